@@ -1,0 +1,152 @@
+#include "platform/Hardware.h"
+
+#include "platform/SimulatedHardware.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define QEN_HAS_PORT_IO 1
+#endif
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+bool IsBoardPort(WORD port) { return port >= kFirstBoardPort && port < kFirstBoardPort + kBoardPortCount; }
+
+bool FitsWindow(DWORD physicalAddress, DWORD length) {
+  return SimulatedHardware::WindowIndex(physicalAddress) >= 0 && length > 0 && length <= kMemoryWindowSize;
+}
+
+class HardwareBackend {
+ public:
+  virtual ~HardwareBackend() = default;
+  virtual BYTE In(WORD port) = 0;
+  virtual void Out(WORD port, BYTE value) = 0;
+  virtual BYTE* Map(DWORD physicalAddress, DWORD length) = 0;
+};
+
+class NoHardware final : public HardwareBackend {
+ public:
+  BYTE In(WORD) override { throw HardwareFault("no hardware: port read"); }
+  void Out(WORD, BYTE) override { throw HardwareFault("no hardware: port write"); }
+  BYTE* Map(DWORD, DWORD) override { throw HardwareFault("no hardware: memory window"); }
+};
+
+class SimulatedBackend final : public HardwareBackend {
+ public:
+  explicit SimulatedBackend(const std::string& file) : shared_(SimulatedHardware::Open(file)), file_(file) {}
+  ~SimulatedBackend() override { SimulatedHardware::Close(shared_); }
+
+  BYTE In(WORD port) override { return LoadShared(shared().inputs[Index(port)]); }
+  void Out(WORD port, BYTE value) override { StoreShared(shared().outputs[Index(port)], value); }
+  BYTE* Map(DWORD physicalAddress, DWORD length) override {
+    const int index = SimulatedHardware::WindowIndex(physicalAddress);
+    if (!FitsWindow(physicalAddress, length) || !LoadShared(shared().windowAttached[index])) {
+      throw HardwareFault("no board memory behind the window");
+    }
+    return shared().windows[index];
+  }
+
+ private:
+  SimulatedHardware& shared() {
+    if (!shared_) throw HardwareFault("cannot open the hardware file " + file_);
+    return *shared_;
+  }
+  static std::size_t Index(WORD port) {
+    if (!IsBoardPort(port)) throw HardwareFault("no port there");
+    return port - kFirstBoardPort;
+  }
+
+  SimulatedHardware* shared_;
+  std::string file_;
+};
+
+class LinuxBackend final : public HardwareBackend {
+ public:
+  BYTE In(WORD port) override {
+    Permit(port);
+#ifdef QEN_HAS_PORT_IO
+    return inb(port);
+#else
+    return 0;
+#endif
+  }
+  void Out(WORD port, BYTE value) override {
+    Permit(port);
+#ifdef QEN_HAS_PORT_IO
+    outb(value, port);
+#else
+    (void)value;
+#endif
+  }
+  BYTE* Map(DWORD physicalAddress, DWORD length) override {
+    if (!FitsWindow(physicalAddress, length)) throw HardwareFault("no board memory there");
+    std::lock_guard lock(mutex_);
+    auto found = mappings_.find(physicalAddress);
+    if (found != mappings_.end()) return found->second;
+    const int fd = open("/dev/mem", O_RDWR | O_SYNC | O_CLOEXEC);
+    if (fd < 0) throw HardwareFault(std::string("/dev/mem: ") + std::strerror(errno));
+    void* memory = mmap(nullptr, kMemoryWindowSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, physicalAddress);
+    close(fd);
+    if (memory == MAP_FAILED) throw HardwareFault(std::string("/dev/mem map: ") + std::strerror(errno));
+    return mappings_[physicalAddress] = static_cast<BYTE*>(memory);
+  }
+
+ private:
+  void Permit(WORD port) {
+    if (!IsBoardPort(port)) throw HardwareFault("no port there");
+#ifdef QEN_HAS_PORT_IO
+    std::lock_guard lock(mutex_);
+    if (!permitted_) {
+      if (ioperm(kFirstBoardPort, kBoardPortCount, 1) != 0) {
+        throw HardwareFault(std::string("ioperm: ") + std::strerror(errno));
+      }
+      permitted_ = true;
+    }
+#else
+    throw HardwareFault("no port I/O on this processor");
+#endif
+  }
+
+  std::mutex mutex_;
+  bool permitted_ = false;
+  std::map<DWORD, BYTE*> mappings_;  // kept for the life of the process, as callers hold the pointers
+};
+
+// The backend of the current QEN_HARDWARE value. Backends live as long as the process, since callers
+// keep window pointers.
+HardwareBackend& Backend() {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<HardwareBackend>> backends;
+  const char* variable = std::getenv("QEN_HARDWARE");
+  const std::string choice = variable ? variable : "";
+  std::lock_guard lock(mutex);
+  auto& backend = backends[choice];
+  if (!backend) {
+    if (choice.rfind("sim:", 0) == 0) {
+      backend = std::make_unique<SimulatedBackend>(choice.substr(4));
+    } else if (choice == "linux") {
+      backend = std::make_unique<LinuxBackend>();
+    } else {
+      backend = std::make_unique<NoHardware>();
+    }
+  }
+  return *backend;
+}
+
+}  // namespace
+
+BYTE _inp(WORD port) { return Backend().In(port); }
+
+void _outp(WORD port, BYTE value) { Backend().Out(port, value); }
+
+BYTE* MapMemoryWindow(DWORD physicalAddress, DWORD length) { return Backend().Map(physicalAddress, length); }

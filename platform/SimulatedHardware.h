@@ -1,0 +1,32 @@
+#pragma once
+// Layout of the "sim" hardware file, mapped by the control and by the simulator alike.
+
+#include "platform/Hardware.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+struct SimulatedHardware {
+  static constexpr char kMagic[8] = {'Q', 'E', 'N', 'S', 'I', 'M', '0', '1'};
+  char magic[8];
+  BYTE outputs[kBoardPortCount];  // written by the control
+  BYTE inputs[kBoardPortCount];   // written by the simulator
+  BYTE windowAttached[std::size(kMemoryWindowAddresses)];
+  alignas(64) BYTE windows[std::size(kMemoryWindowAddresses)][kMemoryWindowSize];
+
+  // Maps the file, creating and sizing it when needed; nullptr with errno set on failure.
+  static SimulatedHardware* Open(const std::string& file);
+  static void Close(SimulatedHardware* shared);
+
+  // -1 when the address is none of the board's window addresses.
+  static int WindowIndex(DWORD physicalAddress);
+};
+
+// The ports are single bytes written by one process and read by another.
+inline BYTE LoadShared(const BYTE& byte) {
+  return std::atomic_ref<BYTE>(const_cast<BYTE&>(byte)).load(std::memory_order_acquire);
+}
+inline void StoreShared(BYTE& byte, BYTE value) {
+  std::atomic_ref<BYTE>(byte).store(value, std::memory_order_release);
+}

@@ -1,0 +1,71 @@
+#include "platform/Hardware.h"
+#include "platform/HardwareSimulator.h"
+
+#include "tests/platform/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class SimulatedHardwareTest : public ::testing::Test {
+ protected:
+  std::string file_ = (std::filesystem::temp_directory_path() /
+                       ("qen-hw-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                          .string();
+  ScopedEnvironment hardware_{"QEN_HARDWARE", "sim:" + file_};
+  HardwareSimulator simulator_{file_};
+
+  void TearDown() override { std::remove(file_.c_str()); }
+};
+
+TEST(NoHardware, EveryAccessFaults) {
+  for (const char* choice : {"none", "", "rubbish"}) {
+    ScopedEnvironment hardware("QEN_HARDWARE", choice);
+    EXPECT_THROW(_inp(0x300), HardwareFault) << choice;
+    EXPECT_THROW(_outp(0x301, 0), HardwareFault) << choice;
+    EXPECT_THROW(MapMemoryWindow(0xD0000, 1024), HardwareFault) << choice;
+  }
+}
+
+TEST_F(SimulatedHardwareTest, PortsReachTheSimulatorBothWays) {
+  _outp(0x305, 0xFF);
+  _outp(0x300, 0x04);
+  EXPECT_EQ(simulator_.ReadOutput(0x305), 0xFF);
+  EXPECT_EQ(simulator_.ReadOutput(0x300), 0x04);
+  // A port's IN is the simulator's answer, not the control's own OUT.
+  simulator_.SetInput(0x300, 0x21);
+  EXPECT_EQ(_inp(0x300), 0x21);
+  EXPECT_EQ(_inp(0x301), 0);
+}
+
+TEST_F(SimulatedHardwareTest, PortsOutsideTheBoardFault) {
+  EXPECT_THROW(_inp(0x2FF), HardwareFault);
+  EXPECT_THROW(_outp(0x308, 1), HardwareFault);
+}
+
+TEST_F(SimulatedHardwareTest, WindowFaultsUntilABoardIsAttached) {
+  EXPECT_THROW(MapMemoryWindow(0xD0000, 1024), HardwareFault);
+  simulator_.AttachWindow(0xB0000, true);
+  EXPECT_THROW(MapMemoryWindow(0xD0000, 1024), HardwareFault);
+  BYTE* window = MapMemoryWindow(0xB0000, 1413);
+  ASSERT_NE(window, nullptr);
+  window[0] = 0x33;
+  window[1] = 0xCC;
+  EXPECT_EQ(simulator_.Window(0xB0000)[1], 0xCC);
+  simulator_.Window(0xB0000)[512] = 7;
+  EXPECT_EQ(window[512], 7);
+}
+
+TEST_F(SimulatedHardwareTest, WindowRefusesOtherAddressesAndOversizeRequests) {
+  simulator_.AttachWindow(0xD0000, true);
+  EXPECT_THROW(MapMemoryWindow(0xC0000, 1024), HardwareFault);
+  EXPECT_THROW(MapMemoryWindow(0xD0000, kMemoryWindowSize + 1), HardwareFault);
+  EXPECT_NE(MapMemoryWindow(0xD0000, kMemoryWindowSize), nullptr);
+}
+
+}  // namespace

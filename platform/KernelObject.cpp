@@ -1,0 +1,94 @@
+#include "platform/KernelObject.h"
+
+#include "platform/Handles.h"
+#include "platform/LastError.h"
+
+#include <unordered_map>
+
+namespace {
+
+struct HandleTable {
+  std::mutex mutex;
+  std::unordered_map<HANDLE, std::shared_ptr<KernelObject>> objects;
+  std::uintptr_t next = 0x100;
+};
+
+HandleTable& Handles() {
+  static HandleTable table;
+  return table;
+}
+
+}  // namespace
+
+bool LocalSignal::TryAcquire() {
+  if (!signalled_) return false;
+  TakeSignal();
+  return true;
+}
+
+void LocalSignal::TakeSignal() {
+  if (!manualReset_) signalled_ = false;
+}
+
+void LocalSignal::Set() {
+  WaitHub& hub = TheWaitHub();
+  {
+    std::lock_guard lock(hub.mutex);
+    signalled_ = true;
+  }
+  hub.changed.notify_all();
+}
+
+void LocalSignal::Reset() {
+  std::lock_guard lock(TheWaitHub().mutex);
+  signalled_ = false;
+}
+
+WaitHub& TheWaitHub() {
+  static WaitHub hub;
+  return hub;
+}
+
+WaitDeadline DeadlineAfter(DWORD milliseconds) {
+  if (milliseconds == INFINITE) return std::nullopt;
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+HANDLE NewHandle(std::shared_ptr<KernelObject> object) {
+  HandleTable& table = Handles();
+  std::lock_guard lock(table.mutex);
+  // Handle values are small multiples of 4 as on Windows, never reused while the process runs.
+  table.next += 4;
+  HANDLE handle = reinterpret_cast<HANDLE>(table.next);
+  table.objects.emplace(handle, std::move(object));
+  return handle;
+}
+
+std::shared_ptr<KernelObject> LookUpHandle(HANDLE handle) {
+  HandleTable& table = Handles();
+  std::lock_guard lock(table.mutex);
+  auto found = table.objects.find(handle);
+  if (found == table.objects.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return found->second;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  std::shared_ptr<KernelObject> object;
+  HandleTable& table = Handles();
+  {
+    std::lock_guard lock(table.mutex);
+    auto found = table.objects.find(handle);
+    if (found == table.objects.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    object = std::move(found->second);
+    table.objects.erase(found);
+  }
+  // The object may end here, outside the table's lock (a named event detaches from shared memory).
+  object.reset();
+  return TRUE;
+}

@@ -1,0 +1,258 @@
+#include "platform/NamedEvent.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <thread>
+
+struct SharedEventState {
+  static constexpr std::uint32_t kReady = 0x51454E45;
+  static constexpr int kUserSlots = 64;
+
+  std::atomic<std::uint32_t> ready;
+  pthread_mutex_t mutex;
+  pthread_cond_t changed;
+  std::uint32_t manualReset;
+  std::uint32_t signalled;
+  std::uint32_t removed;  // the name is gone; an opener that still reached this memory tries again
+  struct User {
+    pid_t pid;
+    std::uint32_t handles;
+  } users[kUserSlots];
+};
+
+namespace {
+
+std::string SharedMemoryName(const std::string& name) {
+  std::string result = "/qen-event.";
+  for (char c : name) result += (c == '/' || c == '\\') ? '_' : c;
+  return result;
+}
+
+void LockRobust(pthread_mutex_t* mutex) {
+  // A process that died holding the lock left flags that are whole bytes: nothing to repair.
+  if (pthread_mutex_lock(mutex) == EOWNERDEAD) pthread_mutex_consistent(mutex);
+}
+
+void InitialiseState(SharedEventState* state, bool manualReset, bool initialState) {
+  pthread_mutexattr_t mutexAttributes;
+  pthread_mutexattr_init(&mutexAttributes);
+  pthread_mutexattr_setpshared(&mutexAttributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&state->mutex, &mutexAttributes);
+  pthread_mutexattr_destroy(&mutexAttributes);
+  pthread_condattr_t condAttributes;
+  pthread_condattr_init(&condAttributes);
+  pthread_condattr_setpshared(&condAttributes, PTHREAD_PROCESS_SHARED);
+  pthread_condattr_setclock(&condAttributes, CLOCK_MONOTONIC);
+  pthread_cond_init(&state->changed, &condAttributes);
+  pthread_condattr_destroy(&condAttributes);
+  state->manualReset = manualReset;
+  state->signalled = initialState;
+  state->removed = 0;
+  state->ready.store(SharedEventState::kReady, std::memory_order_release);
+}
+
+// Forgets processes that have ended; true when some live process still holds the event.
+bool PruneUsers(SharedEventState* state) {
+  bool anyone = false;
+  for (auto& user : state->users) {
+    if (user.handles == 0) continue;
+    if (kill(user.pid, 0) != 0 && errno == ESRCH) {
+      user = {};
+    } else {
+      anyone = true;
+    }
+  }
+  return anyone;
+}
+
+bool AddUser(SharedEventState* state) {
+  const pid_t self = getpid();
+  SharedEventState::User* freeSlot = nullptr;
+  for (auto& user : state->users) {
+    if (user.handles != 0 && user.pid == self) {
+      ++user.handles;
+      return true;
+    }
+    if (user.handles == 0 && !freeSlot) freeSlot = &user;
+  }
+  if (!freeSlot) return false;
+  *freeSlot = {self, 1};
+  return true;
+}
+
+SharedEventState* MapState(int fd) {
+  void* memory = mmap(nullptr, sizeof(SharedEventState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return memory == MAP_FAILED ? nullptr : static_cast<SharedEventState*>(memory);
+}
+
+void Unmap(SharedEventState* state) { munmap(state, sizeof(SharedEventState)); }
+
+// Waits a bounded time for the creator to finish setting the state up.
+bool AwaitReady(const SharedEventState* state) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (state->ready.load(std::memory_order_acquire) == SharedEventState::kReady) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+timespec MonotonicTimespec(std::chrono::steady_clock::time_point when) {
+  const auto since = when.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+  return timespec{static_cast<time_t>(seconds.count()),
+                  static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+}
+
+}  // namespace
+
+std::shared_ptr<NamedEvent> NamedEvent::Attach(const std::string& name, bool create, bool manualReset,
+                                               bool initialState, Outcome& outcome) {
+  const std::string shmName = SharedMemoryName(name);
+  outcome = Outcome::Failed;
+  // Each round either attaches or meets an event being created or removed by another process.
+  for (int round = 0; round < 100; ++round) {
+    if (create) {
+      const int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        SharedEventState* state = ftruncate(fd, sizeof(SharedEventState)) == 0 ? MapState(fd) : nullptr;
+        close(fd);
+        if (!state) {
+          shm_unlink(shmName.c_str());
+          return nullptr;
+        }
+        InitialiseState(state, manualReset, initialState);
+        AddUser(state);
+        outcome = Outcome::Created;
+        return std::shared_ptr<NamedEvent>(new NamedEvent(name, state));
+      }
+      if (errno != EEXIST) return nullptr;
+    }
+    const int fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) {
+      if (errno != ENOENT) return nullptr;
+      if (!create) {
+        outcome = Outcome::NotFound;
+        return nullptr;
+      }
+      continue;
+    }
+    struct stat info {};
+    const bool sized = fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(sizeof(SharedEventState));
+    SharedEventState* state = sized ? MapState(fd) : nullptr;
+    close(fd);
+    if (!state) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (!AwaitReady(state)) {
+      // Its creator died half-way: the name is unusable until removed.
+      Unmap(state);
+      shm_unlink(shmName.c_str());
+      continue;
+    }
+    LockRobust(&state->mutex);
+    if (state->removed) {
+      pthread_mutex_unlock(&state->mutex);
+      Unmap(state);
+      continue;
+    }
+    bool created = false;
+    if (!PruneUsers(state)) {
+      // Left behind by processes that have all ended: on Windows the event would be gone.
+      if (!create) {
+        state->removed = 1;
+        shm_unlink(shmName.c_str());
+        pthread_mutex_unlock(&state->mutex);
+        Unmap(state);
+        outcome = Outcome::NotFound;
+        return nullptr;
+      }
+      state->manualReset = manualReset;
+      state->signalled = initialState;
+      created = true;
+    }
+    const bool added = AddUser(state);
+    pthread_mutex_unlock(&state->mutex);
+    if (!added) {
+      Unmap(state);
+      return nullptr;
+    }
+    outcome = created ? Outcome::Created : Outcome::Opened;
+    return std::shared_ptr<NamedEvent>(new NamedEvent(name, state));
+  }
+  return nullptr;
+}
+
+NamedEvent::~NamedEvent() {
+  LockRobust(&state_->mutex);
+  const pid_t self = getpid();
+  for (auto& user : state_->users) {
+    if (user.handles != 0 && user.pid == self) {
+      if (--user.handles == 0) user = {};
+      break;
+    }
+  }
+  if (!PruneUsers(state_)) {
+    state_->removed = 1;
+    shm_unlink(SharedMemoryName(name_).c_str());
+  }
+  pthread_mutex_unlock(&state_->mutex);
+  Unmap(state_);
+}
+
+void NamedEvent::Lock() { LockRobust(&state_->mutex); }
+
+void NamedEvent::Unlock() { pthread_mutex_unlock(&state_->mutex); }
+
+bool NamedEvent::IsSignalledLocked() const { return state_->signalled != 0; }
+
+void NamedEvent::TakeSignalLocked() {
+  if (!state_->manualReset) state_->signalled = 0;
+}
+
+bool NamedEvent::TryAcquire() {
+  Lock();
+  const bool signalled = IsSignalledLocked();
+  if (signalled) TakeSignalLocked();
+  Unlock();
+  return signalled;
+}
+
+bool NamedEvent::WaitShared(const WaitDeadline& deadline) {
+  Lock();
+  const timespec until = deadline ? MonotonicTimespec(*deadline) : timespec{};
+  while (!IsSignalledLocked()) {
+    const int result = deadline ? pthread_cond_timedwait(&state_->changed, &state_->mutex, &until)
+                                : pthread_cond_wait(&state_->changed, &state_->mutex);
+    if (result == EOWNERDEAD) pthread_mutex_consistent(&state_->mutex);
+    if (result == ETIMEDOUT && !IsSignalledLocked()) {
+      Unlock();
+      return false;
+    }
+  }
+  TakeSignalLocked();
+  Unlock();
+  return true;
+}
+
+void NamedEvent::Set() {
+  Lock();
+  state_->signalled = 1;
+  pthread_cond_broadcast(&state_->changed);
+  Unlock();
+}
+
+void NamedEvent::Reset() {
+  Lock();
+  state_->signalled = 0;
+  Unlock();
+}

@@ -1,0 +1,65 @@
+#include "platform/Time.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+std::uint64_t MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void FillSystemTime(const tm& parts, long nanoseconds, LPSYSTEMTIME time) {
+  time->wYear = static_cast<WORD>(parts.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+  time->wDay = static_cast<WORD>(parts.tm_mday);
+  time->wHour = static_cast<WORD>(parts.tm_hour);
+  time->wMinute = static_cast<WORD>(parts.tm_min);
+  time->wSecond = static_cast<WORD>(parts.tm_sec);
+  time->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
+}
+
+}  // namespace
+
+void Sleep(DWORD milliseconds) {
+  timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+DWORD GetTickCount() { return static_cast<DWORD>(MonotonicNanoseconds() / 1000000u); }
+
+DWORD timeGetTime() { return GetTickCount(); }
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  count->QuadPart = static_cast<LONGLONG>(MonotonicNanoseconds());
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  frequency->QuadPart = 1000000000;
+  return TRUE;
+}
+
+void GetLocalTime(LPSYSTEMTIME time) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm parts{};
+  localtime_r(&now.tv_sec, &parts);
+  FillSystemTime(parts, now.tv_nsec, time);
+}
+
+void GetSystemTime(LPSYSTEMTIME time) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm parts{};
+  gmtime_r(&now.tv_sec, &parts);
+  FillSystemTime(parts, now.tv_nsec, time);
+}
+
+UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
+
+UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }

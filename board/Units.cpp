@@ -1,0 +1,87 @@
+// The unit, machine-mode and formatting queries of the status object.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "board/SysStat.h"
+#include "events/LanguageText.h"
+
+namespace {
+constexpr double kInchPerMm = 0.03937007874015748;
+constexpr double kMmPerInch = 25.4;
+
+struct FormatRow {
+  int metricTextId;
+  double metricStep;
+  int inchTextId;
+  double inchStep;
+};
+
+constexpr FormatRow kFormats[] = {
+    {560, 0.01, 557, 0.0005}, {560, 0.01, 558, 0.001},  {561, 0.005, 557, 0.0002},
+    {561, 0.005, 557, 0.0001}, {560, 0.02, 557, 0.0005}, {561, 0.02, 557, 0.0005},
+    {560, 0.05, 557, 0.002},
+};
+
+// Only a lone floating conversion is allowed in a format text from the language module; anything
+// else would read arguments that are not there.
+bool IsSingleFloatFormat(const std::string& format) {
+  int conversions = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < format.size() && std::strchr("-+ #0123456789.", format[j]) != nullptr) ++j;
+    if (j >= format.size() || std::strchr("fFeEgG", format[j]) == nullptr) return false;
+    ++conversions;
+    i = j;
+  }
+  return conversions == 1;
+}
+}  // namespace
+
+int MachineMode = 1;
+
+double RoundToMultiple(double x, double step) {
+  const double magnitude = std::fabs(x);
+  const double remainder = std::fmod(magnitude, step);
+  double result = magnitude - remainder;
+  if (2.0 * remainder >= step) result += step;
+  return x < 0 ? -result : result;
+}
+
+std::string SysStat::GetProductName() const {
+  static const char* const kEditionCodes[] = {"MA", "MB", "LA", "LB"};
+  if (productModel.edition < 1 || productModel.edition > 4) return std::string();
+  return std::string("VORNIC ") + kEditionCodes[productModel.edition - 1];
+}
+
+void SysStat::DisplayToMm(double* value) const {
+  if (!IsMetric()) *value *= kMmPerInch;
+}
+
+void SysStat::MmToDisplay(double* value) const {
+  if (!IsMetric()) *value *= kInchPerMm;
+}
+
+std::string SysStat::FormatAxisValue(double valueMm, char axisLetter) const {
+  int index = defaultFormat;
+  if (axisLetter == 'T') index = 3;
+  else if (axisLetter == 'X') index = 3 + (IsHandwheelFine() ? 1 : 0);
+  else if (axisLetter == 'Z') index = 5 + (IsHandwheelFine() ? 1 : 0);
+  if (index < 0 || index >= static_cast<int>(std::size(kFormats))) index = 0;
+  const FormatRow& row = kFormats[index];
+  double value = valueMm;
+  MmToDisplay(&value);
+  value = RoundToMultiple(value, IsMetric() ? row.metricStep : row.inchStep);
+  const std::string format = LanguageText(IsMetric() ? row.metricTextId : row.inchTextId);
+  if (!IsSingleFloatFormat(format)) return std::string();
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, format.c_str(), value);
+  return buffer;
+}

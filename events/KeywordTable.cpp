@@ -1,0 +1,151 @@
+#include "events/KeywordTable.h"
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "events/NumberText.h"
+
+void CKeywordValue::Clear() {
+  intValue = 0;
+  realValue = 0.0;
+  present = 0;
+  incremental = 0;
+  text.clear();
+}
+
+int CCoordKeyword::Parse(const char* valueText) {
+  incremental = 0;
+  double parsed = 0.0;
+  char next = 0;
+  const int fields = ScanDoubleAndChar(valueText, parsed, next);
+  if (fields >= 1) {
+    realValue = parsed;
+    present = 1;
+  }
+  if (fields == 2) incremental = (next == 'I' || next == 'i') ? 1 : 0;
+  return fields;
+}
+
+int CRealKeyword::Parse(const char* valueText) {
+  double parsed = 0.0;
+  char next = 0;
+  if (ScanDoubleAndChar(valueText, parsed, next) == 0) return 0;
+  realValue = parsed;
+  present = 1;
+  return 1;
+}
+
+int CIntKeyword::Parse(const char* valueText) {
+  long long parsed = 0;
+  char next = 0;
+  if (ScanIntAndChar(valueText, parsed, next, true) == 0) return 0;
+  intValue = static_cast<int>(parsed);
+  present = 1;
+  return 1;
+}
+
+int CTextKeyword::Parse(const char* valueText) {
+  text = valueText;
+  present = text.empty() ? 0 : 1;
+  return static_cast<int>(text.size());
+}
+
+int CBeginRecordKeyword::Parse(const char* valueText) {
+  present = 1;
+  long long parsed = 0;
+  char next = 0;
+  if (ScanIntAndChar(valueText, parsed, next, true) != 0) intValue = static_cast<int>(parsed);
+  return 1;
+}
+
+int CEndRecordKeyword::Parse(const char*) {
+  present = 1;
+  return 1;
+}
+
+int CMarkerKeyword::Parse(const char* valueText) {
+  present = 1;
+  text = valueText;
+  return 1;
+}
+
+int CInvalidKeyword::Parse(const char*) {
+  present = 1;
+  return 0;
+}
+
+namespace {
+
+constexpr const char* kNames[kKeywordCount] = {
+    "INVALID", "ARCDIR", "ARCDIR_SRC", "ANGLE", "ANGLE_END", "ANGLE_END_SRC", "ANGLE_BEG", "APPROACH",
+    "AUXBEG", "AUXEND", "BEGREC", "CHAMFER", "CHAMFER_BOTTOM", "CHORD_ANGLE", "CHORD_ANGLE_SRC",
+    "CHORD_LENGTH", "CHORD_LENGTH_SRC", "COMMENT", "CONRAD", "CONRAD_BOTTOM", "CONRAD_PCKT",
+    "CONRAD_SRC", "CONTINUE", "CUTTINGORDER", "DRILLORBORE", "DIAMETER", "DWELL", "ENDREC", "ENDS",
+    "EVENT", "EVENT_GROUP", "FEEDRATE", "FEED_PER_MIN", "FEED_PER_REV", "FINCUT", "FINCUT_PCKT",
+    "FINFEED_PER_MIN", "FINFEED_PER_REV", "FINFEEDRATE", "FINRPM", "FINSURFACE_SPEED", "FINTOOL",
+    "FIRMWARE", "FIRSTEVENT", "FIXTURE", "HEIGHT", "IS_TOOLPATH", "IS_SPINDLEOFF", "LASTEVENT",
+    "LENGTH", "LENGTH_SRC", "LINE_ANGLE", "LINE_ANGLE_SRC", "MAJOR_DIAMETER", "MINOR_DIAMETER",
+    "MINOR_DIAMETER_L", "METRIC_DISPLAY", "MIRRORAXIS", "NAME", "NUMHOLES", "NUMREPEATS", "NUMREV",
+    "NUMSTARTS", "ODIDORFACEGROOVE", "OK", "PASSES", "PASS_DEPTH", "PCTFEED", "PCTRPM", "PECKS",
+    "PECKTYPE", "PITCH", "PRODUCT", "RADIUS", "RADIUS_SRC", "RAMPTYPE", "RPM", "SCALE", "SECTION",
+    "SIDE", "SPRING_PASSES", "SURFACE_SPEED", "TANGENT", "TANGENT_SRC", "TOOL", "TEXT", "TOOL_OFFSET",
+    "TYPE", "USE_AUX", "USE_COMMENTS", "USE_DWELL", "USE_FIXTURE", "VERSION", "WIDTH", "XABS", "XBEG",
+    "XBEG_PCKT", "XCENT", "XCENT_GUESS", "XCENT_GUESS_ABS", "XCENT_GUESS_VALID", "XCENT_SRC", "XEND",
+    "XEND_GUESS", "XEND_GUESS_ABS", "XEND_GUESS_VALID", "XEND_PCKT", "XEND_SRC", "X_HOME", "XMOD",
+    "XOFFSET", "YBEG", "YBEG_PCKT", "YCENT", "YCENT_GUESS", "YCENT_GUESS_ABS", "YCENT_GUESS_VALID",
+    "YCENT_SRC", "YEND", "YEND_GUESS", "YEND_GUESS_ABS", "YEND_GUESS_VALID", "YEND_PCKT", "YEND_SRC",
+    "Y_HOME", "YOFFSET", "Z1", "Z2", "Z3", "Z4", "ZABS", "ZBEG", "ZCENT", "ZEND", "ZFEEDRATE", "ZFINCUT",
+    "ZMOD", "ZOFFSET", "ZRAPID", "ZRAPIDOFFSET",
+};
+
+constexpr std::string_view kCoordinates[] = {
+    "MINOR_DIAMETER_L", "XBEG", "XBEG_PCKT", "XCENT", "XEND", "XEND_PCKT", "XOFFSET", "YBEG",
+    "YBEG_PCKT", "YCENT", "YEND", "YEND_PCKT", "YOFFSET", "Z1", "Z2", "Z3", "Z4", "ZBEG", "ZCENT", "ZEND",
+    "ZOFFSET", "ZRAPID", "ZRAPIDOFFSET",
+};
+
+constexpr std::string_view kReals[] = {
+    "ANGLE", "ANGLE_END", "ANGLE_BEG", "CHAMFER", "CHAMFER_BOTTOM", "CHORD_ANGLE", "CHORD_LENGTH",
+    "CONRAD", "CONRAD_BOTTOM", "CONRAD_PCKT", "DIAMETER", "DWELL", "FEEDRATE", "FEED_PER_MIN",
+    "FEED_PER_REV", "FINCUT", "FINCUT_PCKT", "FINFEED_PER_MIN", "FINFEED_PER_REV", "FINFEEDRATE",
+    "FINRPM", "FINSURFACE_SPEED", "HEIGHT", "LENGTH", "LINE_ANGLE", "MAJOR_DIAMETER", "MINOR_DIAMETER",
+    "NUMREV", "PASS_DEPTH", "PITCH", "RADIUS", "RPM", "SCALE", "SURFACE_SPEED", "WIDTH", "XABS",
+    "XCENT_GUESS", "XEND_GUESS", "X_HOME", "XMOD", "YCENT_GUESS", "YEND_GUESS", "Y_HOME", "ZABS",
+    "ZFEEDRATE", "ZFINCUT", "ZMOD",
+};
+
+constexpr std::string_view kTexts[] = {"APPROACH", "COMMENT", "FIRMWARE", "MIRRORAXIS", "NAME", "TEXT",
+                                       "VERSION"};
+
+template <size_t N>
+bool IsIn(const std::string_view (&names)[N], std::string_view name) {
+  for (std::string_view candidate : names)
+    if (candidate == name) return true;
+  return false;
+}
+
+// Everything not named as another kind is an integer keyword.
+std::unique_ptr<CKeywordValue> MakeKeyword(const char* name) {
+  const std::string_view view(name);
+  if (view == "INVALID") return std::make_unique<CInvalidKeyword>(name);
+  if (view == "BEGREC") return std::make_unique<CBeginRecordKeyword>(name);
+  if (view == "ENDREC") return std::make_unique<CEndRecordKeyword>(name);
+  if (view == "SECTION" || view == "ENDS") return std::make_unique<CMarkerKeyword>(name);
+  if (IsIn(kCoordinates, view)) return std::make_unique<CCoordKeyword>(name);
+  if (IsIn(kReals, view)) return std::make_unique<CRealKeyword>(name);
+  if (IsIn(kTexts, view)) return std::make_unique<CTextKeyword>(name);
+  return std::make_unique<CIntKeyword>(name);
+}
+
+}  // namespace
+
+CKeywordTable& BuildKeywordTable() {
+  // The objects live for the whole run, as the table does.
+  static CKeywordTable table = [] {
+    CKeywordTable built{};
+    for (int i = 0; i < kKeywordCount; ++i) built[i] = MakeKeyword(kNames[i]).release();
+    return built;
+  }();
+  return table;
+}

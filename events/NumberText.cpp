@@ -1,0 +1,73 @@
+#include "events/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+std::string FormatFixed(double value, int decimals) {
+  char buffer[400];
+  // printf writes "-nan"/"nan"/"inf"; to_chars writes the same words.
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return "0";
+  return std::string(buffer, result.ptr);
+}
+
+std::string FormatInt(long long value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+const char* SkipBlanks(const char* p) {
+  while (*p != '\0' && IsBlank(*p)) ++p;
+  return p;
+}
+
+// The character after the number, as " %c" would read it: 0 when only blanks follow.
+int Trailer(const char* p, char& next) {
+  p = SkipBlanks(p);
+  if (*p == '\0') return 1;
+  next = *p;
+  return 2;
+}
+
+}  // namespace
+
+int ScanDoubleAndChar(const char* text, double& value, char& next) {
+  if (text == nullptr) return 0;
+  const char* p = SkipBlanks(text);
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  // A second sign ("+-5") is no number, as for scanf.
+  if (*p == '+' || *p == '-') return 0;
+  double parsed = 0.0;
+  auto result = std::from_chars(p, p + std::strlen(p), parsed, std::chars_format::general);
+  if (result.ec == std::errc::invalid_argument || result.ptr == p) return 0;
+  if (result.ec == std::errc::result_out_of_range) parsed = HUGE_VAL;
+  value = negative ? -parsed : parsed;
+  return Trailer(result.ptr, next);
+}
+
+int ScanIntAndChar(const char* text, long long& value, char& next, bool allowSign) {
+  if (text == nullptr) return 0;
+  const char* p = SkipBlanks(text);
+  bool negative = false;
+  if (*p == '+' || (allowSign && *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (*p == '-' || *p == '+') return 0;
+  long long parsed = 0;
+  auto result = std::from_chars(p, p + std::strlen(p), parsed);
+  if (result.ec != std::errc() || result.ptr == p) return 0;
+  if (parsed > 0x7fffffffLL) return 0;
+  value = negative ? -parsed : parsed;
+  return Trailer(result.ptr, next);
+}

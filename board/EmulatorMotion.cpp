@@ -1,0 +1,203 @@
+#include "board/EmulatorMotion.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const double kPi = 2 * std::acos(0.0);
+const double kTwoPi = kPi + kPi;
+
+constexpr double kLinearLimit = 1248460800.0;
+constexpr double kUnitsPerTurnFraction = 0.006135923046875;  // radians per 1/1024 turn
+constexpr double kAdvancePerTick = 0.0002;
+constexpr double kFixedTimeScale = 9.5367431640625e-07;  // 2^-20
+constexpr double kPerOverrideStep = 0.0058823529411764705;  // 1/170
+
+double Length(const EmulatorVector& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+EmulatorVector Minus(const EmulatorVector& a, const EmulatorVector& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+EmulatorVector SnapTinyToZero(EmulatorVector v) {
+  for (double& c : v) {
+    if (std::fabs(c) < 0.00001) c = 0;
+  }
+  return v;
+}
+
+}  // namespace
+
+LONG EmulatorCounts(double millimetres) {
+  const double counts = millimetres * 6400;
+  if (!(counts > std::numeric_limits<LONG>::min())) return std::isnan(counts) ? 0 : std::numeric_limits<LONG>::min();
+  if (!(counts < std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
+  return static_cast<LONG>(counts);
+}
+
+void EmulatorMotion::Reset() { *this = EmulatorMotion(); }
+
+void EmulatorMotion::Stop() {
+  increments = {};
+  ended = true;
+}
+
+void EmulatorMotion::SetupLinearMove(SlaveSharedBlock& block) {
+  increments = {};
+  start = target;
+  const EmulatorVector end = {command.endX, command.endY, command.endZ};
+  unsigned mask = command.axisMask & 7;
+  if (mask == 0) mask = 7;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (mask & (1u << axis)) target[axis] = std::fmax(-kLinearLimit, std::fmin(kLinearLimit, end[axis]));
+  }
+  if (command.number == 11) {
+    for (int axis = 0; axis < 3; ++axis) target[axis] += start[axis];
+  }
+  block.CMDXEND = EmulatorCounts(target[0]);
+  block.CMDYEND = EmulatorCounts(target[1]);
+  block.CMDZEND = EmulatorCounts(target[2]);
+  delta = Minus(target, start);
+  remaining = delta;
+  ComputeIncrements();
+  moving = true;
+}
+
+void EmulatorMotion::ComputeIncrements() {
+  const double length = Length(delta);
+  lengthless = command.hesitation != 2 && !(length > 0);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (command.hesitation == 2) {
+      baseIncrements[axis] = delta[axis] * speed * kFixedTimeScale;
+    } else {
+      baseIncrements[axis] = lengthless ? 0 : delta[axis] * speed / length * kAdvancePerTick;
+    }
+  }
+  increments = baseIncrements;
+}
+
+void EmulatorMotion::SetupArcMove(int arcDirection) {
+  direction = arcDirection;
+  moving = true;
+  start = target;
+  arcPoint = start;
+  previousArcPoint = start;
+  target = {command.endX, command.endY, command.endZ};
+  delta = Minus(target, start);
+  remaining = delta;
+  if (std::fabs(command.endX - command.centerX) + std::fabs(command.endY - command.centerY) +
+          std::fabs(command.endZ - command.centerZ) < 0.0001) {
+    // An arc that ends on its centre runs on as a straight G1 at the arc's speed.
+    ComputeIncrements();
+    command.number = 1;
+    return;
+  }
+  lengthless = false;
+  center = {command.centerX, command.centerY, command.centerZ};
+  bearing = PlaneAngle(command.bearingInt, command.bearingFraction);
+  inclination = PlaneAngle(command.inclinationInt, command.inclinationFraction);
+  radius = (Length(Minus(target, center)) + Length(Minus(start, center))) / 2;
+  inverseRadius = 1 / radius;
+  const auto planeAngle = [this](const EmulatorVector& point) {
+    const EmulatorVector v = RotateAboutX(RotateAboutZ(Minus(point, center), bearing), inclination);
+    return AngleOf(v[0], v[1]);
+  };
+  startAngle = planeAngle(start);
+  currentAngle = startAngle;
+  endAngle = planeAngle(target);
+  remainingSweep = direction == 1 ? endAngle - startAngle : startAngle - endAngle;
+  if (remainingSweep < 0) remainingSweep += kTwoPi;
+  baseAngularStep = inverseRadius * speed * kAdvancePerTick;
+}
+
+void EmulatorMotion::ApplyFeedOverride(BYTE feedrateOverride) {
+  for (int axis = 0; axis < 3; ++axis) {
+    increments[axis] = feedrateOverride * baseIncrements[axis] * kPerOverrideStep;
+  }
+}
+
+void EmulatorMotion::FinishMove(const EmulatorVector& lastStep, BYTE hesitation, bool positionLock) {
+  increments = {};
+  if (!moving) return;
+  increments = lastStep;
+  moving = false;
+  if (hesitation != 0 || positionLock) ended = true;
+}
+
+bool EmulatorMotion::AtTarget(const EmulatorAxes& axes, unsigned tolerance) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::fabs(axes.reported[axis] - target[axis]) > tolerance) return false;
+  }
+  return true;
+}
+
+void EmulatorMotion::StepLinearMove(const SlaveSharedBlock& block, const EmulatorAxes& axes, bool positionLock) {
+  if (block.StopContinue == 0 || block.ServosOn == 0) return;
+  bool wholeStep = !lengthless;
+  for (int axis = 0; axis < 3 && wholeStep; ++axis) {
+    wholeStep = std::fabs(remaining[axis]) >= std::fabs(increments[axis]);
+  }
+  if (wholeStep) {
+    for (int axis = 0; axis < 3; ++axis) remaining[axis] -= increments[axis];
+  } else {
+    const EmulatorVector lastStep = remaining;
+    if (moving) remaining = {};
+    FinishMove(lastStep, command.hesitation, positionLock);
+  }
+  if (AtTarget(axes, linearTolerance)) ended = true;
+}
+
+void EmulatorMotion::StepArcMove(const SlaveSharedBlock& block, const EmulatorAxes& axes, bool positionLock) {
+  if (block.StopContinue == 0 || block.ServosOn == 0) return;
+  angularStep = block.FeedrateOverride * baseAngularStep / 170;
+  if (remainingSweep >= angularStep) {
+    remainingSweep -= angularStep;
+    currentAngle += direction == 1 ? angularStep : -angularStep;
+    if (currentAngle < 0) currentAngle += kTwoPi;
+    if (currentAngle >= kTwoPi) currentAngle -= kTwoPi;
+    EmulatorVector p = {radius * std::cos(currentAngle), radius * std::sin(currentAngle), 0};
+    p = RotateAboutZ(RotateAboutX(p, -inclination), -bearing);
+    previousArcPoint = arcPoint;
+    arcPoint = {center[0] + p[0], center[1] + p[1], center[2] + p[2]};
+    increments = Minus(arcPoint, previousArcPoint);
+  } else {
+    angularStep = 0;
+    if (moving) remainingSweep = 0;
+    FinishMove(Minus(target, arcPoint), command.hesitation, positionLock);
+  }
+  if (AtTarget(axes, arcTolerance)) ended = true;
+}
+
+void EmulatorMotion::Hold(const EmulatorAxes& axes) { target = axes.reported; }
+
+double EmulatorMotion::PlaneAngle(double whole, double fraction) {
+  return (whole + fraction / std::pow(2.0, 32)) * kUnitsPerTurnFraction;
+}
+
+EmulatorVector EmulatorMotion::RotateAboutZ(const EmulatorVector& v, double angle) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return SnapTinyToZero({v[0] * c - v[1] * s, v[0] * s + v[1] * c, v[2]});
+}
+
+EmulatorVector EmulatorMotion::RotateAboutX(const EmulatorVector& v, double angle) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return SnapTinyToZero({v[0], v[1] * c + v[2] * s, v[2] * c - v[1] * s});
+}
+
+double EmulatorMotion::AngleOf(double x, double y) const {
+  x = std::fmax(-radius, std::fmin(radius, x));
+  y = std::fmax(-radius, std::fmin(radius, y));
+  const double s = std::fabs(y) / radius;
+  const double c = std::fabs(x) / radius;
+  const double t = c >= s ? std::acos(c) : std::asin(s);
+  double angle;
+  if (y >= 0) {
+    angle = x >= 0 ? t : kPi - t;
+  } else {
+    angle = x <= 0 ? kPi + t : kTwoPi - t;
+  }
+  return angle >= kTwoPi ? 0 : angle;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The emulator's interpolator: it turns the current move command into one increment per axis and
+// tick. Lengths are millimetres; at 100 % feed override a move advances speed x 0.0002 per tick.
+
+#include "board/EmulatorCommandQueue.h"
+#include "board/SlaveSharedBlock.h"
+
+#include <array>
+
+using EmulatorVector = std::array<double, 3>;
+
+// Per axis X, Y, Z: the position the block reports and the position the increments integrate into.
+struct EmulatorAxes {
+  EmulatorVector reported{};
+  EmulatorVector integrated{};
+};
+
+struct EmulatorMotion {
+  // The state after the emulator's start: no move, current command ended, plane angles 0.
+  void Reset();
+  // Servos off or re-synchronisation: the current command ends where it stands.
+  void Stop();
+
+  // Set up the current command once its speed is set; G11 takes its end as an offset from the start.
+  void SetupLinearMove(SlaveSharedBlock& block);
+  void SetupArcMove(int arcDirection);
+  void ComputeIncrements();
+
+  void ApplyFeedOverride(BYTE feedrateOverride);
+  // One tick of the current move; either may end the command. positionLock ends a move as soon as its
+  // last increment is issued.
+  void StepLinearMove(const SlaveSharedBlock& block, const EmulatorAxes& axes, bool positionLock);
+  void StepArcMove(const SlaveSharedBlock& block, const EmulatorAxes& axes, bool positionLock);
+  // Servos holding: the next move starts where the axes stand.
+  void Hold(const EmulatorAxes& axes);
+
+  static double PlaneAngle(double whole, double fraction);
+  static EmulatorVector RotateAboutZ(const EmulatorVector& v, double angle);
+  static EmulatorVector RotateAboutX(const EmulatorVector& v, double angle);
+  double AngleOf(double x, double y) const;
+
+  EmulatorCommand command;
+  bool ended = true;
+
+  EmulatorVector start{};
+  EmulatorVector target{};
+  EmulatorVector delta{};
+  EmulatorVector remaining{};
+  EmulatorVector increments{};
+  EmulatorVector baseIncrements{};
+  double speed = 0;
+  double latestMoveSpeed = 0;  // what VelocityOut reports
+  unsigned rapidSpeed = 6350;
+  unsigned lowestFeed = 10;
+  bool moving = false;
+  bool lengthless = false;  // a straight move of length 0 has no increments
+  unsigned linearTolerance = 0;
+  unsigned arcTolerance = 0;
+
+  int direction = 0;  // 0 clockwise, 1 counter-clockwise
+  EmulatorVector center{};
+  double radius = 0;
+  double inverseRadius = 0;
+  double bearing = 0;
+  double inclination = 0;
+  EmulatorVector arcPoint{};
+  EmulatorVector previousArcPoint{};
+  double startAngle = 0;
+  double endAngle = 0;
+  double currentAngle = 0;
+  double remainingSweep = 0;
+  double angularStep = 0;
+  double baseAngularStep = 0;
+
+ private:
+  bool AtTarget(const EmulatorAxes& axes, unsigned tolerance) const;
+  void FinishMove(const EmulatorVector& lastStep, BYTE hesitation, bool positionLock);
+};
+
+// Millimetres to board counts, truncated toward zero and held within the 32-bit range.
+LONG EmulatorCounts(double millimetres);

@@ -1,0 +1,55 @@
+#pragma once
+// The built-in board: when no motion board answers, it serves the emulated block in the board's
+// place. It answers the handshake, takes commands from the mailbox into a queue of three, executes
+// them tick by tick on three emulated axes and reports in the fields a board fills.
+
+#include "board/EmulatorMotion.h"
+#include "board/SlaveSharedBlock.h"
+
+#include <mutex>
+
+class SlaveEmulator {
+ public:
+  // Attaches to the emulated block (1413 bytes) and resets it; false without a block.
+  bool Start(BYTE* block);
+  // One tick. Ticks and starts from several threads take turns.
+  void Step();
+
+  // The emulator's private area after the block's first 1024 bytes.
+  static constexpr std::size_t kTickCountOffset = 1024;
+  static constexpr std::size_t kPositionLockOffset = 1198;
+  static constexpr std::size_t kBacklashSeedOffsets[3] = {1381, 1395, 1409};
+  static constexpr std::size_t kBacklashFactorOffsets[3] = {1383, 1397, 1411};
+
+ private:
+  void ResetBlock();
+  void CheckSyncAndCount(bool& running);
+  void TakeCommand();
+  void ReadMailbox(EmulatorCommand& command) const;
+  void DispatchCommand();
+  void StartCommand();
+  void TickCommand();
+  void TickGCommand();
+  void TickMCommand();
+  void ActOCommand();
+  void TickQCommand();
+  void ActSCommand();
+  void MoveAxes();
+  void WriteOutputs();
+  void SetAxisPosition(int axis, double value);
+
+  DWORD TickCount() const;
+  void SetTickCount(DWORD value);
+  bool PositionLock() const;
+  void SetPositionLock(WORD value);
+  WORD PrivateWord(std::size_t offset) const;
+  void SetPrivateWord(std::size_t offset, WORD value);
+
+  std::mutex turns_;
+  BYTE* bytes_ = nullptr;
+  SlaveSharedBlock* block_ = nullptr;
+  EmulatorCommandQueue queue_;
+  EmulatorMotion motion_;
+  EmulatorAxes axes_;
+  bool g5Waiting_ = false;
+};

@@ -1,0 +1,332 @@
+#include "EmulatorFixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using SlaveEmulatorTest = EmulatorFixture;
+
+TEST(SlaveEmulatorStart, RefusesWithoutBlockAndAnswersTheHandshakeOnTheFirstTick) {
+  SlaveEmulator emulator;
+  EXPECT_FALSE(emulator.Start(nullptr));
+
+  std::vector<BYTE> memory(kEmulatedBlockSize);
+  auto* block = reinterpret_cast<SlaveSharedBlock*>(memory.data());
+  block->XAbs = 1234;
+  block->Proceed = 1;
+  block->MAbortFromServo = 9;
+  block->FeedrateOverride = 3;
+  ASSERT_TRUE(emulator.Start(memory.data()));
+  EXPECT_EQ(block->XAbs, 0);
+  EXPECT_EQ(block->Proceed, 0);
+  EXPECT_EQ(block->MAbortFromServo, 0);
+  EXPECT_EQ(block->SyncUp, kSyncReadyWord);
+  EXPECT_EQ(block->ServosOn, 0);
+  emulator.Step();
+  EXPECT_EQ(block->SyncUp, kSyncRunWord);
+  EXPECT_EQ(block->ServosOn, 0) << "the handshake tick does nothing else";
+  emulator.Step();
+  EXPECT_EQ(block->Thru, 1);
+  EXPECT_EQ(block->CommandPresent, 0);
+  EXPECT_EQ(block->ServosOn, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.data() + 240)), "DEMO V.2.0");
+  EXPECT_EQ(memory[252], 0);
+  EXPECT_EQ(block->FeedrateOverride, 170);
+}
+
+TEST(SlaveEmulatorStart, IdleBlockWordStopsTicking) {
+  std::vector<BYTE> memory(kEmulatedBlockSize);
+  auto* block = reinterpret_cast<SlaveSharedBlock*>(memory.data());
+  SlaveEmulator emulator;
+  ASSERT_TRUE(emulator.Start(memory.data()));
+  block->SyncUp = 0;
+  emulator.Step();
+  EXPECT_EQ(block->SyncUp, 0);
+  EXPECT_EQ(block->ServosOn, 0);
+  EXPECT_EQ(block->Thru, 0);
+}
+
+TEST_F(SlaveEmulatorTest, QueueHoldsThreeCommandsAndLeavesTheNextInTheMailbox) {
+  Post({.group = 'G', .number = 4, .feed = 1000});  // a long dwell keeps the first command current
+  Tick();
+  EXPECT_EQ(block->Proceed, 0);
+  EXPECT_EQ(block->CommandPresent, 1);
+  for (int queued = 1; queued <= 3; ++queued) {
+    Post({.group = 'M', .number = 99});
+    Tick();
+    EXPECT_EQ(block->Proceed, 0) << "command " << queued << " fits the queue";
+  }
+  Post({.group = 'M', .number = 98});
+  Tick(5);
+  EXPECT_EQ(block->Proceed, 1) << "the queue is full until the dwell ends";
+  EXPECT_EQ(block->Thru, 0);
+  ASSERT_TRUE(RunUntilIdle());
+}
+
+TEST_F(SlaveEmulatorTest, LinearMoveAdvancesByFeedAndLandsOnTheTarget) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 1, .x = 10, .feed = 1000});
+  Tick();  // taken, set up and first step
+  EXPECT_NEAR(X(), 0.2, 1e-3);
+  EXPECT_EQ(block->CMDXEND, 64000);
+  EXPECT_EQ(block->VelocityOut, 1000);
+  Tick(9);
+  EXPECT_NEAR(X(), 2.0, 1e-3);
+  EXPECT_EQ(block->XAbsNew, 1);
+  EXPECT_EQ(block->YAbsNew, 1) << "set at start by the presets";
+  ASSERT_TRUE(RunUntilIdle(100));
+  EXPECT_NEAR(X(), 10, 1e-3);
+  EXPECT_NEAR(Y(), 0, 1e-3);
+  EXPECT_NEAR(Z(), 0, 1e-3);
+}
+
+TEST_F(SlaveEmulatorTest, MoveSpeedsAreLimitedForFeedMovesOnly) {
+  struct Case {
+    const char* name;
+    Command command;
+    double advance;  // mm in the first tick
+  };
+  const Case cases[] = {
+      {"G1 above rapid", {.group = 'G', .number = 1, .x = 100, .feed = 20000}, 6350 * 0.0002},
+      {"G1 below the lowest feed", {.group = 'G', .number = 1, .x = 100, .feed = 5}, 10 * 0.0002},
+      {"G0 at rapid", {.group = 'G', .number = 0, .x = 100, .feed = 5}, 6350 * 0.0002},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick();
+    block->StopContinue = 1;
+    Post(c.command);
+    Tick();
+    EXPECT_NEAR(X(), c.advance, 1e-3) << c.name;
+  }
+}
+
+TEST_F(SlaveEmulatorTest, MaskSelectsTheAxesOfARapid) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 0, .x = 5, .y = 6, .z = 7});
+  ASSERT_TRUE(RunUntilIdle());
+  Post({.group = 'G', .number = 0, .x = 50, .y = 60, .z = -3, .mask = 4});
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_NEAR(X(), 5, 1e-4);
+  EXPECT_NEAR(Y(), 6, 1e-4);
+  EXPECT_NEAR(Z(), -3, 1e-4);
+}
+
+TEST_F(SlaveEmulatorTest, FeedOverrideScalesHaltsAndResumes) {
+  block->StopContinue = 1;
+  block->FeedrateOverride = 85;  // 50 %
+  Post({.group = 'G', .number = 1, .x = 10, .feed = 1000});
+  Tick(10);
+  EXPECT_NEAR(X(), 1.0, 1e-3);
+  block->FeedrateOverride = 0;
+  Tick(10);
+  EXPECT_NEAR(X(), 1.0, 1e-3);
+  EXPECT_EQ(block->CommandPresent, 1) << "a halted move stays current";
+  block->FeedrateOverride = 255;  // 150 %
+  Tick(10);
+  EXPECT_NEAR(X(), 4.0, 1e-3);
+}
+
+TEST_F(SlaveEmulatorTest, StopContinueHoldsTheMoveWithoutShorteningIt) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 1, .x = 10, .feed = 1000});
+  Tick(5);
+  block->StopContinue = 0;
+  Tick(20);
+  EXPECT_NEAR(X(), 1.0, 1e-3);
+  block->StopContinue = 1;
+  ASSERT_TRUE(RunUntilIdle(100));
+  EXPECT_NEAR(X(), 10, 1e-3);
+}
+
+TEST_F(SlaveEmulatorTest, QuarterArcTakesSeventyNineTicksAndEndsOnItsEndPoint) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 0, .x = 10});
+  ASSERT_TRUE(RunUntilIdle());
+  Post({.group = 'G', .number = 3, .x = 0, .y = 10, .z = 0, .xc = 0, .yc = 0, .zc = 0, .feed = 1000});
+  Tick(40);
+  const double angle = std::atan2(Y(), X());
+  EXPECT_NEAR(angle, 40 * 0.02, 1e-3);
+  EXPECT_NEAR(std::hypot(X(), Y()), 10, 1e-3) << "the path stays on the circle";
+  Tick(38);
+  EXPECT_EQ(block->CommandPresent, 1) << "78 ticks advance the angle";
+  Tick();
+  EXPECT_NEAR(X(), 0, 1e-3);
+  EXPECT_NEAR(Y(), 10, 1e-3);
+  EXPECT_EQ(block->CommandPresent, 0) << "the 79th issues the last step and ends";
+}
+
+TEST_F(SlaveEmulatorTest, ClockwiseArcAndArcOntoItsCenter) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 0, .x = 0, .y = 10});
+  ASSERT_TRUE(RunUntilIdle());
+  Post({.group = 'G', .number = 2, .x = 10, .y = 0, .feed = 1000});
+  Tick(20);
+  EXPECT_GT(X(), 0);
+  EXPECT_GT(Y(), 0);
+  EXPECT_NEAR(std::hypot(X(), Y()), 10, 1e-3);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_NEAR(X(), 10, 1e-3);
+  EXPECT_NEAR(Y(), 0, 1e-3);
+
+  Post({.group = 'G', .number = 3, .x = 2, .y = 2, .xc = 2, .yc = 2, .feed = 1000});
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_NEAR(X(), 2, 1e-3) << "an arc ending on its center runs as a straight move";
+  EXPECT_NEAR(Y(), 2, 1e-3);
+}
+
+TEST_F(SlaveEmulatorTest, ReadyWordDuringAMoveStopsItAndEmptiesTheQueue) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 1, .x = 10, .feed = 1000});
+  Tick(5);
+  Post({.group = 'G', .number = 1, .x = 20, .feed = 1000});
+  Tick();
+  const LONG stoodAt = block->XAbs;
+  block->SyncUp = kSyncReadyWord;
+  Tick();
+  EXPECT_EQ(block->SyncUp, kSyncRunWord);
+  EXPECT_EQ(block->TestMode, 0);
+  Tick(5);
+  EXPECT_EQ(block->XAbs, stoodAt);
+  EXPECT_EQ(block->Thru, 1);
+  EXPECT_EQ(block->CommandPresent, 0);
+}
+
+TEST_F(SlaveEmulatorTest, InstantStopAndAbortSwitchTheServosOff) {
+  for (BoardField<BYTE> SlaveSharedBlock::*request : {&SlaveSharedBlock::InstStopAndClear,
+                                                      &SlaveSharedBlock::ServoAbortFromMaster}) {
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick();
+    block->StopContinue = 1;
+    Post({.group = 'G', .number = 1, .x = 10, .feed = 1000});
+    Tick(3);
+    block->*request = 1;
+    Tick();
+    EXPECT_EQ(block->*request, 0);
+    EXPECT_EQ(block->ServosOn, 0);
+    Tick();
+    EXPECT_EQ(block->ServosOn, 2);
+    EXPECT_EQ(block->CommandPresent, 0);
+    const LONG stoodAt = block->XAbs;
+    Tick(10);
+    EXPECT_EQ(block->XAbs, stoodAt);
+  }
+}
+
+struct TableCase {
+  const char* name;
+  EmulatorFixture::Command command;
+  int ticks;               // ticks after posting
+  bool current;            // still current afterwards
+  BYTE abortCode;          // MAbortFromServo afterwards
+};
+
+TEST_F(SlaveEmulatorTest, CommandsEndAsTheCommandTableSays) {
+  const TableCase cases[] = {
+      {"G4 P0 is current on its start tick", {.group = 'G', .number = 4, .feed = 0}, 1, true, 0},
+      {"G4 P0 ends on the tick after", {.group = 'G', .number = 4, .feed = 0}, 2, false, 0},
+      {"G4 P5 is current on its fifth tick", {.group = 'G', .number = 4, .feed = 5}, 6, true, 0},
+      {"G4 P5 ends on its sixth tick", {.group = 'G', .number = 4, .feed = 5}, 7, false, 0},
+      {"G8 ends at once", {.group = 'G', .number = 8}, 1, false, 0},
+      {"M1 without servo index ends at once", {.group = 'M', .number = 1, .servoIndex = 0}, 1, false, 0},
+      {"M1 waits for the host to clear ServoIdxNow", {.group = 'M', .number = 1, .servoIndex = 5}, 10, true, 0},
+      {"M0 waits for StopContinue", {.group = 'M', .number = 0}, 10, true, 0},
+      {"M9 ends at once", {.group = 'M', .number = 9}, 1, false, 0},
+      {"Q1 is busy for 3000 ticks", {.group = 'Q', .number = 1}, 3000, true, 0},
+      {"Q1 ends on the 3000th tick after its start", {.group = 'Q', .number = 1}, 3001, false, 0},
+      {"Q7 is refused", {.group = 'Q', .number = 7}, 1, false, '6'},
+      {"Q30 is refused", {.group = 'Q', .number = 30}, 1, false, '6'},
+      {"Q15 ends without effect", {.group = 'Q', .number = 15}, 1, false, 0},
+      {"Q20 never ends", {.group = 'Q', .number = 20}, 50, true, 0},
+      {"Q22 never ends", {.group = 'Q', .number = 22}, 50, true, 0},
+      {"unknown group letter", {.group = 'x', .number = 1}, 1, false, '7'},
+      {"lower-case group letter", {.group = 'g', .number = 8}, 1, false, 0},
+  };
+  for (const TableCase& c : cases) {
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick(2);  // handshake, then servos holding
+    Post(c.command);
+    Tick(c.ticks);
+    EXPECT_EQ(block->CommandPresent, c.current ? 1 : 0) << c.name;
+    EXPECT_EQ(block->MAbortFromServo, c.abortCode) << c.name;
+  }
+}
+
+TEST_F(SlaveEmulatorTest, ServoStatesOfBusyAndRefusedCommands) {
+  Post({.group = 'Q', .number = 1});
+  Tick(2999);
+  EXPECT_EQ(block->ServosOn, 3);
+  Tick(2);
+  EXPECT_EQ(block->ServosOn, 2) << "the end of Q1 turns servos off and the same tick holds";
+
+  block->StopContinue = 1;
+  Post({.group = 'Q', .number = 9});
+  Tick();
+  EXPECT_EQ(block->StopContinue, 0);
+  EXPECT_EQ(block->ServosOn, 2);
+}
+
+TEST_F(SlaveEmulatorTest, M1WaitsUntilTheHostClearsTheServoIndex) {
+  Post({.group = 'M', .number = 1, .servoIndex = 7});
+  Tick(3);
+  EXPECT_EQ(block->ServoIdxNow, 7);
+  EXPECT_EQ(block->CommandPresent, 1);
+  block->ServoIdxNow = 0;
+  Tick();
+  EXPECT_EQ(block->CommandPresent, 0);
+}
+
+TEST_F(SlaveEmulatorTest, G5EndsWhenTheNextCommandIsTaken) {
+  Post({.group = 'G', .number = 5});
+  Tick(3);
+  EXPECT_EQ(block->G5ACTIVE, 1);
+  EXPECT_EQ(block->CommandPresent, 1);
+  Post({.group = 'G', .number = 4, .feed = 100});
+  Tick();
+  EXPECT_EQ(block->G5ACTIVE, 0);
+  EXPECT_EQ(block->CommandPresent, 0) << "G5 ends on the tick that takes the next command";
+  Tick();
+  EXPECT_EQ(block->CommandPresent, 1) << "the dwell becomes current on the following tick";
+}
+
+TEST_F(SlaveEmulatorTest, BacklashQueriesAndPresets) {
+  struct Case {
+    int number;
+    LONG backlash;
+  };
+  for (const Case& c : {Case{17, 3026}, Case{18, 4539}, Case{19, 6052}}) {
+    Post({'Q', c.number});
+    Tick();
+    EXPECT_EQ(block->BacklashValue, c.backlash) << "Q" << c.number;
+  }
+  block->XAbsNew = 0;
+  block->YAbsNew = 0;
+  block->ZAbsNew = 0;
+  Post({.group = 'O', .number = 2, .x = 12.5});
+  Tick();
+  EXPECT_EQ(block->YAbs, 80000);
+  EXPECT_EQ(block->XAbsNew, 1);
+  EXPECT_EQ(block->YAbsNew, 1);
+  EXPECT_EQ(block->ZAbsNew, 1);
+
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 1, .x = 1, .y = 12.5, .feed = 1000});
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_NEAR(X(), 1, 1e-3) << "the next move starts from the preset";
+}
+
+TEST_F(SlaveEmulatorTest, PresetWithoutPositionLockLastsUntilTheAxesAdvance) {
+  Post({.group = 'Q', .number = 5});
+  Tick();
+  Post({.group = 'O', .number = 1, .x = 3});
+  Tick();
+  EXPECT_EQ(block->XAbs, 3 * 6400);
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 1, .y = 1, .feed = 1000, .mask = 2});
+  Tick();
+  EXPECT_EQ(block->XAbs, 0) << "the integrated position, left alone by the preset, shows again";
+}
+
+}  // namespace

@@ -22,3 +22,12 @@ constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD EVENT_MODIFY_STATE = 0x0002;
 constexpr DWORD EVENT_ALL_ACCESS = 0x001F0003;
+
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  };
+  ULONGLONG QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER*;

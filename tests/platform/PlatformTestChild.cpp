@@ -1,0 +1,59 @@
+// A small program the platform tests start in a second process. The first argument says what to do;
+// the exit code is the answer.
+
+#include "platform/CommandLine.h"
+#include "platform/Hardware.h"
+#include "platform/Sync.h"
+#include "platform/Time.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+int Usage() {
+  std::fputs("usage: QENTestChild exit N | args FILE ... | event-set NAME | event-wait NAME MS |"
+             " port-out PORT VALUE | port-in PORT | sleep\n",
+             stderr);
+  return 100;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  if (command == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (command == "args" && argc >= 3) {
+    std::ofstream out(argv[2], std::ios::binary);
+    out << GetCommandLine() << '\n';
+    for (int i = 0; i < argc; ++i) out << '[' << argv[i] << "]\n";
+    return 0;
+  }
+  if (command == "event-set" && argc == 3) {
+    UniqueHandle event(OpenEvent(EVENT_ALL_ACCESS, FALSE, argv[2]));
+    return event && SetEvent(event.get()) ? 0 : 2;
+  }
+  if (command == "event-wait" && argc == 4) {
+    UniqueHandle event(OpenEvent(SYNCHRONIZE, FALSE, argv[2]));
+    if (!event) return 2;
+    return WaitForSingleObject(event.get(), static_cast<DWORD>(std::atoi(argv[3]))) == WAIT_OBJECT_0 ? 0 : 1;
+  }
+  try {
+    if (command == "port-out" && argc == 4) {
+      _outp(static_cast<WORD>(std::strtol(argv[2], nullptr, 0)), static_cast<BYTE>(std::strtol(argv[3], nullptr, 0)));
+      return 0;
+    }
+    if (command == "port-in" && argc == 3) return _inp(static_cast<WORD>(std::strtol(argv[2], nullptr, 0)));
+  } catch (const HardwareFault&) {
+    return 255;
+  }
+  if (command == "sleep") {
+    Sleep(INFINITE);
+    return 0;
+  }
+  return Usage();
+}

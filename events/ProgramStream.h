@@ -1,0 +1,63 @@
+#pragma once
+// The text of one program file in memory while it is written or read: writers append and save it in
+// one piece; a load reads the whole file and the record reader walks it.
+
+#include <string>
+
+class CProgramStream {
+public:
+  enum Mode { eProgramText = 0, eMillBlocks = 1, eLatheBlocks = 2 };
+  enum ErrorBits { eEndOfData = 1, eOutOfRange = 8 };
+
+  explicit CProgramStream(int loading);
+  CProgramStream(const CProgramStream&) = delete;
+  CProgramStream& operator=(const CProgramStream&) = delete;
+
+  bool IsLoading() const { return loading != 0; }
+  void SetMode(int newMode) { mode = newMode; }
+  int GetMode() const { return mode; }
+  const std::string& GetFileName() const { return fileName; }
+
+  // Appends the file's bytes to the text. False when the file cannot be opened or a read fails part
+  // way; what was read stays in the text.
+  bool LoadFromFile(const char* name);
+  bool IsText() const;
+  // Writes a temporary file beside the target and renames it over the target, so a failed save
+  // keeps the old file. The thread's last error tells why a save failed.
+  bool SaveToFile(const char* name);
+
+  CProgramStream& AppendSeparator();
+  CProgramStream& BeginRecord();
+  CProgramStream& EndRecord();
+
+  CProgramStream& Append(const char* text);
+  CProgramStream& Append(const std::string& text);
+  CProgramStream& AppendChar(char c);
+  CProgramStream& AppendInt(int n);
+  CProgramStream& AppendDouble(double x);
+
+  const std::string& GetText() const { return text; }
+  int GetLength() const { return static_cast<int>(text.size()); }
+  int GetPosition() const { return position; }
+  int GetErrors() const { return errors; }
+  void ClearErrors() { errors = 0; }
+  void Seek(int offset);
+  // Reading stops at the delimiter (not stored) or the end (end-of-data bit); with LF every CR is
+  // dropped.
+  void ReadToken(std::string& out, char delimiter);
+  // At most maximum characters up to LF; a CR before the LF is cut.
+  void ReadLine(std::string& out, int maximum);
+  // Error bits cleared, read position at the start.
+  void Rewind();
+
+private:
+  std::string text;
+  int position = 0;
+  int errors = 0;
+  int loading;
+  std::string fileName;
+  int recordCounter = 1;
+  int mode = eProgramText;
+};
+
+bool IsNonTextByte(unsigned char byte);

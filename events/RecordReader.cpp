@@ -1,0 +1,165 @@
+#include "events/RecordReader.h"
+
+#include <cstring>
+
+#include "events/KeywordTable.h"
+#include "events/ProgramStream.h"
+
+namespace {
+constexpr int kMaxWord = 255;
+
+bool IsWordEnd(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+void SkipWhitespace(const char*& text) {
+  while (*text != '\0' && IsWhite(*text)) ++text;
+}
+
+CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream) {
+  ClearValues();
+  beginRecord = FindKeyword("BEGREC");
+  endRecord = FindKeyword("ENDREC");
+  sectionMarker = FindKeyword("SECTION");
+  sectionEnd = FindKeyword("ENDS");
+}
+
+CKeywordValue* CRecordReader::FindKeyword(const char* name) {
+  CKeywordValue* found = nullptr;
+  for (CKeywordValue* entry : BuildKeywordTable())
+    if (entry != nullptr && std::strcmp(entry->GetName(), name) == 0) found = entry;
+  return found;
+}
+
+void CRecordReader::ClearValues() {
+  for (CKeywordValue* entry : BuildKeywordTable())
+    if (entry != nullptr) entry->Clear();
+}
+
+int CRecordReader::LookupKeyword(const char* line, int* wordLength) {
+  int length = 0;
+  while (!IsWordEnd(line[length])) {
+    if (++length >= kMaxWord) return 0;
+  }
+  if (line[0] < 'A' || line[0] > 'Z') return 0;
+  const CKeywordTable& table = BuildKeywordTable();
+  for (int i = 0; i < kKeywordCount; ++i) {
+    const CKeywordValue* entry = table[i];
+    if (entry == nullptr) continue;
+    const char* name = entry->GetName();
+    if (std::strncmp(name, line, length) == 0 && name[length] == '\0') {
+      if (wordLength != nullptr) *wordLength = length;
+      return i;
+    }
+  }
+  return 0;
+}
+
+bool CRecordReader::IsSectionEndLine(const char* line) const {
+  const int index = LookupKeyword(line, nullptr);
+  return index != 0 && BuildKeywordTable()[index] == sectionEnd;
+}
+
+bool CRecordReader::IsAtSectionEnd() const {
+  return IsSectionEndLine(stream->GetText().c_str() + stream->GetPosition());
+}
+
+CKeywordValue* CRecordReader::ParseKeywordLine(const char* line, int index, int wordLength) {
+  CKeywordValue* keyword = BuildKeywordTable()[index];
+  const char* value = line + wordLength;
+  SkipWhitespace(value);
+  keyword->Parse(value);
+  return keyword;
+}
+
+bool CRecordReader::ParseLineOutsideRecord(const char* line) {
+  int wordLength = 0;
+  const int index = LookupKeyword(line, &wordLength);
+  if (index == 0) return false;
+  CKeywordValue* keyword = ParseKeywordLine(line, index, wordLength);
+  if (keyword == sectionMarker) UpdateSection();
+  return keyword == beginRecord;
+}
+
+bool CRecordReader::ParseLineInRecord(const char* line, int lineStart) {
+  int wordLength = 0;
+  const int index = LookupKeyword(line, &wordLength);
+  if (index == 0) return false;
+  CKeywordValue* keyword = BuildKeywordTable()[index];
+  if (keyword == sectionMarker || keyword == beginRecord) {
+    // The next record or section reads this line again.
+    stream->Seek(lineStart);
+    return true;
+  }
+  ParseKeywordLine(line, index, wordLength);
+  return keyword == endRecord;
+}
+
+bool CRecordReader::ParseRecord() {
+  if (beginRecord == nullptr || endRecord == nullptr || sectionMarker == nullptr) return false;
+  UpdateSection();
+  bool inRecord = false;
+  int lineCount = 0;
+  std::string line;
+  while (stream->GetErrors() == 0) {
+    if (IsAtSectionEnd()) break;
+    const int lineStart = stream->GetPosition();
+    stream->ReadToken(line, '\n');
+    if (line.empty()) continue;
+    if (!inRecord) {
+      inRecord = ParseLineOutsideRecord(line.c_str());
+      continue;
+    }
+    ++lineCount;
+    if (ParseLineInRecord(line.c_str(), lineStart)) break;
+  }
+  return lineCount > 0;
+}
+
+void CRecordReader::UpdateSection() {
+  if (sectionMarker == nullptr) return;
+  const std::string& name = sectionMarker->GetText();
+  if (name == "HEADER") section = eHeader;
+  else if (name == "TOOLTABLE") section = eToolTable;
+  else if (name == "EVENTS") section = eEvents;
+}
+
+int CRecordReader::FindText(const char* pattern) const {
+  const std::string& text = stream->GetText();
+  if (text.empty() || pattern == nullptr) return 0;
+  SkipWhitespace(pattern);
+  std::string normal;
+  for (const char* p = pattern; *p != '\0';) {
+    if (*p == ' ' || *p == '\t') {
+      normal += ' ';
+      while (*p != '\0' && IsWhite(*p)) ++p;
+    } else {
+      if (*p != '\r' && *p != '\n') normal += *p;
+      ++p;
+    }
+  }
+  if (normal.empty() || stream->GetErrors() != 0 || stream->GetPosition() >= stream->GetLength()) return 0;
+  const size_t length = text.size();
+  for (size_t start = stream->GetPosition(); start < length; ++start) {
+    size_t t = start;
+    size_t k = 0;
+    for (; k < normal.size() && t < length; ++k) {
+      if (normal[k] == ' ' && text[t] == '\t') {
+        while (t < length && (text[t] == '\t' || text[t] == ' ')) ++t;
+      } else if (normal[k] == text[t]) {
+        ++t;
+      } else {
+        break;
+      }
+    }
+    if (k == normal.size()) return static_cast<int>(start);
+  }
+  return 0;
+}
+
+bool CRecordReader::SeekToText(const char* pattern) {
+  const int offset = FindText(pattern);
+  if (offset == 0) return false;
+  stream->Seek(offset);
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Walks the text of a program stream record by record and stores the value of every keyword line in
+// that keyword's table entry. What it cannot use it skips; it reports nothing.
+
+#include <string>
+
+class CKeywordValue;
+class CProgramStream;
+
+class CRecordReader {
+public:
+  enum Section { eNoSection = 0, eHeader = 1, eToolTable = 2, eEvents = 3 };
+
+  // Sets the reader up on the stream: section 0, every value cleared, the record and section markers
+  // looked up.
+  explicit CRecordReader(CProgramStream* stream);
+
+  static CKeywordValue* FindKeyword(const char* name);
+  static void ClearValues();
+  // Table index of the line's first word, or 0; the word's length goes to wordLength.
+  static int LookupKeyword(const char* line, int* wordLength);
+  bool IsSectionEndLine(const char* line) const;
+  bool IsAtSectionEnd() const;
+  bool ParseLineOutsideRecord(const char* line);
+  bool ParseLineInRecord(const char* line, int lineStart);
+  // True when at least one line of a record was read.
+  bool ParseRecord();
+  void UpdateSection();
+  int GetSection() const { return section; }
+  // Offset of the first match at or after the read position, 0 when none.
+  int FindText(const char* pattern) const;
+  bool SeekToText(const char* pattern);
+  CProgramStream* GetStream() const { return stream; }
+
+private:
+  // Parses the value after a keyword; returns the keyword object.
+  CKeywordValue* ParseKeywordLine(const char* line, int index, int wordLength);
+
+  CProgramStream* stream;
+  int section = eNoSection;
+  CKeywordValue* beginRecord;
+  CKeywordValue* endRecord;
+  CKeywordValue* sectionMarker;
+  CKeywordValue* sectionEnd;
+};
+
+// Moves the pointer past blanks, tabs, CR and LF.
+void SkipWhitespace(const char*& text);

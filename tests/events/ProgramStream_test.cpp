@@ -1,0 +1,151 @@
+#include "events/ProgramStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/LastError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramStreamFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qen_stream_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  std::string PathOf(const char* name) const { return (folder / name).string(); }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  fs::path folder;
+};
+
+TEST(ProgramStream, RecordsAreNumberedAcrossTheStream) {
+  CProgramStream text(0);
+  text.BeginRecord().EndRecord().BeginRecord();
+  EXPECT_EQ(text.GetText(), "BEGREC\t\t1\nENDREC\t\t\nBEGREC\t\t2\n");
+  CProgramStream blocks(0);
+  blocks.SetMode(CProgramStream::eMillBlocks);
+  blocks.BeginRecord();
+  EXPECT_EQ(blocks.GetText(), "N1");
+  text.AppendSeparator();
+  EXPECT_EQ(text.GetText().substr(text.GetLength() - 27), "--------------------------\n");
+}
+
+TEST(ProgramStream, NumbersUseTheCFormats) {
+  CProgramStream text(0);
+  text.AppendDouble(25.4).AppendChar(' ').AppendDouble(-0.5).AppendChar(' ').AppendInt(-12);
+  EXPECT_EQ(text.GetText(), "25.400000 -0.500000 -12");
+}
+
+TEST(ProgramStream, TextCheckSamplesLargeTexts) {
+  struct Case {
+    const char* name;
+    size_t length;
+    size_t badAt;
+    unsigned char bad;
+    bool text;
+  } cases[] = {
+      {"small all tested", 4096, 1000, 0, false},
+      {"large, byte outside samples", 4097, 1000, 0, true},
+      {"large, byte in the middle sample", 4097, 2048, 0, false},
+      {"large, byte in the tail sample", 4097, 4000, 27, false},
+      {"escape is not text", 10, 5, 27, false},
+      {"ctrl-z is text", 10, 5, 26, true},
+      {"0xff is not text", 10, 5, 255, false},
+  };
+  for (const Case& c : cases) {
+    CProgramStream stream(1);
+    std::string bytes(c.length, 'A');
+    bytes[c.badAt] = static_cast<char>(c.bad);
+    stream.Append(bytes);
+    EXPECT_EQ(stream.IsText(), c.text) << c.name;
+  }
+  CProgramStream controls(1);
+  controls.Append("\t\r\n\x1a");
+  EXPECT_TRUE(controls.IsText());
+  EXPECT_TRUE(CProgramStream(1).IsText());
+}
+
+TEST(ProgramStream, ReadingLinesDropsCarriageReturns) {
+  CProgramStream stream(1);
+  stream.Append("AB\r\nCD\nEF");
+  std::string line;
+  stream.ReadToken(line, '\n');
+  EXPECT_EQ(line, "AB");
+  stream.ReadLine(line, 510);
+  EXPECT_EQ(line, "CD");
+  stream.ReadToken(line, '\n');
+  EXPECT_EQ(line, "EF");
+  EXPECT_EQ(stream.GetErrors(), CProgramStream::eEndOfData);
+  stream.Rewind();
+  EXPECT_EQ(stream.GetErrors(), 0);
+  stream.Seek(100);
+  EXPECT_EQ(stream.GetPosition(), stream.GetLength());
+  EXPECT_NE(stream.GetErrors() & CProgramStream::eOutOfRange, 0);
+}
+
+TEST_F(ProgramStreamFiles, SaveWritesExactBytesPerMode) {
+  CProgramStream text(0);
+  text.Append("ABCDEFGH\n");
+  ASSERT_TRUE(text.SaveToFile(PathOf("a.QEN").c_str()));
+  EXPECT_EQ(Contents(PathOf("a.QEN")), "ABCDEFGH\n");
+  text.SetMode(CProgramStream::eMillBlocks);
+  ASSERT_TRUE(text.SaveToFile(PathOf("a.KWB").c_str()));
+  EXPECT_EQ(Contents(PathOf("a.KWB")), "ABCDEFGH\n\r\n");
+  EXPECT_EQ(text.GetText(), "ABCDEFGH\n") << "the stream's own text is unchanged";
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+}
+
+TEST_F(ProgramStreamFiles, LoadAppendsAndAMissingFileChangesNothing) {
+  CProgramStream out(0);
+  out.Append("ONE\n");
+  ASSERT_TRUE(out.SaveToFile(PathOf("one.QEN").c_str()));
+  CProgramStream in(1);
+  EXPECT_FALSE(in.LoadFromFile(PathOf("missing.QEN").c_str()));
+  EXPECT_EQ(in.GetText(), "");
+  ASSERT_TRUE(in.LoadFromFile(PathOf("one.QEN").c_str()));
+  ASSERT_TRUE(in.LoadFromFile(PathOf("one.QEN").c_str()));
+  EXPECT_EQ(in.GetText(), "ONE\nONE\n");
+  EXPECT_EQ(in.GetFileName(), PathOf("one.QEN"));
+}
+
+TEST_F(ProgramStreamFiles, LoadOfAFolderFailsInsteadOfGivingAShortProgram) {
+  CProgramStream in(1);
+  EXPECT_FALSE(in.LoadFromFile(folder.string().c_str()));
+}
+
+TEST_F(ProgramStreamFiles, FailedSaveKeepsTheOldFile) {
+  CProgramStream first(0);
+  first.Append("OLD\n");
+  ASSERT_TRUE(first.SaveToFile(PathOf("p.QEN").c_str()));
+  // A folder where the temporary file would go makes the write fail.
+  fs::create_directories(folder / "p.QEN.tmp" / "inner");
+  CProgramStream second(0);
+  second.Append("NEW\n");
+  EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str()));
+  EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(Contents(PathOf("p.QEN")), "OLD\n");
+}
+
+TEST_F(ProgramStreamFiles, SaveIntoAMissingFolderFails) {
+  CProgramStream text(0);
+  text.Append("X\n");
+  EXPECT_FALSE(text.SaveToFile(PathOf("no/such/folder.QEN").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace

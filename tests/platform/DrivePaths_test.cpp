@@ -1,0 +1,61 @@
+#include "platform/DrivePaths.h"
+
+#include "tests/platform/MachineFolders.h"
+
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using DrivePaths = MachineFolders;
+
+std::string Absolute(const std::string& path) { return fs::weakly_canonical(fs::absolute(path)).string(); }
+
+TEST_F(DrivePaths, WindowsPathsLandInTheDriveFolders) {
+  Write("A/slave.bin", "x");
+  Write("C/QEN/qenconfig.INI", "x");
+  Write("C/QEN/Programs/Part1.QEN", "x");
+  struct Case {
+    const char* windows;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"C:\\QEN\\X", Host("C/QEN/X")},
+      {"c:/qen/x", Host("C/QEN/x")},
+      {"A:/SLAVE.BIN", Host("A/slave.bin")},
+      {"A:TOOLTABLE.qen", Host("A/TOOLTABLE.qen")},
+      {".\\QENConfig.ini", Host("C/QEN/qenconfig.INI")},
+      {"QENCONFIG.INI", Host("C/QEN/qenconfig.INI")},
+      {"C:programs\\PART1.qen", Host("C/QEN/Programs/Part1.QEN")},
+      {"\\QEN\\PROGRAMS", Host("C/QEN/Programs")},
+      {"C:\\..\\..\\QEN", Host("C/QEN")},
+      {"C:\\QEN\\Programs\\..\\X", Host("C/QEN/X")},
+      {"C:\\", Host("C")},
+      {"C:", Host("C/QEN")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Absolute(TranslatePath(c.windows)), Absolute(c.host)) << c.windows;
+}
+
+TEST_F(DrivePaths, DriveVariablesAndLowerCaseFoldersAreHonoured) {
+  fs::create_directories(root_ / "d");
+  EXPECT_EQ(DriveFolder('D'), Host("d"));
+  const std::string elsewhere = Host("elsewhere");
+  ScopedEnvironment drive("QEN_DRIVE_E", elsewhere);
+  EXPECT_EQ(TranslatePath("E:\\file.txt"), elsewhere + "/file.txt");
+}
+
+TEST_F(DrivePaths, HostFoldersOnADriveShowAsDrivePaths) {
+  EXPECT_EQ(DrivePathOf(Host("C/QEN")), "C:\\QEN");
+  EXPECT_EQ(DrivePathOf(Host("C")), "C:\\");
+  EXPECT_EQ(DrivePathOf(Host("A/x/y")), "A:\\x\\y");
+  EXPECT_EQ(DrivePathOf("/"), std::nullopt);
+  EXPECT_EQ(DrivePathOf(Host("Cx")), std::nullopt);
+}
+
+TEST_F(DrivePaths, OutsideEveryDriveALeadingSeparatorIsAHostPath) {
+  fs::current_path(fs::temp_directory_path());
+  EXPECT_EQ(TranslatePath(Host("C/QEN")), Host("C/QEN"));
+  EXPECT_EQ(Absolute(TranslatePath("A:x")), Absolute(Host("A/x")));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Settings files ("INI") with Windows' rules: sections and keys without regard to case, the first of
+// duplicate sections counts, a missing file or key gives the default, writing creates the file and the
+// section, a new key goes to the end of its section, other lines stay as they were. Each write reaches
+// the disk before the call returns (a temporary file beside it, renamed over it). A file name without
+// any folder lies in the Windows folder "C:\WINDOWS", as on Windows; the system names ".\<file>".
+
+#include "platform/WinTypes.h"
+
+// Copies at most size - 1 characters and ends them with NUL; answers the characters copied. A null
+// section lists the section names, a null key the section's keys, each ended by NUL and the list by a
+// second NUL (size - 2 when cut short). A value in matching quotes loses them.
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR file);
+// The decimal number the value starts with (0 when it starts with none); the default when the key is
+// missing.
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
+// A null value removes the key, a null key the whole section.
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

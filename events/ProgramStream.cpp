@@ -1,38 +1,31 @@
 #include "events/ProgramStream.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 
 #include "events/NumberText.h"
+#include "platform/Files.h"
 #include "platform/LastError.h"
 
 namespace {
 
-constexpr size_t kChunkSize = 65536;
+constexpr DWORD kChunkSize = 65536;
 constexpr size_t kFullCheckLimit = 4096;
 constexpr size_t kSampleLength = 100;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
-
-DWORD ErrorFromErrno(int code) {
-  switch (code) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case ENOSPC: return ERROR_DISK_FULL;
-    default: return ERROR_ACCESS_DENIED;
-  }
-}
 
 bool SampleIsText(const std::string& text, size_t from, size_t length) {
   for (size_t i = from; i < from + length && i < text.size(); ++i)
     if (IsNonTextByte(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// One whole file written under a temporary name; false with the last error set on any failure.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size() || !FlushFileBuffers(file.get()))
+    return false;
   return true;
 }
 
@@ -46,20 +39,15 @@ CProgramStream::CProgramStream(int loading) : loading(loading) { text.reserve(kC
 
 bool CProgramStream::LoadFromFile(const char* name) {
   fileName = name != nullptr ? name : "";
-  FilePointer file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
+  UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   for (;;) {
-    const size_t count = std::fread(buffer.get(), 1, kChunkSize, file.get());
+    DWORD count = 0;
+    // A read error part way is a failed load, not a shorter program.
+    if (!ReadFile(file.get(), buffer.get(), kChunkSize, &count, nullptr)) return false;
+    if (count == 0) break;
     text.append(buffer.get(), count);
-    if (count < kChunkSize) break;
-  }
-  if (std::ferror(file.get())) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
   }
   return true;
 }
@@ -85,21 +73,11 @@ bool CProgramStream::SaveToFile(const char* name) {
     out = &bytes;
   }
   const std::string temporary = fileName + ".tmp";
-  DWORD error = ERROR_SUCCESS;
-  {
-    FilePointer file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) {
-      SetLastError(ErrorFromErrno(errno));
-      return false;
-    }
-    if (std::fwrite(out->data(), 1, out->size(), file.get()) != out->size() || std::fflush(file.get()) != 0)
-      error = ErrorFromErrno(errno);
-    if (std::fclose(file.release()) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
-  }
-  if (error == ERROR_SUCCESS && std::rename(temporary.c_str(), fileName.c_str()) != 0) error = ErrorFromErrno(errno);
-  if (error != ERROR_SUCCESS) std::remove(temporary.c_str());
+  const bool saved = WriteWholeFile(temporary, *out) && CopyFile(temporary.c_str(), fileName.c_str(), FALSE);
+  const DWORD error = saved ? ERROR_SUCCESS : GetLastError();
+  DeleteFile(temporary.c_str());
   SetLastError(error);
-  return error == ERROR_SUCCESS;
+  return saved;
 }
 
 CProgramStream& CProgramStream::AppendSeparator() { return Append("--------------------------\n"); }

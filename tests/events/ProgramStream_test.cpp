@@ -145,7 +145,7 @@ TEST_F(ProgramStreamFiles, SaveIntoAMissingFolderFails) {
   CProgramStream text(0);
   text.Append("X\n");
   EXPECT_FALSE(text.SaveToFile(PathOf("no/such/folder.QEN").c_str()));
-  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// One canned drilling cycle per record; the board expands the cycle into moves. Z is the bottom of
+// the hole, R the plane where drilling starts, ZR the return height, L the repeat count.
+
+#include "run/RunDataRecord.h"
+
+class CRDDrillCycle : public CRunDataRecord {
+ public:
+  double X = 0, Y = 0, Z = 0, R = 0, ZR = 0;
+  int L = 0;
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override { minutes = 0; }
+
+ protected:
+  CRDDrillCycle(RunEventType type, unsigned short imageLength, const char* gcode, double x, double y, double z,
+                double r, double zr, int l)
+      : CRunDataRecord(type, imageLength), X(x), Y(y), Z(z), R(r), ZR(zr), L(l), gcode(gcode) {}
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+  // The words a class adds after L.
+  virtual void ComposeExtra(std::string&, bool) const {}
+
+ private:
+  const char* gcode;
+};
+
+class CRDG81 final : public CRDDrillCycle {
+ public:
+  CRDG81(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
+      : CRDDrillCycle(eG81, 56, "G81", x, y, z, r, zr, l) {}
+};
+
+class CRDG82 final : public CRDDrillCycle {
+ public:
+  int P = 0;
+  CRDG82(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, int p = 0)
+      : CRDDrillCycle(eG82, 56, "G82", x, y, z, r, zr, l), P(p) {}
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void ComposeExtra(std::string& out, bool line) const override;
+};
+
+class CRDG83 final : public CRDDrillCycle {
+ public:
+  double Q = 0, I = 0, J = 0, K = 0;
+  CRDG83(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, double q = 0,
+         double i = 0, double j = 0, double k = 0)
+      : CRDDrillCycle(eG83, 88, "G83", x, y, z, r, zr, l), Q(q), I(i), J(j), K(k) {}
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void ComposeExtra(std::string& out, bool line) const override;
+};
+
+class CRDG84 final : public CRDDrillCycle {
+ public:
+  CRDG84(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
+      : CRDDrillCycle(eG84, 56, "G84", x, y, z, r, zr, l) {}
+};
+
+class CRDG85 final : public CRDDrillCycle {
+ public:
+  CRDG85(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
+      : CRDDrillCycle(eG85, 56, "G85", x, y, z, r, zr, l) {}
+};

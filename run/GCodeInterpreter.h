@@ -1,0 +1,13 @@
+#pragma once
+// The G-code word scanner: one handler per word letter, no syntax tree. Whatever it does not know
+// it skips; a letter without digits reads as 0.
+
+class CInterpreterState;
+class TString;
+
+// Reads the words of one line (with its line end) into the current block.
+void DispatchWords(CInterpreterState& state, TString& line);
+
+// Appends the current block's records to the output, then makes it the previous block. Returns 0,
+// or the text id of the message that refuses the block.
+int AssembleBlock(CInterpreterState& state, TString& out);

@@ -1,0 +1,69 @@
+#pragma once
+// The words of G-code blocks and the interpreter's state between blocks. Every slot keeps its
+// value until a word replaces it; only the given flags are cleared between blocks, so the record
+// factory finds what changed by comparing a block with the one before it.
+
+#include <string>
+
+class TString;
+
+struct IntWord {
+  int value = 0;
+  bool given = false;
+  void Set(int v) {
+    value = v;
+    given = true;
+  }
+};
+
+struct RealWord {
+  double value = 0;
+  bool given = false;
+  void Set(double v) {
+    value = v;
+    given = true;
+  }
+};
+
+class CBlockWords {
+ public:
+  void Reset() { *this = CBlockWords{}; }
+  // Clears every given flag except those of N and the return level.
+  void ClearGiven();
+
+  std::string text;     // rest of the line after N, a comment, or the comment after M0
+  std::string comment;  // program comment of the "$CO" directive
+  IntWord N;
+  IntWord motion;
+  IntWord compensation{40};
+  IntWord returnCodeCopy{98};
+  IntWord cannedCycle{80};
+  IntWord M;
+  IntWord plane{17};
+  IntWord pathMode{64};
+  IntWord workOffset;
+  IntWord dwell;
+  IntWord spindleMode{97};
+  IntWord returnCode{98};
+  IntWord M6, M7, M8, M9, T, S, repeatCount, P, L;
+  RealWord F, X, Y, Z;
+  RealWord spare[3];  // never filled by a word
+  RealWord D, E, I, J, K, Q, R, returnLevel;
+};
+
+class CInterpreterState {
+ public:
+  // Appends the run-data records of the current block to the output stream; returns 0, or the
+  // text id of the message that refuses the block.
+  int BuildRunRecord(TString& out);
+
+  CBlockWords base;
+  CBlockWords previous;
+  CBlockWords current;
+  unsigned char metric = 0;  // 1 millimetres, 0 inches
+
+ private:
+  void BuildMCodeRecords(TString& out);
+  int BuildMotionRecords(TString& out);
+  int BuildArcRecords(TString& out);
+};

@@ -1,0 +1,231 @@
+#pragma once
+// Records of a run that are not a path: dwell, compensation marks, fixtures, path, spindle and
+// feed modes, feed and spindle words, machine codes and block labels.
+
+#include "run/RunDataRecord.h"
+
+// A record with no values: its line is its code and ";\n", its display text the code alone.
+class CRDCode : public CRunDataRecord {
+ protected:
+  explicit CRDCode(RunEventType type);
+  void Compose(std::string& out, bool line) const override;
+};
+
+template <RunEventType Type>
+class CRDPlainCode final : public CRDCode {
+ public:
+  CRDPlainCode() : CRDCode(Type) {}
+};
+
+// Compensation is applied when the run file is built; these only mark it.
+using CRDG40 = CRDPlainCode<eG40>;
+using CRDG41 = CRDPlainCode<eG41>;
+using CRDG42 = CRDPlainCode<eG42>;
+
+// G54 to G59: fixtures 1 to 6.
+class CRDFixture : public CRDCode {
+ public:
+  int GetFixture() const { return GetEventType() - eG54 + 1; }
+
+ protected:
+  explicit CRDFixture(RunEventType type) : CRDCode(type) {}
+};
+
+template <RunEventType Type>
+class CRDFixtureCode final : public CRDFixture {
+ public:
+  CRDFixtureCode() : CRDFixture(Type) {}
+};
+
+using CRDG54 = CRDFixtureCode<eG54>;
+using CRDG55 = CRDFixtureCode<eG55>;
+using CRDG56 = CRDFixtureCode<eG56>;
+using CRDG57 = CRDFixtureCode<eG57>;
+using CRDG58 = CRDFixtureCode<eG58>;
+using CRDG59 = CRDFixtureCode<eG59>;
+
+class CRDG61 final : public CRDCode {
+ public:
+  CRDG61() : CRDCode(eG61) {}
+};
+
+class CRDG64 final : public CRDCode {
+ public:
+  CRDG64() : CRDCode(eG64) {}
+};
+
+class CRDG96 final : public CRDCode {
+ public:
+  CRDG96() : CRDCode(eG96) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+};
+
+class CRDG97 final : public CRDCode {
+ public:
+  CRDG97() : CRDCode(eG97) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+};
+
+class CRDG98 final : public CRDCode {
+ public:
+  CRDG98() : CRDCode(eG98) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+};
+
+class CRDG99 final : public CRDCode {
+ public:
+  CRDG99() : CRDCode(eG99) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+};
+
+class CRDM01 final : public CRDCode {
+ public:
+  CRDM01() : CRDCode(eM01) {}
+};
+
+class CRDM05 final : public CRDCode {
+ public:
+  CRDM05() : CRDCode(eM05) {}
+};
+
+class CRDM07 final : public CRDCode {
+ public:
+  CRDM07() : CRDCode(eM07) {}
+};
+
+class CRDM08 final : public CRDCode {
+ public:
+  CRDM08() : CRDCode(eM08) {}
+};
+
+class CRDM09 final : public CRDCode {
+ public:
+  CRDM09() : CRDCode(eM09) {}
+};
+
+class CRDM21 final : public CRDCode {
+ public:
+  CRDM21() : CRDCode(eM21) {}
+};
+
+class CRDM30 final : public CRDCode {
+ public:
+  CRDM30() : CRDCode(eM30) {}
+  bool IsProgramStop() const override { return true; }
+};
+
+class CRDG04 final : public CRunDataRecord {
+ public:
+  int P = 0;  // milliseconds
+  explicit CRDG04(int p = 0) : CRunDataRecord(eG04, 12), P(p) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+};
+
+class CRDF final : public CRunDataRecord {
+ public:
+  double F = 0;
+  explicit CRDF(double f = 0) : CRunDataRecord(eF, 16), F(f) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+};
+
+class CRDS final : public CRunDataRecord {
+ public:
+  int S = 0;
+  explicit CRDS(int s = 0) : CRunDataRecord(eS, 12), S(s) {}
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+};
+
+// Program stop with the comment that followed M0.
+class CRDM00 final : public CRunDataRecord {
+ public:
+  static constexpr int CommentSize = 50;
+  explicit CRDM00(const char* comment = nullptr) : CRunDataRecord(eM00, 64) { this->comment.Set(comment); }
+  const char* GetText() const override { return comment.Get(); }
+  void SetText(const char* text) override { comment.Set(text); }
+  bool IsProgramStop() const override { return true; }
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+
+ private:
+  FixedText<CommentSize> comment;
+};
+
+class CRDM06 final : public CRunDataRecord {
+ public:
+  int previousTool = 0, tool = 0, blockNumber = 0;
+  CRDM06(int previous = 0, int newTool = 0, int block = 0)
+      : CRunDataRecord(eM06, 20), previousTool(previous), tool(newTool), blockNumber(block) {}
+  bool IsProgramStop() const override { return true; }
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+};
+
+// A board O code; only 19 to 23 are valid.
+class CRDM79 final : public CRunDataRecord {
+ public:
+  int value = 0;
+  explicit CRDM79(int v = 0) : CRunDataRecord(eM79, 12), value(v) {}
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+};
+
+// Subprogram call: the executor runs the section that starts at the label record N = label.
+class CRDM98 final : public CRunDataRecord {
+ public:
+  int label = 0, count = 1;
+  CRDM98(int l = 0, int c = 1) : CRunDataRecord(eM98, 16), label(l), count(c) {}
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+};
+
+// Block label: N, its repeat count, the block text and the program comment.
+class CRDN final : public CRunDataRecord {
+ public:
+  static constexpr int TextSize = 20;
+  // The label's own code, which travels to the run display.
+  static constexpr int LabelType = 54;
+  int N = 0, labelType = LabelType, repeatCount = 0;
+
+  explicit CRDN(int n = 0) : CRunDataRecord(eN, 60), N(n) {}
+  const char* GetText() const override { return name.Get(); }
+  void SetText(const char* text) override { name.Set(text); }
+  void SetComment(const char* text) { comment.Set(text); }
+  const char* GetComment() const { return comment.Get(); }
+  void SetValue(int value) { repeatCount = value; }
+
+ protected:
+  void StoreValues(RecordImage& image) const override;
+  void LoadValues(const RecordImage& image) override;
+  void Compose(std::string& out, bool line) const override;
+
+ private:
+  FixedText<TextSize> name;
+  FixedText<TextSize> comment;
+};

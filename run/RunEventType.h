@@ -1,0 +1,57 @@
+#pragma once
+// Type codes of the run-data records, which are also the run events shown on the run screens.
+// Codes 7, 14, 15, 27, 39, 40, 41 and 51 name no record class and are never written.
+
+enum RunEventType : unsigned short {
+  eG00 = 0,
+  eG01 = 1,
+  eG02 = 2,
+  eG03 = 3,
+  eG04 = 4,
+  eG05 = 5,
+  eG06 = 6,
+  eG08 = 8,
+  eG09 = 9,
+  eG16 = 10,
+  eG17 = 11,
+  eG18 = 12,
+  eG19 = 13,
+  eG40 = 16,
+  eG41 = 17,
+  eG42 = 18,
+  eG54 = 19,
+  eG55 = 20,
+  eG56 = 21,
+  eG57 = 22,
+  eG58 = 23,
+  eG59 = 24,
+  eG61 = 25,
+  eG64 = 26,
+  eG81 = 28,
+  eG82 = 29,
+  eG83 = 30,
+  eG84 = 31,
+  eG85 = 32,
+  eG96 = 33,
+  eG97 = 34,
+  eG98 = 35,
+  eG99 = 36,
+  eM00 = 37,
+  eM01 = 38,
+  eM05 = 42,
+  eM06 = 43,
+  eM07 = 44,
+  eM08 = 45,
+  eM09 = 46,
+  eM21 = 47,
+  eM30 = 48,
+  eM79 = 49,
+  eM98 = 50,
+  eF = 52,
+  eS = 53,
+  eN = 54,
+};
+
+// The compensator takes a new radius from a record of this code; no record class writes one.
+constexpr unsigned short RadiusRecordType = 51;
+constexpr unsigned short RunEventTypeCount = 55;

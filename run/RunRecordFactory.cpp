@@ -1,0 +1,199 @@
+// The record factory: which run-data records each interpreted block makes, from which words.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "framework/TString.h"
+#include "run/DrillingCycleRecords.h"
+#include "run/InterpreterState.h"
+#include "run/ModeRecords.h"
+#include "run/MotionRecords.h"
+#include "run/RunMessage.h"
+
+namespace {
+
+bool AnyAxisGiven(const CBlockWords& block) {
+  return block.X.given || block.Y.given || block.Z.given || block.I.given || block.J.given || block.K.given ||
+         block.spare[0].given || block.spare[1].given || block.spare[2].given;
+}
+
+std::string Leading(const std::string& text, size_t count) { return text.substr(0, std::min(count, text.size())); }
+
+void PutFixture(TString& out, int code) {
+  switch (code) {
+    case 54: CRDG54().Serialize(out); break;
+    case 55: CRDG55().Serialize(out); break;
+    case 56: CRDG56().Serialize(out); break;
+    case 57: CRDG57().Serialize(out); break;
+    case 58: CRDG58().Serialize(out); break;
+    case 59: CRDG59().Serialize(out); break;
+    default: break;
+  }
+}
+
+void PutReturnCode(TString& out, int code) {
+  if (code == 98) CRDG98().Serialize(out);
+  if (code == 99) CRDG99().Serialize(out);
+}
+
+// Start and end radii of an arc, measured in the working plane, must agree; the board would
+// otherwise run a path that is no arc at all.
+bool ArcRadiiAgree(int plane, const double start[3], const double end[3], const double centre[3]) {
+  int a = 0, b = 1;
+  if (plane == 18) b = 2;
+  if (plane == 19) a = 1, b = 2;
+  if (plane == 16) return true;
+  const double r1 = std::hypot(start[a] - centre[a], start[b] - centre[b]);
+  const double r2 = std::hypot(end[a] - centre[a], end[b] - centre[b]);
+  return std::fabs(r1 - r2) <= std::max(0.0254, 0.002 * std::max(r1, r2));
+}
+
+}  // namespace
+
+void CInterpreterState::BuildMCodeRecords(TString& out) {
+  switch (current.M.value) {
+    case 0:
+      CRDM00(Leading(current.text, CRDM00::CommentSize).c_str()).Serialize(out);
+      current.text = previous.text;
+      break;
+    case 1: CRDM01().Serialize(out); break;
+    case 5: CRDM05().Serialize(out); break;
+    case 21: CRDM21().Serialize(out); break;
+    case 30: CRDM30().Serialize(out); break;
+    case 79:
+      if (current.P.given) CRDM79(current.P.value).Serialize(out);
+      break;
+    case 98:
+      if (current.P.given) CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
+      break;
+    default: break;
+  }
+}
+
+int CInterpreterState::BuildArcRecords(TString& out) {
+  const double start[3] = {previous.X.value, previous.Y.value, previous.Z.value};
+  const double centre[3] = {start[0] + current.I.value, start[1] + current.J.value, start[2] + current.K.value};
+  const double end[3] = {current.X.value, current.Y.value, current.Z.value};
+  const bool clockwise = current.motion.value == 2;
+  auto put = [&](const double* to) {
+    if (clockwise) {
+      CRDG02(to[0], to[1], to[2], centre[0], centre[1], centre[2]).Serialize(out);
+    } else {
+      CRDG03(to[0], to[1], to[2], centre[0], centre[1], centre[2]).Serialize(out);
+    }
+  };
+  if (!current.X.given && !current.Y.given && !current.Z.given) {
+    // A full circle: first to the point opposite the start, then back round to the start.
+    const double opposite[3] = {centre[0] + current.I.value, centre[1] + current.J.value, centre[2] + current.K.value};
+    put(opposite);
+    put(end);
+    return 0;
+  }
+  if (!ArcRadiiAgree(current.plane.value, start, end, centre)) return RunTextArcRadiiDisagree;
+  put(end);
+  return 0;
+}
+
+int CInterpreterState::BuildMotionRecords(TString& out) {
+  const double x = current.X.value, y = current.Y.value, z = current.Z.value;
+  const int cycle = current.cannedCycle.value;
+  if (cycle == 80) {
+    const int code = current.motion.value;
+    switch (code) {
+      case 0: CRDG00(x, y, z).Serialize(out); break;
+      case 1: CRDG01(x, y, z).Serialize(out); break;
+      case 2:
+      case 3: return BuildArcRecords(out);
+      case 5: {
+        const double pitch = metric ? current.D.value : current.D.value * 25.4;
+        CRDG05(x, y, pitch, current.J.value).Serialize(out);
+        break;
+      }
+      case 6:
+      case 7:
+        CRDG06(x, y, z, previous.X.value + current.I.value, previous.Y.value + current.J.value,
+               previous.Z.value + current.K.value, current.D.value, code)
+            .Serialize(out);
+        break;
+      case 8:
+        CRDG08(x, y, z, current.I.value, current.J.value, current.L.value,
+               static_cast<int>(std::clamp(current.D.value, -2147483648.0, 2147483647.0)))
+            .Serialize(out);
+        break;
+      case 9: CRDG09(x, y, z, current.I.value, current.J.value, current.K.value).Serialize(out); break;
+      default: break;
+    }
+    return 0;
+  }
+  double level = previous.cannedCycle.value != cycle ? previous.Z.value : previous.returnLevel.value;
+  if (current.returnCodeCopy.value == 99) level = current.R.value;
+  current.returnLevel.Set(level);
+  const double r = current.R.value;
+  const int l = current.L.value;
+  switch (cycle) {
+    case 81: CRDG81(x, y, z, r, level, l).Serialize(out); break;
+    case 82: CRDG82(x, y, z, r, level, l, current.P.value).Serialize(out); break;
+    case 83:
+      CRDG83(x, y, z, r, level, l, current.Q.value, current.I.value, current.J.value, current.K.value).Serialize(out);
+      break;
+    case 84: CRDG84(x, y, z, r, level, l).Serialize(out); break;
+    case 85: CRDG85(x, y, z, r, level, l).Serialize(out); break;
+    default: break;
+  }
+  return 0;
+}
+
+int CInterpreterState::BuildRunRecord(TString& out) {
+  if (current.N.given &&
+      (current.N.value != previous.N.value || current.repeatCount.value != previous.repeatCount.value)) {
+    CRDN label(current.N.value);
+    label.SetValue(current.repeatCount.value);
+    label.SetText(Leading(current.text, CRDN::TextSize).c_str());
+    label.SetComment(Leading(current.comment, CRDN::TextSize).c_str());
+    label.Serialize(out);
+    current.comment.clear();
+  }
+  if (current.M6.given) CRDM06(previous.T.value, current.T.value, previous.N.value).Serialize(out);
+  if (current.M7.given) CRDM07().Serialize(out);
+  if (current.M8.given) CRDM08().Serialize(out);
+  if (current.M9.given) CRDM09().Serialize(out);
+  if (current.M.given) BuildMCodeRecords(out);
+  if (current.workOffset.given) PutFixture(out, current.workOffset.value);
+  if (current.pathMode.given) {
+    if (current.pathMode.value == 61) CRDG61().Serialize(out);
+    if (current.pathMode.value == 64) CRDG64().Serialize(out);
+  }
+  if (current.spindleMode.given) {
+    if (current.spindleMode.value == 96) CRDG96().Serialize(out);
+    if (current.spindleMode.value == 97) CRDG97().Serialize(out);
+  }
+  if (current.returnCode.given) PutReturnCode(out, current.returnCode.value);
+  if (current.S.given && current.S.value != previous.S.value) CRDS(current.S.value).Serialize(out);
+  if (current.F.given && current.F.value != previous.F.value) CRDF(current.F.value).Serialize(out);
+  if (current.compensation.value != previous.compensation.value) {
+    if (current.compensation.value == 40) CRDG40().Serialize(out);
+    if (current.compensation.value == 41) CRDG41().Serialize(out);
+    if (current.compensation.value == 42) CRDG42().Serialize(out);
+  }
+  if (current.returnCodeCopy.value != previous.returnCodeCopy.value) PutReturnCode(out, current.returnCodeCopy.value);
+  if (current.plane.given || current.plane.value != previous.plane.value) {
+    switch (current.plane.value) {
+      case 16: CRDG16(current.D.value, 90.0).Serialize(out); break;
+      case 17: CRDG17().Serialize(out); break;
+      case 18: CRDG18().Serialize(out); break;
+      case 19: CRDG19().Serialize(out); break;
+      default: break;
+    }
+  }
+  if (current.cannedCycle.value == 80 && previous.cannedCycle.value != 80) {
+    current.Z.Set(previous.returnLevel.value);
+  }
+  int status = 0;
+  if (AnyAxisGiven(current)) status = BuildMotionRecords(out);
+  if (current.dwell.value == 4 && current.dwell.given) {
+    current.dwell.value = 0;
+    if (current.P.given) CRDG04(current.P.value).Serialize(out);
+  }
+  return status;
+}

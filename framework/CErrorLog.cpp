@@ -1,0 +1,173 @@
+#include "framework/CErrorLog.h"
+
+#include "framework/TString.h"
+#include "platform/Files.h"
+#include "platform/Time.h"
+
+#include <cstdio>
+
+constinit CErrorLog ErrorLog("QEN", "Errors.txt", "Errors2.txt", 600000);
+
+namespace {
+
+const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The C library's ctime text of the local time, line feed included.
+void AppendCtimeText(TString& out) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s%3d %02d:%02d:%02d %d\n", kDays[now.wDayOfWeek % 7],
+                kMonths[(now.wMonth + 11) % 12], now.wDay, now.wHour, now.wMinute, now.wSecond, now.wYear);
+  out.Append(text);
+}
+
+std::int64_t CounterFrequency() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER value{};
+    return QueryPerformanceFrequency(&value) && value.QuadPart > 0 ? value.QuadPart : 0;
+  }();
+  return frequency;
+}
+
+}  // namespace
+
+CErrorLog::~CErrorLog() { End(); }
+
+void CErrorLog::Enable() {
+  std::lock_guard<std::mutex> guard(lock);
+  enabled = 1;
+  StartLocked();
+}
+
+void CErrorLog::Disable() {
+  std::lock_guard<std::mutex> guard(lock);
+  EndLocked();
+  enabled = 0;
+}
+
+void CErrorLog::Start() {
+  std::lock_guard<std::mutex> guard(lock);
+  StartLocked();
+}
+
+void CErrorLog::Restart() { Start(); }
+
+void CErrorLog::StartLocked() {
+  if (!enabled) return;
+  CopyFile(fileName, backupName, FALSE);
+  if (file) file->Close();
+  file = TextFile::Open(fileName, "w");
+  open = file ? 1 : 0;
+  if (!open) return;
+  TString start;
+  if (header[0]) start.Append("  ").Append(header).Append("\n");
+  start.Append("-- START: ");
+  AppendCtimeText(start);
+  start.Append(" ------------------\n");
+  WriteLocked(start.GetText(), start.GetLength());
+}
+
+void CErrorLog::End() {
+  std::lock_guard<std::mutex> guard(lock);
+  EndLocked();
+}
+
+void CErrorLog::EndLocked() {
+  if (enabled && open) {
+    TString end("-- END: ");
+    AppendCtimeText(end);
+    end.Append(" ------------------\n");
+    WriteLocked(end.GetText(), end.GetLength());
+  }
+  if (file) file->Close();
+  file.reset();
+  open = 0;
+}
+
+long CErrorLog::GetSize() {
+  std::lock_guard<std::mutex> guard(lock);
+  return enabled && open ? file->Tell() : 0;
+}
+
+void CErrorLog::CheckSize() {
+  std::lock_guard<std::mutex> guard(lock);
+  if (enabled && open && file->Tell() > maximumSize) StartLocked();
+}
+
+void CErrorLog::LogText(const char* text) {
+  if (!text || !*text) return;
+  TString stamp;
+  FormatTimestamp(stamp);
+  TString source(text);
+  TString entries;
+  char piece[kLineLength + 1];
+  // Bounded: every pass consumes at least one character or ends the data.
+  while (!(source.GetErrors() & TString::eEndOfData)) {
+    if (source.ReadLine(piece, kLineLength) == 0) continue;
+    entries.AppendString(stamp).Append(piece).Append("\n");
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  if (enabled && open) WriteLocked(entries.GetText(), entries.GetLength());
+}
+
+void CErrorLog::LogIndented(const char* text) {
+  TString entry("  ");
+  entry.Append(text).Append("\n");
+  std::lock_guard<std::mutex> guard(lock);
+  if (enabled && open) WriteLocked(entry.GetText(), entry.GetLength());
+}
+
+void CErrorLog::LogDateLine() {
+  TString line;
+  FormatDateTime(line);
+  LogIndented(line.GetText());
+}
+
+void CErrorLog::Write(const char* text) {
+  std::lock_guard<std::mutex> guard(lock);
+  if (enabled && open && text) WriteLocked(text, TextLength(text));
+}
+
+void CErrorLog::WriteLocked(const char* text, int length) {
+  if (length > 0) file->Write(text, 1, static_cast<std::size_t>(length));
+  file->Flush();
+}
+
+void CErrorLog::SetHeader(const char* text) {
+  std::lock_guard<std::mutex> guard(lock);
+  CopyName(header, text, "");
+}
+
+bool CErrorLog::IsEnabled() {
+  std::lock_guard<std::mutex> guard(lock);
+  return enabled != 0;
+}
+
+bool CErrorLog::IsOpen() {
+  std::lock_guard<std::mutex> guard(lock);
+  return open != 0;
+}
+
+void CErrorLog::FormatDateTime(TString& out) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  out.AppendInt(now.wMonth).Append("-").AppendInt(now.wDay).Append("-").AppendInt(now.wYear).Append(" ");
+  out.AppendInt(now.wHour).Append(":").AppendInt(now.wMinute).Append(":").AppendInt(now.wSecond).Append(" ");
+}
+
+void CErrorLog::FormatTimestamp(TString& out) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const std::int64_t frequency = CounterFrequency();
+  int subSecond = now.wMilliseconds;
+  LARGE_INTEGER count{};
+  if (frequency > 0 && QueryPerformanceCounter(&count))
+    subSecond = static_cast<int>(count.QuadPart % frequency * 1000 / frequency);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d%02d.%03d.%03d ", now.wHour, now.wMinute, now.wSecond,
+                now.wMilliseconds, subSecond);
+  out.Append(stamp);
+}

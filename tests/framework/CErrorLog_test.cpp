@@ -1,0 +1,214 @@
+#include "framework/CErrorLog.h"
+
+#include "framework/TString.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+bool IsStamp(const std::string& text) {
+  // "hhmmss.mmm.mmm "
+  if (text.size() != 15 || text[6] != '.' || text[10] != '.' || text[14] != ' ') return false;
+  for (size_t i : {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13})
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// Each test runs in a folder of its own as the current folder, where the log lives.
+class ErrorLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    folder = std::filesystem::temp_directory_path() /
+             ("qen-errorlog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+  }
+  std::vector<std::string> LogLines() { return SplitLines(ReadBytes(folder / "Errors.txt")); }
+  std::vector<std::string> BackupLines() { return SplitLines(ReadBytes(folder / "Errors2.txt")); }
+
+  std::filesystem::path previous;
+  std::filesystem::path folder;
+};
+
+void ExpectStartLines(const std::vector<std::string>& lines, size_t first, const char* what) {
+  ASSERT_GT(lines.size(), first + 1) << what;
+  EXPECT_EQ(lines[first].rfind("-- START: ", 0), 0u) << what << ": " << lines[first];
+  EXPECT_EQ(lines[first].size(), 10u + 24u) << "the ctime text: " << lines[first];
+  EXPECT_EQ(lines[first + 1], " ------------------") << what;
+}
+
+}  // namespace
+
+TEST_F(ErrorLogTest, StartsWithHeaderAndStartLineInTextMode) {
+  CErrorLog log("QEN", nullptr, "", 600000);
+  log.Enable();
+  ASSERT_TRUE(log.IsOpen());
+  const std::string bytes = ReadBytes(folder / "Errors.txt");
+  EXPECT_EQ(bytes.rfind("  QEN\r\n-- START: ", 0), 0u) << bytes;
+  const std::vector<std::string> lines = SplitLines(bytes);
+  ASSERT_EQ(lines.size(), 3u);
+  ExpectStartLines(lines, 1, "new log");
+  log.Disable();
+  const std::vector<std::string> ended = LogLines();
+  ASSERT_EQ(ended.size(), 5u);
+  EXPECT_EQ(ended[3].rfind("-- END: ", 0), 0u) << ended[3];
+  EXPECT_EQ(ended[4], " ------------------");
+}
+
+TEST_F(ErrorLogTest, CutsTextIntoStampedLinesOfAtMost150) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> entries;
+  };
+  const std::string a150(150, 'a');
+  const Case cases[] = {
+      {"400 characters", std::string(400, 'x'),
+       {std::string(150, 'x'), std::string(150, 'x'), std::string(100, 'x')}},
+      {"empty lines skipped", "A\n\nB", {"A", "B"}},
+      {"carriage return dropped", "one\r\ntwo\r\n", {"one", "two"}},
+      {"exactly 150 then a line feed", a150 + "\nz", {a150, "z"}},
+      {"empty text", "", {}},
+  };
+  for (const Case& c : cases) {
+    CErrorLog log("", "Errors.txt", "Errors2.txt", 600000);
+    log.Enable();
+    log.LogText(c.text.c_str());
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 2 + c.entries.size()) << c.name;
+    std::string stamp;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const std::string& line = lines[2 + i];
+      ASSERT_GE(line.size(), 15u) << c.name;
+      EXPECT_TRUE(IsStamp(line.substr(0, 15))) << c.name << ": " << line;
+      EXPECT_EQ(line.substr(15), c.entries[i]) << c.name;
+      if (i == 0) stamp = line.substr(0, 15);
+      EXPECT_EQ(line.substr(0, 15), stamp) << c.name << ": one stamp for the whole call";
+    }
+  }
+}
+
+TEST_F(ErrorLogTest, IndentedEntriesKeepTheirOwnLines) {
+  CErrorLog log("", "Errors.txt", "Errors2.txt", 600000);
+  log.Enable();
+  log.LogIndented("first\nsecond");
+  log.LogDateLine();
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "  first");
+  EXPECT_EQ(lines[3], "second");
+  EXPECT_EQ(lines[4].substr(0, 2), "  ");
+  EXPECT_EQ(lines[4].back(), ' ') << "month-day-year hour:minute:second and a blank";
+  EXPECT_EQ(std::count(lines[4].begin(), lines[4].end(), '-'), 2);
+  EXPECT_EQ(std::count(lines[4].begin(), lines[4].end(), ':'), 2);
+}
+
+TEST_F(ErrorLogTest, EachStartCopiesTheLogToTheBackup) {
+  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 600000);
+  log.Enable();
+  log.Enable();
+  const std::vector<std::string> backup = BackupLines();
+  ASSERT_EQ(backup.size(), 3u) << "only the header and the start line of the first log";
+  EXPECT_EQ(backup[0], "  QEN");
+  ExpectStartLines(backup, 1, "backup");
+}
+
+TEST_F(ErrorLogTest, RestartsWhenTheFilePassesItsMaximumSize) {
+  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 300);
+  log.Enable();
+  log.CheckSize();
+  EXPECT_FALSE(std::filesystem::exists(folder / "Errors2.txt")) << "not past the limit yet";
+  for (int i = 0; i < 20 && log.GetSize() <= 300; ++i) log.Log("a line that fills the log");
+  ASSERT_GT(log.GetSize(), 300);
+  log.CheckSize();
+  const std::vector<std::string> backup = BackupLines();
+  ASSERT_GT(backup.size(), 3u);
+  EXPECT_EQ(backup.back().substr(15), "a line that fills the log");
+  const std::vector<std::string> fresh = LogLines();
+  ASSERT_EQ(fresh.size(), 3u);
+  EXPECT_EQ(fresh[0], "  QEN");
+  ExpectStartLines(fresh, 1, "restarted log");
+}
+
+TEST_F(ErrorLogTest, DisabledLogLeavesTheFileAlone) {
+  {
+    std::ofstream existing(folder / "Errors.txt", std::ios::binary);
+    existing << "kept";
+  }
+  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 10);
+  log.Restart();
+  log.CheckSize();
+  log.Log("nothing");
+  log.LogIndented("nothing");
+  log.Write("nothing");
+  EXPECT_EQ(log.GetSize(), 0);
+  EXPECT_EQ(ReadBytes(folder / "Errors.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder / "Errors2.txt"));
+}
+
+TEST_F(ErrorLogTest, UnopenableFileLeavesTheLogClosed) {
+  std::filesystem::create_directories(folder / "Errors.txt");
+  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 600000);
+  log.Enable();
+  EXPECT_TRUE(log.IsEnabled());
+  EXPECT_FALSE(log.IsOpen());
+  log.Log("ignored");
+  EXPECT_EQ(log.GetSize(), 0);
+}
+
+// Threads write while another rotates the log: every line stays whole and none lands in a closed file.
+TEST_F(ErrorLogTest, LinesStayWholeWhileAnotherThreadRotates) {
+  CErrorLog log("", "Errors.txt", "Errors2.txt", 2000);
+  log.Enable();
+  const std::string text(60, 'w');
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) log.Log(text.c_str());
+    });
+  std::thread rotator([&] {
+    for (int i = 0; i < 200; ++i) log.CheckSize();
+  });
+  for (auto& writer : writers) writer.join();
+  rotator.join();
+  for (const auto& lines : {LogLines(), BackupLines()}) {
+    for (const std::string& line : lines) {
+      if (line.rfind("-- START: ", 0) == 0 || line == " ------------------") continue;
+      ASSERT_EQ(line.size(), 75u) << line;
+      EXPECT_TRUE(IsStamp(line.substr(0, 15))) << line;
+      EXPECT_EQ(line.substr(15), text);
+    }
+  }
+}

@@ -1,0 +1,387 @@
+#include "board/Slave.h"
+
+#include "board/LogText.h"
+#include "platform/Handles.h"
+#include "platform/Hardware.h"
+
+#include <cstring>
+#include <stdexcept>
+
+CSlave::CSlave()
+    : EmulatedBlock(std::make_unique<BYTE[]>(kEmulatedBlockSize)),
+      host_(&DefaultSlaveHost()),
+      clock_(&SystemBoardClock()) {
+  // Until Init finds a board the object works on its own zeroed block, so no query reads a bad address.
+  Block = reinterpret_cast<SlaveSharedBlock*>(EmulatedBlock.get());
+  InitializeCriticalSection(&BoardLock);
+  PositionEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+}
+
+CSlave::~CSlave() {
+  DeleteCriticalSection(&BoardLock);
+  CloseHandle(PositionEvent);
+}
+
+CSlave& GetSlave() {
+  static CSlave slave;
+  return slave;
+}
+
+void CSlave::Lock() { EnterCriticalSection(&BoardLock); }
+
+void CSlave::Unlock() { LeaveCriticalSection(&BoardLock); }
+
+void CSlave::Log(const std::string& line) {
+  if (!line.empty() && Logging()) LogAlways(line);
+}
+
+void CSlave::LogAlways(std::string line) {
+  if (line.empty() || line.back() != '\n') line += '\n';
+  host_->Log(line);
+}
+
+bool CSlave::ProbeSyncUp() {
+  const WORD sync = Block->SyncUp;
+  return sync == kSyncAnswerWord || sync == kSyncReadyWord || sync == kSyncRunWord || sync == kSyncFourthWord;
+}
+
+int CSlave::ClearSyncUp() {
+  Block->SyncUp = 0;
+  return 0;
+}
+
+int CSlave::Init() {
+  Present = 0;
+  // A window that faults counts as no board there; the next address is still tried.
+  for (const DWORD address : kMemoryWindowAddresses) {
+    try {
+      Block = reinterpret_cast<SlaveSharedBlock*>(MapMemoryWindow(address, kSlaveBlockSize));
+      Present = ProbeSyncUp() ? 1 : 0;
+    } catch (const HardwareFault&) {
+      Present = 0;
+    }
+    if (Present) break;
+  }
+  if (!Present) {
+    Block = reinterpret_cast<SlaveSharedBlock*>(EmulatedBlock.get());
+    InitEmulatedBlock();
+    Notice = "No Hardware found.\nUsing Emulator.";
+    // The emulator keeps serving the block the board object uses.
+    if (EmulatorStarted) StartEmulator();
+  }
+  Lock();
+  if (Block->SyncUp != kSyncReadyWord) {
+    clock_->Sleep(1000);
+    if (Block->SyncUp != kSyncReadyWord) {
+      Unlock();
+      return 4;
+    }
+  }
+  Block->SyncUp = kSyncAnswerWord;
+  Unlock();
+  return 0;
+}
+
+void CSlave::InitEmulatedBlock() {
+  std::memset(EmulatedBlock.get(), 0, kEmulatedBlockSize);
+  Block->SyncUp = kSyncReadyWord;
+}
+
+int CSlave::Resync() {
+  Log("REDO-SYNCUP\n");
+  Block->SyncUp = 0;
+  clock_->Sleep(2000);
+  return Init();
+}
+
+bool CSlave::StartEmulator() {
+  if (Present) return false;
+  EmulatorStarted = Emulator.Start(EmulatedBlock.get());
+  return EmulatorStarted;
+}
+
+bool CSlave::StepEmulator() {
+  Emulator.Step();
+  return true;
+}
+
+int CSlave::MMToCounts(double mm) { return static_cast<int>(mm * 6400); }
+int CSlave::InchToCounts(double inch) { return static_cast<int>(inch * 162560); }
+double CSlave::CountsToMM(int counts) { return counts * 0.00015625; }
+double CSlave::CountsToInch(int counts) { return counts * 6.151574803149606e-6; }
+
+void CSlave::Beep() {
+  if (!Present) return;
+  try {
+    _outp(0x301, 0);
+  } catch (const HardwareFault&) {
+    // The port went away with the board; a beep is not worth more.
+  }
+}
+
+void CSlave::WaitOnProceed() {
+  WaitTries = 0;
+  for (;;) {
+    if (++WaitTries == 0) WaitTries = 1;
+    Lock();
+    if (IsMailboxFreeOrAborted()) return;
+    Unlock();
+    if (Block->StopContinue == 0) {
+      clock_->Sleep(10);
+    } else {
+      clock_->Sleep(WaitTries % 2 == 1 ? 1 : 0);
+    }
+  }
+}
+
+bool CSlave::IsMailboxFreeOrAborted() {
+  if (Block->MAbortFromServo != 0) {
+    AbortMonitor.Take(*Block, *host_, *clock_);
+    host_->NoteBoardAbort();
+    WaitTries = 0;
+    return true;
+  }
+  return Block->Proceed == 0;
+}
+
+int CSlave::SendCommand() {
+  Block->ServoIndexLow = static_cast<WORD>(LastRingIndex);
+  const int n = Status.NextSequenceNumber;
+  Status.NextSequenceNumber = static_cast<WORD>(n + 1 > 9999 ? 1 : n + 1);
+  Block->ServoIndexHigh = static_cast<WORD>(n);
+  Block->Proceed = 1;
+  if (Logging()) {
+    LogText line;
+    line << static_cast<DWORD>(Block->TIMECNT) << " Buffers Loaded: " << static_cast<BYTE>(Block->BuffersLoaded)
+         << " Event SN=" << n << " sent. Wait on Proceed took " << WaitTries << " tries.\n";
+    LogAlways(line.str());
+  }
+  WaitTries = 0;
+  return n;
+}
+
+int CSlave::SetCommand(char group, int number) {
+  const DWORD start = clock_->GetTickCount();
+  while (Block->Proceed != 0) {
+    clock_->Sleep(10);
+    if (clock_->GetTickCount() - start > 10000) return 4;
+  }
+  if (Logging()) {
+    LogText line;
+    line << "SetCommand: " << group << number << " SN:" << NextSequenceNumber() << "\n";
+    LogAlways(line.str());
+  }
+  Block->CommandNumber = static_cast<BYTE>(number);
+  Block->CommandGroup = static_cast<BYTE>(group);
+  SendCommand();
+  clock_->Sleep(200);
+  return 0;
+}
+
+double CSlave::DisplayLengthToCountsFactor() { return host_->IsMetric() ? 6400.0 : 162560.0; }
+
+int CSlave::SetCommandWithLength(char group, int number, double length) {
+  Block->XEnd = static_cast<LONG>(length * DisplayLengthToCountsFactor());
+  return SetCommand(group, number);
+}
+
+void CSlave::GetPosition(double& x, double& y, double& z) {
+  x = CachedPosition[0];
+  y = CachedPosition[1];
+  z = CachedPosition[2];
+  if (Block->XAbsNew == 0 && Block->YAbsNew == 0 && Block->ZAbsNew == 0) return;
+  Lock();
+  const LONG counts[3] = {Block->XAbs, Block->YAbs, Block->ZAbs};
+  Block->ZAbsNew = 0;
+  Block->YAbsNew = 0;
+  Block->XAbsNew = 0;
+  Unlock();
+  Status.PositionChanged = 1;
+  x = CountsToMM(counts[0]);
+  y = CountsToMM(counts[1]);
+  z = CountsToMM(counts[2]);
+}
+
+void CSlave::PollStatus(CSlaveStatus& status) {
+  double fresh[3];
+  GetPosition(fresh[0], fresh[1], fresh[2]);
+  Lock();
+  UpdateStatus();
+  if (Status.PositionChanged &&
+      (fresh[0] != CachedPosition[0] || fresh[1] != CachedPosition[1] || fresh[2] != CachedPosition[2])) {
+    std::memcpy(CachedPosition, fresh, sizeof fresh);
+    SignalPositionEvent();
+    Status.PositionChanged = 0;
+  }
+  status = Status;
+  Unlock();
+}
+
+void CSlave::UpdateStatus() {
+  SlaveSharedBlock& b = *Block;
+  Status.ServoGo = b.StopContinue == 1;
+  if (const BYTE code = b.MAbortFromServo; code != 0) {
+    AbortMonitor.Take(b, *host_, *clock_);
+    Status.Aborted = 1;
+    AbortTextId = 8000 + code;
+    b.MAbortFromServo = 0;
+    b.AbortDumpReady = 0;
+    AbortMonitor.MoveToLast();
+  }
+  if (const BYTE info = b.InfoByte; info != 0) Status.Info = info;
+  Status.MailboxPosted = b.Proceed & 1;
+  const BYTE feedback = b.SpindleFeedback & 7;
+  if (feedback != Status.SpindleFeedback) {
+    Status.SpindleFeedback = feedback;
+    Status.SpindleFeedbackChanged = 1;
+  } else {
+    Status.SpindleFeedbackChanged = 0;
+  }
+  Status.Thru = b.Thru != 0;
+  if (const WORD index = b.ServoIdxNow; index != 0) {
+    if (index != Status.LastServoIdx) {
+      Status.LastServoIdx = index;
+      Status.EventChanged = 1;
+      int entry = index % RunEventRing::kEntries;
+      if (entry == 0) entry = 1;
+      if (entry != Ring.WriteIndex) Status.Executing = Ring.Entries[entry];
+    }
+    b.ServoIdxNow = 0;
+  }
+  if (const WORD sequence = b.SequenceNum; sequence != 0) {
+    if (sequence != Status.BoardSequenceNumber) {
+      Status.BoardSequenceNumber = sequence;
+      Status.BoardSequenceChanged = 1;
+    }
+    b.SequenceNum = 0;
+  }
+  CRunEventData& executing = Status.Executing;
+  executing.Cells[CRunEventData::eFeedRate].Value = GetLastFeedRate();
+  executing.Cells[CRunEventData::eProgRpm].Value = static_cast<WORD>(b.CurrProgRPM);
+  executing.Cells[CRunEventData::eFeedOverride].Value = b.FeedrateOverride;
+  executing.Cells[CRunEventData::eSpindleOverride].Value = b.SpindleRPMOverride;
+}
+
+void CSlave::WaitPosition(double& x, double& y, double& z) {
+  WaitForSingleObject(PositionEvent, INFINITE);
+  Lock();
+  x = CachedPosition[0];
+  y = CachedPosition[1];
+  z = CachedPosition[2];
+  Unlock();
+}
+
+void CSlave::SignalPositionEvent() { SetEvent(PositionEvent); }
+
+void CSlave::GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const {
+  x = CachedPosition[0];
+  y = CachedPosition[1];
+  z = CachedPosition[2];
+  zToolOffset = ZToolOffset;
+}
+
+void CSlave::GetCommandedEndPosition(double& x, double& y, double& z) {
+  Lock();
+  x = CountsToMM(Block->CMDXEND);
+  y = CountsToMM(Block->CMDYEND);
+  z = CountsToMM(Block->CMDZEND);
+  Unlock();
+}
+
+void CSlave::ClearServoIdxNow() {
+  Lock();
+  Block->ServoIdxNow = 0;
+  Unlock();
+}
+
+void CSlave::ClearAbort() {
+  Log("MABORT Cleared.\n");
+  Lock();
+  if (Block->MAbortFromServo != 0) {
+    Block->MAbortFromServo = 0;
+    Block->AbortDumpReady = 0;
+    AbortMonitor.MoveToLast();
+  }
+  Status.Aborted = 0;
+  AbortTextId = 0;
+  Unlock();
+}
+
+void CSlave::ClearInfoByte() {
+  Lock();
+  Status.Info = 0;
+  Unlock();
+}
+
+int CSlave::PushEventData(const CRunEventData& data) {
+  Lock();
+  const int index = Ring.WriteIndex;
+  const int next = RunEventRing::Next(index);
+  if (next == Ring.ReadIndex) {
+    // The reader is a whole ring behind: its oldest entry gives way, and the loss is told.
+    ++Ring.Overflows;
+    LogText line;
+    line << "RUN EVENT RING OVERFLOW: event type " << Ring.Entries[Ring.ReadIndex].Cells[CRunEventData::eEventType].Value
+         << " of event " << Ring.Entries[Ring.ReadIndex].Cells[CRunEventData::eEventNumber].Value << " lost.\n";
+    LogAlways(line.str());
+    Ring.ReadIndex = RunEventRing::Next(Ring.ReadIndex);
+  }
+  CRunEventData& entry = Ring.Entries[index];
+  entry = data;
+  entry.SetCell(CRunEventData::eRingIndex, index);
+  Ring.WriteIndex = next;
+  LastRingIndex = index;
+  Unlock();
+  return index;
+}
+
+bool CSlave::PopEventData(CRunEventData& data) {
+  if (Ring.ReadIndex == Ring.WriteIndex) return false;
+  data = Ring.Entries[Ring.ReadIndex];
+  Ring.ReadIndex = RunEventRing::Next(Ring.ReadIndex);
+  return true;
+}
+
+int CSlave::ResetEventRing() {
+  for (CRunEventData& entry : Ring.Entries) entry.Clear();
+  Ring.WriteIndex = 1;
+  Ring.ReadIndex = 1;
+  return 1;
+}
+
+int CSlave::SetEventInfo(int eventNumber, int eventType, const char* name, int value, const char* comment) {
+  CRunEventData data;
+  data.SetCell(CRunEventData::eEventNumber, eventNumber);
+  data.SetCell(CRunEventData::eEventType, eventType);
+  data.SetCell(CRunEventData::eValue, value);
+  data.Name.Assign(name ? name : "");
+  data.Comment.Assign(comment ? comment : "");
+  PushEventData(data);
+  return 0;
+}
+
+void CSlave::DumpSharedBlock() {
+  char line[96];
+  for (const SlaveFieldName& field : kSlaveLayoutListing) {
+    const std::string name = field.name;
+    if (name == "VelocityOut") {
+      std::snprintf(line, sizeof line, "[%04d]      [%04X]     WORD VelocityOut", field.offset, field.offset);
+    } else if (name == "XEnd") {
+      std::snprintf(line, sizeof line, "[%04d]      [%04X]     DWORD XEnd ", field.offset, field.offset);
+    } else {
+      std::snprintf(line, sizeof line, "[%04d]      [%04X]     %s  %s", field.offset, field.offset, field.width,
+                    field.name);
+    }
+    LogAlways(line);
+  }
+}
+
+void CSlave::StartDebugLogging() {
+  Log("Slave Debug Logging Started.");
+  Block->SlaveDebugLogging = 1;
+}
+
+void CSlave::StopDebugLogging() {
+  Log("Slave Debug Logging Disabled.");
+  Block->SlaveDebugLogging = 0;
+}

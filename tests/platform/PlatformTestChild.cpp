@@ -1,10 +1,7 @@
 // A small program the platform tests start in a second process. The first argument says what to do;
 // the exit code is the answer.
 
-#include "platform/CommandLine.h"
-#include "platform/Hardware.h"
-#include "platform/Sync.h"
-#include "platform/Time.h"
+#include "platform/WinKernel.h"
 
 #include <cstdio>
 #include <cstdlib>

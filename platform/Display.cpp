@@ -1,0 +1,350 @@
+#include "platform/Display.h"
+
+#include "platform/x11/XDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace qen::x11 {
+namespace {
+
+// Errors of requests on windows that another process has just destroyed are expected; the callers
+// find out from the results of their requests.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// The server drops a broken connection; nothing can be drawn or delivered any more.
+int ConnectionLost(Display*) {
+  _exit(1);
+}
+
+Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+void ReadEvents(DisplayState* state) {
+  for (;;) {
+    XEvent event;
+    XNextEvent(state->display, &event);
+    switch (event.type) {
+      case KeyPress:
+      case KeyRelease:
+        HandleKeyEvent(event.xkey);
+        break;
+      case Expose:
+        HandleExpose(event.xexpose);
+        break;
+      case ButtonPress:
+      case ButtonRelease:
+        HandleButtonEvent(event.xbutton);
+        break;
+      case ClientMessage:
+        if (event.xclient.message_type == state->atoms.sync) {
+          std::lock_guard guard(state->lock);
+          state->syncDone = static_cast<unsigned long>(event.xclient.data.l[0]);
+          state->syncDoneSignal.notify_all();
+        } else {
+          HandleClientMessage(event.xclient);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+DisplayState* Open() {
+  XInitThreads();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) throw std::runtime_error("cannot open the X display");
+  XSetErrorHandler(IgnoreError);
+  XSetIOErrorHandler(ConnectionLost);
+  // The state lives until the process ends: the reader thread uses it to the last event.
+  auto* state = new DisplayState;
+  state->display = display;
+  state->screen = DefaultScreen(display);
+  state->root = RootWindow(display, state->screen);
+  state->visual = DefaultVisual(display, state->screen);
+  state->depth = DefaultDepth(display, state->screen);
+  state->colormap = DefaultColormap(display, state->screen);
+  Atoms& atoms = state->atoms;
+  atoms.message = Intern(display, "_QEN_MESSAGE");
+  atoms.topLevels = Intern(display, "_QEN_TOP_LEVEL_WINDOWS");
+  atoms.processes = Intern(display, "_QEN_PROCESS_WINDOWS");
+  atoms.threadId = Intern(display, "_QEN_THREAD_ID");
+  atoms.processId = Intern(display, "_QEN_PROCESS_ID");
+  atoms.className = Intern(display, "_QEN_CLASS");
+  atoms.sync = Intern(display, "_QEN_SYNC");
+  atoms.wmProtocols = Intern(display, "WM_PROTOCOLS");
+  atoms.wmDelete = Intern(display, "WM_DELETE_WINDOW");
+  atoms.wmState = Intern(display, "WM_STATE");
+  atoms.netActiveWindow = Intern(display, "_NET_ACTIVE_WINDOW");
+  atoms.netWmState = Intern(display, "_NET_WM_STATE");
+  atoms.netWmStateAbove = Intern(display, "_NET_WM_STATE_ABOVE");
+  atoms.netSupportingWmCheck = Intern(display, "_NET_SUPPORTING_WM_CHECK");
+  atoms.motifHints = Intern(display, "_MOTIF_WM_HINTS");
+  atoms.utf8String = Intern(display, "UTF8_STRING");
+  atoms.netWmName = Intern(display, "_NET_WM_NAME");
+
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display, True, &supported);
+
+  // A hidden window of this process receives thread messages from other processes.
+  XSetWindowAttributes attributes{};
+  state->processWindow =
+      XCreateWindow(display, state->root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(display, state->processWindow, atoms.processId, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XChangeProperty(display, state->root, atoms.processes, XA_WINDOW, 32, PropModeAppend,
+                  reinterpret_cast<const unsigned char*>(&state->processWindow), 1);
+
+  // The blank cursor that ShowCursor uses to hide the pointer.
+  static const char empty[8] = {};
+  Pixmap pixmap = XCreateBitmapFromData(display, state->root, empty, 8, 8);
+  XColor black{};
+  state->blankCursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+  XFreePixmap(display, pixmap);
+  XSync(display, False);
+
+  std::thread(ReadEvents, state).detach();
+  return state;
+}
+
+DisplayState*& Instance() {
+  static DisplayState* instance = nullptr;
+  return instance;
+}
+
+}  // namespace
+
+DisplayState& Layer() {
+  static std::mutex openLock;
+  std::lock_guard guard(openLock);
+  if (!Instance()) Instance() = Open();
+  return *Instance();
+}
+
+DisplayState* LayerIfOpen() { return Instance(); }
+
+std::shared_ptr<WindowRecord> DisplayState::Find(HWND window) {
+  auto found = windows.find(ToX(window));
+  return found == windows.end() ? nullptr : found->second;
+}
+
+ThreadQueue& DisplayState::QueueOf(DWORD threadId) {
+  auto& queue = queues[threadId];
+  if (!queue) queue = std::make_shared<ThreadQueue>();
+  return *queue;
+}
+
+void DisplayState::Post(DWORD threadId, const MSG& msg) {
+  ThreadQueue& queue = QueueOf(threadId);
+  queue.posted.push_back(msg);
+  queue.wake.notify_all();
+}
+
+DWORD DisplayState::Now() const {
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count());
+}
+
+unsigned long PixelOf(COLORREF color) {
+  const Visual* visual = Layer().visual;
+  auto place = [](unsigned long mask, unsigned value) {
+    if (mask == 0) return 0UL;
+    int shift = 0;
+    while (!(mask & 1UL)) {
+      mask >>= 1;
+      ++shift;
+    }
+    int bits = 0;
+    while (mask & 1UL) {
+      mask >>= 1;
+      ++bits;
+    }
+    const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+    return scaled << shift;
+  };
+  return place(visual->red_mask, GetRValue(color)) | place(visual->green_mask, GetGValue(color)) |
+         place(visual->blue_mask, GetBValue(color));
+}
+
+std::vector<::Window> ReadWindowList(Atom list) {
+  DisplayState& state = Layer();
+  std::vector<::Window> result;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(state.display, state.root, list, 0, 1L << 20, False, XA_WINDOW, &type, &format, &count,
+                         &remaining, &data) == Success &&
+      data) {
+    if (type == XA_WINDOW && format == 32) {
+      const auto* ids = reinterpret_cast<const unsigned long*>(data);
+      result.assign(ids, ids + count);
+    }
+    XFree(data);
+  }
+  return result;
+}
+
+void AddToWindowList(Atom list, ::Window window) {
+  DisplayState& state = Layer();
+  // Appending is one request, so concurrent processes never lose each other's entries.
+  XChangeProperty(state.display, state.root, list, XA_WINDOW, 32, PropModeAppend,
+                  reinterpret_cast<const unsigned char*>(&window), 1);
+  XFlush(state.display);
+}
+
+void RemoveFromWindowList(Atom list, ::Window window) {
+  DisplayState& state = Layer();
+  XGrabServer(state.display);
+  std::vector<::Window> kept;
+  for (::Window entry : ReadWindowList(list)) {
+    if (entry != window) kept.push_back(entry);
+  }
+  XChangeProperty(state.display, state.root, list, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(kept.data()), static_cast<int>(kept.size()));
+  XUngrabServer(state.display);
+  XFlush(state.display);
+}
+
+bool ReadCardinal(::Window window, Atom property, unsigned long& value) {
+  DisplayState& state = Layer();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(state.display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &remaining, &data) == Success &&
+      data) {
+    if (type == XA_CARDINAL && format == 32 && count == 1) {
+      value = *reinterpret_cast<const unsigned long*>(data);
+      found = true;
+    }
+    XFree(data);
+  }
+  return found;
+}
+
+bool ReadStringProperty(::Window window, Atom property, std::string& value) {
+  DisplayState& state = Layer();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(state.display, window, property, 0, 4096, False, AnyPropertyType, &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data) {
+    if (format == 8) {
+      value.assign(reinterpret_cast<const char*>(data), count);
+      found = true;
+    }
+    XFree(data);
+  }
+  return found;
+}
+
+}  // namespace qen::x11
+
+using namespace qen::x11;
+
+bool IsDisplayAvailable() {
+  if (LayerIfOpen()) return true;
+  try {
+    Layer();
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+void DisplaySync() {
+  DisplayState& state = Layer();
+  unsigned long ticket = 0;
+  {
+    std::lock_guard guard(state.lock);
+    ticket = ++state.syncRequested;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = state.processWindow;
+  event.xclient.message_type = state.atoms.sync;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ticket);
+  XSync(state.display, False);
+  XSendEvent(state.display, state.processWindow, False, 0, &event);
+  XFlush(state.display);
+  std::unique_lock guard(state.lock);
+  state.syncDoneSignal.wait(guard, [&] { return state.syncDone >= ticket; });
+}
+
+bool IsWindowManagerRunning() {
+  DisplayState& state = Layer();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  bool running = false;
+  if (XGetWindowProperty(state.display, state.root, state.atoms.netSupportingWmCheck, 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &remaining, &data) == Success &&
+      data) {
+    running = count == 1 && type == XA_WINDOW;
+    XFree(data);
+  }
+  return running;
+}
+
+int GetSystemMetrics(int index) {
+  DisplayState& state = Layer();
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+      return DisplayWidth(state.display, state.screen);
+    case SM_CYSCREEN:
+    case SM_CYFULLSCREEN:
+      return DisplayHeight(state.display, state.screen);
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+      return 16;
+    case SM_CYCAPTION:
+      return 19;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CYMENU:
+      return 19;
+    case SM_MOUSEPRESENT:
+      return 1;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+BOOL MessageBeep(UINT) {
+  DisplayState& state = Layer();
+  XBell(state.display, 0);
+  XFlush(state.display);
+  return TRUE;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The X screen as the system sees it: metrics, the bell, and the layer's connection to the display.
+
+#include "platform/WindowTypes.h"
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXCURSOR = 13;
+constexpr int SM_CYCURSOR = 14;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_MOUSEPRESENT = 19;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONHAND = 0x00000010;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+constexpr UINT MB_ICONASTERISK = 0x00000040;
+
+int GetSystemMetrics(int index);
+// Rings the X bell.
+BOOL MessageBeep(UINT type);
+
+// True when the X display named by DISPLAY can be opened (the layer opens it on first use).
+bool IsDisplayAvailable();
+// Returns once the server has handled every request made so far and the layer has taken in every
+// event the server sent before, so expose and key events caused by those requests are queued.
+void DisplaySync();
+// True while a window manager runs on the display.
+bool IsWindowManagerRunning();

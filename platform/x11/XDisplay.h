@@ -1,0 +1,141 @@
+#pragma once
+// The process's one X connection and the layer's shared state. Private to platform/.
+
+#include "platform/Message.h"
+#include "platform/WindowTypes.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qen::x11 {
+
+struct WindowRecord {
+  ::Window xid = 0;
+  DWORD threadId = 0;
+  std::string className;
+  WNDPROC procedure = nullptr;
+  HBRUSH classBackground = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  HWND parent = nullptr;
+  RECT rect{};  // outer rectangle in the parent's client coordinates (screen for top-level windows)
+  int border = 0;
+  std::string title;
+  HFONT font = nullptr;
+  bool enabled = true;
+  bool hasInvalid = false;
+  bool erase = false;
+  bool framePending = false;
+  RECT invalid{};
+  int pixelFormat = 0;
+};
+
+struct SentMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+};
+
+struct ThreadQueue {
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quitPosted = false;
+  int quitCode = 0;
+  DWORD lastTime = 0;
+  std::condition_variable wake;
+};
+
+struct Atoms {
+  Atom message, topLevels, processes, threadId, processId, className, sync, wmProtocols, wmDelete,
+      wmState, netActiveWindow, netWmState, netWmStateAbove, netSupportingWmCheck, motifHints, utf8String,
+      netWmName;
+};
+
+struct ClassRecord {
+  std::string name;
+  WNDCLASSA description{};
+};
+
+class DisplayState {
+ public:
+  Display* display = nullptr;
+  int screen = 0;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Colormap colormap = 0;
+  Atoms atoms{};
+  ::Window processWindow = 0;
+
+  // Guards everything below. Never held while a window procedure runs.
+  std::mutex lock;
+  std::map<::Window, std::shared_ptr<WindowRecord>> windows;
+  std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+  std::map<std::string, ClassRecord> classes;  // by upper-case name
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  BYTE keyState[256]{};  // bit 0x80 down, bit 0x01 toggled
+  bool keysDown[256]{};  // by X key code; the reader thread's own
+  bool altCombined = false;  // another key was pressed while Alt was held
+  unsigned long syncRequested = 0;
+  unsigned long syncDone = 0;
+  std::condition_variable syncDoneSignal;
+  int cursorCount = 0;
+  ::Cursor blankCursor = 0;
+
+  std::shared_ptr<WindowRecord> Find(HWND window);  // lock held
+  ThreadQueue& QueueOf(DWORD threadId);             // lock held
+  void Post(DWORD threadId, const MSG& msg);        // lock held
+  DWORD Now() const;
+  int ThreadTopWindowCount(DWORD threadId);  // lock held
+};
+
+// Opens the display on first use (DISPLAY); throws std::runtime_error when there is none.
+DisplayState& Layer();
+// The state when the display is open, else null; for paths that must not open it.
+DisplayState* LayerIfOpen();
+
+inline ::Window ToX(HWND window) { return static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window)); }
+inline HWND FromX(::Window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
+
+// X pixel of a COLORREF on the layer's visual.
+unsigned long PixelOf(COLORREF color);
+
+// The layer's root-window lists.
+std::vector<::Window> ReadWindowList(Atom list);
+void AddToWindowList(Atom list, ::Window window);
+void RemoveFromWindowList(Atom list, ::Window window);
+// A CARDINAL property of any window; false when the window or the property is missing.
+bool ReadCardinal(::Window window, Atom property, unsigned long& value);
+bool ReadStringProperty(::Window window, Atom property, std::string& value);
+
+// Event handlers called by the reader thread.
+void HandleKeyEvent(XKeyEvent& event);
+void HandleExpose(const XExposeEvent& event);
+void HandleClientMessage(const XClientMessageEvent& event);
+void HandleButtonEvent(const XButtonEvent& event);
+
+// Painting steps used by the message loop.
+HWND TakePaintWindow(DWORD threadId, HWND filter);  // lock held
+void SendPendingPaint(HWND window);
+bool IsVisibleChain(const WindowRecord& record);  // lock held
+
+// Character for a key message's scan code under the current shift state; 0 when none.
+unsigned TranslateKeyCharacter(WPARAM virtualKey, LPARAM keyData);
+
+}  // namespace qen::x11

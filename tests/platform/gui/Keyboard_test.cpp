@@ -1,0 +1,150 @@
+#include "tests/support/GuiTest.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using qen::test::GuiTest;
+
+std::vector<MSG> received;
+
+LRESULT RecordKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message >= WM_KEYFIRST && message <= WM_KEYLAST)) received.push_back(MSG{window, message, wParam, lParam, 0, {}});
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class KeyboardTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    const std::string name = qen::test::RegisterTestClass("KeyboardTestWindow", RecordKeys);
+    window_ = CreateWindowEx(0, name.c_str(), "Keys", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(window_, nullptr);
+    qen::test::PumpPending();
+    SetFocus(window_);
+    qen::test::PumpPending();
+    received.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(window_);
+    qen::test::PumpPending();
+  }
+  static bool Has(UINT message, WPARAM key) {
+    return std::any_of(received.begin(), received.end(),
+                       [&](const MSG& msg) { return msg.message == message && msg.wParam == key; });
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(KeyboardTest, AltWithALetterArrivesAsSystemKeys) {
+  qen::test::PressKey(VK_MENU);
+  qen::test::TypeKey('A');
+  qen::test::ReleaseKey(VK_MENU);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, VK_MENU) || Has(WM_SYSKEYUP, VK_MENU); }));
+  struct Expected {
+    UINT message;
+    WPARAM key;
+    bool contextBit;
+    bool previousBit;
+    bool upBit;
+  };
+  const Expected expected[] = {
+      {WM_SYSKEYDOWN, VK_MENU, true, false, false},
+      {WM_SYSKEYDOWN, 'A', true, false, false},
+      {WM_SYSKEYUP, 'A', true, true, true},
+      {WM_KEYUP, VK_MENU, false, true, true},
+  };
+  std::vector<MSG> keys;
+  for (const MSG& msg : received) {
+    if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) keys.push_back(msg);
+  }
+  ASSERT_EQ(keys.size(), std::size(expected));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto data = static_cast<std::uint32_t>(keys[i].lParam);
+    EXPECT_EQ(keys[i].message, expected[i].message) << "message " << i;
+    EXPECT_EQ(keys[i].wParam, expected[i].key) << "message " << i;
+    EXPECT_EQ(keys[i].hwnd, window_) << "message " << i;
+    EXPECT_EQ(data & 0xFFFF, 1u) << "repeat count of message " << i;
+    EXPECT_EQ((data >> 29) & 1, expected[i].contextBit ? 1u : 0u) << "bit 29 of message " << i;
+    EXPECT_EQ((data >> 30) & 1, expected[i].previousBit ? 1u : 0u) << "bit 30 of message " << i;
+    EXPECT_EQ((data >> 31) & 1, expected[i].upBit ? 1u : 0u) << "bit 31 of message " << i;
+  }
+}
+
+TEST_F(KeyboardTest, KeysArriveAsWindowsCodes) {
+  struct Case {
+    BYTE key;
+    WPARAM code;
+    WPARAM character;  // 0: none
+  };
+  const Case cases[] = {
+      {VK_F8, 119, 0},      {VK_F1, 112, 0},       {VK_F12, 123, 0},  {'A', 65, 'a'},         {'Z', 90, 'z'},
+      {'5', 53, '5'},       {VK_RETURN, 13, '\r'}, {VK_ESCAPE, 27, 27}, {VK_BACK, 8, '\b'},   {VK_UP, 38, 0},
+      {VK_DELETE, 46, 0},   {VK_OEM_PERIOD, 190, '.'}, {VK_OEM_MINUS, 189, '-'}, {VK_PAUSE, 19, 0},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    qen::test::TypeKey(c.key);
+    EXPECT_TRUE(qen::test::PumpUntil([&] { return Has(WM_KEYUP, c.code); })) << "key " << int(c.key);
+    EXPECT_TRUE(Has(WM_KEYDOWN, c.code)) << "key " << int(c.key);
+    if (c.character) {
+      EXPECT_TRUE(Has(WM_CHAR, c.character)) << "key " << int(c.key);
+    } else {
+      EXPECT_FALSE(std::any_of(received.begin(), received.end(), [](const MSG& msg) { return msg.message == WM_CHAR; }))
+          << "key " << int(c.key);
+    }
+  }
+}
+
+TEST_F(KeyboardTest, HeldKeyRepeatsAsKeyDownsWithBit30) {
+  qen::test::PressKey('B');
+  auto downs = [] {
+    return std::count_if(received.begin(), received.end(), [](const MSG& msg) { return msg.message == WM_KEYDOWN; });
+  };
+  const bool repeated = qen::test::PumpUntil([&] { return downs() >= 3; });
+  qen::test::ReleaseKey('B');
+  ASSERT_TRUE(repeated);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, 'B'); }));
+  bool first = true;
+  for (const MSG& msg : received) {
+    const auto data = static_cast<std::uint32_t>(msg.lParam);
+    if (msg.message == WM_KEYDOWN) {
+      EXPECT_EQ(msg.wParam, static_cast<WPARAM>('B'));
+      EXPECT_EQ(data & 0xFFFF, 1u);
+      EXPECT_EQ((data >> 30) & 1, first ? 0u : 1u);
+      EXPECT_EQ((data >> 31) & 1, 0u);
+      first = false;
+    } else if (msg.message == WM_KEYUP) {
+      EXPECT_EQ(data & 0xC0000000u, 0xC0000000u);
+    }
+  }
+}
+
+TEST_F(KeyboardTest, KeyStateFollowsTheKeyboard) {
+  qen::test::PressKey(VK_SHIFT);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYDOWN, VK_SHIFT); }));
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+  qen::test::TypeKey('Q');
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, 'Q'); }));
+  EXPECT_TRUE(Has(WM_CHAR, 'Q'));
+  qen::test::ReleaseKey(VK_SHIFT);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, VK_SHIFT); }));
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+TEST_F(KeyboardTest, KeysGoToTheFocusWindowEvenWhenHidden) {
+  const std::string name = qen::test::RegisterTestClass("KeyboardTestWindow", RecordKeys);
+  HWND hidden = CreateWindowEx(0, name.c_str(), "Hidden", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SetFocus(hidden), window_);
+  EXPECT_EQ(GetFocus(), hidden);
+  qen::test::TypeKey(VK_F2);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, VK_F2 + 0); }));
+  EXPECT_EQ(received.front().hwnd, hidden);
+  DestroyWindow(hidden);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The base of every GUI test: one private Xvfb per test program (DISPLAY points at it before the
+// platform layer opens its connection), plus keys, message pumping and window helpers.
+
+#include "platform/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace qen::test {
+
+// Starts the program's Xvfb once, with the first size asked for; it is stopped at exit. Later
+// calls with another size fail the test, since the layer keeps one connection per process.
+void StartDisplay(int width = 640, int height = 480);
+
+class GuiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartDisplay(); }
+};
+
+// Presses and releases keys through XTest, as a person at the keyboard would.
+void PressKey(BYTE virtualKey);
+void ReleaseKey(BYTE virtualKey);
+void TypeKey(BYTE virtualKey);
+
+// Dispatches the calling thread's messages until the condition holds, at most for the given time;
+// returns whether it held.
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+// Dispatches every message already queued (paints included) after the server has caught up.
+void PumpPending();
+
+// A registered window class whose procedure is the given function (for tests that watch messages).
+// Returns the class name.
+std::string RegisterTestClass(const std::string& name, WNDPROC procedure);
+
+// A path in the test program's working folder (the build tree) for files a person may look at.
+std::string OutputPath(const std::string& fileName);
+
+}  // namespace qen::test

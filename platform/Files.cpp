@@ -40,20 +40,18 @@ struct FoundEntry {
   struct stat info;
 };
 
-void FillFindData(const FoundEntry& entry, const std::string& folder, LPWIN32_FIND_DATA data);
+void FillFindData(const FoundEntry& entry, LPWIN32_FIND_DATA data);
 
 class FindObject final : public KernelObject {
  public:
-  FindObject(std::string folder, std::vector<FoundEntry> entries)
-      : folder_(std::move(folder)), entries_(std::move(entries)) {}
+  explicit FindObject(std::vector<FoundEntry> entries) : entries_(std::move(entries)) {}
   bool Next(LPWIN32_FIND_DATA data) {
     if (next_ >= entries_.size()) return false;
-    FillFindData(entries_[next_++], folder_, data);
+    FillFindData(entries_[next_++], data);
     return true;
   }
 
  private:
-  std::string folder_;
   std::vector<FoundEntry> entries_;
   std::size_t next_ = 0;
 };
@@ -119,20 +117,20 @@ FILETIME ToFileTime(const timespec& time) {
   return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-DWORD AttributesOf(const std::string& name, const std::string& host, const struct stat& info) {
+DWORD AttributesOf(const std::string& name, const struct stat& info) {
   DWORD attributes = 0;
   if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
   if (!S_ISDIR(info.st_mode)) {
-    if (access(host.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (!(info.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
     attributes |= FILE_ATTRIBUTE_ARCHIVE;
   }
   return attributes;
 }
 
-void FillFindData(const FoundEntry& entry, const std::string& folder, LPWIN32_FIND_DATA data) {
+void FillFindData(const FoundEntry& entry, LPWIN32_FIND_DATA data) {
   *data = {};
-  data->dwFileAttributes = AttributesOf(entry.name, folder + "/" + entry.name, entry.info);
+  data->dwFileAttributes = AttributesOf(entry.name, entry.info);
   data->ftCreationTime = ToFileTime(entry.info.st_ctim);
   data->ftLastAccessTime = ToFileTime(entry.info.st_atim);
   data->ftLastWriteTime = ToFileTime(entry.info.st_mtim);
@@ -374,8 +372,18 @@ DWORD GetFileAttributes(LPCSTR path) {
   const std::string host = HostPath(path);
   struct stat info {};
   if (stat(host.c_str(), &info) != 0) return FailErrno(host), INVALID_FILE_ATTRIBUTES;
-  const DWORD attributes = AttributesOf(fs::path(host).filename().string(), host, info);
+  const DWORD attributes = AttributesOf(fs::path(host).filename().string(), info);
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
+  const std::string host = HostPath(path);
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0) return FailErrno(host);
+  if (S_ISDIR(info.st_mode)) return TRUE;
+  const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
+                                                             : info.st_mode | S_IWUSR;
+  return chmod(host.c_str(), mode & 07777) == 0 ? TRUE : FailErrno(host);
 }
 
 HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
@@ -407,7 +415,7 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
     Fail(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  auto find = std::make_shared<FindObject>(folder, std::move(dots));
+  auto find = std::make_shared<FindObject>(std::move(dots));
   find->Next(data);
   SetLastError(ERROR_SUCCESS);
   return NewHandle(std::move(find));

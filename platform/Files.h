@@ -67,6 +67,8 @@ BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
 BOOL RemoveDirectory(LPCSTR path);
 // Hidden: names beginning with a dot; read-only: files this process may not write.
 DWORD GetFileAttributes(LPCSTR path);
+// Only read-only has a meaning here: it takes the write permission away, its absence gives it back.
+BOOL SetFileAttributes(LPCSTR path, DWORD attributes);
 
 // "*" and "?" match without regard to case; "*.*" matches every name. "." and ".." are listed except
 // at a drive's root, as Windows does; the other names follow in order without regard to case.

@@ -16,6 +16,13 @@ namespace {
 
 const char kChild[] = "QENTestChild";
 
+// The test child is built into the installation folder, whichever way the tests are started.
+class Programs : public ::testing::Test {
+ protected:
+  ScopedEnvironment install_{"QEN_INSTALL_DIR", QEN_INSTALL_DIR};
+};
+using TwoProcesses = Programs;
+
 std::string TempFile(const std::string& what) {
   return (std::filesystem::temp_directory_path() /
           ("qen-proc-" + std::to_string(GetCurrentProcessId()) + "-" + what))
@@ -61,7 +68,7 @@ TEST(CommandLines, SplitAsTheWindowsRuntimeDoes) {
   for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
 }
 
-TEST(Programs, NamesResolveToTheInstallationFolderOnly) {
+TEST_F(Programs, NamesResolveToTheInstallationFolderOnly) {
   struct Case {
     const char* name;
     bool found;
@@ -76,7 +83,7 @@ TEST(Programs, NamesResolveToTheInstallationFolderOnly) {
   EXPECT_EQ(std::filesystem::path(*ResolveProgram("qentestchild")).filename(), kChild);
 }
 
-TEST(Programs, ExitCodesComeBack) {
+TEST_F(Programs, ExitCodesComeBack) {
   for (int code : {0, 2, 7, 200}) {
     EXPECT_EQ(RunAndWait(std::string(kChild) + " exit " + std::to_string(code)), static_cast<DWORD>(code));
     EXPECT_EQ(_spawnl(_P_WAIT, kChild, kChild, "exit", std::to_string(code).c_str(), nullptr), code);
@@ -90,7 +97,7 @@ TEST(Programs, ExitCodesComeBack) {
   EXPECT_EQ(code, 9u);
 }
 
-TEST(Programs, TheChildSeesItsCommandLineExactly) {
+TEST_F(Programs, TheChildSeesItsCommandLineExactly) {
   const std::string file = TempFile("args");
   const std::string line = std::string(kChild) + " args " + file + "  in path, 102 ,\"quoted arg\"";
   EXPECT_EQ(RunAndWait(line), 0u);
@@ -101,7 +108,7 @@ TEST(Programs, TheChildSeesItsCommandLineExactly) {
   std::filesystem::remove(file);
 }
 
-TEST(Programs, SpawnJoinsArgumentsWithoutQuoting) {
+TEST_F(Programs, SpawnJoinsArgumentsWithoutQuoting) {
   const std::string file = TempFile("spawn");
   EXPECT_EQ(_spawnl(_P_WAIT, kChild, kChild, "args", file.c_str(), "a b", nullptr), 0);
   std::ifstream in(file);
@@ -111,7 +118,7 @@ TEST(Programs, SpawnJoinsArgumentsWithoutQuoting) {
   std::filesystem::remove(file);
 }
 
-TEST(Programs, MissingProgramsDoNotStart) {
+TEST_F(Programs, MissingProgramsDoNotStart) {
   SetLastError(0);
   EXPECT_EQ(WinExec("NONE", 10), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(_spawnl(_P_WAIT, "Cmd", "Cmd", "/c", "A:/QENUpdate.bat", nullptr), -1);
@@ -123,7 +130,7 @@ TEST(Programs, MissingProgramsDoNotStart) {
             32u);
 }
 
-TEST(Programs, WinExecAndShellExecuteStartPrograms) {
+TEST_F(Programs, WinExecAndShellExecuteStartPrograms) {
   const std::string name = "qen-test-started-" + std::to_string(GetCurrentProcessId());
   UniqueHandle event(CreateEvent(nullptr, TRUE, FALSE, name.c_str()));
   EXPECT_GT(WinExec((std::string(kChild) + " event-set " + name).c_str(), 10), 31u);
@@ -135,7 +142,7 @@ TEST(Programs, WinExecAndShellExecuteStartPrograms) {
   EXPECT_EQ(WaitForSingleObject(event.get(), INFINITE), WAIT_OBJECT_0);
 }
 
-TEST(Programs, TerminateEndsAProgramWithTheGivenCode) {
+TEST_F(Programs, TerminateEndsAProgramWithTheGivenCode) {
   const std::intptr_t handle = _spawnl(_P_NOWAIT, kChild, kChild, "sleep", nullptr);
   ASSERT_NE(handle, -1);
   UniqueHandle process(reinterpret_cast<HANDLE>(handle));
@@ -150,7 +157,7 @@ TEST(Programs, TerminateEndsAProgramWithTheGivenCode) {
   EXPECT_FALSE(TerminateProcess(process.get(), 6));
 }
 
-TEST(TwoProcesses, NamedEventsReachAnotherProcess) {
+TEST_F(TwoProcesses, NamedEventsReachAnotherProcess) {
   struct Case {
     const char* name;
     BOOL manualReset;
@@ -179,7 +186,7 @@ TEST(TwoProcesses, NamedEventsReachAnotherProcess) {
   }
 }
 
-TEST(TwoProcesses, PortsReachAnotherProcessThroughTheSimulatedBoard) {
+TEST_F(TwoProcesses, PortsReachAnotherProcessThroughTheSimulatedBoard) {
   const std::string file = TempFile("ports");
   ScopedEnvironment hardware("QEN_HARDWARE", "sim:" + file);
   HardwareSimulator simulator(file);

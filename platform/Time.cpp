@@ -11,7 +11,12 @@ std::uint64_t MonotonicNanoseconds() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-void FillSystemTime(const tm& parts, long nanoseconds, LPSYSTEMTIME time) {
+// The wall clock broken down by localtime_r or gmtime_r.
+void ReadWallClock(tm* (*breakDown)(const time_t*, tm*), LPSYSTEMTIME time) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm parts{};
+  breakDown(&now.tv_sec, &parts);
   time->wYear = static_cast<WORD>(parts.tm_year + 1900);
   time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
   time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
@@ -19,7 +24,7 @@ void FillSystemTime(const tm& parts, long nanoseconds, LPSYSTEMTIME time) {
   time->wHour = static_cast<WORD>(parts.tm_hour);
   time->wMinute = static_cast<WORD>(parts.tm_min);
   time->wSecond = static_cast<WORD>(parts.tm_sec);
-  time->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
+  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
 }
 
 }  // namespace
@@ -44,21 +49,9 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   return TRUE;
 }
 
-void GetLocalTime(LPSYSTEMTIME time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm parts{};
-  localtime_r(&now.tv_sec, &parts);
-  FillSystemTime(parts, now.tv_nsec, time);
-}
+void GetLocalTime(LPSYSTEMTIME time) { ReadWallClock(localtime_r, time); }
 
-void GetSystemTime(LPSYSTEMTIME time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm parts{};
-  gmtime_r(&now.tv_sec, &parts);
-  FillSystemTime(parts, now.tv_nsec, time);
-}
+void GetSystemTime(LPSYSTEMTIME time) { ReadWallClock(gmtime_r, time); }
 
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -17,7 +18,13 @@ void StartDisplay(int width = 640, int height = 480);
 
 class GuiTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { StartDisplay(); }
+  static void SetUpTestSuite() {
+#ifdef QEN_INSTALL_DIR
+    // The layer finds the project's fonts.conf there when the test runs outside CTest too.
+    setenv("QEN_INSTALL_DIR", QEN_INSTALL_DIR, 0);
+#endif
+    StartDisplay();
+  }
 };
 
 // Presses and releases keys through XTest, as a person at the keyboard would.

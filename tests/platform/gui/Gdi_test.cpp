@@ -1,1 +1,115 @@
+#include "tests/platform/gui/Canvas.h"
 #include "tests/support/GuiTest.h"
+
+#include <functional>
+
+namespace {
+
+using qen::test::GuiTest;
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBlack = 0;
+
+class GdiTest : public GuiTest {};
+
+TEST_F(GdiTest, ShapesCoverTheirPixelsAsGdiDoes) {
+  const COLORREF red = RGB(255, 0, 0);
+  const COLORREF green = RGB(0, 255, 0);
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+    POINT point;
+    COLORREF expected;
+  };
+  auto fill = [&](HDC dc) {
+    const RECT area{5, 5, 10, 10};
+    HBRUSH brush = CreateSolidBrush(red);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+  };
+  auto line = [](HDC dc) {
+    MoveToEx(dc, 0, 20, nullptr);
+    LineTo(dc, 10, 20);
+  };
+  auto rectangle = [&](HDC dc) {
+    HBRUSH brush = CreateSolidBrush(green);
+    HGDIOBJ old = SelectObject(dc, brush);
+    Rectangle(dc, 20, 20, 30, 30);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+  };
+  auto sunken = [](HDC dc) {
+    RECT area{0, 30, 20, 50};
+    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+  };
+  auto raised = [](HDC dc) {
+    RECT area{30, 30, 50, 50};
+    DrawEdge(dc, &area, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    const RECT inside = area;
+    FillRect(dc, &inside, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  };
+  auto pixel = [](HDC dc) { SetPixel(dc, 45, 5, RGB(10, 20, 30)); };
+  const Case cases[] = {
+      {"fill covers its top left", fill, {5, 5}, red},
+      {"fill leaves out its right side", fill, {10, 5}, kWhite},
+      {"fill leaves out its bottom side", fill, {5, 10}, kWhite},
+      {"line covers its start", line, {0, 20}, kBlack},
+      {"line leaves out its end point", line, {10, 20}, kWhite},
+      {"rectangle outline top left", rectangle, {20, 20}, kBlack},
+      {"rectangle outline bottom right", rectangle, {29, 29}, kBlack},
+      {"rectangle stops before right and bottom", rectangle, {30, 30}, kWhite},
+      {"rectangle is filled with the brush", rectangle, {25, 25}, green},
+      {"sunken outer top left is the shadow", sunken, {0, 30}, RGB(128, 128, 128)},
+      {"sunken outer bottom right is the highlight", sunken, {19, 49}, kWhite},
+      {"sunken inner top left is the dark shadow", sunken, {1, 31}, kBlack},
+      {"raised inner top left is the highlight", raised, {31, 31}, kWhite},
+      {"raised outer bottom right is the dark shadow", raised, {49, 49}, kBlack},
+      {"raised edge adjusts the rectangle by two", raised, {32, 32}, kBlack},
+      {"colour bytes keep their order", pixel, {45, 5}, RGB(10, 20, 30)},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(60, 60);
+    c.draw(canvas.Dc());
+    EXPECT_EQ(canvas.Pixel(c.point.x, c.point.y), c.expected) << c.name;
+  }
+}
+
+TEST_F(GdiTest, BitmapsFromPixelDataAndBitBlt) {
+  const BYTE pixels[] = {
+      0x30, 0x20, 0x10, 0,  // blue, green, red of RGB(0x10, 0x20, 0x30)
+      0xFF, 0x00, 0x00, 0,  // pure blue
+  };
+  HBITMAP bitmap = CreateBitmap(2, 1, 1, 32, pixels);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info{};
+  ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 2);
+  EXPECT_EQ(info.bmHeight, 1);
+  BYTE back[8] = {};
+  EXPECT_EQ(GetBitmapBits(bitmap, sizeof back, back), 8);
+  EXPECT_EQ(std::vector<BYTE>(back, back + 8), std::vector<BYTE>(pixels, pixels + 8));
+
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(source, bitmap);
+  Canvas canvas(10, 10);
+  EXPECT_TRUE(BitBlt(canvas.Dc(), 4, 5, 2, 1, source, 0, 0, SRCCOPY));
+  EXPECT_EQ(canvas.Pixel(4, 5), RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(canvas.Pixel(5, 5), RGB(0, 0, 0xFF));
+  EXPECT_EQ(canvas.Pixel(6, 5), kWhite);
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteObject(bitmap);
+  EXPECT_EQ(CreateBitmap(2, 1, 1, 24, pixels), nullptr);
+}
+
+TEST_F(GdiTest, DeletingASelectedObjectLeavesTheDcUsable) {
+  Canvas canvas(10, 10);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  SelectObject(canvas.Dc(), pen);
+  DeleteObject(pen);
+  MoveToEx(canvas.Dc(), 0, 0, nullptr);
+  EXPECT_TRUE(LineTo(canvas.Dc(), 5, 0));
+  EXPECT_EQ(canvas.Pixel(2, 0), kBlack);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 constexpr int RunTextCompensationFailed = 9223;
 constexpr int RunTextLineTooLong = 9224;
 constexpr int RunTextArcRadiiDisagree = 9225;
+constexpr int RunTextNotGCode = 9226;
 constexpr int RunTextRunFileMissing = 9153;
 constexpr int RunTextRecordTooLong = 9227;
 constexpr int RunTextShortRead = 9228;

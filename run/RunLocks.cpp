@@ -1,0 +1,4 @@
+#include "run/RunLocks.h"
+
+CLock PathWindowLock;
+CLock RunFileLock;

@@ -147,11 +147,15 @@ void PolarEnd(COvuElement* e) {
   double results[2];
   bool absolute[2];
   int errorsBefore = OvuState().errors;
+  const unsigned beginBits[2] = {OvuResolved::BeginX, OvuResolved::BeginY};
+  const double begins[2] = {r.begin.X, r.begin.Y};
   for (int i = 0; i < 2; ++i) {
     Axis& a = axes[i];
     results[i] = a.delta;
     absolute[i] = IsKnown(a.begin);
-    if (absolute[i] && IsAbsolute(a.begin)) results[i] += a.begin.Value;
+    // A begin that resolves is a position: also the incremental begin of the first element, which
+    // counts from the origin.
+    if (absolute[i] && r.Has(beginBits[i])) results[i] += begins[i];
     if (!IsGiven(a.end) || !r.Has(a.resolvedBit)) continue;
     // A given end is compared where the result is a position, or where both are increments.
     bool comparable = absolute[i] || IsIncremental(a.end);

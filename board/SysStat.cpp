@@ -1,18 +1,247 @@
 #include "board/SysStat.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "events/ProgramDoc.h"
+#include "framework/VersionText.h"
+#include "geometry/GeoPosition.h"
+#include "platform/Files.h"
+#include "platform/Sync.h"
+
+namespace {
+
+CBitFlagCounter& StopFlagCounter() {
+  static CBitFlagCounter counter;
+  return counter;
+}
+
+constexpr int kMaxTool = 99;
+
+}  // namespace
+
+void CBitFlagCounter::Set(int bits) {
+  mask |= static_cast<unsigned>(bits);
+  // The argument shifts right arithmetically, as the counter always did.
+  for (int bit = 0; bit < 32 && bits != 0; ++bit, bits >>= 1) {
+    if ((bits & 1) == 0) continue;
+    ++counters[bit];
+    ++total;
+  }
+}
+
+void CBitFlagCounter::Reset(int bits) {
+  mask &= ~static_cast<unsigned>(bits);
+  for (int bit = 0; bit < 32 && bits != 0; ++bit, bits >>= 1) {
+    if ((bits & 1) == 0) continue;
+    total -= counters[bit];
+    counters[bit] = 0;
+  }
+}
+
+void CBitFlagCounter::Clear() {
+  std::fill(std::begin(counters), std::end(counters), static_cast<unsigned short>(0));
+  total = 0;
+  mask = 0;
+}
+
 SysStat::SysStat() = default;
 
-SysStat::~SysStat() = default;
+SysStat::~SysStat() { shuttingDown = 1; }
 
 SysStat& GetSysStat() {
   static SysStat instance;
   return instance;
 }
 
-std::string SysStat::GetVersionText() const { return "QEN 1.00"; }
+std::string SysStat::GetVersionText() const { return BuildVersionText(); }
 
 bool SysStat::IsHandwheelFine() const { return false; }
+
+std::string SysStat::GetFirmwareVersion() const { return std::string(); }
 
 void SysStat::SetMetric() { metric = 1; }
 
 void SysStat::SetInch() { metric = 0; }
+
+void SysStat::ToggleUnits() {
+  if (IsMetric()) SetInch();
+  else SetMetric();
+}
+
+void SysStat::RequestStop() {
+  stopRequest = 1;
+  SetStopFlags(1);
+}
+
+void SysStat::ClearStopRequest() {
+  stopRequest = 0;
+  ResetStopFlags(1);
+}
+
+void SysStat::SetStopFlags(int bits) { StopFlagCounter().Set(bits); }
+
+void SysStat::ResetStopFlags(int bits) { StopFlagCounter().Reset(bits); }
+
+void SysStat::ClearStopFlags() { StopFlagCounter().Clear(); }
+
+bool SysStat::TestStopFlags(int bits) const { return StopFlagCounter().Test(bits); }
+
+void SysStat::PostPendingMessage(int kind, int id) {
+  pendingId = id;
+  pendingKind = kind;
+  pendingFlag = 1;
+}
+
+bool SysStat::TakePendingMessage(int& kind, int& id) {
+  if (pendingFlag == 0) return false;
+  kind = pendingKind;
+  id = pendingId;
+  pendingFlag = 0;
+  return true;
+}
+
+void SysStat::NoteKey(int key) {
+  lastKey = key;
+  keySeen = 1;
+  ++activityCounter;
+  if (activityEvent != nullptr) SetEvent(activityEvent);
+}
+
+void SysStat::SetMachineMode(int mode) { MachineMode = mode; }
+
+void SysStat::SetThreeAxisMode() { MachineMode = IsLathe() ? 3 : 1; }
+
+void SysStat::SetTwoAxisMode() { MachineMode = IsLathe() ? 4 : 2; }
+
+void SysStat::SetFeedOverride(int percent) { feedOverride = std::clamp(percent, 1, 150); }
+
+void SysStat::IncreaseFeedOverride(int step) { SetFeedOverride(feedOverride > 9 ? feedOverride + step : 10); }
+
+void SysStat::DecreaseFeedOverride(int step) { SetFeedOverride(feedOverride - step); }
+
+void SysStat::TrialRunOn() { trialRun = 1; }
+
+void SysStat::TrialRunOff() { trialRun = 0; }
+
+void SysStat::GetStonewall(double* x, double* y, double* z) const {
+  *x = stonewall[0];
+  *y = stonewall[1];
+  *z = stonewall[2];
+}
+
+int SysStat::SetStonewall(double* x, double* y, double* z) {
+  stonewall[0] = *x;
+  stonewall[1] = *y;
+  stonewall[2] = *z;
+  return 0;
+}
+
+void SysStat::SelectProgram(int slot) { programSlot = slot; }
+
+CProgramDoc& SysStat::GetCurrentDoc() const { return GetProgramDoc(programSlot); }
+
+int SysStat::SetTool(int tool) {
+  if (tool < 1 || tool > kMaxTool) return 1;
+  const CToolRecord& record = toolTable.GetRecord(tool);
+  currentTool = tool;
+  if (IsLathe())
+    SetAxisOffsets(-(record.GetXOffset() + record.GetXMod()), -(record.GetZOffset() + record.GetZMod()), 0.0);
+  else
+    SetAxisOffsets(0.0, 0.0, record.GetZOffset() + record.GetZMod());
+  return 0;
+}
+
+void SysStat::SetAxisOffsets(double, double, double) {}
+
+int SysStat::CompensateToolChange(int newTool, double* x, double* z) {
+  if (!IsLathe()) return 0;
+  if (newTool < 1 || newTool > kMaxTool) return 1;
+  const CToolRecord& next = toolTable.GetRecord(newTool);
+  const CToolRecord& current = toolTable.GetRecord(currentTool);
+  *x -= (next.GetXOffset() + next.GetXMod()) - (current.GetXOffset() + current.GetXMod());
+  *z -= (next.GetZOffset() + next.GetZMod()) - (current.GetZOffset() + current.GetZMod());
+  return 0;
+}
+
+double SysStat::GetToolRadius() { return toolTable.GetRecord(currentTool).GetDiameter() / 2.0; }
+
+int SysStat::GetToolKind(int tool) { return toolTable.GetRecord(ValidToolOrCurrent(tool)).GetType(); }
+
+void SysStat::NoseOffset(double* nx, double* nz, int tool, bool forPath) {
+  const CToolRecord& record = toolTable.GetRecord(ValidToolOrCurrent(tool));
+  const double r = record.GetRadius();
+  double x = 0.0;
+  double z = 0.0;
+  switch (record.GetType()) {
+    case 1: case 9: case 10: case 13: x = r; z = r; break;
+    case 2: x = r; z = -r; break;
+    case 3: case 11: x = -r; z = r; break;
+    case 4: x = -r; z = -r; break;
+    case 5: case 12: x = forPath ? 0.0 : -r; break;
+    default: break;
+  }
+  *nx = x;
+  *nz = z;
+}
+
+void SysStat::GetToolNoseOffset(double* nx, double* nz, int tool) { NoseOffset(nx, nz, tool, false); }
+
+void SysStat::GetPathNoseOffset(double* nx, double* nz, int tool) { NoseOffset(nx, nz, tool, true); }
+
+void SysStat::GetFixtureOffset(double* x, double* y, double* z, int fixture) {
+  *x = *y = *z = 0.0;
+  if (GetCurrentDoc().USE_FIXTURE == 0 || fixture < 1 || fixture > 6) return;
+  const COffsetRecord& record = fixtureTable.GetRecord(fixture);
+  *x = record.GetXOffset();
+  *y = record.GetYOffset();
+  *z = record.GetZOffset();
+}
+
+void SysStat::SetToolMode(int mode) { toolMode = mode; }
+
+int SysStat::GetRefPosition(double* x, double* y, double* z) {
+  *x = referenceValues[1];
+  *y = referenceValues[2];
+  *z = 0.0;
+  if (referenceSet == 0) return IsLatheModel() ? 9144 : 9106;
+  *z = referenceValues[0];
+  if (IsLatheModel()) {
+    double nx = 0.0;
+    double nz = 0.0;
+    GetToolNoseOffset(&nx, &nz, currentTool);
+    const int kind = GetToolKind(currentTool);
+    if (kind != 5 && kind != 12) *x += nx;
+    *y += nz;
+  }
+  return 0;
+}
+
+int SysStat::GetRefPoint(CGeoPosition& out) {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  const int result = GetRefPosition(&x, &y, &z);
+  out.SetXYZ(x, y, z);
+  return result;
+}
+
+void SysStat::CheckLatheLimits(double, double) {}
+
+std::string SysStat::GetRunFilePath() {
+  static std::string path = "C:\\TEMP274.dat";
+  char folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+  if (length > 0 && length < sizeof folder) path = std::string(folder) + "\\usrv97p.dll";
+  return path;
+}
+
+std::string SysStat::GetEditorTempPath() {
+  ULARGE_INTEGER freeC{};
+  ULARGE_INTEGER freeD{};
+  const bool hasC = GetDiskFreeSpaceExA("C:\\", &freeC, nullptr, nullptr);
+  const bool hasD = GetDiskFreeSpaceExA("D:\\", &freeD, nullptr, nullptr);
+  // C: unless D: has more than twice C:'s free megabytes.
+  const bool useC = !hasD || (hasC && freeC.QuadPart / (1024 * 1024) / 2 >= freeD.QuadPart / (1024 * 1024));
+  return std::string(useC ? "C:\\" : "D:\\") + "BlockpadTemp.gcd";
+}

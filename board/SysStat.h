@@ -4,6 +4,13 @@
 
 #include <string>
 
+#include "platform/WinTypes.h"
+#include "run/OffsetTable.h"
+#include "run/ToolTable.h"
+
+class CGeoPosition;
+class CProgramDoc;
+
 // 1 mill 3-axis, 2 mill 2-axis, 3 lathe, 4 lathe of the second family.
 extern int MachineMode;
 
@@ -19,6 +26,25 @@ struct ProductModel {
   int axisCount = 3;
   bool spindleControl = false;
   bool optionB = false;  // handwheels
+};
+
+// Counts the stop reasons: bit 1 the user asked to stop, bit 2 an event did not produce its G-code.
+class CBitFlagCounter {
+public:
+  CBitFlagCounter() { Clear(); }
+  virtual ~CBitFlagCounter() = default;
+
+  void Set(int bits);
+  void Reset(int bits);
+  void Clear();
+  bool Test(int bits) const { return (mask & static_cast<unsigned>(bits)) != 0; }
+  unsigned GetTotal() const { return total; }
+  unsigned short GetCount(int bit) const { return counters[bit & 31]; }
+
+private:
+  unsigned short counters[32];
+  unsigned total;
+  unsigned mask;
 };
 
 class SysStat {
@@ -53,12 +79,166 @@ public:
   std::string FormatAxisValue(double valueMm, char axisLetter) const;
   void SetDefaultFormat(int index) { defaultFormat = index; }
 
+
+  // Stop request and stop flags.
+  void RequestStop();
+  void ClearStopRequest();
+  bool IsStopRequested() const { return stopRequest != 0; }
+  void SetStopFlags(int bits);
+  void ResetStopFlags(int bits);
+  void ClearStopFlags();
+  bool TestStopFlags(int bits) const;
+
+  // A message a worker thread leaves for the GUI thread's key loop.
+  void PostPendingMessage(int kind, int id);
+  bool TakePendingMessage(int& kind, int& id);
+
+  // Keys and activity.
+  void NoteKey(int key);
+  int GetLastKey() const { return lastKey; }
+  int GetActivityCounter() const { return activityCounter; }
+  void SetActivityEvent(HANDLE event) { activityEvent = event; }
+
+  void SetMachineMode(int mode);
+  void SetThreeAxisMode();
+  void SetTwoAxisMode();
+  void ToggleUnits();
+
+  int GetFeedOverride() const { return feedOverride; }
+  void SetFeedOverride(int percent);
+  void IncreaseFeedOverride(int step);
+  void DecreaseFeedOverride(int step);
+  static int GetMinFeed() { return 25; }
+
+  std::string GetFirmwareVersion() const;
+  bool IsTrialRun() const { return trialRun != 0; }
+  void TrialRunOn();
+  void TrialRunOff();
+  void GetStonewall(double* x, double* y, double* z) const;
+  int SetStonewall(double* x, double* y, double* z);
+
+  // Program and run flags.
+  void SelectProgram(int slot);
+  int GetProgramSlot() const { return programSlot; }
+  CProgramDoc& GetCurrentDoc() const;
+  bool IsRunActive() const { return runActive != 0; }
+  void SetRunActive() { runActive = 1; }
+  void ClearRunActive() {
+    runActive = 0;
+    runStopped = 0;
+  }
+  bool IsRunStopped() const { return runStopped != 0; }
+  void SetRunStopped() { runStopped = 1; }
+  void SetPathShown() { pathShown = 1; }
+  void ClearPathShown() { pathShown = 0; }
+  bool IsPathShown() const { return pathShown != 0; }
+  void NoteRunRecord() { ++executedRecords; }
+  bool HasRunRecords() const { return executedRecords > 0; }
+  void ClearRunRecords() { executedRecords = 0; }
+  void NotePositionChange() { ++positionChanges; }
+  bool HasPositionChange() const { return positionChanges > 0; }
+  void ClearPositionChange() { positionChanges = 0; }
+
+  // Tools, fixtures and reference.
+  CToolTable& GetToolTable() { return toolTable; }
+  COffsetTable& GetFixtureTable() { return fixtureTable; }
+  int GetTool() const { return currentTool; }
+  int SetTool(int tool);
+  void SetAxisOffsets(double x, double y, double z);
+  int CompensateToolChange(int newTool, double* x, double* z);
+  double GetToolRadius();
+  int GetToolKind(int tool);
+  void GetToolNoseOffset(double* nx, double* nz, int tool);
+  void GetPathNoseOffset(double* nx, double* nz, int tool);
+  int GetFixture() const { return currentFixture; }
+  void SetFixture(int n) { currentFixture = n; }
+  void GetFixtureOffset(double* x, double* y, double* z, int fixture);
+  int GetToolMode() const { return toolMode; }
+  void SetToolMode(int mode);
+  // [0] Z reference, [1] X home, [2] Y home, [3] setup value, [4..5] lathe X limits, [6..7] Z limits.
+  double& ReferenceValue(int index) { return referenceValues[index & 7]; }
+  void SetReferenceSet(bool flag) { referenceSet = flag ? 1 : 0; }
+  void SetLatheLimitsOn(bool flag) { latheLimitsOn = flag ? 1 : 0; }
+  int GetRefPosition(double* x, double* y, double* z);
+  int GetRefPoint(CGeoPosition& out);
+  void CheckLatheLimits(double xDiameter, double z);
+  bool IsToolTableLoaded() const { return toolTableLoaded != 0; }
+  void SetToolTableLoaded(bool flag) { toolTableLoaded = flag ? 1 : 0; }
+
+  // Files.
+  static std::string GetRunFilePath();
+  static std::string GetEditorTempPath();
+
+  // Worker threads (started and stopped by the threads' own module).
+  struct WorkerThread {
+    DWORD id = 0;
+    HANDLE handle = nullptr;
+  };
+  enum Worker { eStatusThread, eDroThread, eBoardPollThread1, eBoardPollThread2, eScreensaverThread, eWorkerCount };
+  WorkerThread& GetWorker(int which) { return workers[which]; }
+  bool ShouldThreadsStop() const { return threadsStop != 0; }
+  void SetThreadsStop(bool flag) { threadsStop = flag ? 1 : 0; }
+  bool IsScreensaverEnabled() const { return screensaverEnabled != 0; }
+  void SetScreensaverEnabled(bool flag) { screensaverEnabled = flag ? 1 : 0; }
+  bool IsRunning() const { return running != 0; }
+  void SetRunning(bool flag) { running = flag ? 1 : 0; }
+  bool IsBoardLogOn() const { return boardLog != 0; }
+  void SetBoardLog(bool flag) { boardLog = flag ? 1 : 0; }
+  bool IsShuttingDown() const { return shuttingDown != 0; }
+  int StationMode = 2;
+
+  // Run-file bookkeeping of the preprocessor and the executor.
+  int recordCounter = 0;
+  unsigned char preprocessingDone = 0;
+  unsigned char continuousRun = 0;
+  unsigned char ncExport = 0;
+  unsigned char editorFlag = 0;
+  int lastShownFeed = 0;
+  std::string statusText;
+  std::string runFileText;
+  std::string gcodeFileText;
+
 private:
   bool IsHandwheelFine() const;
+  // Nose offsets of the tool's radius by kind; the path variant leaves out kinds 5 and 12.
+  void NoseOffset(double* nx, double* nz, int tool, bool forPath);
+  int ValidToolOrCurrent(int tool) const { return tool >= 1 && tool <= 99 ? tool : currentTool; }
 
-  ProductModel productModel;
+  CToolTable toolTable;
+  COffsetTable fixtureTable;
+  double referenceValues[8] = {};
+  unsigned char referenceSet = 0;
+  unsigned char latheLimitsOn = 0;
+  int currentTool = 1;
+  int toolMode = 0;
+  int programSlot = 0;
+  int runActive = 0;
+  int pathShown = 0;
+  int runStopped = 0;
+  int positionChanges = 0;
+  int executedRecords = 0;
+  unsigned char trialRun = 0;
+  WorkerThread workers[eWorkerCount];
+  unsigned char stopRequest = 0;
+  int activityCounter = 1;
+  unsigned char screensaverEnabled = 1;
   unsigned char metric = 0;
+  unsigned char threadsStop = 0;
+  unsigned char running = 0;
+  int feedOverride = 0;
+  double stonewall[3] = {};
   int defaultFormat = 0;
+  int lastKey = 0;
+  unsigned char keySeen = 0;
+  HANDLE activityEvent = nullptr;
+  unsigned char pendingFlag = 0;
+  int pendingId = 0;
+  int pendingKind = 0;
+  unsigned char boardLog = 1;
+  unsigned char toolTableLoaded = 0;
+  unsigned char shuttingDown = 0;
+  int currentFixture = 1;
+  ProductModel productModel;
 };
 
 SysStat& GetSysStat();

@@ -124,11 +124,13 @@ void CRecordReader::UpdateSection() {
   else if (name == "EVENTS") section = eEvents;
 }
 
-int CRecordReader::FindText(const char* pattern) const {
-  const std::string& text = stream->GetText();
-  if (text.empty() || pattern == nullptr) return 0;
-  SkipWhitespace(pattern);
+namespace {
+
+// Blank runs become one blank; other CR and LF characters are dropped.
+std::string NormalisePattern(const char* pattern) {
   std::string normal;
+  if (pattern == nullptr) return normal;
+  SkipWhitespace(pattern);
   for (const char* p = pattern; *p != '\0';) {
     if (*p == ' ' || *p == '\t') {
       normal += ' ';
@@ -138,23 +140,42 @@ int CRecordReader::FindText(const char* pattern) const {
       ++p;
     }
   }
-  if (normal.empty() || stream->GetErrors() != 0 || stream->GetPosition() >= stream->GetLength()) return 0;
-  const size_t length = text.size();
-  for (size_t start = stream->GetPosition(); start < length; ++start) {
-    size_t t = start;
-    size_t k = 0;
-    for (; k < normal.size() && t < length; ++k) {
-      if (normal[k] == ' ' && text[t] == '\t') {
-        while (t < length && (text[t] == '\t' || text[t] == ' ')) ++t;
-      } else if (normal[k] == text[t]) {
-        ++t;
-      } else {
-        break;
-      }
+  return normal;
+}
+
+// A blank of the pattern matches a tab of the text with all tabs and blanks after it.
+bool MatchesAt(const std::string& text, size_t start, const std::string& pattern) {
+  size_t t = start;
+  for (char wanted : pattern) {
+    if (t >= text.size()) return false;
+    if (wanted == ' ' && text[t] == '\t') {
+      while (t < text.size() && (text[t] == '\t' || text[t] == ' ')) ++t;
+    } else if (wanted == text[t]) {
+      ++t;
+    } else {
+      return false;
     }
-    if (k == normal.size()) return static_cast<int>(start);
   }
+  return true;
+}
+
+}  // namespace
+
+int CRecordReader::FindText(const char* pattern) const {
+  const std::string& text = stream->GetText();
+  if (text.empty()) return 0;
+  const std::string normal = NormalisePattern(pattern);
+  if (normal.empty() || stream->GetErrors() != 0 || stream->GetPosition() >= stream->GetLength()) return 0;
+  for (size_t start = stream->GetPosition(); start < text.size(); ++start)
+    if (MatchesAt(text, start, normal)) return static_cast<int>(start);
   return 0;
+}
+
+bool CRecordReader::FindSection(const char* pattern) {
+  stream->Rewind();
+  if (SeekToText(pattern)) return true;
+  const std::string normal = NormalisePattern(pattern);
+  return !normal.empty() && MatchesAt(stream->GetText(), 0, normal);
 }
 
 bool CRecordReader::SeekToText(const char* pattern) {

@@ -30,6 +30,9 @@ public:
   // Offset of the first match at or after the read position, 0 when none.
   int FindText(const char* pattern) const;
   bool SeekToText(const char* pattern);
+  // Rewinds the stream and moves to the heading; false when the text has no such heading (the read
+  // position then stays at the start).
+  bool FindSection(const char* pattern);
   CProgramStream* GetStream() const { return stream; }
 
 private:

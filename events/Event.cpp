@@ -1,0 +1,122 @@
+#include "events/Event.h"
+
+#include "board/SysStat.h"
+#include "events/EventMessage.h"
+#include "events/LanguageText.h"
+#include "events/ModalState.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "framework/TString.h"
+
+namespace {
+// Ids are unique within one run of the program; the counter is never reset.
+int& EventIdCounter() {
+  static int counter = 1;
+  return counter;
+}
+
+constexpr int kCommentPrompt = 313;
+constexpr int kTeachPendingMessage = 9150;
+}  // namespace
+
+EventFieldTable::EventFieldTable() {
+  for (CEventField*& slot : slots) slot = &CNullField::Instance();
+}
+
+bool EditFieldList::Add(CEventField* field) {
+  if (lastIndex + 1 >= kMaxFields) return false;
+  fields[++lastIndex] = field;
+  return true;
+}
+
+CEvent::CEvent() : COMMENT(kCommentPrompt, 0), runningId(EventIdCounter()++) {
+  COMMENT.SetState(CEventField::eEntered);
+  AUXBEG.SetState(CEventField::eEntered);
+  AUXEND.SetState(CEventField::eEntered);
+}
+
+void CEvent::DeleteIfValid(CEvent* event) {
+  if (!IsValid(event)) return;
+  event->validity = 0;
+  delete event;
+}
+
+void CEvent::SetFixture(int n) {
+  FIXTURE.SetInt(n);
+  FIXTURE.SetState(CEventField::eEntered);
+}
+
+CEvent* CEvent::Clone(const CEvent* event) {
+  if (event == nullptr) return nullptr;
+  CEvent* copy = event->CopyObject();
+  if (copy == nullptr) return nullptr;
+  copy->MarkValid();
+  copy->COMMENT.SetText(event->COMMENT.Text().c_str());
+  return copy;
+}
+
+std::unique_ptr<EventListItem> CEvent::CloneItem() const { return std::unique_ptr<EventListItem>(Clone(this)); }
+
+void CEvent::ComputeStates(CModalState& modal) {
+  GetStartState(modal.end);
+  CGeoPosition point;
+  modal.end.GetPoint(point);
+  point.MakeAbsolute(modal.runningPosition);
+  modal.end.SetPoint(point);
+  modal.runningPosition = point;
+  const double zRapid = point.w;
+  modal.Shift();
+  GetEndState(modal.end);
+  modal.end.GetPoint(point);
+  point.MakeAbsolute(modal.runningPosition);
+  point.w = zRapid;
+  point.wAbs = 1;
+  modal.end.SetPoint(point);
+  modal.runningPosition = point;
+}
+
+void CEvent::WriteExportGCode(CModalState& modal, TString& stream) {
+  stream.Append("G40\n");
+  WriteGCode(modal, stream);
+}
+
+CGeoElement* CEvent::MakeContourElement(double&, double[4]) { return nullptr; }
+
+CGeoElement* CEvent::MakeCycleElement(double&, double[4]) { return nullptr; }
+
+bool CEvent::WriteRecord(CProgramStream& stream) {
+  if (stream.IsLoading()) {
+    SerializeFields(stream);
+    return false;
+  }
+  if (stream.GetMode() != CProgramStream::eProgramText) {
+    if (GetTypeCode() != 14) stream.BeginRecord();
+  } else if (!IsTeachPending()) {
+    stream.Append("EVENT\t\t").AppendInt(runningId).AppendChar('\n');
+    stream.Append("TYPE\t\t").AppendInt(GetTypeCode()).AppendChar('\t').Append(LanguageText(GetNameTextId())).AppendChar('\n');
+    stream.Append("OK\t\t").AppendInt(okFlag != 0 ? 1 : 0).AppendChar('\n');
+  }
+  if (IsTeachPending()) {
+    ShowEventMessage(0, kTeachPendingMessage, eventNumber);
+    return false;
+  }
+  SerializeFields(stream);
+  return false;
+}
+
+void CEvent::ShowMessage(int textId) { ShowEventMessage(0, textId, eventNumber); }
+
+void CEvent::AddBaseEditFields(EditFieldList& list) {
+  const CProgramDoc& program = GetSysStat().GetCurrentDoc();
+  if (program.USE_AUX != 0) {
+    list.Add(&AUXBEG);
+    list.Add(&AUXEND);
+  }
+  if (program.USE_COMMENTS != 0) list.Add(&COMMENT);
+  if (program.USE_FIXTURE != 0) list.Add(&FIXTURE);
+}
+
+int CompensationSide(int code) {
+  if (code == 40) return 0;
+  return code == 42 ? 1 : -1;
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The base of every conversational program event: its base fields and the operations through which
+// editors, program files, the preprocessor and the part drawing treat every event alike.
+
+#include <cstdio>
+#include <memory>
+
+#include "events/EventField.h"
+#include "events/EventList.h"
+
+class CGeoArcData;
+class CGeoElement;
+class CGeoHelixData;
+class CGeoLineData;
+class CGeoPosition;
+class CModalSnapshot;
+class CModalState;
+class COvuElement;
+class CProgramStream;
+class TString;
+struct EventDrawStyle;
+
+// Pointers to an event's fields by role, for editors that work on any event. Unused slots hold the
+// null field.
+struct EventFieldTable {
+  static constexpr int kSlots = 51;
+  // Roles seen across the families.
+  enum Role {
+    eTool = 0, eSpindleSpeed = 1, eFinishSpeed = 2, eFinishFeed = 4, eFeed = 5, eClearance = 6, ePecks = 8,
+    ePointZ = 14, ePointX = 15, ePointY = 16, ePasses = 22, eFinishCut = 23, eToolOffset = 24, eArcDirection = 25,
+    eAuxBegin = 26, eAuxEnd = 27, eFirstEvent = 28, eLastEvent = 29, eAngle = 30, eSecondX = 31, eSecondY = 32,
+    eSpringPasses = 38, eSecondAngle = 39, eStarts = 40, eHoles = 41, eFixture = 42,
+  };
+
+  EventFieldTable();
+
+  int word0 = 0;
+  int typeCode = 346;
+  int nameTextId = 0;
+  CEventField* slots[kSlots];
+};
+
+// An event's editable fields in screen order.
+struct EditFieldList {
+  static constexpr int kMaxFields = 31;
+
+  // False when the list is full.
+  bool Add(CEventField* field);
+  int Count() const { return lastIndex + 1; }
+
+  CEventField* fields[kMaxFields] = {};
+  int lastIndex = -1;
+};
+
+class CEvent : public EventListItem {
+public:
+  static constexpr unsigned kValidWord = 0xaa55aaffu;
+
+  CEvent();
+  CEvent(const CEvent&) = default;
+  CEvent& operator=(const CEvent&) = delete;
+  ~CEvent() override = default;
+
+  void MarkValid() { validity = kValidWord; }
+  static bool IsValid(const CEvent* event) { return event != nullptr && event->validity == kValidWord; }
+  // Deletes only a live, factory-made event; anything else is left alone.
+  static void DeleteIfValid(CEvent* event);
+  int GetFixture() const { return FIXTURE.GetInt(); }
+  void SetFixture(int n);
+  bool IsTeachPending() const { return teachPending != 0; }
+  void SetTeachPending(bool flag) { teachPending = flag ? 1 : 0; }
+  int GetRunningId() const { return runningId; }
+  int GetEventNumber() const { return eventNumber; }
+  void SetEventNumber(int n) { eventNumber = n; }
+  bool HasZeroFeed() const { return zeroFeed != 0; }
+  void SetZeroFeed(bool flag) { zeroFeed = flag ? 1 : 0; }
+  int GetFirstPass() const { return firstPass; }
+  void SetFirstPass(int pass) { firstPass = pass; }
+
+  // A new copy owned by the caller, valid, with the same running id; null for a null event.
+  static CEvent* Clone(const CEvent* event);
+  std::unique_ptr<EventListItem> CloneItem() const override;
+
+  virtual int GetSize() const = 0;
+  virtual void ComputeStates(CModalState& modal);
+  virtual void GetStartState(CModalSnapshot& snapshot) = 0;
+  virtual void GetEndState(CModalSnapshot& snapshot) = 0;
+  virtual void TakeOverState(CModalSnapshot& snapshot) = 0;
+  virtual void WriteGCode(CModalState& modal, TString& stream) = 0;
+  virtual void WriteExportGCode(CModalState& modal, TString& stream);
+  virtual int GetTypeCode() const = 0;
+  virtual int GetNameTextId() const = 0;
+  virtual bool OnFieldEdited(EditFieldList&) { return false; }
+  virtual void GetEditFields(EditFieldList& list) = 0;
+  virtual void GetEditFieldsReduced(EditFieldList& list) { GetEditFields(list); }
+  virtual void GetEditFieldsForEntry(EditFieldList& list) { GetEditFields(list); }
+  virtual void CopyFieldValues(const EditFieldList& fields) = 0;
+  virtual void GetFieldTable(EventFieldTable& table) = 0;
+  virtual bool Expand() { return true; }
+  virtual int DrawContourElement(const EventDrawStyle&, CGeoElement*, CGeoElement*, double[4], double[6]) {
+    return 0;
+  }
+  virtual int Draw(const EventDrawStyle&, double[4], double[6]) { return 0; }
+  virtual CGeoElement* MakeContourElement(double& cornerRadius, double running[4]);
+  virtual CGeoElement* MakeCycleElement(double& cornerRadius, double running[4]);
+  virtual bool MatchesElement(const CGeoElement*) { return true; }
+  virtual bool IsOk() const { return okFlag != 0; }
+  virtual void SetOk() { okFlag = 1; }
+  virtual void ClearOk() { okFlag = 0; }
+  virtual bool StartIncremental(CModalSnapshot&) { return true; }
+  virtual bool TakeOverStateAndAccept(CModalSnapshot&) { return true; }
+  virtual void ShiftEventRange(int, int, int) {}
+  virtual void ScaleLengths(double factor) = 0;
+  virtual bool IsCornerRadius() const { return true; }
+  virtual int WriteCurveContourElement(const EventDrawStyle&, CGeoElement*, CGeoElement*, double[4], std::FILE*) {
+    return 0;
+  }
+  virtual int WriteCurveElement(const EventDrawStyle&, double[4], std::FILE*) { return 0; }
+  virtual bool IsSubroutine() const { return false; }
+  virtual EventList* GetExpansionList() { return nullptr; }
+  virtual void ReleaseExpansionList() {}
+  virtual bool IsSolved() const { return true; }
+  virtual void SetSolved() {}
+  virtual void ClearSolved() {}
+  virtual bool IsContourElement() const { return false; }
+  virtual COvuElement* MakeSolverElement() { return nullptr; }
+  virtual void TakeSolverElement(const COvuElement&) {}
+  virtual bool WriteRecord(CProgramStream& stream);
+  virtual void SerializeFields(CProgramStream& stream) = 0;
+
+  virtual bool GetStartPoint(CGeoPosition&) { return false; }
+  virtual bool SetStartPoint(const CGeoPosition&) { return false; }
+  virtual bool ClearStartPoint() { return false; }
+  virtual bool GetEndPoint(CGeoPosition&) { return false; }
+  virtual bool SetEndPoint(const CGeoPosition&) { return false; }
+  virtual bool GetCenterPoint(CGeoPosition&) { return false; }
+  virtual bool SetCenterPoint(const CGeoPosition&) { return false; }
+  virtual bool GetZRapid(double&) { return false; }
+  virtual bool SetZRapid(double) { return false; }
+  virtual bool GetFeedrate(double&) { return false; }
+  virtual bool SetFeedrate(double) { return false; }
+  virtual bool GetZFeedrate(double&) { return false; }
+  virtual bool SetZFeedrate(double) { return false; }
+  virtual bool GetRpm(double&) { return false; }
+  virtual bool SetRpm(double) { return false; }
+  virtual bool GetTool(int&) { return false; }
+  virtual bool SetTool(int) { return false; }
+  virtual bool GetConrad(double&) { return false; }
+  virtual bool SetConrad(double) { return false; }
+  virtual bool GetToolOffset(int&) { return false; }
+  virtual bool SetToolOffset(int) { return false; }
+  virtual bool SetDepth(double) { return false; }
+  virtual bool IsContinue() const { return false; }
+  virtual bool SetEndXY(double, double) { return false; }
+  virtual bool SetStartXY(double, double) { return false; }
+  virtual bool SetContinue(int) { return false; }
+  virtual bool SetTeachMode(bool) { return false; }
+  virtual bool IsInTeachMode() const { return false; }
+  virtual bool IsConradEntered() const { return true; }
+  virtual bool SetCenterXY(double, double) { return false; }
+
+  // G-code pieces; a family replaces a piece where its machine needs another one.
+  virtual void WriteGCodeHeader(TString& stream);
+  virtual void WriteAuxBegin(TString& stream);
+  virtual void WriteAuxEnd(TString& stream);
+  virtual void WriteApproachMove(CModalState& modal, TString& stream, double zRapid, double feed, double x,
+                                 double y, double z, int compensationCode);
+  virtual void WriteToolChangeMoves(CModalState& modal, TString& stream);
+  virtual bool WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField);
+  virtual void WriteRapidMove(CModalState& modal, TString& stream, double x, double y, double z);
+  virtual void WriteRapidToField(CModalState& modal, TString& stream, double x, double y, const CEventField& zField);
+  virtual void WriteRapidToFields(CModalState& modal, TString& stream, const CEventField& xField,
+                                  const CEventField& yField, const CEventField& zField);
+  virtual void WriteFeedMoveTo(CModalState& modal, TString& stream, double feed, const double point[3], int flag);
+  virtual void WriteFeedMove(CModalState& modal, TString& stream, double feed, double x, double y, double z,
+                             int flag);
+  virtual void WriteArcMove(CModalState& modal, TString& stream, double feed, const CGeoArcData& arc,
+                            bool exactStop);
+  virtual void WriteHelixMove(CModalState& modal, TString& stream, double feed, const CGeoHelixData& helix,
+                              bool exactStop);
+  virtual bool PeekNextState(CModalState& modalCopy, int& kind);
+  virtual bool IsContinuousWith(const CModalState& a, const CModalState& b, bool checkCompensation);
+  virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
+  virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);
+  virtual bool WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& out);
+  virtual void ShowMessage(int textId);
+  virtual void WriteZPasses(CModalState& modal, TString& stream, double topZ, int passCount, double feed, double x,
+                            double y, double finalZ, double dwell, int mode);
+  virtual bool RunEventDialog() { return false; }
+  virtual void AfterWriteGCode() {}
+
+  bool WriteTransitionToNext(CModalState& modal, TString& stream, int& out, bool suppress);
+
+  CTextField COMMENT;
+  CAuxCodeField AUXBEG;
+  CAuxCodeField AUXEND;
+  CFixtureField FIXTURE;
+
+protected:
+  // The base fields that the current program asks for, after the event's own ones.
+  void AddBaseEditFields(EditFieldList& list);
+
+private:
+  // The copy a concrete class makes of itself.
+  virtual CEvent* CopyObject() const = 0;
+
+  unsigned validity = 0;
+  int runningId;
+  int eventNumber = 0;
+  unsigned char okFlag = 0;
+  unsigned char teachPending = 0;
+  unsigned char zeroFeed = 0;
+  int firstPass = 1;
+};
+
+// Concrete events derive through this, so that their size and copy come from the class itself.
+template <class Derived, class Base = CEvent>
+class CEventClass : public Base {
+public:
+  using Base::Base;
+  int GetSize() const override { return static_cast<int>(sizeof(Derived)); }
+
+private:
+  CEvent* CopyObject() const override { return new Derived(static_cast<const Derived&>(*this)); }
+};
+
+// 40 gives 0, 42 gives 1, anything else -1.
+int CompensationSide(int code);

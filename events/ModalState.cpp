@@ -1,0 +1,108 @@
+#include "events/ModalState.h"
+
+#include "events/EventField.h"
+
+void CModalInt::Set(int newValue, bool isAbsolute) {
+  const unsigned char flag = isAbsolute ? 1 : 0;
+  if (newValue == value && flag == absolute) return;
+  value = newValue;
+  absolute = flag;
+  set = 1;
+}
+
+void CModalInt::SetFromField(const CEventField& field) {
+  if (field.GetInt() == value) return;
+  value = field.GetInt();
+  set = 1;
+  absolute = 1;
+}
+
+void CModalDouble::Set(double newValue, bool isAbsolute) {
+  const unsigned char flag = isAbsolute ? 1 : 0;
+  if (newValue == value && flag == absolute) return;
+  value = newValue;
+  absolute = flag;
+  set = 1;
+}
+
+void CModalDouble::SetFromField(const CEventField& field) { Set(field.GetValueInUse(), field.IsAbsolute()); }
+
+void CModalSnapshot::Reset() {
+  eventNumber = 0;
+  motionKind = 0;
+  item0.Reset(0);
+  compensation.Reset(40);
+  item2.Reset(0);
+  item3.Reset(0);
+  tool.Reset(1);
+  feedKind.Reset(0);
+  speedKind.Reset(0);
+  feedRate.Reset(0.0);
+  zFeedRate.Reset(0.0);
+  spindleSpeed.Reset(0.0);
+  item12.Reset(1);
+  fixture.Reset(0);
+  zRapid.Reset(0.0);
+  for (CModalDouble* item : {&pointX, &pointY, &pointZ, &centerX, &centerY, &centerZ}) item->Reset(0.0);
+}
+
+bool CModalSnapshot::ClearSetFlags() {
+  for (CModalInt* item : {&item0, &compensation, &item2, &item3, &tool, &feedKind, &speedKind, &item12, &fixture})
+    item->set = 0;
+  for (CModalDouble* item : {&feedRate, &zFeedRate, &spindleSpeed, &zRapid, &pointX, &pointY, &pointZ, &centerX,
+                             &centerY, &centerZ})
+    item->set = 0;
+  return false;
+}
+
+namespace {
+void FillPosition(CGeoPosition& out, const CModalDouble& x, const CModalDouble& y, const CModalDouble& z,
+                  const CModalDouble& w) {
+  out.x = x.value;
+  out.xAbs = x.absolute;
+  out.y = y.value;
+  out.yAbs = y.absolute;
+  out.z = z.value;
+  out.zAbs = z.absolute;
+  out.w = w.value;
+  out.wAbs = w.absolute;
+}
+}  // namespace
+
+void CModalSnapshot::GetPoint(CGeoPosition& out) const { FillPosition(out, pointX, pointY, pointZ, zRapid); }
+
+void CModalSnapshot::GetCenter(CGeoPosition& out) const { FillPosition(out, centerX, centerY, centerZ, zRapid); }
+
+void CModalSnapshot::SetPoint(const CGeoPosition& position) {
+  pointX.Set(position.x, position.xAbs != 0);
+  pointY.Set(position.y, position.yAbs != 0);
+  pointZ.Set(position.z, position.zAbs != 0);
+  zRapid.Set(position.w, position.wAbs != 0);
+}
+
+void CModalSnapshot::GetPointResolved(CGeoPosition& out, const CGeoPosition& base) const {
+  GetPoint(out);
+  out.MakeAbsolute(base);
+}
+
+CModalState::CModalState() : lastWritten(BoardCachedPoint()) {}
+
+void CModalState::Reset() {
+  end.Reset();
+  Shift();
+  lastWritten = BoardCachedPoint();
+}
+
+void CModalState::Shift() {
+  previous = start;
+  start = end;
+  end.ClearSetFlags();
+}
+
+void CModalState::GetEndPointAbsolute(CGeoPosition& out, const CGeoPosition& base) const {
+  end.GetPoint(out);
+  out.MakeAbsolute(base);
+}
+
+// Until the board object answers with its cached position, programs start at the origin.
+CGeoPosition BoardCachedPoint() { return CGeoPosition(); }

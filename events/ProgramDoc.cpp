@@ -1,0 +1,148 @@
+#include "events/ProgramDoc.h"
+
+#include <array>
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/NumberText.h"
+#include "events/ProgramStream.h"
+#include "platform/Files.h"
+
+int ToolpathMode = 0;
+
+namespace {
+constexpr int kSlotCount = 5;
+constexpr int kMillHeaderOptions = 0x2f;
+constexpr int kLatheHeaderOptions = 0x36;
+
+// The events of a list by index; the list's cursor is left on the last one visited.
+template <class Visit>
+void ForEachEvent(EventList& list, Visit visit) {
+  const int count = list.Count();
+  for (int i = 0; i < count; ++i) {
+    if (!list.SeekTo(i)) break;
+    if (CEvent* event = list.Current<CEvent>()) visit(*event);
+  }
+}
+}  // namespace
+
+ProgramDocServices& GetProgramDocServices() {
+  static ProgramDocServices services;
+  return services;
+}
+
+CProgramDoc::CProgramDoc()
+    : headerOptions(GetSysStat().IsLatheModel() ? kLatheHeaderOptions : kMillHeaderOptions) {
+  Reset("0");
+}
+
+CProgramDoc::~CProgramDoc() {
+  // The document owns an expansion list still set when it goes.
+  delete expansionList;
+}
+
+CProgramDoc& GetProgramDoc(int slot) {
+  static std::array<CProgramDoc, kSlotCount> documents;
+  if (slot < 0 || slot >= kSlotCount) slot = 0;
+  return documents[slot];
+}
+
+void CProgramDoc::Reset(const char* newName) {
+  const int count = events.Count();
+  for (int i = 0; i < count; ++i) {
+    events.SeekTo(i);
+    if (events.ErrorFlags() != 0) continue;
+    if (CEvent* event = events.Current<CEvent>()) event->ReleaseExpansionList();
+  }
+  gcodeProgram = 0;
+  modified = 0;
+  events.RemoveAll();
+  events.ClearErrors();
+  modal.Reset();
+  SCALE = 1.0;
+  USE_DWELL = 0;
+  USE_AUX = 0;
+  USE_COMMENTS = 0;
+  IS_TOOLPATH = 0;
+  IS_SPINDLEOFF = 1;
+  currentEventNumber = 0;
+  USE_FIXTURE = 0;
+  name = newName != nullptr ? newName : "";
+  named = 0;
+  recordReader = nullptr;
+  extension = ".QEN";
+  loadStartIndex = 0;
+  ToolpathMode = 0;
+  inEditor = 0;
+  DeleteFile(SysStat::GetRunFilePath().c_str());
+}
+
+void CProgramDoc::GetFullPath(std::string& out) const {
+  out.clear();
+  std::string folder;
+  if (gcodeProgram != 0) {
+    if (inEditor != 0) {
+      out = SysStat::GetEditorTempPath();
+      return;
+    }
+    folder = gcodeFolder.substr(0, 255);
+  } else if (GetProgramDocServices().browseFolder) {
+    folder = GetProgramDocServices().browseFolder();
+  }
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  out = folder + "\\" + name + extension;
+}
+
+void CProgramDoc::SetToolpathMode(bool flag) {
+  IS_TOOLPATH = flag ? 1 : 0;
+  ToolpathMode = flag ? 1 : 0;
+}
+
+void CProgramDoc::SetFixtureAll(int n) {
+  ForEachEvent(events, [n](CEvent& event) { event.SetFixture(n); });
+}
+
+int CProgramDoc::SetFixtureWhereUnset(int n) {
+  int changed = 0;
+  ForEachEvent(events, [n, &changed](CEvent& event) {
+    if (event.GetFixture() > 0) return;
+    event.SetFixture(n);
+    ++changed;
+  });
+  return changed;
+}
+
+void CProgramDoc::ReplaceFixture(int newNumber, int oldNumber) {
+  ForEachEvent(events, [newNumber, oldNumber](CEvent& event) {
+    if (event.GetFixture() == oldNumber) event.SetFixture(newNumber);
+  });
+}
+
+bool RenumberSubEventRanges(EventList& list, int n) {
+  if (n < 0) return false;
+  const int count = list.Count();
+  if (n > count) return true;
+  const int remembered = list.Index() >= count ? count - 1 : list.Index();
+  for (int i = n - 1; i < count; ++i) {
+    if (i < 0 || !list.SeekTo(i)) continue;
+    CEvent* event = list.Current<CEvent>();
+    if (event == nullptr || !event->IsSubroutine()) continue;
+    EventFieldTable table;
+    event->GetFieldTable(table);
+    CEventField& firstField = *table.slots[EventFieldTable::eFirstEvent];
+    CEventField& lastField = *table.slots[EventFieldTable::eLastEvent];
+    long long first = 0;
+    long long last = 0;
+    char next = 0;
+    if (ScanIntAndChar(firstField.GetText().c_str(), first, next, true) == 0 ||
+        ScanIntAndChar(lastField.GetText().c_str(), last, next, true) == 0)
+      continue;
+    if (last < n) continue;
+    if (n <= first) firstField.SetText(FormatInt(first + 1).c_str());
+    lastField.SetText(FormatInt(last + 1).c_str());
+  }
+  if (remembered >= 0) list.SeekTo(remembered);
+  if ((list.ErrorFlags() & ~EventList::eEndReached) != 0) return false;
+  list.ClearErrors();
+  return true;
+}

@@ -1,0 +1,223 @@
+// Loading program text into a program document and the machine's tables.
+
+#include <string>
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventFactory.h"
+#include "events/KeywordTable.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "events/ProgramText.h"
+#include "events/RecordReader.h"
+
+namespace {
+
+constexpr size_t kMaxTableLine = 512;
+constexpr int kMaxEventLine = 510;
+
+CKeywordValue& Keyword(const char* name) {
+  // Every name used here is in the table.
+  return *CRecordReader::FindKeyword(name);
+}
+
+bool Present(const char* name) { return Keyword(name).IsPresent(); }
+
+// The record loop shared by the header and table sections. Each record starts from cleared values,
+// so a record never takes a value that only an earlier record gave. Answers the records read, or -1
+// after an over-long line.
+template <class Apply>
+int ReadTableSection(CRecordReader& reader, Apply apply) {
+  CProgramStream& stream = *reader.GetStream();
+  int count = 0;
+  std::string line;
+  while (stream.GetErrors() == 0) {
+    const int lineStart = stream.GetPosition();
+    stream.ReadToken(line, '\n');
+    if (line.size() > kMaxTableLine) return -1;
+    if (line.empty()) continue;
+    if (reader.IsSectionEndLine(line.c_str())) break;
+    stream.Seek(lineStart);
+    CRecordReader::ClearValues();
+    if (!reader.ParseRecord()) break;
+    ++count;
+    apply();
+  }
+  return count;
+}
+
+// The table entry a record names, or null when it names none inside the table.
+template <class Table>
+auto* EntryOf(Table& table, const char* key) {
+  const int n = Keyword(key).GetInt();
+  return Present(key) && n >= 1 && n < table.GetSize() ? &table.GetRecord(n) : nullptr;
+}
+
+template <class Setter>
+void IfPresent(const char* key, Setter set) {
+  if (Present(key)) set(Keyword(key).GetDouble());
+}
+
+}  // namespace
+
+int CProgramDoc::ReadHeader(CRecordReader& reader) {
+  SysStat& status = GetSysStat();
+  const int count = ReadTableSection(reader, [&] {
+    IfPresent("SCALE", [&](double value) { SCALE = value; });
+    if (Present("METRIC_DISPLAY")) {
+      if (Keyword("METRIC_DISPLAY").GetInt() != 0) status.SetMetric();
+      else status.SetInch();
+    }
+    if (Present("USE_DWELL")) USE_DWELL = Keyword("USE_DWELL").GetInt() != 0;
+    if (Present("USE_AUX")) USE_AUX = Keyword("USE_AUX").GetInt() != 0;
+    if (Present("USE_COMMENTS")) USE_COMMENTS = Keyword("USE_COMMENTS").GetInt() != 0;
+    if (Present("IS_TOOLPATH")) SetToolpathMode(Keyword("IS_TOOLPATH").GetInt() != 0);
+    if (Present("IS_SPINDLEOFF")) IS_SPINDLEOFF = Keyword("IS_SPINDLEOFF").GetInt() != 0;
+    const int mode = Keyword("EVENT_GROUP").GetInt();
+    if (Present("EVENT_GROUP") && mode >= 1 && mode <= 4) status.SetMachineMode(mode);
+    IfPresent("X_HOME", [&](double value) { status.ReferenceValue(1) = value; });
+    IfPresent("Y_HOME", [&](double value) { status.ReferenceValue(2) = value; });
+    if (Present("USE_FIXTURE")) USE_FIXTURE = Keyword("USE_FIXTURE").GetInt();
+  });
+  return count < 0 ? 0 : count;
+}
+
+int CProgramDoc::ReadMillHeader(CRecordReader& reader) { return ReadHeader(reader); }
+
+int CProgramDoc::ReadLatheHeader(CRecordReader& reader) { return ReadHeader(reader); }
+
+int ReadMillToolTable(CRecordReader& reader) {
+  CToolTable& tools = GetSysStat().GetToolTable();
+  ReadTableSection(reader, [&] {
+    CToolRecord* tool = EntryOf(tools, "TOOL");
+    if (tool == nullptr) return;
+    tool->SetNumber(Keyword("TOOL").GetInt());
+    IfPresent("DIAMETER", [&](double value) { tool->SetDiameter(value); });
+    IfPresent("ZOFFSET", [&](double value) { tool->SetZOffset(value); });
+    IfPresent("ZMOD", [&](double value) { tool->SetZMod(value); });
+    if (Present("TYPE")) tool->SetType(Keyword("TYPE").GetInt());
+    tool->SetReserved1(0.0);
+  });
+  return 0;
+}
+
+int ReadFixtureTable(CRecordReader& reader) {
+  COffsetTable& fixtures = GetSysStat().GetFixtureTable();
+  ReadTableSection(reader, [&] {
+    COffsetRecord* fixture = EntryOf(fixtures, "FIXTURE");
+    if (fixture == nullptr) return;
+    fixture->SetNumber(Keyword("FIXTURE").GetInt());
+    IfPresent("XOFFSET", [&](double value) { fixture->SetXOffset(value); });
+    IfPresent("YOFFSET", [&](double value) { fixture->SetYOffset(value); });
+    IfPresent("ZOFFSET", [&](double value) { fixture->SetZOffset(value); });
+  });
+  return 0;
+}
+
+int ReadLatheToolTable(CRecordReader& reader) {
+  SysStat& status = GetSysStat();
+  CToolTable& tools = status.GetToolTable();
+  // Offsets are kept relative to tool 1.
+  double referenceX = 0.0;
+  double referenceZ = 0.0;
+  const int count = ReadTableSection(reader, [&] {
+    CToolRecord* tool = EntryOf(tools, "TOOL");
+    if (tool == nullptr) return;
+    const int n = Keyword("TOOL").GetInt();
+    const int type = Present("TYPE") ? Keyword("TYPE").GetInt() : tool->GetType();
+    tool->SetNumber(n);
+    tool->SetType(type);
+    if (type < 5 || type == 9 || type == 10 || type == 11 || type == 13)
+      IfPresent("RADIUS", [&](double value) { tool->SetDiameter(2.0 * value); });
+    else if (type == 5 || type == 12)
+      IfPresent("DIAMETER", [&](double value) { tool->SetDiameter(value); });
+    else
+      tool->SetDiameter(0.0);
+    if (type == 5 || type == 12) tool->SetXMod(0.0);
+    else IfPresent("XMOD", [&](double value) { tool->SetXMod(value); });
+    IfPresent("XOFFSET", [&](double x) {
+      if (n == 1) referenceX = x;
+      tool->SetXOffset(x - referenceX);
+    });
+    IfPresent("ZOFFSET", [&](double z) {
+      if (n == 1) referenceZ = z;
+      tool->SetZOffset(z - referenceZ);
+    });
+    IfPresent("ZMOD", [&](double value) { tool->SetZMod(value); });
+    IfPresent("XABS", [&](double value) { tool->SetXAbs(value); });
+    IfPresent("ZABS", [&](double value) { tool->SetZAbs(value); });
+    if (type == 10 || type == 11 || type == 13) IfPresent("WIDTH", [&](double value) { tool->SetWidth(value); });
+    else tool->SetWidth(0.0);
+    tool->SetReserved1(0.0);
+  });
+  if (count >= 0) status.SetTool(status.GetTool());
+  return 0;
+}
+
+int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
+  CKeywordValue* type = CRecordReader::FindKeyword("TYPE");
+  if (type == nullptr) return 0;
+  SysStat& status = GetSysStat();
+  int count = 0;
+  std::string line;
+  while (stream.GetErrors() == 0) {
+    if (status.IsStopRequested()) break;
+    type->Clear();
+    const int lineStart = stream.GetPosition();
+    stream.ReadLine(line, kMaxEventLine);
+    if (line.empty()) continue;
+    if (reader.IsSectionEndLine(line.c_str())) break;
+    stream.Seek(lineStart);
+    CRecordReader::ClearValues();
+    if (!reader.ParseRecord()) break;
+    ++count;
+    if (!type->IsPresent()) continue;
+    CEvent* event = NewEventOfType(type->GetInt());
+    if (event == nullptr) continue;
+    event->WriteRecord(stream);
+    if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
+    events.Append(*event);
+    CEvent::DeleteIfValid(event);
+  }
+  return count;
+}
+
+void CProgramDoc::ResolveContourRuns() {
+  const int count = events.Count();
+  for (int index = loadStartIndex; index < count; ++index) {
+    if (!events.SeekTo(index)) break;
+    CEvent* event = events.Current<CEvent>();
+    if (event == nullptr || !event->IsContourElement()) continue;
+    int end = index + 1;
+    while (end < count && events.SeekTo(end) && events.Current<CEvent>() != nullptr &&
+           events.Current<CEvent>()->IsContourElement())
+      ++end;
+    events.ClearErrors();
+    if (GetProgramDocServices().resolveCycleContour) GetProgramDocServices().resolveCycleContour(index, end);
+    // The event that ended the run is not examined again.
+    index = end;
+  }
+  events.ClearErrors();
+}
+
+bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
+  events.ClearErrors();
+  loadStartIndex = events.Count();
+  if (!stream.LoadFromFile(fileName) || !stream.IsText()) return false;
+  CRecordReader reader(&stream);
+  SetRecordReader(&reader);
+  const bool mill = !GetSysStat().IsLatheModel();
+  // A section whose heading is missing is not read: reading from the top would take the header
+  // record for a tool or an event.
+  int headerCount = 0;
+  if (reader.FindSection("SECTION HEADER")) headerCount = mill ? ReadMillHeader(reader) : ReadLatheHeader(reader);
+  if (mill && reader.FindSection("SECTION TOOLTABLE")) ReadMillToolTable(reader);
+  if (mill && reader.FindSection("SECTION FIXTURETABLE")) ReadFixtureTable(reader);
+  int eventCount = 0;
+  if (reader.FindSection("SECTION EVENTS")) eventCount = ParseEvents(reader, stream);
+  ResolveContourRuns();
+  SetRecordReader(nullptr);
+  if (headerCount + eventCount <= 0) return false;
+  modified = 0;
+  return true;
+}

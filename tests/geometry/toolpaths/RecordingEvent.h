@@ -100,6 +100,14 @@ public:
     return e;
   }
 
+  // The element starts at its own begin point instead of the running position.
+  ContourEvent From(double x, double y) const {
+    ContourEvent e = *this;
+    e.hasBegin = true;
+    e.begin = CGeoPoint(x, y, 0);
+    return e;
+  }
+
   std::unique_ptr<EventListItem> CloneItem() const override {
     return std::make_unique<ContourEvent>(*this);
   }
@@ -118,7 +126,8 @@ public:
   }
   std::unique_ptr<CGeoElement> MakeContourElement(double& cornerOut, double position[3]) override {
     if (!contour) return nullptr;
-    const CGeoPoint from(position[0], position[1], depth);
+    const CGeoPoint from = hasBegin ? CGeoPoint(begin.x, begin.y, depth)
+                                    : CGeoPoint(position[0], position[1], depth);
     const CGeoPoint to(end.x, end.y, depth);
     position[0] = to.x;
     position[1] = to.y;
@@ -134,6 +143,8 @@ public:
 
   CGeoPoint end;
   CGeoPoint center;
+  bool hasBegin = false;
+  CGeoPoint begin;
   bool isArc = false;
   int direction = 1;
   double corner = 0;

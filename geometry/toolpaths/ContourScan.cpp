@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <memory>
+
+#include "geometry/GeoArc.h"
+#include "geometry/GeoTolerance.h"
+#include "geometry/toolpaths/ContourAccess.h"
+
+namespace {
+
+// Twice the signed area term of one chord; the reference height cancels on a closed contour.
+double ChordTerm(const CGeoPoint& start, const CGeoPoint& end, double referenceY) {
+  return (start.x - end.x) * ((start.y + end.y) / 2 - referenceY);
+}
+
+}  // namespace
+
+bool ToolPathEvent::ScanContourEvents(int first, const ToolPathState& state, int& lastIndex,
+                                      double& minX, double& minY, double& maxX, double& maxY,
+                                      int& counterClockwise, bool& open,
+                                      double lastElementStart[3], EventList& events) {
+  (void)state;
+  minX = minY = 10000000.0;
+  maxX = maxY = -10000000.0;
+  double area = 0;
+  int arcDirection = 0;
+  double position[3] = {0, 0, 0};
+  std::unique_ptr<CGeoElement> previous;
+  const int count = events.Count();
+  for (int k = first; k >= 0 && k < count; ++k) {
+    ToolPathEvent* event = EventAt(events, k);
+    if (event == nullptr) return false;
+    if (!event->IsContourElement()) {
+      lastIndex = k - 1;
+      break;
+    }
+    double corner = 0;
+    if (!previous) previous = event->MakeContourElement(corner, position);
+    ToolPathEvent* following = k + 1 < count ? EventAt(events, k + 1) : nullptr;
+    if (following == nullptr || !following->IsContourElement()) following = EventAt(events, first);
+    if (following == nullptr) return false;
+    std::unique_ptr<CGeoElement> next = following->MakeContourElement(corner, position);
+    if (!previous || !next) return false;
+    open = !(PointDistance(previous->GetEndPoint(), next->GetStartPoint()) < GetGeoMinLength());
+    area += ChordTerm(previous->GetStartPoint(), previous->GetEndPoint(), -250);
+    CGeoBox box;
+    previous->GetBox(box);
+    minX = std::min(minX, box.values[0]);
+    maxX = std::max(maxX, box.values[1]);
+    minY = std::min(minY, box.values[2]);
+    maxY = std::max(maxY, box.values[3]);
+    if (previous->IsArc()) arcDirection = static_cast<const CGeoArc&>(*previous).GetDirection();
+    const CGeoPoint& start = previous->GetStartPoint();
+    lastElementStart[0] = start.x;
+    lastElementStart[1] = start.y;
+    lastElementStart[2] = start.z;
+    previous = std::move(next);
+  }
+  counterClockwise = area > 0 ? 1 : (area < 0 ? 0 : arcDirection);
+  return true;
+}
+
+bool ToolPathEvent::CheckContourCrossings(EventList& contour) {
+  const int n = contour.Count();
+  if (n <= 4) return true;
+  const int offsets[10] = {-5, -4, -3, -2, -1, 5, 4, 3, 2, 1};
+  const double tol = GetGeoTolerance();
+  for (int i = 0; i < n; ++i) {
+    const CGeoElement* e = ElementAt(contour, i);
+    if (e == nullptr) return false;
+    for (int offset : offsets) {
+      const int j = ((i + offset) % n + n) % n;
+      if (j == i) continue;
+      const CGeoElement* g = ElementAt(contour, j);
+      if (g == nullptr) return false;
+      int hits = 0;
+      double onE[GeoIntersectionCapacity];
+      double onG[GeoIntersectionCapacity];
+      if (!e->Intersect(*g, hits, onE, onG)) continue;
+      if (hits >= 2) return false;
+      const CGeoPoint s = PointOf(*g, onG[0]);
+      const bool atEnd = PointDistance(s, e->GetStartPoint()) < tol ||
+                         PointDistance(s, e->GetEndPoint()) < tol ||
+                         PointDistance(s, g->GetStartPoint()) < tol ||
+                         PointDistance(s, g->GetEndPoint()) < tol;
+      if (!atEnd) return false;
+    }
+  }
+  return true;
+}
+
+bool ToolPathEvent::GetContourDirection(int& counterClockwise, EventList& contour,
+                                        double referenceY) {
+  double sum = 0;
+  for (int i = 0; i < contour.Count(); ++i) {
+    const CGeoElement* element = ElementAt(contour, i);
+    if (element == nullptr) return false;
+    if (element->IsArc()) {
+      const CGeoPoint middle = PointOf(*element, 0.5);
+      sum += ChordTerm(element->GetStartPoint(), middle, referenceY);
+      sum += ChordTerm(middle, element->GetEndPoint(), referenceY);
+    } else {
+      sum += ChordTerm(element->GetStartPoint(), element->GetEndPoint(), referenceY);
+    }
+  }
+  counterClockwise = sum >= 0 ? 1 : 0;
+  return true;
+}

@@ -1,0 +1,405 @@
+#include "run/LookAheadBuffer.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "framework/TString.h"
+#include "geometry/GeoArcData.h"
+#include "run/InterpreterState.h"
+#include "run/ModeRecords.h"
+#include "run/MotionRecords.h"
+#include "run/RunMessage.h"
+
+namespace {
+
+constexpr double MatchDistance = 0.00254;
+constexpr double NoLengthXY = 0.0005;
+
+std::unique_ptr<CRunDataRecord> ReadStored(const std::string& stored) {
+  if (stored.size() < 4) return nullptr;
+  unsigned short prefix[2];
+  std::memcpy(prefix, stored.data(), sizeof prefix);
+  if (stored.size() != prefix[0] + 4u) return nullptr;
+  return CreateRunDataRecord(prefix[1], reinterpret_cast<const unsigned char*>(stored.data()) + 4, prefix[0]);
+}
+
+void Append(std::string& output, const CRunDataRecord& record) {
+  TString stream;
+  record.Serialize(stream);
+  output.append(stream.GetText(), static_cast<size_t>(stream.GetLength()));
+}
+
+bool PointsMatch(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])) <
+         MatchDistance;
+}
+
+void Copy3(double out[3], const double in[3]) { std::memcpy(out, in, 3 * sizeof(double)); }
+
+bool HasNoLengthXY(const CGeoLineData& line) {
+  return std::fabs(line.end[0] - line.start[0]) < NoLengthXY && std::fabs(line.end[1] - line.start[1]) < NoLengthXY;
+}
+
+// Compensation works in the plane of the first element's end: every Z of both elements is set to
+// it for the computation, and the written records keep their programmed Z.
+void Flatten(CGeoLineData& line, double z) { line.start[2] = line.end[2] = z; }
+void Flatten(CGeoArcData& arc, double z) { arc.start[2] = arc.end[2] = arc.center[2] = z; }
+
+// The result of joining an element to the next one: the first element's new end (and centre),
+// and the corner arc when the offset elements do not meet.
+struct Joined {
+  double end[3];
+  CGeoArcData corner;
+  bool cornerMade = false;
+};
+
+}  // namespace
+
+void CRecordRing::Push(const std::string& stream) {
+  slots[tail] = stream;
+  tail = (tail + 1) % Capacity;
+  ++count;
+}
+
+std::string CRecordRing::Pop() {
+  std::string out = std::move(slots[head]);
+  slots[head].clear();
+  head = (head + 1) % Capacity;
+  --count;
+  return out;
+}
+
+bool CRecordRing::PeekFirst(std::string& out) {
+  peek = head;
+  return PeekNext(out);
+}
+
+bool CRecordRing::PeekNext(std::string& out) {
+  // A full ring has its tail on its head: only the count tells the slots apart then.
+  const int seen = (peek - head + Capacity) % Capacity;
+  if (seen >= count) return false;
+  out = slots[peek];
+  peek = (peek + 1) % Capacity;
+  return true;
+}
+
+int CRecordRing::Pending() const { return count; }
+
+struct CCutterCompensator::Motion {
+  double end[3] = {0, 0, 0};
+  double centre[3] = {0, 0, 0};
+  int direction = 0;
+};
+
+void CCutterCompensator::SetStart(const CInterpreterState& start) {
+  const CBlockWords& block = start.previous;
+  label = block.N.value;
+  side = block.compensation.value == 41 ? -1 : block.compensation.value == 42 ? 1 : 0;
+  radius = toolDiameter ? toolDiameter(block.T.value) / 2 : 0;
+  last[0] = block.X.value;
+  last[1] = block.Y.value;
+  last[2] = block.Z.value;
+  lastCompensated[0] = lastCompensated[1] = lastCompensated[2] = 0;
+}
+
+void CCutterCompensator::StoreRestartPosition(CInterpreterState& state) const {
+  if (side == 0) return;
+  state.previous.X.Set(lastCompensated[0]);
+  state.previous.Y.Set(lastCompensated[1]);
+  state.previous.Z.Set(lastCompensated[2]);
+}
+
+void CCutterCompensator::SetLastPoint(const double point[3]) { Copy3(last, point); }
+
+void CCutterCompensator::WriteRapid(const double end[3], std::string& output) {
+  Append(output, CRDG00(end[0], end[1], end[2]));
+  Copy3(lastCompensated, end);
+}
+
+void CCutterCompensator::WriteLine(const double end[3], std::string& output) {
+  Append(output, CRDG01(end[0], end[1], end[2]));
+  Copy3(lastCompensated, end);
+}
+
+void CCutterCompensator::WriteArc(const double end[3], const double centre[3], int direction, std::string& output) {
+  if (direction == 0) {
+    Append(output, CRDG02(end[0], end[1], end[2], centre[0], centre[1], centre[2]));
+  } else {
+    Append(output, CRDG03(end[0], end[1], end[2], centre[0], centre[1], centre[2]));
+  }
+  Copy3(lastCompensated, end);
+}
+
+CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, const double end[3],
+                                                             Motion& next) const {
+  std::string stored;
+  for (bool more = ring.PeekFirst(stored); more; more = ring.PeekNext(stored)) {
+    const auto record = ReadStored(stored);
+    if (!record) return Found::Unreadable;
+    switch (record->GetEventType()) {
+      case eG00: {
+        const auto& move = static_cast<const CRDG00&>(*record);
+        next.end[0] = move.X, next.end[1] = move.Y, next.end[2] = move.Z;
+        return Found::Rapid;
+      }
+      case eG01: {
+        const auto& move = static_cast<const CRDG01&>(*record);
+        const double to[3] = {move.X, move.Y, move.Z};
+        if (PointsMatch(to, end)) break;
+        Copy3(next.end, to);
+        return Found::Line;
+      }
+      case eG02:
+      case eG03: {
+        const auto& arc = static_cast<const CRDArcMove&>(*record);
+        next.end[0] = arc.X, next.end[1] = arc.Y, next.end[2] = arc.Z;
+        next.centre[0] = arc.XC, next.centre[1] = arc.YC, next.centre[2] = arc.ZC;
+        next.direction = record->GetEventType() == eG02 ? 0 : 1;
+        return Found::Arc;
+      }
+      case eG41:
+        if (side != -1) return Found::None;
+        break;
+      case eG42:
+        if (side != 1) return Found::None;
+        break;
+      case eG40:
+      case eG54:
+      case eG55:
+      case eG56:
+      case eG57:
+      case eG58:
+      case eG59:
+        return Found::None;
+      default:
+        break;
+    }
+  }
+  return Found::None;
+}
+
+namespace {
+
+// Joins a first element to the next programmed motion on the compensation side. First is a line
+// or an arc (isArc); the results are in joined. Returns false when the geometry cannot be joined.
+bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine, CGeoArcData* nextArc, double radius,
+          int side, Joined& joined) {
+  const double z = firstLine ? firstLine->end[2] : firstArc->end[2];
+  if (firstLine) Flatten(*firstLine, z);
+  if (firstArc) Flatten(*firstArc, z);
+  if (nextLine) Flatten(*nextLine, z);
+  if (nextArc) Flatten(*nextArc, z);
+  int ok = 0;
+  if (firstLine && nextLine) {
+    const bool firstFlat = HasNoLengthXY(*firstLine), nextFlat = HasNoLengthXY(*nextLine);
+    if (firstFlat && nextFlat) return false;
+    if (firstFlat) {
+      ok = OffsetLineData(*nextLine, radius, side);
+      firstLine->end[0] = nextLine->start[0], firstLine->end[1] = nextLine->start[1];
+    } else if (nextFlat) {
+      ok = OffsetLineData(*firstLine, radius, side);
+    } else {
+      ok = FilletLinesOnSide(*firstLine, *nextLine, radius, side, joined.corner, joined.cornerMade);
+    }
+  } else if (firstLine) {
+    if (HasNoLengthXY(*firstLine)) {
+      ok = OffsetArcData(*nextArc, radius, side);
+      firstLine->end[0] = nextArc->start[0], firstLine->end[1] = nextArc->start[1];
+    } else {
+      ok = FilletLineArcOnSide(*firstLine, *nextArc, radius, side, joined.corner, joined.cornerMade);
+    }
+  } else if (nextLine) {
+    // An arc followed by a plunge or a retract is offset alone, as a line before one is.
+    ok = HasNoLengthXY(*nextLine) ? OffsetArcData(*firstArc, radius, side)
+                                  : FilletArcLineOnSide(*firstArc, *nextLine, radius, side, joined.corner,
+                                                        joined.cornerMade);
+  } else {
+    ok = FilletArcsOnSide(*firstArc, *nextArc, radius, side, joined.corner, joined.cornerMade);
+  }
+  if (!ok) return false;
+  const double* end = firstLine ? firstLine->end : firstArc->end;
+  joined.end[0] = end[0], joined.end[1] = end[1], joined.end[2] = z;
+  return true;
+}
+
+}  // namespace
+
+int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::string& output) {
+  if (side == 0) {
+    WriteRapid(target, output);
+    SetLastPoint(target);
+    return eDone;
+  }
+  Motion next;
+  const Found found = FindNextMotion(ring, target, next);
+  double to[3] = {target[0], target[1], target[2]};
+  if (found == Found::Unreadable) return eUnreadable;
+  if (found == Found::Line) {
+    CGeoLineData line;
+    line.Set(target[0], target[1], next.end[2], next.end[0], next.end[1], next.end[2]);
+    if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
+    to[0] = line.start[0], to[1] = line.start[1];
+  } else if (found == Found::Arc) {
+    CGeoArcData arc;
+    arc.Set(target[0], target[1], next.end[2], next.end[0], next.end[1], next.end[2], next.centre[0], next.centre[1],
+            next.end[2], next.direction);
+    if (!OffsetArcData(arc, radius, side)) return eGeometryFailed;
+    to[0] = arc.start[0], to[1] = arc.start[1];
+  }
+  WriteRapid(to, output);
+  SetLastPoint(target);
+  return eDone;
+}
+
+int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::string& output) {
+  if (side == 0) {
+    WriteLine(target, output);
+    SetLastPoint(target);
+    return eDone;
+  }
+  CGeoLineData line;
+  line.Set(last[0], last[1], last[2], target[0], target[1], target[2]);
+  Motion next;
+  const Found found = FindNextMotion(ring, target, next);
+  if (found == Found::Unreadable) return eUnreadable;
+  if (found == Found::None || found == Found::Rapid) {
+    double to[3] = {lastCompensated[0], lastCompensated[1], target[2]};
+    // A move along Z alone stays on the compensated path; the Part's "P unchanged" before a
+    // rapid would pull the tool back onto the programmed contour.
+    if (!(found == Found::None ? PointsMatch(target, last) : HasNoLengthXY(line))) {
+      Flatten(line, target[2]);
+      if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
+      to[0] = line.end[0], to[1] = line.end[1];
+    }
+    WriteLine(to, output);
+  } else {
+    Joined joined;
+    CGeoLineData nextLine;
+    CGeoArcData nextArc;
+    bool ok;
+    if (found == Found::Arc) {
+      nextArc.Set(target, next.end, next.centre, next.direction);
+      ok = Join(&line, nullptr, nullptr, &nextArc, radius, side, joined);
+    } else {
+      nextLine.Set(target, next.end);
+      ok = Join(&line, nullptr, &nextLine, nullptr, radius, side, joined);
+    }
+    if (!ok) return eGeometryFailed;
+    const double to[3] = {joined.end[0], joined.end[1], target[2]};
+    WriteLine(to, output);
+    if (joined.cornerMade) WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output);
+  }
+  SetLastPoint(target);
+  return eDone;
+}
+
+int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction,
+                              std::string& output) {
+  if (side == 0) {
+    WriteArc(target, centre, direction, output);
+    SetLastPoint(target);
+    return eDone;
+  }
+  CGeoArcData arc;
+  arc.Set(last, target, centre, direction);
+  Motion next;
+  const Found found = FindNextMotion(ring, target, next);
+  if (found == Found::Unreadable) return eUnreadable;
+  Joined joined;
+  if (found == Found::None || found == Found::Rapid) {
+    Flatten(arc, target[2]);
+    if (!OffsetArcData(arc, radius, side)) return eGeometryFailed;
+    joined.end[0] = arc.end[0], joined.end[1] = arc.end[1];
+  } else {
+    CGeoLineData nextLine;
+    CGeoArcData nextArc;
+    bool ok;
+    if (found == Found::Arc) {
+      nextArc.Set(target, next.end, next.centre, next.direction);
+      ok = Join(nullptr, &arc, nullptr, &nextArc, radius, side, joined);
+    } else {
+      nextLine.Set(target, next.end);
+      ok = Join(nullptr, &arc, &nextLine, nullptr, radius, side, joined);
+    }
+    if (!ok) return eGeometryFailed;
+  }
+  const double to[3] = {joined.end[0], joined.end[1], target[2]};
+  WriteArc(to, centre, direction, output);
+  if (joined.cornerMade) WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output);
+  SetLastPoint(target);
+  return eDone;
+}
+
+int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
+  const std::string stored = ring.Pop();
+  const auto record = ReadStored(stored);
+  int status = eDone;
+  if (!record) {
+    status = eUnreadable;
+  } else {
+    switch (record->GetEventType()) {
+      case eG00:
+      case eG01: {
+        const auto& move = static_cast<const CRDPointMove&>(*record);
+        const double target[3] = {move.X, move.Y, move.Z};
+        status = record->GetEventType() == eG00 ? OnRapid(ring, target, output) : OnLine(ring, target, output);
+        break;
+      }
+      case eG02:
+      case eG03: {
+        const auto& arc = static_cast<const CRDArcMove&>(*record);
+        const double target[3] = {arc.X, arc.Y, arc.Z};
+        const double centre[3] = {arc.XC, arc.YC, arc.ZC};
+        status = OnArc(ring, target, centre, record->GetEventType() == eG02 ? 0 : 1, output);
+        break;
+      }
+      case eG40:
+      case eG41:
+      case eG42:
+        side = record->GetEventType() == eG40 ? 0 : record->GetEventType() == eG41 ? -1 : 1;
+        output += stored;
+        break;
+      case eG54:
+      case eG55:
+      case eG56:
+      case eG57:
+      case eG58:
+      case eG59:
+        side = 0;
+        output += stored;
+        output += stored;
+        break;
+      case eM06:
+        radius = toolDiameter ? toolDiameter(static_cast<const CRDM06&>(*record).tool) / 2 : 0;
+        output += stored;
+        break;
+      case eN:
+        label = static_cast<const CRDN&>(*record).N;
+        output += stored;
+        break;
+      default:
+        output += stored;
+        break;
+    }
+  }
+  if (status != eDone) ShowRunMessage(RunTextCompensationFailed, label, 2);
+  return status;
+}
+
+int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status) {
+  const int pending = buffer.ring.Pending();
+  status = CCutterCompensator::eDone;
+  if (!stream.empty()) {
+    buffer.ring.Push(stream);
+    if (buffer.ring.Count() < CRecordRing::Capacity) return pending;
+  }
+  if (buffer.ring.Count() > 0) status = compensator.ProcessOne(buffer.ring, buffer.output);
+  return pending;
+}
+
+int TakeReleasedRecords(CLookAheadBuffer& buffer, std::string& out) {
+  out = std::move(buffer.output);
+  buffer.output.clear();
+  return static_cast<int>(out.size());
+}

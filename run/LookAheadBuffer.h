@@ -1,0 +1,86 @@
+#pragma once
+// Between the record factory and the run file every record passes a window of 64 records and the
+// cutter compensator. While G41 or G42 is in force the compensator replaces each programmed
+// rapid, line and arc by the tool-centre path, joining it to the next programmed motion that it
+// finds further on in the window; outside corners get an extra arc. Other records pass unchanged.
+
+#include <string>
+
+class CInterpreterState;
+class TString;
+
+// One stored record per slot: u16 length, u16 type, image.
+class CRecordRing {
+ public:
+  static constexpr int Capacity = 64;
+
+  // The caller never lets the count pass the capacity.
+  void Push(const std::string& stream);
+  std::string Pop();
+  // Peeking walks from the head without taking; false at the tail.
+  bool PeekFirst(std::string& out);
+  bool PeekNext(std::string& out);
+  bool PeekAtEnd() const { return peek == tail; }
+  int Pending() const;
+  int Count() const { return count; }
+
+ private:
+  std::string slots[Capacity];
+  int head = 0;
+  int tail = 0;
+  int peek = 0;
+  int count = 0;
+};
+
+class CCutterCompensator {
+ public:
+  using ToolDiameterLookup = double (*)(int tool);
+
+  enum Status { eDone = 0, eGeometryFailed = 2, eUnreadable = 3 };
+
+  explicit CCutterCompensator(ToolDiameterLookup toolDiameter) : toolDiameter(toolDiameter) {}
+
+  void SetStart(const CInterpreterState& start);
+  // At a restart block the programmed position is where the compensated path stands.
+  void StoreRestartPosition(CInterpreterState& state) const;
+  // Handles the oldest record of the ring, appending what it writes to the output.
+  int ProcessOne(CRecordRing& ring, std::string& output);
+
+  double GetRadius() const { return radius; }
+  int GetSide() const { return side; }
+  int GetLabel() const { return label; }
+
+ private:
+  struct Motion;
+  enum class Found { None, Rapid, Line, Arc, Unreadable };
+
+  Found FindNextMotion(CRecordRing& ring, const double end[3], Motion& next) const;
+  int OnRapid(CRecordRing& ring, const double target[3], std::string& output);
+  int OnLine(CRecordRing& ring, const double target[3], std::string& output);
+  int OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction, std::string& output);
+  void WriteLine(const double end[3], std::string& output);
+  void WriteRapid(const double end[3], std::string& output);
+  void WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
+  void SetLastPoint(const double point[3]);
+
+  ToolDiameterLookup toolDiameter;
+  double radius = 0;
+  double last[3] = {0, 0, 0};
+  double lastCompensated[3] = {0, 0, 0};
+  int side = 0;
+  int label = 0;
+};
+
+class CLookAheadBuffer {
+ public:
+  CRecordRing ring;
+  std::string output;  // records released for the run file
+};
+
+// Queues a stored record (an empty stream asks for a flush) and releases the oldest record once the
+// window is full; returns the pending count before the call. A failure of the compensator is
+// returned in status.
+int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status);
+
+// Moves the released records into out; returns the number of bytes moved.
+int TakeReleasedRecords(CLookAheadBuffer& buffer, std::string& out);

@@ -1,0 +1,128 @@
+#include "SlaveFixture.h"
+
+#include "platform/HardwareSimulator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A board of the test's own behind the "sim" hardware backend.
+class SlaveHandshakeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    file = std::filesystem::temp_directory_path() /
+           ("board-handshake-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            std::to_string(serial++) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    if (const char* old = std::getenv("QEN_HARDWARE")) oldHardware = old;
+    setenv("QEN_HARDWARE", ("sim:" + file.string()).c_str(), 1);
+    simulator = std::make_unique<HardwareSimulator>(file.string());
+    slave.SetHost(host);
+    slave.SetClock(clock);
+  }
+
+  void TearDown() override {
+    if (oldHardware) {
+      setenv("QEN_HARDWARE", oldHardware->c_str(), 1);
+    } else {
+      unsetenv("QEN_HARDWARE");
+    }
+    simulator.reset();
+    std::filesystem::remove(file);
+  }
+
+  // Puts a board at an address whose sync word reads the given value.
+  SlaveSharedBlock* Board(DWORD address, WORD sync) {
+    simulator->AttachWindow(address, true);
+    auto* board = reinterpret_cast<SlaveSharedBlock*>(simulator->Window(address));
+    board->SyncUp = sync;
+    return board;
+  }
+
+  std::filesystem::path file;
+  std::optional<std::string> oldHardware;
+  std::unique_ptr<HardwareSimulator> simulator;
+  TestClock clock;
+  RecordingHost host;
+  CSlave slave;
+};
+
+TEST_F(SlaveHandshakeTest, ReadyBoardIsAnsweredAtOnce) {
+  SlaveSharedBlock* board = Board(0xD0000, kSyncReadyWord);
+  EXPECT_EQ(slave.Init(), 0);
+  EXPECT_TRUE(slave.IsPresent());
+  EXPECT_EQ(board->SyncUp, kSyncAnswerWord);
+  EXPECT_EQ(clock.now, 0u);
+  EXPECT_TRUE(slave.GetNotice().empty());
+}
+
+TEST_F(SlaveHandshakeTest, BoardAtTheSecondAddressIsFound) {
+  SlaveSharedBlock* board = Board(0xB0000, kSyncReadyWord);
+  EXPECT_EQ(slave.Init(), 0);
+  EXPECT_TRUE(slave.IsPresent());
+  EXPECT_EQ(board->SyncUp, kSyncAnswerWord);
+}
+
+TEST_F(SlaveHandshakeTest, BoardThatNeverShowsTheReadyWordTimesOutAfterOneRetry) {
+  SlaveSharedBlock* board = Board(0xD0000, kSyncRunWord);
+  EXPECT_EQ(slave.Init(), 4);
+  EXPECT_TRUE(slave.IsPresent());
+  EXPECT_EQ(board->SyncUp, kSyncRunWord);
+  EXPECT_EQ(clock.now, 1000u);
+}
+
+TEST_F(SlaveHandshakeTest, ReadyWordWithinTheRetryPasses) {
+  SlaveSharedBlock* board = Board(0xD0000, kSyncRunWord);
+  clock.onSleep = [board] { board->SyncUp = kSyncReadyWord; };
+  EXPECT_EQ(slave.Init(), 0);
+  EXPECT_EQ(board->SyncUp, kSyncAnswerWord);
+}
+
+TEST_F(SlaveHandshakeTest, HandshakeRepeatsAfterClearSyncUp) {
+  SlaveSharedBlock* board = Board(0xD0000, kSyncReadyWord);
+  ASSERT_EQ(slave.Init(), 0);
+  slave.ClearSyncUp();
+  EXPECT_EQ(board->SyncUp, 0);
+  // The board restarts its handshake while the host waits.
+  clock.onSleep = [board] { board->SyncUp = kSyncReadyWord; };
+  EXPECT_EQ(slave.Resync(), 0);
+  EXPECT_EQ(clock.now, 2000u);
+  EXPECT_TRUE(slave.IsPresent());
+  EXPECT_EQ(board->SyncUp, kSyncAnswerWord);
+  EXPECT_EQ(host.lines.front(), "REDO-SYNCUP\n");
+}
+
+TEST_F(SlaveHandshakeTest, NoBoardGivesTheEmulator) {
+  struct Case {
+    const char* name;
+    bool attach;
+    WORD sync;
+  };
+  for (const Case& c : {Case{"window faults", false, 0}, Case{"window reads all ones", true, 0xFFFF},
+                        Case{"window reads zero", true, 0}}) {
+    CSlave fresh;
+    fresh.SetHost(host);
+    fresh.SetClock(clock);
+    if (c.attach) Board(0xD0000, c.sync);
+    EXPECT_EQ(fresh.Init(), 0) << c.name;
+    EXPECT_FALSE(fresh.IsPresent()) << c.name;
+    EXPECT_EQ(fresh.GetNotice(), "No Hardware found.\nUsing Emulator.") << c.name;
+    EXPECT_EQ(fresh.GetSharedBlock()->SyncUp, kSyncAnswerWord) << c.name;
+  }
+}
+
+TEST_F(SlaveHandshakeTest, BeepWritesThePanelPortOnlyWithABoard) {
+  Board(0xD0000, kSyncReadyWord);
+  slave.Init();
+  simulator->SetInput(0x301, 0);
+  slave.Beep();
+  EXPECT_EQ(simulator->ReadOutput(0x301), 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "SlaveFixture.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class SlaveSequencesTest : public SlaveFixture {
+ protected:
+  void SetUp() override {
+    SlaveFixture::SetUp();
+    host.logging = false;
+  }
+
+  // The board stands still at a point (its cached position, as the status poll would have left it).
+  void StandAt(double x, double y, double z) {
+    block->XAbs = CSlave::MMToCounts(x);
+    block->YAbs = CSlave::MMToCounts(y);
+    block->ZAbs = CSlave::MMToCounts(z);
+    block->XAbsNew = 1;
+    CSlaveStatus status;
+    slave.PollStatus(status);
+  }
+
+  // The board is busy with a move to a point: rapids then start from the last command sent.
+  void BusyAt(double x, double y, double z) {
+    slave.LinearMove(x, y, z);
+    block->CommandPresent = 1;
+    Taken();
+    taken.clear();
+  }
+
+  std::string Moves() {
+    std::string text;
+    for (const TakenCommand& c : Taken()) {
+      if (!text.empty()) text += ' ';
+      text += std::string(1, c.group) + std::to_string(c.number);
+      if (c.group == 'G' && (c.number == 0 || c.number == 1)) {
+        text += "/" + std::to_string(c.mask) + " z" + Short(c.z);
+      }
+    }
+    return text;
+  }
+
+  static std::string Short(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", std::round(v * 1000) / 1000);
+    return buffer;
+  }
+};
+
+TEST_F(SlaveSequencesTest, RapidOrderAndTheAlreadyThereFilter) {
+  struct Case {
+    const char* name;
+    double from[3];
+    double to[3];
+    int fixture;
+    const char* moves;
+  };
+  const Case cases[] = {
+      {"rising goes Z first", {0, 0, 0}, {5, 5, 10}, 0, "G0/4 z10 G0/3 z10"},
+      {"falling goes XY at the old Z first", {0, 0, 10}, {5, 5, 0}, 0, "G0/3 z10 G0/4 z0"},
+      {"Z only", {5, 5, 10}, {5, 5, 0}, 0, "G0/4 z0"},
+      {"already there", {5, 5, 0}, {5, 5, 0}, 0, ""},
+      {"same target under another fixture", {5, 5, 0}, {5, 5, 0}, 1, "G0/3 z-2 G0/4 z-2"},
+  };
+  host.fixtures[1][0] = 1;
+  host.fixtures[1][2] = -2;
+  for (const Case& c : cases) {
+    taken.clear();
+    slave.CancelFixture();
+    if (c.fixture) slave.SelectFixture(c.fixture);
+    StandAt(c.from[0], c.from[1], c.from[2]);
+    slave.RapidMove(c.to[0], c.to[1], c.to[2]);
+    EXPECT_EQ(Moves(), c.moves) << c.name;
+  }
+}
+
+TEST_F(SlaveSequencesTest, DiscardedRapidIsLoggedWithItsSource) {
+  host.logging = true;
+  StandAt(1, 2, 3);
+  slave.RapidMove(1, 2, 3);
+  ASSERT_FALSE(host.lines.empty());
+  EXPECT_EQ(host.lines.back(),
+            "Discarded G0 because we are already at 1.000000, 2.000000, 3.000000\n"
+            "And Fixture Offsets are 0.000000, 0.000000, 0.000000\n"
+            "Location Source: Slave Registers ( the Slave is stopped ).\n");
+}
+
+TEST_F(SlaveSequencesTest, DrillCyclesExpandIntoMoves) {
+  struct Case {
+    const char* name;
+    int code;
+    SlaveCycleRecord cycle;
+    const char* moves;
+  };
+  const Case cases[] = {
+      {"G81 with l = 2 drills three times", 81, {.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2, .l = 2},
+       "G0/3 z10 G0/4 z1 G1/7 z-5 G0/4 z2 G0/4 z1 G1/7 z-5 G0/4 z2 G0/4 z1 G1/7 z-5 G0/4 z2"},
+      {"G81 with l = -1 does nothing", 81, {.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2, .l = -1}, ""},
+      {"G82 dwells at the bottom", 82, {.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2, .p = 30},
+       "G0/3 z10 G0/4 z1 G1/7 z-5 G4 G0/4 z2"},
+      {"G85 feeds out", 85, {.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2},
+       "G0/3 z10 G0/4 z1 G1/7 z-5 G1/7 z1 G0/4 z2"},
+      {"G84 taps with its O codes", 84, {.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2},
+       "O19 G0/3 z10 G0/4 z1 O21 G1/7 z-5 O20 G1/7 z1 O20 O22 G0/4 z2"},
+      {"G83 fixed pecks", 83, {.xe = 1, .ye = 1, .ze = -5, .r = 0, .zr = 2, .q = 2},
+       "G0/3 z10 G0/4 z0 G1/7 z-2 G0/4 z0 G0/4 z-1.492 G1/7 z-4 G0/4 z0 G0/4 z-3.492 G1/7 z-5 G0/4 z2"},
+      {"G83 pecks from i, j and k", 83, {.xe = 1, .ye = 1, .ze = -4, .r = 0, .zr = 2, .i = 2, .j = 1, .k = 0.5},
+       "G0/3 z10 G0/4 z0 G1/7 z-2 G0/4 z0 G0/4 z-1.492 G1/7 z-3 G0/4 z0 G0/4 z-2.492 G1/7 z-4 G0/4 z0 "
+       "G0/4 z-3.492 G1/7 z-4 G0/4 z2"},
+      {"G83 with a zero peck step still ends", 83, {.xe = 1, .ye = 1, .ze = -4, .r = 0, .zr = 2, .i = 1, .j = 0},
+       "G0/3 z10 G0/4 z0 G1/7 z-1 G0/4 z0 G0/4 z-0.492 G1/7 z-4 G0/4 z2"},
+  };
+  for (const Case& c : cases) {
+    BusyAt(0, 0, 10);
+    switch (c.code) {
+      case 81: slave.CycleG81(c.cycle); break;
+      case 82: slave.CycleG82(c.cycle); break;
+      case 83: slave.CycleG83(c.cycle); break;
+      case 84: slave.CycleG84(c.cycle); break;
+      case 85: slave.CycleG85(c.cycle); break;
+    }
+    EXPECT_EQ(Moves(), c.moves) << c.name;
+  }
+}
+
+TEST_F(SlaveSequencesTest, AbortStopsACycleBetweenRepetitions) {
+  BusyAt(0, 0, 10);
+  slave.ServoAbort();
+  slave.CycleG81({.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2, .l = 3});
+  EXPECT_EQ(Moves(), "");
+  slave.ServoGo();
+  BusyAt(0, 0, 10);
+  slave.CycleG81({.xe = 1, .ye = 1, .ze = -5, .r = 1, .zr = 2});
+  EXPECT_EQ(Moves(), "G0/3 z10 G0/4 z1 G1/7 z-5 G0/4 z2");
+}
+
+TEST_F(SlaveSequencesTest, HelixChordsEndExactlyAtItsEndPoint) {
+  struct Case {
+    const char* name;
+    SlaveHelixRecord helix;
+    std::size_t leastSegments;
+  };
+  const Case cases[] = {
+      {"one turn counter-clockwise", {.x = 10, .y = 0, .z = -2, .xc = 0, .yc = 0, .zc = 0, .revs = 1, .code = 7}, 50},
+      {"half turn clockwise", {.x = 0, .y = 5, .z = -1, .xc = 0, .yc = 0, .zc = 0, .revs = 0.5, .code = 6}, 10},
+      {"tiny radius", {.x = 0.001, .y = 0, .z = -1, .xc = 0, .yc = 0, .zc = 0, .revs = 0.1, .code = 7}, 1},
+      {"radius 0 goes straight down", {.x = 0, .y = 0, .z = -3, .xc = 0, .yc = 0, .zc = 0, .revs = 3, .code = 7}, 3},
+      {"no turns", {.x = 4, .y = 0, .z = -3, .xc = 0, .yc = 0, .zc = 0, .revs = 0, .code = 7}, 1},
+  };
+  for (const Case& c : cases) {
+    taken.clear();
+    slave.Helix(c.helix);
+    const auto& segments = Taken();
+    ASSERT_GE(segments.size(), c.leastSegments) << c.name;
+    const double radius = std::hypot(c.helix.x - c.helix.xc, c.helix.y - c.helix.yc);
+    double previousZ = c.helix.zc;
+    for (const TakenCommand& s : segments) {
+      EXPECT_EQ(s.group, 'G') << c.name;
+      EXPECT_EQ(s.number, 1) << c.name;
+      EXPECT_NEAR(std::hypot(s.x - c.helix.xc, s.y - c.helix.yc), radius, 0.001) << c.name;
+      EXPECT_LE(s.z, previousZ + 1e-9) << c.name << ": Z goes one way";
+      previousZ = s.z;
+    }
+    EXPECT_NEAR(segments.back().x, c.helix.x, 1e-3) << c.name;
+    EXPECT_NEAR(segments.back().y, c.helix.y, 1e-3) << c.name;
+    EXPECT_NEAR(segments.back().z, c.helix.z, 1e-3) << c.name;
+  }
+}
+
+TEST_F(SlaveSequencesTest, HelixTurnsTheWayItsCodeSays) {
+  slave.Helix({.x = 10, .y = 0, .z = -1, .xc = 0, .yc = 0, .zc = 0, .revs = 1, .code = 7});
+  EXPECT_GT(Taken().front().y, 0) << "counter-clockwise ends coming up from below the X axis: first chord above";
+  taken.clear();
+  slave.Helix({.x = 10, .y = 0, .z = -1, .xc = 0, .yc = 0, .zc = 0, .revs = 1, .code = 6});
+  EXPECT_LT(Taken().front().y, 0);
+}
+
+TEST_F(SlaveSequencesTest, ToolChangeMovesToTheReferenceAndStops) {
+  host.reference[0] = 0;
+  host.reference[1] = 0;
+  host.reference[2] = 50;
+  StandAt(10, 10, 0);
+  double position[3] = {1, 2, 3};
+  EXPECT_EQ(slave.ToolChange(5, position), 0);
+  EXPECT_EQ(Moves(), "G0/4 z50 G0/3 z50 M0 M1 M1 M1 M1");
+  EXPECT_EQ(position[2], 50);
+  EXPECT_EQ(host.currentTool, 5);
+  CRunEventData event;
+  ASSERT_TRUE(slave.PopEventData(event));
+  EXPECT_EQ(event.Cells[CRunEventData::eEventType].Value, 43);
+  EXPECT_STREQ(event.Name.GetText(), "Tool 5");
+
+  host.referenceSet = false;
+  taken.clear();
+  EXPECT_EQ(slave.ToolChange(6, position), 9106);
+  EXPECT_EQ(Moves(), "");
+}
+
+}  // namespace

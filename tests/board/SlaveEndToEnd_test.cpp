@@ -1,0 +1,98 @@
+#include "SlaveFixture.h"
+
+#include <cmath>
+
+namespace {
+
+// The host's commands executed by the built-in emulator, which ticks whenever the host sleeps.
+class SlaveEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.logging = false;
+    slave.SetHost(host);
+    slave.SetClock(clock);
+    ASSERT_EQ(slave.Init(), 0);
+    ASSERT_FALSE(slave.IsPresent());
+    ASSERT_TRUE(slave.StartEmulator());
+    clock.onSleep = [this] { slave.StepEmulator(); };
+  }
+
+  // Lets the emulator run until it has nothing left to do; false after the bound.
+  bool RunToEnd() {
+    for (int i = 0; i < 100000; ++i) {
+      clock.Sleep(10);
+      if (slave.IsThru() && !slave.IsBusy() && slave.GetSharedBlock()->Proceed == 0) return true;
+    }
+    return false;
+  }
+
+  void Position(double& x, double& y, double& z) {
+    CSlaveStatus status;
+    slave.PollStatus(status);
+    double zTool;
+    slave.GetCachedPosition(x, y, z, zTool);
+  }
+
+  TestClock clock;
+  RecordingHost host;
+  CSlave slave;
+};
+
+TEST_F(SlaveEndToEndTest, LinearMoveAndArcReachTheirTargets) {
+  slave.ServoGo();
+  slave.SetFeedRate(1000);
+  slave.LinearMove(10, 0, -1);
+  slave.ArcCcw(0, 10, -1, 0, 0, -1);
+  slave.LinearMove(0, 10, 5);
+  ASSERT_TRUE(RunToEnd());
+  double x, y, z;
+  Position(x, y, z);
+  EXPECT_NEAR(x, 0, 1e-3);
+  EXPECT_NEAR(y, 10, 1e-3);
+  EXPECT_NEAR(z, 5, 1e-3);
+  EXPECT_STREQ(slave.GetFirmwareID(), "DEMO V.2.0");
+}
+
+TEST_F(SlaveEndToEndTest, PositionsFollowTheMoveWhileItRuns) {
+  slave.ServoGo();
+  slave.SetFeedRate(600);
+  slave.LinearMove(0, 20, 0);
+  double x, y, z;
+  double last = -1;
+  int rising = 0;
+  for (int i = 0; i < 500 && !(slave.IsThru() && !slave.IsBusy()); ++i) {
+    clock.Sleep(10);
+    Position(x, y, z);
+    if (y > last) ++rising;
+    last = y;
+  }
+  EXPECT_GT(rising, 100) << "the read-out sees the move advance tick by tick";
+  EXPECT_NEAR(last, 20, 1e-3);
+}
+
+TEST_F(SlaveEndToEndTest, HoldAndAbortStopTheAxes) {
+  slave.ServoGo();
+  slave.SetFeedRate(1000);
+  slave.LinearMove(50, 0, 0);
+  for (int i = 0; i < 20; ++i) clock.Sleep(10);
+  slave.ServoStop();
+  double x, y, z;
+  Position(x, y, z);
+  for (int i = 0; i < 20; ++i) clock.Sleep(10);
+  double held;
+  Position(held, y, z);
+  EXPECT_GT(x, 0);
+  EXPECT_EQ(held, x);
+  slave.ServoGo();
+  clock.Sleep(10);
+  slave.ServoAbort();
+  for (int i = 0; i < 5; ++i) clock.Sleep(10);
+  Position(x, y, z);
+  for (int i = 0; i < 20; ++i) clock.Sleep(10);
+  Position(held, y, z);
+  EXPECT_EQ(held, x);
+  EXPECT_LT(x, 50);
+  EXPECT_EQ(slave.GetServoAbortFromMaster(), 0) << "the emulator acknowledged the abort";
+}
+
+}  // namespace

@@ -155,3 +155,55 @@ TEST_F(OvuChainTest, LineMeetsTheNextLine) {
   EXPECT_NEAR(Cells(second).len.Value, 15, 1e-9);
 }
 }  // namespace
+
+namespace {
+// Counter-clockwise arcs of radius 2 about (0, 0) and (10, 0) keep a line along y = -2 tangent.
+class OvuTangentLineTest : public OvuChainTest {
+protected:
+  void AddArcAbout(double centerX, bool tangent) {
+    AddArc(2, [&](COvuArcElement& a) {
+      Give(a.centerX, centerX);
+      Give(a.centerY, 0);
+      Give(a.radius, 2);
+    }, tangent);
+  }
+};
+
+TEST_F(OvuTangentLineTest, LineBetweenTwoArcs) {
+  AddArcAbout(0, false);
+  COvuElement* line = AddLine([](COvuLineCells&) {}, true);
+  AddArcAbout(10, true);
+  Solve();
+  EXPECT_NEAR(Cells(line).beginX.Value, 0, 1e-9);
+  EXPECT_NEAR(Cells(line).beginY.Value, -2, 1e-9);
+  EXPECT_NEAR(Cells(line).endX.Value, 10, 1e-9);
+  EXPECT_NEAR(Cells(line).endY.Value, -2, 1e-9);
+  EXPECT_EQ(line->Solved, 1);
+}
+
+TEST_F(OvuTangentLineTest, LineIntoATangentArc) {
+  COvuElement* line = AddLine([](COvuLineCells& c) {
+    Give(c.beginX, 0);
+    Give(c.beginY, -2);
+    Give(c.lineang, 0);
+  });
+  AddArcAbout(10, true);
+  Solve();
+  EXPECT_NEAR(Cells(line).endX.Value, 10, 1e-9);
+  EXPECT_NEAR(Cells(line).endY.Value, -2, 1e-9);
+  EXPECT_EQ(line->Solved, 1);
+}
+
+TEST_F(OvuTangentLineTest, LineOutOfATangentArc) {
+  AddArcAbout(0, false);
+  COvuElement* line = AddLine([](COvuLineCells& c) {
+    Give(c.lineang, 0);
+    Give(c.endX, 10);
+    Give(c.endY, -2);
+  }, true);
+  Solve();
+  EXPECT_NEAR(Cells(line).beginX.Value, 0, 1e-9);
+  EXPECT_NEAR(Cells(line).beginY.Value, -2, 1e-9);
+  EXPECT_EQ(line->Solved, 1);
+}
+}  // namespace

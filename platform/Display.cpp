@@ -5,9 +5,14 @@
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <stdexcept>
+#include <poll.h>
 #include <unistd.h>
 
 namespace qen::x11 {
@@ -18,41 +23,72 @@ namespace {
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 // The server drops a broken connection; nothing can be drawn or delivered any more.
-int ConnectionLost(Display*) {
+std::atomic<bool> readerStopping{false};
+std::atomic<bool> readerStopped{false};
+
+// The reader ends before the process does, so a display that goes away meanwhile (a test's
+// private server) is no longer read from.
+void StopReader() {
+  readerStopping = true;
+  for (int waits = 0; waits < 1000 && !readerStopped; ++waits) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+int ConnectionLost(Display* display) {
+  std::fprintf(stderr, "The connection to the X display %s was lost (%s).\n", DisplayString(display), std::strerror(errno));
   _exit(1);
 }
 
 Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-void ReadEvents(DisplayState* state) {
-  for (;;) {
-    XEvent event;
-    XNextEvent(state->display, &event);
-    switch (event.type) {
-      case KeyPress:
-      case KeyRelease:
-        HandleKeyEvent(event.xkey);
-        break;
-      case Expose:
-        HandleExpose(event.xexpose);
-        break;
-      case ButtonPress:
-      case ButtonRelease:
-        HandleButtonEvent(event.xbutton);
-        break;
-      case ClientMessage:
-        if (event.xclient.message_type == state->atoms.sync) {
-          std::lock_guard guard(state->lock);
-          state->syncDone = static_cast<unsigned long>(event.xclient.data.l[0]);
-          state->syncDoneSignal.notify_all();
-        } else {
-          HandleClientMessage(event.xclient);
-        }
-        break;
-      default:
-        break;
-    }
+void HandleEvent(DisplayState* state, XEvent& event) {
+  switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+      HandleKeyEvent(event.xkey);
+      break;
+    case Expose:
+      HandleExpose(event.xexpose);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      HandleButtonEvent(event.xbutton);
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == state->atoms.sync) {
+        std::lock_guard guard(state->lock);
+        state->syncDone = static_cast<unsigned long>(event.xclient.data.l[0]);
+        state->syncDoneSignal.notify_all();
+      } else {
+        HandleClientMessage(event.xclient);
+      }
+      break;
+    default:
+      break;
   }
+}
+
+// The reader never blocks inside Xlib: a thread waiting there for events races with threads that
+// wait for replies carrying errors, and Xlib then drops the connection. It waits on the socket
+// instead, and looks again every few milliseconds for events that other threads' calls took in.
+void ReadEvents(DisplayState* state) {
+  Display* display = state->display;
+  std::vector<XEvent> events;
+  while (!readerStopping) {
+    pollfd wait{ConnectionNumber(display), POLLIN, 0};
+    poll(&wait, 1, 5);
+    XLockDisplay(display);
+    for (int count = 0; count < 1000 && XPending(display) > 0; ++count) {
+      XEvent event;
+      XNextEvent(display, &event);
+      events.push_back(event);
+    }
+    XUnlockDisplay(display);
+    for (XEvent& event : events) HandleEvent(state, event);
+    events.clear();
+  }
+  readerStopped = true;
 }
 
 DisplayState* Open() {
@@ -61,6 +97,7 @@ DisplayState* Open() {
   if (!display) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(IgnoreError);
   XSetIOErrorHandler(ConnectionLost);
+  std::atexit(StopReader);
   // The state lives until the process ends: the reader thread uses it to the last event.
   auto* state = new DisplayState;
   state->display = display;

@@ -89,10 +89,19 @@ XftFont* OpenXftFont(const LOGFONTA& description, double pixels) {
   const char* face = description.lfFaceName[0] ? description.lfFaceName : "MS Sans Serif";
   char faceName[LF_FACESIZE + 1] = {};
   std::memcpy(faceName, face, strnlen(face, LF_FACESIZE));
-  return XftFontOpen(state.display, state.screen, XFT_FAMILY, XftTypeString, faceName, XFT_PIXEL_SIZE,
-                     XftTypeDouble, pixels, XFT_WEIGHT, XftTypeInteger,
-                     description.lfWeight >= FW_SEMIBOLD ? XFT_WEIGHT_BOLD : XFT_WEIGHT_MEDIUM, XFT_SLANT,
-                     XftTypeInteger, description.lfItalic ? XFT_SLANT_ITALIC : XFT_SLANT_ROMAN, nullptr);
+  FcPattern* wanted = FcPatternBuild(nullptr, XFT_FAMILY, FcTypeString, faceName, XFT_PIXEL_SIZE, FcTypeDouble, pixels,
+                                     XFT_WEIGHT, FcTypeInteger,
+                                     description.lfWeight >= FW_SEMIBOLD ? XFT_WEIGHT_BOLD : XFT_WEIGHT_MEDIUM, XFT_SLANT,
+                                     FcTypeInteger, description.lfItalic ? XFT_SLANT_ITALIC : XFT_SLANT_ROMAN, nullptr);
+  if (!wanted) return nullptr;
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = XftFontMatch(state.display, state.screen, wanted, &result);
+  FcPatternDestroy(wanted);
+  if (!match) return nullptr;
+  // A font that is open already comes back from Xft's cache without taking the pattern.
+  XftFont* font = XftFontOpenPattern(state.display, match);
+  if (!font || font->pattern != match) FcPatternDestroy(match);
+  return font;
 }
 
 int Advance(XftFont* font, const Codes& codes, std::size_t begin, std::size_t end) {

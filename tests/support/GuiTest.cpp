@@ -1,5 +1,6 @@
 #include "tests/support/GuiTest.h"
 
+#include "tests/support/FontCacheLeaks.h"
 #include "tests/support/XvfbServer.h"
 
 #include <algorithm>
@@ -98,7 +99,3 @@ std::string OutputPath(const std::string& fileName) {
 }
 
 }  // namespace qen::test
-
-// Xft keeps closed fonts (and the fontconfig patterns they own) in a cache of its own that the
-// leak checker cannot see from any root.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libXft.so\n"; }

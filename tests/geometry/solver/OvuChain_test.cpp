@@ -24,7 +24,9 @@ TEST(OvuRecords, CodesMakeLinesAndArcs) {
     EXPECT_EQ(e->Tag, -1);
     EXPECT_EQ(Cells(e).lineang.Kind, OvuKindAngle);
     EXPECT_EQ(Cells(e).endX.Flags & OvuModeMask, OvuAbsolute);
-    if (e->Type == OvuTypeArc) EXPECT_EQ(Arc(e).centerX.Kind, OvuKindCenter);
+    if (e->Type == OvuTypeArc) {
+      EXPECT_EQ(Arc(e).centerX.Kind, OvuKindCenter);
+    }
     FreeContourElement(e);
   }
 }
@@ -38,7 +40,7 @@ TEST(OvuRecords, ResetKeepsGivenCells) {
   COvuCell computed{};
   computed.State = OvuComputed;
   computed.Value = 3;
-  computed.Flags = OvuIncremental | OvuGuessValid;
+  computed.Flags = static_cast<std::uint32_t>(OvuIncremental) | OvuGuessValid;
   computed.Guess = 9;
   ResetCell(computed);
   EXPECT_EQ(computed.State, OvuUnknown);

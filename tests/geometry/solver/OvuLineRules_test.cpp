@@ -34,7 +34,9 @@ TEST_F(OvuChainTest, PolarLineAndTheConsistencyOfItsGivenEnd) {
     if (!c.solved) continue;
     EXPECT_NEAR(Cells(line).endX.Value, 1, 1e-9) << c.name;
     EXPECT_EQ(Cells(line).endX.Flags & OvuModeMask, OvuAbsolute) << c.name;
-    if (!c.giveEndY) EXPECT_NEAR(Cells(line).endY.Value, 12, 1e-9) << c.name;
+    if (!c.giveEndY) {
+      EXPECT_NEAR(Cells(line).endY.Value, 12, 1e-9) << c.name;
+    }
   }
 }
 
@@ -111,7 +113,9 @@ TEST_F(OvuChainTest, DirectionRules) {
     });
     Solve();
     EXPECT_EQ(line->Solved, c.solved) << c.name;
-    if (c.solved || c.givenAngle < 0) EXPECT_NEAR(Cells(line).lineang.Value, c.angle, 1e-9) << c.name;
+    if (c.solved || c.givenAngle < 0) {
+      EXPECT_NEAR(Cells(line).lineang.Value, c.angle, 1e-9) << c.name;
+    }
   }
 }
 

@@ -179,21 +179,25 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   SetWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
   int x = (width - 2 - buttonsWidth) / 2;
+  std::vector<HWND> buttonWindows;
   for (const Button& button : state.buttons) {
     std::string label;
     for (const char* c = button.label; *c; ++c) {
       if (*c != '&') label += *c;
     }
-    CreateWindowEx(0, kButtonClass, label.c_str(), WS_CHILD | WS_VISIBLE, x, height - 2 - kMargin - kButtonHeight,
+    buttonWindows.push_back(CreateWindowEx(0, kButtonClass, label.c_str(), WS_CHILD | WS_VISIBLE, x, height - 2 - kMargin - kButtonHeight,
                    kButtonWidth, kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(button.id)),
-                   nullptr, nullptr);
+                   nullptr, nullptr));
     x += kButtonWidth + kButtonGap;
   }
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
-  ShowWindow(box, SW_SHOW);
-  SetFocus(box);
+  // Painted before it takes the focus, so that whoever sees it in front sees it whole.
+  ShowWindow(box, SW_SHOWNA);
   UpdateWindow(box);
+  for (HWND button : buttonWindows) UpdateWindow(button);
+  SetForegroundWindow(box);
+  SetFocus(box);
 
   MSG msg;
   bool quit = false;

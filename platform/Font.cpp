@@ -226,7 +226,7 @@ int DrawCodes(HDC handle, const Codes& text, RECT* rect, UINT format) {
   }
   const int height = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
-    if (!(format & DT_WORDBREAK) || widest > width) rect->right = rect->left + widest;
+    rect->right = rect->left + widest;
     rect->bottom = rect->top + height;
     return height;
   }

@@ -387,13 +387,11 @@ COLORREF GetSysColor(int index) { return SystemColor(index); }
 
 HBRUSH GetSysColorBrush(int index) {
   static std::mutex lock;
-  static std::vector<GdiObject*> brushes(32, nullptr);
+  static GdiObject* brushes[32] = {};
   std::lock_guard guard(lock);
   if (index < 0 || index >= 32) return nullptr;
-  if (!brushes[static_cast<std::size_t>(index)]) {
-    brushes[static_cast<std::size_t>(index)] = MakeStock<BrushObject>(false, SystemColor(index));
-  }
-  return reinterpret_cast<HBRUSH>(brushes[static_cast<std::size_t>(index)]);
+  if (!brushes[index]) brushes[index] = MakeStock<BrushObject>(false, SystemColor(index));
+  return reinterpret_cast<HBRUSH>(brushes[index]);
 }
 
 int SetBkMode(HDC dc, int mode) {

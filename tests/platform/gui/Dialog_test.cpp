@@ -1,1 +1,83 @@
 #include "tests/support/GuiTest.h"
+#include "tests/support/Screenshot.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using qen::test::GuiTest;
+
+class DialogTest : public GuiTest {
+ protected:
+  // Waits (at most 10 s) until the box with the caption has the input focus.
+  static HWND WaitForBox(const char* caption) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      HWND box = FindWindow("QenMessageBox", caption);
+      if (box && GetForegroundWindow() == box) return box;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(DialogTest, KeysChooseTheButtons) {
+  const std::string name = qen::test::RegisterTestClass("DialogOwner", DefWindowProc);
+  HWND owner = CreateWindowEx(0, name.c_str(), "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    const char* name;
+    UINT type;
+    BYTE key;
+    int expected;
+  };
+  const Case cases[] = {
+      {"enter on OK", MB_OK, VK_RETURN, IDOK},
+      {"escape on OK", MB_OK | MB_ICONERROR, VK_ESCAPE, IDOK},
+      {"escape cancels", MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+      {"enter takes the first button", MB_YESNO, VK_RETURN, IDYES},
+      {"enter takes the second default", MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+      {"letter of a button", MB_YESNOCANCEL, 'N', IDNO},
+      {"escape without cancel does nothing, then a letter", MB_YESNO, VK_ESCAPE, 0},
+  };
+  for (const Case& c : cases) {
+    std::atomic<bool> ownerDisabled{false};
+    std::thread person([&] {
+      HWND box = WaitForBox(c.name);
+      if (!box) return;
+      ownerDisabled = !IsWindowEnabled(owner);
+      qen::test::TypeKey(c.key);
+      if (c.expected == 0) qen::test::TypeKey('Y');
+    });
+    const int result = MessageBox(owner, "The text of the box.", c.name, c.type);
+    person.join();
+    EXPECT_EQ(result, c.expected == 0 ? IDYES : c.expected) << c.name;
+    EXPECT_TRUE(ownerDisabled) << c.name;
+    EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
+    EXPECT_EQ(FindWindow("QenMessageBox", c.name), nullptr) << c.name;
+  }
+  DestroyWindow(owner);
+}
+
+TEST_F(DialogTest, TheBoxShowsItsTextAndButtons) {
+  std::atomic<int> inkInText{0};
+  std::atomic<int> buttonFace{0};
+  std::thread person([&] {
+    HWND box = WaitForBox("Look");
+    if (!box) return;
+    DisplaySync();
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(box);
+    shot.SavePng(qen::test::OutputPath("message_box.png"));
+    inkInText = shot.Count(RECT{0, 25, shot.Width(), 50}, RGB(0, 0, 0), 80);
+    buttonFace = shot.Count(RECT{0, shot.Height() - 35, shot.Width(), shot.Height()}, RGB(192, 192, 192));
+    qen::test::TypeKey(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(nullptr, "Tool table could not be written.", "Look", MB_OKCANCEL), IDOK);
+  person.join();
+  EXPECT_GT(inkInText.load(), 50);
+  EXPECT_GT(buttonFace.load(), 1000);
+}
+
+}  // namespace

@@ -57,6 +57,8 @@ void CErrorLog::Restart() { Start(); }
 
 void CErrorLog::StartLocked() {
   if (!enabled) return;
+  SetFileAttributes(fileName, FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributes(backupName, FILE_ATTRIBUTE_NORMAL);
   CopyFile(fileName, backupName, FALSE);
   if (file) file->Close();
   file = TextFile::Open(fileName, "w");

@@ -89,8 +89,11 @@ int TMessagePump::PeekKey(MSG& msg) {
 }
 
 int TMessagePump::DrainMessages() {
+  // A window that never validates its paint would keep the queue from ever being empty.
+  constexpr int kMaximumDrained = 100000;
   MSG msg{};
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+  for (int drained = 0; drained < kMaximumDrained && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++drained) {
+    // The quit stays queued for the loop that owns it.
     if (msg.message == WM_QUIT || !PumpMessage(msg)) break;
   }
   return 0;

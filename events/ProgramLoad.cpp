@@ -200,10 +200,23 @@ void CProgramDoc::ResolveContourRuns() {
   events.ClearErrors();
 }
 
+namespace {
+
+// Every program text ends with the line closing its last section; a file that does not was cut short.
+bool EndsWithSectionEnd(const std::string& text) {
+  size_t end = text.find_last_not_of(" \t\r\n\x1a");
+  if (end == std::string::npos) return false;
+  const size_t lineStart = text.find_last_of('\n', end);
+  const size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
+  return text.compare(start, end + 1 - start, "ENDS") == 0;
+}
+
+}  // namespace
+
 bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   events.ClearErrors();
   loadStartIndex = events.Count();
-  if (!stream.LoadFromFile(fileName) || !stream.IsText()) return false;
+  if (!stream.LoadFromFile(fileName) || !stream.IsText() || !EndsWithSectionEnd(stream.GetText())) return false;
   CRecordReader reader(&stream);
   SetRecordReader(&reader);
   const bool mill = !GetSysStat().IsLatheModel();

@@ -48,11 +48,11 @@ public:
   }
   void WriteRapidMove(ToolPathState& state, std::string& out, double x, double y,
                       double z) override {
-    Record(state, out, {'R', CGeoPoint(x, y, z)}, "G0");
+    Record(state, out, {'R', CGeoPoint(x, y, z), 0, {}}, "G0");
   }
   void WriteFeedMove(ToolPathState& state, std::string& out, double feed, double x, double y,
                      double z, int) override {
-    Record(state, out, {'F', CGeoPoint(x, y, z), feed}, "G1");
+    Record(state, out, {'F', CGeoPoint(x, y, z), feed, {}}, "G1");
   }
   void WriteArcMove(ToolPathState& state, std::string& out, double feed, const CGeoArcData& arc,
                     int) override {
@@ -60,8 +60,8 @@ public:
   }
   void WriteApproachMove(ToolPathState& state, std::string& out, double clearanceZ,
                          double plungeFeed, double x, double y, double z, int) override {
-    Record(state, out, {'P', CGeoPoint(x, y, clearanceZ)}, "G0");
-    if (z != clearanceZ) Record(state, out, {'F', CGeoPoint(x, y, z), plungeFeed}, "G1");
+    Record(state, out, {'P', CGeoPoint(x, y, clearanceZ), 0, {}}, "G0");
+    if (z != clearanceZ) Record(state, out, {'F', CGeoPoint(x, y, z), plungeFeed, {}}, "G1");
   }
   void ShowMessage(int number, int) override { messages.push_back(number); }
   int GetTypeCode() const override { return 9; }

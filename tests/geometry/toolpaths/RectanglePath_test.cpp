@@ -115,7 +115,9 @@ TEST(RectanglePath, ZigZagRamp) {
     EXPECT_NEAR(event.moves.back().to.x, 0, 1e-12) << c.name << ": ends where it began";
     for (size_t k = 0; k < event.moves.size(); ++k) {
       EXPECT_LE(event.moves[k].to.x, c.leg + 1e-12) << c.name;
-      if (k > 0) EXPECT_LT(event.moves[k].to.z, event.moves[k - 1].to.z) << c.name;
+      if (k > 0) {
+        EXPECT_LT(event.moves[k].to.z, event.moves[k - 1].to.z) << c.name;
+      }
     }
   }
 }

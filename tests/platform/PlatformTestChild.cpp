@@ -13,7 +13,7 @@ namespace {
 
 int Usage() {
   std::fputs("usage: QENTestChild exit N | args FILE ... | event-set NAME | event-wait NAME MS |"
-             " port-out PORT VALUE | port-in PORT | sleep\n",
+             " event-hold NAME READY | port-out PORT VALUE | port-in PORT | sleep\n",
              stderr);
   return 100;
 }
@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
   if (command == "event-set" && argc == 3) {
     UniqueHandle event(OpenEvent(EVENT_ALL_ACCESS, FALSE, argv[2]));
     return event && SetEvent(event.get()) ? 0 : 2;
+  }
+  if (command == "event-hold" && argc == 4) {
+    // Creates a signalled event, tells the test through a second one, and waits to be killed.
+    UniqueHandle held(CreateEvent(nullptr, TRUE, TRUE, argv[2]));
+    UniqueHandle ready(OpenEvent(EVENT_ALL_ACCESS, FALSE, argv[3]));
+    if (!held || !ready || !SetEvent(ready.get())) return 2;
+    Sleep(INFINITE);
+    return 0;
   }
   if (command == "event-wait" && argc == 4) {
     UniqueHandle event(OpenEvent(SYNCHRONIZE, FALSE, argv[2]));

@@ -186,6 +186,30 @@ TEST_F(TwoProcesses, NamedEventsReachAnotherProcess) {
   }
 }
 
+TEST_F(TwoProcesses, AnEventLeftByAKilledProcessIsGone) {
+  for (const bool openFirst : {true, false}) {
+    const std::string name =
+        "qen-test-orphan-" + std::to_string(openFirst) + "-" + std::to_string(GetCurrentProcessId());
+    const std::string readyName = name + "-ready";
+    UniqueHandle ready(CreateEvent(nullptr, TRUE, FALSE, readyName.c_str()));
+    const std::intptr_t holder =
+        _spawnl(_P_NOWAIT, kChild, kChild, "event-hold", name.c_str(), readyName.c_str(), nullptr);
+    ASSERT_NE(holder, -1);
+    UniqueHandle process(reinterpret_cast<HANDLE>(holder));
+    ASSERT_EQ(WaitForSingleObject(ready.get(), INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(TerminateProcess(process.get(), 1));
+    EXPECT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+    if (openFirst) {
+      SetLastError(0);
+      EXPECT_EQ(OpenEvent(EVENT_ALL_ACCESS, FALSE, name.c_str()), nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    }
+    UniqueHandle fresh(CreateEvent(nullptr, TRUE, FALSE, name.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << openFirst;
+    EXPECT_EQ(WaitForSingleObject(fresh.get(), 0), WAIT_TIMEOUT) << "the dead holder's signal survived";
+  }
+}
+
 TEST_F(TwoProcesses, PortsReachAnotherProcessThroughTheSimulatedBoard) {
   const std::string file = TempFile("ports");
   ScopedEnvironment hardware("QEN_HARDWARE", "sim:" + file);

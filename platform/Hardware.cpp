@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,31 +45,49 @@ class NoHardware final : public HardwareBackend {
 
 class SimulatedBackend final : public HardwareBackend {
  public:
-  explicit SimulatedBackend(const std::string& file) : shared_(SimulatedHardware::Open(file)), file_(file) {}
-  ~SimulatedBackend() override { SimulatedHardware::Close(shared_); }
+  explicit SimulatedBackend(std::string file) : file_(std::move(file)) {}
+  ~SimulatedBackend() override {
+    for (SimulatedHardware* mapping : mappings_) SimulatedHardware::Close(mapping);
+  }
 
-  BYTE In(WORD port) override { return LoadShared(shared().inputs[Index(port)]); }
-  void Out(WORD port, BYTE value) override { StoreShared(shared().outputs[Index(port)], value); }
+  BYTE In(WORD port) override { return LoadShared(Current().inputs[Index(port)]); }
+  void Out(WORD port, BYTE value) override { StoreShared(Current().outputs[Index(port)], value); }
   BYTE* Map(DWORD physicalAddress, DWORD length) override {
     const int index = SimulatedHardware::WindowIndex(physicalAddress);
-    if (!FitsWindow(physicalAddress, length) || !LoadShared(shared().windowAttached[index])) {
+    SimulatedHardware& shared = Current();
+    if (!FitsWindow(physicalAddress, length) || !LoadShared(shared.windowAttached[index])) {
       throw HardwareFault("no board memory behind the window");
     }
-    return shared().windows[index];
+    return shared.windows[index];
   }
 
  private:
-  SimulatedHardware& shared() {
-    if (!shared_) throw HardwareFault("cannot open the hardware file " + file_);
-    return *shared_;
+  // The file as it is now: a simulator that starts afresh makes a new file, and the control follows.
+  // Earlier mappings stay, since callers may still hold window pointers into them.
+  SimulatedHardware& Current() {
+    std::lock_guard lock(mutex_);
+    struct stat info {};
+    const bool same = stat(file_.c_str(), &info) == 0 && !mappings_.empty() && info.st_dev == device_ &&
+                      info.st_ino == inode_;
+    if (!same) {
+      SimulatedHardware* mapping = SimulatedHardware::Open(file_, &info);
+      if (!mapping) throw HardwareFault("cannot open the hardware file " + file_);
+      mappings_.push_back(mapping);
+      device_ = info.st_dev;
+      inode_ = info.st_ino;
+    }
+    return *mappings_.back();
   }
   static std::size_t Index(WORD port) {
     if (!IsBoardPort(port)) throw HardwareFault("no port there");
     return port - kFirstBoardPort;
   }
 
-  SimulatedHardware* shared_;
   std::string file_;
+  std::mutex mutex_;
+  std::vector<SimulatedHardware*> mappings_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 class LinuxBackend final : public HardwareBackend {

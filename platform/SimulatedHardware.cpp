@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-SimulatedHardware* SimulatedHardware::Open(const std::string& file) {
+SimulatedHardware* SimulatedHardware::Open(const std::string& file, struct stat* opened) {
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat info {};
@@ -20,6 +20,7 @@ SimulatedHardware* SimulatedHardware::Open(const std::string& file) {
     errno = error;
     return nullptr;
   }
+  if (opened) *opened = info;
   void* memory = mmap(nullptr, sizeof(SimulatedHardware), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   const int error = errno;
   close(fd);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 struct SimulatedHardware {
   static constexpr char kMagic[8] = {'Q', 'E', 'N', 'S', 'I', 'M', '0', '1'};
   char magic[8];
@@ -15,8 +17,9 @@ struct SimulatedHardware {
   BYTE windowAttached[std::size(kMemoryWindowAddresses)];
   alignas(64) BYTE windows[std::size(kMemoryWindowAddresses)][kMemoryWindowSize];
 
-  // Maps the file, creating and sizing it when needed; nullptr with errno set on failure.
-  static SimulatedHardware* Open(const std::string& file);
+  // Maps the file, creating and sizing it when needed; nullptr with errno set on failure. `opened`
+  // receives the status of the file that was mapped.
+  static SimulatedHardware* Open(const std::string& file, struct stat* opened = nullptr);
   static void Close(SimulatedHardware* shared);
 
   // -1 when the address is none of the board's window addresses.

@@ -43,6 +43,14 @@ TEST_F(SimulatedHardwareTest, PortsReachTheSimulatorBothWays) {
   EXPECT_EQ(_inp(0x301), 0);
 }
 
+TEST_F(SimulatedHardwareTest, TheControlFollowsASimulatorThatStartsAfresh) {
+  _outp(0x302, 1);
+  std::remove(file_.c_str());
+  HardwareSimulator fresh(file_);
+  _outp(0x302, 2);
+  EXPECT_EQ(fresh.ReadOutput(0x302), 2);
+}
+
 TEST_F(SimulatedHardwareTest, PortsOutsideTheBoardFault) {
   EXPECT_THROW(_inp(0x2FF), HardwareFault);
   EXPECT_THROW(_outp(0x308, 1), HardwareFault);

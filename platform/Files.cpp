@@ -314,8 +314,13 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
   struct stat info {};
   if (stat(from.c_str(), &info) != 0) return FailErrno(from);
   if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (failIfExists && access(to.c_str(), F_OK) == 0) return Fail(ERROR_FILE_EXISTS);
-  if (IsFolder(to)) return Fail(ERROR_ACCESS_DENIED);
+  struct stat existingTarget {};
+  const bool targetExists = stat(to.c_str(), &existingTarget) == 0;
+  if (failIfExists && targetExists) return Fail(ERROR_FILE_EXISTS);
+  // A read-only target stays, as on Windows.
+  if (targetExists && (S_ISDIR(existingTarget.st_mode) || !(existingTarget.st_mode & S_IWUSR))) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return FailErrno(from);
   std::string temporary = to + ".XXXXXX";

@@ -128,13 +128,18 @@ TEST_F(Files, CopyMoveAndFolders) {
   EXPECT_EQ(fs::directory_iterator(root_ / "A")->path().filename(), "moved.txt") << "no copy left behind";
 }
 
-TEST_F(Files, ReadOnlyFilesRefuseDeletionUntilMadeNormal) {
+TEST_F(Files, ReadOnlyFilesRefuseDeletionAndCopiesUntilMadeNormal) {
   Write("C/QEN/Errors.txt", "log");
   EXPECT_TRUE(SetFileAttributes("C:\\QEN\\Errors.txt", FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(GetFileAttributes("C:\\QEN\\Errors.txt") & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(DeleteFile("C:\\QEN\\Errors.txt"));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  Write("C/QEN/Errors2.txt", "new");
+  EXPECT_FALSE(CopyFile("C:\\QEN\\Errors2.txt", "C:\\QEN\\Errors.txt", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Read("C/QEN/Errors.txt"), "log");
   EXPECT_TRUE(SetFileAttributes("C:\\QEN\\Errors.txt", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(CopyFile("C:\\QEN\\Errors2.txt", "C:\\QEN\\Errors.txt", FALSE));
   EXPECT_TRUE(DeleteFile("C:\\QEN\\Errors.txt"));
   EXPECT_FALSE(SetFileAttributes("C:\\QEN\\Errors.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

@@ -1,0 +1,259 @@
+#include "widgets/ErrorMessage.h"
+
+#include "board/SysStat.h"
+#include "framework/CErrorLog.h"
+#include "framework/KeyCodes.h"
+#include "framework/TMessagePump.h"
+#include "shell/CConfig.h"
+#include "shell/KeydeckLink.h"
+#include "widgets/MainWindow.h"
+#include "widgets/PopupMessage.h"
+
+#include "platform/WinKernel.h"
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+constexpr UINT kNcActivate = 0x0086;
+constexpr int kMessageBufferSize = 2048;
+constexpr int kAnyKeyGraceMilliseconds = 500;
+std::atomic<HWND> shownBox{nullptr};
+
+struct KindLook {
+  const char* logPrefix;  // null: the kind is not logged; empty: text 9152
+  COLORREF bar;
+  COLORREF captionText;
+  int captionPrefixText;  // 0: the title alone
+  int labels[CSoftkeyBar::kKeyCount];
+};
+
+constexpr KindLook kLooks[4] = {
+    {"WARNING ", 0x0080FF, 0xFFFFFF, 1265, {61, 61, 61, 61, 61, 61, 61, 129}},
+    {"ERROR ", 0x00FFFF, 0x000000, 9192, {107, 108, 61, 61, 61, 61, 61, 61}},
+    {"", 0x0000FF, 0xFFFFFF, 9152, {61, 61, 61, 61, 61, 61, 61, 11}},
+    {nullptr, 0xC00000, 0xFFFFFF, 0, {61, 61, 61, 61, 61, 61, 61, 357}},
+};
+
+bool ScreensaverOn() {
+  CKeydeckLink* link = GetKeydeckLink();
+  return link && link->IsScreensaverOn();
+}
+
+// True when the key closes a box of the kind; Esc, 19 and MODE on a warning go back to the queue.
+bool Closes(int kind, int key) {
+  switch (kind) {
+    case CErrorMessage::eWarning:
+      return key == KEY_F8 || key == KEY_ESC || key == KEY_EXIT || key == KEY_MODE;
+    case CErrorMessage::eError:
+      return key == KEY_F1 || key == KEY_F1 + 1 || key == KEY_ESC || key == KEY_MODE;
+    case CErrorMessage::eErrorAndEscape:
+      return key == KEY_ESC || key == KEY_MODE || (key >= KEY_F1 && key <= KEY_F8);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+CMessageBoxWindow::CMessageBoxWindow() : InputLine(&Frame), Softkeys(&Frame) {}
+
+void CMessageBoxWindow::SetCaptionColours(COLORREF bar, COLORREF text) {
+  SetUserValue(static_cast<int>(bar));
+  CaptionTextColour = text;
+}
+
+LRESULT CMessageBoxWindow::OnNcPaint(WPARAM wParam, LPARAM lParam) {
+  TWin::OnNcPaint(wParam, lParam);
+  if (!window) return 0;
+  HDC dc = GetWindowDC(window);
+  RECT bar{2, 2, GetWidth() - 1, 22};
+  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetUserValue()));
+  FillRect(dc, &bar, brush);
+  DeleteObject(brush);
+  HBRUSH outline = CreateSolidBrush(0);
+  FrameRect(dc, &bar, outline);
+  DeleteObject(outline);
+  SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, CaptionTextColour);
+  const std::string text = GetCaption() ? GetCaption() : "";
+  std::u16string wide;
+  for (char c : text) wide.push_back(static_cast<unsigned char>(c));
+  RECT place{4, 2, GetWidth() - 1, 22};
+  DrawTextW(dc, wide.c_str(), -1, &place, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  ::ReleaseDC(window, dc);
+  return 0;
+}
+
+LRESULT CMessageBoxWindow::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kNcActivate) {
+    HDC dc = GetDC();
+    SetBkColor(dc, static_cast<COLORREF>(GetUserValue()));
+    ReleaseDC(dc);
+    return 0;
+  }
+  return TWin::DefaultMessage(message, wParam, lParam);
+}
+
+void CMessageBoxWindow::FitToText(const char* text) {
+  int measuredWidth = 0;
+  int measuredHeight = 0;
+  HDC dc = GetDC();
+  HGDIOBJ previous = GetFont() ? SelectObject(dc, GetFont()) : nullptr;
+  MeasureTextLines(dc, text, measuredWidth, measuredHeight);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(dc);
+  int w = measuredWidth - 15;
+  if (w > 600) w = 600;
+  const int h = measuredHeight + 72;
+  if (GetWidth() < w) {
+    SetX(GetX() + 15 - (w - GetWidth()) / 2);
+    SetWidth(w);
+  }
+  if (GetHeight() < h) {
+    SetY(GetY() - (h - GetHeight()) / 2);
+    SetHeight(h);
+  }
+  TWin::Show();
+}
+
+HWND CErrorMessage::GetShownBox() { return shownBox.load(); }
+
+CErrorMessage::CErrorMessage(int kind, const char* title, const char* text, const char* advice) {
+  this->title.Assign(title ? title : "");
+  this->text.Assign(text ? text : "");
+  this->advice.Assign(advice ? advice : "");
+  Show(kind);
+}
+
+CErrorMessage::CErrorMessage(int kind, int id) {
+  Load(id);
+  Show(kind);
+}
+
+CErrorMessage::CErrorMessage(int kind, int id, int eventNumber) {
+  Load(id);
+  title.Free();
+  title.Assign(GetLanguageText(9131));
+  title.Append(" ").AppendInt(eventNumber).Append(":");
+  Show(kind);
+}
+
+void CErrorMessage::Load(int id) {
+  char buffer[kMessageBufferSize] = {};
+  LoadString(LanguageModule, static_cast<UINT>(id), buffer, kMessageBufferSize);
+  TString source;
+  if (buffer[0]) {
+    source.Assign(buffer);
+  } else {
+    source.AppendInt(id);
+    source.Append("~UNDEFINED ERROR~An error number has been generated which ");
+    source.Append("is unknown in this version of the Software.");
+    source.Append("~Make sure the Firmware and Software are of the correct versions.");
+  }
+  source.ReadToken(number, '~');
+  source.ReadToken(title, '~');
+  source.ReadToken(text, '~');
+  source.ReadToken(advice, '\n');
+}
+
+void CErrorMessage::ShowWarning() { Show(eWarning); }
+void CErrorMessage::ShowError() { Show(eError); }
+void CErrorMessage::ShowErrorAndEscape() { Show(eErrorAndEscape); }
+void CErrorMessage::ShowAnyKeyError() { Show(eAnyKeyError); }
+
+void CErrorMessage::Show(int kind) {
+  if (kind < eWarning || kind > eAnyKeyError) return;
+  const KindLook& look = kLooks[kind];
+  const bool hasMain = MainWindowExists();
+  HWND foreground = nullptr;
+  if (kind != eErrorAndEscape) {
+    if (hasMain) GetMainWindow().HideMessage();
+    foreground = GetForegroundWindow();
+  }
+  if (look.logPrefix) {
+    TString line;
+    CErrorLog::FormatDateTime(line);
+    line.Append(*look.logPrefix ? look.logPrefix : GetLanguageText(9152));
+    line.Append(GetNumber()).Append(": ").Append(GetTitle());
+    ErrorLog.LogText(line.GetText());
+    ErrorLog.LogIndented(GetText());
+  }
+
+  CMessageBoxWindow box;
+  box.Foreground = foreground;
+  box.SetParentWin(&box.Frame);
+  box.SetCaption("Error");
+  box.SetFont("Arial", 14, 400, 0);
+  box.SetTextFormat(DT_CENTER | DT_VCENTER);
+  box.SetPos(75, 200);
+  box.TWin::SetSize(450, 130);
+  box.SetStyle(0x42CF0000);
+  box.Create();
+  box.Softkeys.Create();
+  box.InputLine.HidePrompt(0);
+
+  if (hasMain) box.Frame.SetPos(GetMainWindow().Frame.GetX(), GetMainWindow().Frame.GetY());
+  box.Frame.Show();
+  box.Softkeys.SetLabels(look.labels);
+  box.SetCaptionColours(look.bar, look.captionText);
+
+  std::string shown = std::string(GetText()) + "\n\n" + GetAdvice();
+  box.SetTextA(shown.c_str(), TRANSPARENT);
+  std::string caption;
+  if (look.captionPrefixText) caption = std::string(GetLanguageText(look.captionPrefixText)) + GetNumber() + ": ";
+  caption += GetTitle();
+  box.SetCaption(caption.c_str());
+  box.FitToText(shown.c_str());
+
+  SetForegroundWindow(box.Frame.GetHwnd());
+  if (kind == eWarning || kind == eErrorAndEscape) MessagePump.DrainMessages();
+  MessagePump.DrainMessages();
+  if (kind == eAnyKeyError) {
+    Sleep(kAnyKeyGraceMilliseconds);
+    MessagePump.DrainMessages();
+  }
+  shownBox = box.GetHwnd();
+
+  SysStat& status = GetSysStat();
+  WPARAM lastWParam = 0;
+  for (;;) {
+    int pressed = 0;
+    if (kind == eWarning) {
+      pressed = MessagePump.ReadKey();
+      if (pressed == 0) {
+        PostQuitMessage(0);  // the pump has ended: the quit goes back for the enclosing loop
+        break;
+      }
+    } else {
+      MSG msg{};
+      pressed = MessagePump.GetKey(msg);
+      if (msg.message == WM_QUIT || (pressed == 0 && msg.message != WM_KEYDOWN)) {
+        PostQuitMessage(0);
+        break;
+      }
+      if (msg.message != WM_KEYDOWN) continue;
+      lastWParam = msg.wParam;
+    }
+    status.NoteKey(pressed);
+    if (ScreensaverOn()) continue;
+    key = pressed;
+    if (!Closes(kind, pressed)) continue;
+    if (kind == eWarning && pressed != KEY_F8) PostMessage(nullptr, WM_KEYDOWN, static_cast<WPARAM>(pressed), 0);
+    break;
+  }
+  shownBox = nullptr;
+
+  if (kind == eErrorAndEscape) {
+    TString line("GetKey returned: ");
+    line.AppendInt(key).Append(" MGSNO: ").Append(GetNumber()).Append(" WPARAM: ");
+    line.AppendInt(static_cast<int>(lastWParam));
+    ErrorLog.LogText(line.GetText());
+    PostMessage(hasMain ? GetMainWindow().Frame.GetHwnd() : nullptr, WM_KEYDOWN, KEY_ESC, 0);
+  } else if (foreground) {
+    SetForegroundWindow(foreground);
+    SetFocus(foreground);
+    InvalidateRect(foreground, nullptr, TRUE);
+  }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Numbered warnings and errors of the language module, each shown in a modal box of its own with a
+// coloured caption, its own softkeys and a key loop that ends on the keys its kind allows.
+// Constructing a CErrorMessage shows it; when the constructor returns the box is gone.
+
+#include "framework/TString.h"
+#include "framework/TWin.h"
+#include "widgets/InputLine.h"
+#include "widgets/MainFrame.h"
+#include "widgets/SoftkeyBar.h"
+
+class CMessageBoxWindow : public TWin {
+ public:
+  CMessageBoxWindow();
+  ~CMessageBoxWindow() override = default;
+  LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam) override;
+  LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void FitToText(const char* text);
+  void SetCaptionColours(COLORREF bar, COLORREF text);
+
+  CMainFrame Frame;
+  CInputLine InputLine;
+  CSoftkeyBar Softkeys;
+  HWND Foreground = nullptr;
+  COLORREF Colour = 0x800000;
+  COLORREF CaptionTextColour = 0xFFFFFF;
+};
+
+class CErrorMessage {
+ public:
+  enum Kind { eWarning = 0, eError = 1, eErrorAndEscape = 2, eAnyKeyError = 3 };
+
+  CErrorMessage(int kind, const char* title, const char* text, const char* advice);
+  CErrorMessage(int kind, int id);
+  CErrorMessage(int kind, int id, int eventNumber);
+  CErrorMessage(const CErrorMessage&) = delete;
+  CErrorMessage& operator=(const CErrorMessage&) = delete;
+  ~CErrorMessage() = default;
+
+  int GetKey() const { return key; }
+  const char* GetTitle() const { return title.GetText() ? title.GetText() : ""; }
+  const char* GetText() const { return text.GetText() ? text.GetText() : ""; }
+  const char* GetAdvice() const { return advice.GetText() ? advice.GetText() : ""; }
+  const char* GetNumber() const { return number.GetText() ? number.GetText() : ""; }
+
+  // The box window shown at this moment, null when none: the key loop and tests wait for it.
+  static HWND GetShownBox();
+
+ private:
+  void Load(int id);
+  void Show(int kind);
+  void ShowWarning();
+  void ShowError();
+  void ShowErrorAndEscape();
+  void ShowAnyKeyError();
+
+  int key = 0;
+  TString title;
+  TString text;
+  TString advice;
+  TString number;
+};

@@ -1,0 +1,62 @@
+#include "widgets/MainFrame.h"
+
+#include "framework/KeyCodes.h"
+#include "widgets/MainWindow.h"
+
+bool IsFullScreenDisplay() {
+  HDC screen = GetDC(nullptr);
+  const int width = GetDeviceCaps(screen, HORZRES);
+  const int height = GetDeviceCaps(screen, VERTRES);
+  ReleaseDC(nullptr, screen);
+  return width == 640 && height == 480;
+}
+
+CMainFrame::CMainFrame() : fullScreen(IsFullScreenDisplay()) {
+  SetBackgroundColor(0xC0C0C0);
+  SetFont("Arial", 18, 800, 0);
+  SetPos(0, 0);
+  if (fullScreen) {
+    SetCaption("QEN Main Window");
+    SetSize(641, 480);
+    SetStyle(0x82800000);
+  } else {
+    SetCaption("QEN Offline");
+    SetSize(645, 510);
+    SetStyle(0x020A0000);
+  }
+  Create();
+}
+
+LRESULT CMainFrame::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOMMAND) {
+    const WPARAM command = wParam & kSystemCommandMask;
+    if (command == kMaximiseCommand) return TWin::DefaultMessage(message, (wParam & 0xF) | kMinimiseCommand, lParam);
+    if (command == kCloseCommand) {
+      PostMessage(window, WM_KEYDOWN, KEY_EXIT, 0);
+      return 0;
+    }
+  }
+  return TWin::DefaultMessage(message, wParam, lParam);
+}
+
+CInfoWindow::CInfoWindow(TWin* parent, const RECT& area) {
+  Windowed = IsFullScreenDisplay() ? 0 : 1;
+  SetCaption("QEN Information Window");
+  SetParentWin(parent);
+  AddStyle(WS_CLIPCHILDREN);
+  SetBackgroundColor(0xC0C0C0);
+  CreateAt(area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
+LRESULT CInfoWindow::Draw() {
+  Redraw();
+  if (Windowed) GetMainWindow().ReanchorPopups();
+  return 1;
+}
+
+CFileDialogWindow::CFileDialogWindow(TWin* parent) {
+  SetParentWin(parent);
+  AddStyle(WS_CLIPCHILDREN);
+  SetCaption("File Dialog Window");
+  CreateAt(0, 0, parent->GetWidth(), parent->GetHeight());
+}

@@ -1,0 +1,132 @@
+#include "widgets/SoftkeyBar.h"
+
+#include "framework/KeyCodes.h"
+
+namespace {
+constexpr int kRaisedEdge = 5;
+constexpr int kSunkenEdge = 10;
+constexpr COLORREF kGrey = 0xC0C0C0;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kEmbossShadow = 0x828282;
+constexpr int kFirstKeyNameText = 3;
+}  // namespace
+
+LRESULT CSoftkeyButton::OnLButtonDown(WPARAM, LPARAM) {
+  const int oldEdge = SetEdge(kSunkenEdge);
+  Redraw();
+  SetEdge(oldEdge);
+  SetFocus(window);
+  return 1;
+}
+
+LRESULT CSoftkeyButton::OnLButtonUp(WPARAM, LPARAM) {
+  Redraw();
+  if (keyCode != 0) {
+    PostMessage(nullptr, WM_KEYDOWN, static_cast<WPARAM>(keyCode), 0);
+    PostMessage(nullptr, WM_KEYUP, static_cast<WPARAM>(keyCode), 0);
+  }
+  return 1;
+}
+
+void CSoftkeyButton::DrawText(const WCHAR* text, RECT* rect) {
+  if (drawState == eNormal) {
+    TWin::DrawText(text, rect);
+  } else if (drawState == eGreyed) {
+    const COLORREF previous = textColor;
+    RECT shifted = *rect;
+    OffsetRect(&shifted, 1, 1);
+    textColor = kWhite;
+    TWin::DrawText(text, &shifted);
+    textColor = kEmbossShadow;
+    TWin::DrawText(text, rect);
+    textColor = previous;
+  }
+}
+
+CSoftkeyBar::CSoftkeyBar(TWin* owner) : owner(owner) {}
+
+void CSoftkeyBar::Create() {
+  RECT client{};
+  if (owner && owner->GetHwnd()) GetClientRect(owner->GetHwnd(), &client);
+  const HWND parent = owner ? owner->GetHwnd() : nullptr;
+  const int w = kScreenWidth / count;
+  const int firstX = (kScreenWidth - count * w) / 2;
+  for (int i = 0; i < count; ++i) {
+    CSoftkeyButton& button = buttons[i];
+    button.SetParentHwnd(parent);
+    button.SetEdge(kRaisedEdge);
+    button.SetFont("Arial Narrow", 18, 800, 0);
+    button.SetTextFormat(DT_CENTER);
+    button.SetBackgroundColor(kGrey);
+    button.SetTextColor(0);
+    button.SetSize(w, kButtonHeight);
+    button.SetPos(firstX + i * w, client.bottom - kButtonHeight);
+    button.SetTextW(u"", TRANSPARENT);
+    button.SetCaption("Btn");
+    button.Create();
+    button.keyCode = KEY_F1 + i;
+
+    TWin& label = keyNames[i];
+    label.SetParentHwnd(parent);
+    label.SetSize(w, kLabelHeight);
+    label.SetPos(button.GetX(), button.GetY() - kLabelHeight);
+    label.SetTextFormat(DT_CENTER | DT_VCENTER);
+    label.SetBackgroundColor(kGrey);
+    label.SetTextColor(0);
+    label.SetFont("Arial Narrow", 12, 800, 0);
+    label.SetTextFromRes(kFirstKeyNameText + i, TRANSPARENT);
+    label.Create();
+  }
+}
+
+int CSoftkeyBar::SetLabels(const int (&textIds)[kKeyCount]) {
+  for (int i = 0; i < count; ++i) {
+    buttons[i].drawState = CSoftkeyButton::eNormal;
+    buttons[i].SetTextFromRes(textIds[i], TRANSPARENT);
+  }
+  return count;
+}
+
+void CSoftkeyBar::SetLabelById(int index, int textId) {
+  if (InRange(index)) buttons[index].SetTextFromRes(textId, TRANSPARENT);
+}
+
+void CSoftkeyBar::SetLabelText(int index, const WCHAR* text) {
+  if (InRange(index)) buttons[index].SetTextW(text, TRANSPARENT);
+}
+
+const WCHAR* CSoftkeyBar::GetLabelText(int index) const {
+  return InRange(index) ? buttons[index].GetTextW() : nullptr;
+}
+
+void CSoftkeyBar::SetDrawState(int index, int state) {
+  if (!InRange(index)) return;
+  buttons[index].drawState = state;
+  buttons[index].Move();
+}
+
+void CSoftkeyBar::GreyKey(int index) { SetDrawState(index, CSoftkeyButton::eGreyed); }
+void CSoftkeyBar::DisableKey(int index) { SetDrawState(index, CSoftkeyButton::eBlank); }
+void CSoftkeyBar::EnableKey(int index) { SetDrawState(index, CSoftkeyButton::eNormal); }
+
+void CSoftkeyBar::EnableAllKeys() {
+  for (int i = 0; i < count; ++i) EnableKey(i);
+}
+
+int CSoftkeyBar::GetKeyState(int index) const {
+  return index * 256 + (GetDrawState(index) == CSoftkeyButton::eNormal ? 1 : 0);
+}
+
+int CSoftkeyBar::GetDrawState(int index) const { return InRange(index) ? buttons[index].drawState : 0; }
+
+void CSoftkeyBar::SetArrowLabels() {
+  static constexpr const WCHAR* kArrows[4] = {u"6", u"5", u"3", u"4"};
+  for (int i = 0; i < 4; ++i) {
+    buttons[2 + i].SetFont("Webdings", 24, 800, 0);
+    SetLabelText(2 + i, kArrows[i]);
+  }
+}
+
+void CSoftkeyBar::ResetArrowFont() {
+  for (int i = 2; i < 6; ++i) buttons[i].SetFont("Arial Narrow", 18, 800, 0);
+}

@@ -189,8 +189,8 @@ bool CopyContents(int from, int to) {
 
 }  // namespace
 
-HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
-                  DWORD creationDisposition, DWORD, HANDLE) {
+HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
+                  DWORD, HANDLE) {
   if (!path || !*path) {
     Fail(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -227,8 +227,7 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
     Fail(LastErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
-  const bool reportExisting =
-      existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
+  const bool reportExisting = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
   SetLastError(reportExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return NewHandle(std::move(file));
 }
@@ -267,9 +266,10 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesW
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
   const auto file = LookUpHandleAs<FileObject>(handle);
   if (!file) return Fail(ERROR_INVALID_HANDLE), INVALID_SET_FILE_POINTER;
-  const off_t offset = distanceHigh ? static_cast<off_t>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                         static_cast<DWORD>(distance))
-                                    : static_cast<off_t>(distance);
+  const off_t offset = distanceHigh
+                           ? static_cast<off_t>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                                static_cast<DWORD>(distance))
+                           : static_cast<off_t>(distance);
   const int whence = moveMethod == FILE_CURRENT ? SEEK_CUR : moveMethod == FILE_END ? SEEK_END : SEEK_SET;
   const off_t current = lseek(file->fd(), 0, SEEK_CUR);
   const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : lseek(file->fd(), 0, SEEK_END);
@@ -341,7 +341,9 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     if (failIfExists) unlink(temporary.c_str());
     return TRUE;
   }
-  const DWORD failure = error != ERROR_SUCCESS ? error : errno == EEXIST ? ERROR_FILE_EXISTS : LastErrorFromErrno(errno);
+  const DWORD failure = error != ERROR_SUCCESS ? error
+                        : errno == EEXIST      ? ERROR_FILE_EXISTS
+                                               : LastErrorFromErrno(errno);
   unlink(temporary.c_str());
   return Fail(failure);
 }
@@ -386,8 +388,8 @@ BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
   struct stat info {};
   if (stat(host.c_str(), &info) != 0) return FailErrno(host);
   if (S_ISDIR(info.st_mode)) return TRUE;
-  const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
-                                                             : info.st_mode | S_IWUSR;
+  const mode_t mode =
+      (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : info.st_mode | S_IWUSR;
   return chmod(host.c_str(), mode & 07777) == 0 ? TRUE : FailErrno(host);
 }
 
@@ -470,7 +472,8 @@ BOOL GetDiskFreeSpaceEx(LPCSTR directory, PULARGE_INTEGER freeBytesAvailable, PU
                         PULARGE_INTEGER totalFreeBytes) {
   const std::string host = directory ? HostPath(directory) : ".";
   struct statvfs info {};
-  if (statvfs(host.c_str(), &info) != 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : LastErrorFromErrno(errno));
+  if (statvfs(host.c_str(), &info) != 0)
+    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : LastErrorFromErrno(errno));
   if (freeBytesAvailable) freeBytesAvailable->QuadPart = static_cast<ULONGLONG>(info.f_bavail) * info.f_frsize;
   if (totalBytes) totalBytes->QuadPart = static_cast<ULONGLONG>(info.f_blocks) * info.f_frsize;
   if (totalFreeBytes) totalFreeBytes->QuadPart = static_cast<ULONGLONG>(info.f_bfree) * info.f_frsize;

@@ -90,8 +90,8 @@ DWORD GetLogicalDriveStrings(DWORD bufferLength, LPSTR buffer);
 // "C:\WINDOWS\system32", a folder on drive C: that is made when missing.
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
-inline HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
-                          DWORD disposition, DWORD flags, HANDLE templateFile) {
+inline HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes, DWORD disposition,
+                          DWORD flags, HANDLE templateFile) {
   return CreateFile(path, access, share, attributes, disposition, flags, templateFile);
 }
 inline DWORD GetFileAttributesA(LPCSTR path) { return GetFileAttributes(path); }

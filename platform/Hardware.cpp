@@ -67,8 +67,8 @@ class SimulatedBackend final : public HardwareBackend {
   SimulatedHardware& Current() {
     std::lock_guard lock(mutex_);
     struct stat info {};
-    const bool same = stat(file_.c_str(), &info) == 0 && !mappings_.empty() && info.st_dev == device_ &&
-                      info.st_ino == inode_;
+    const bool same =
+        stat(file_.c_str(), &info) == 0 && !mappings_.empty() && info.st_dev == device_ && info.st_ino == inode_;
     if (!same) {
       SimulatedHardware* mapping = SimulatedHardware::Open(file_, &info);
       if (!mapping) throw HardwareFault("cannot open the hardware file " + file_);

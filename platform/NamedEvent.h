@@ -14,8 +14,8 @@ class NamedEvent final : public Waitable {
   enum class Outcome { Created, Opened, NotFound, Failed };
 
   // Opens the named event, creating it (with the given mode and state) when `create` is set.
-  static std::shared_ptr<NamedEvent> Attach(const std::string& name, bool create, bool manualReset,
-                                            bool initialState, Outcome& outcome);
+  static std::shared_ptr<NamedEvent> Attach(const std::string& name, bool create, bool manualReset, bool initialState,
+                                            Outcome& outcome);
   ~NamedEvent() override;
 
   bool TryAcquire() override;

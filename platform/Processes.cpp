@@ -184,8 +184,8 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
     program = words[0];
   }
   const std::string folder = currentDirectory ? TranslatePath(currentDirectory) : "";
-  const Started started =
-      StartProgram(program, line, currentDirectory ? folder.c_str() : nullptr, creationFlags & CREATE_NEW_PROCESS_GROUP);
+  const Started started = StartProgram(program, line, currentDirectory ? folder.c_str() : nullptr,
+                                       creationFlags & CREATE_NEW_PROCESS_GROUP);
   if (!started.process) {
     SetLastError(started.error);
     return FALSE;

@@ -42,9 +42,8 @@ std::optional<std::string> ResolveProgram(const std::string& programName);
 
 // The program is `applicationName` or, when that is null, the first word of the command line.
 BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                   LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFO startupInfo,
-                   LPPROCESS_INFORMATION processInformation);
+                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                   LPCSTR currentDirectory, LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInformation);
 // Above 31 when the program started; ERROR_FILE_NOT_FOUND when it is not there.
 UINT WinExec(LPCSTR commandLine, UINT showCommand);
 // As the C runtime: the command line is the arguments joined by blanks, unquoted. _P_WAIT answers the

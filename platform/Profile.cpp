@@ -213,8 +213,7 @@ std::mutex& WriteLock() {
 
 }  // namespace
 
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                              LPCSTR file) {
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file) {
   if (!section || !key) {
     const auto profile = ProfileLines::Load(HostFile(file));
     std::vector<std::string> names;

@@ -10,8 +10,7 @@
 // Copies at most size - 1 characters and ends them with NUL; answers the characters copied. A null
 // section lists the section names, a null key the section's keys, each ended by NUL and the list by a
 // second NUL (size - 2 when cut short). A value in matching quotes loses them.
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                              LPCSTR file);
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file);
 // The decimal number the value starts with (0 when it starts with none); the default when the key is
 // missing.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);

@@ -21,7 +21,7 @@
 namespace {
 
 struct ModuleText {
-  std::string ansi;        // code page 1252
+  std::string ansi;  // code page 1252
   std::u16string utf16;
 };
 
@@ -34,10 +34,10 @@ class Module {
 };
 
 // Code page 1252 for the characters 0x80-0x9F; the rest of 0xA0-0xFF is Latin-1.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char ToWindows1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
@@ -182,7 +182,8 @@ const ModuleText* FindText(HINSTANCE handle, UINT id) {
 template <typename Char>
 int CopyText(const std::basic_string<Char>* text, Char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
-  const int length = text ? static_cast<int>(std::min<std::size_t>(text->size(), static_cast<std::size_t>(size - 1))) : 0;
+  const int length =
+      text ? static_cast<int>(std::min<std::size_t>(text->size(), static_cast<std::size_t>(size - 1))) : 0;
   if (length > 0) std::copy_n(text->data(), length, buffer);
   buffer[length] = Char{};
   return length;

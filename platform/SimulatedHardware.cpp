@@ -13,8 +13,7 @@ SimulatedHardware* SimulatedHardware::Open(const std::string& file, struct stat*
   struct stat info {};
   // Both sides may create the file; growing it only once its size is short keeps what is written.
   if (fstat(fd, &info) != 0 ||
-      (info.st_size < static_cast<off_t>(sizeof(SimulatedHardware)) &&
-       ftruncate(fd, sizeof(SimulatedHardware)) != 0)) {
+      (info.st_size < static_cast<off_t>(sizeof(SimulatedHardware)) && ftruncate(fd, sizeof(SimulatedHardware)) != 0)) {
     const int error = errno;
     close(fd);
     errno = error;

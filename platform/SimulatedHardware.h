@@ -30,6 +30,4 @@ struct SimulatedHardware {
 inline BYTE LoadShared(const BYTE& byte) {
   return std::atomic_ref<BYTE>(const_cast<BYTE&>(byte)).load(std::memory_order_acquire);
 }
-inline void StoreShared(BYTE& byte, BYTE value) {
-  std::atomic_ref<BYTE>(byte).store(value, std::memory_order_release);
-}
+inline void StoreShared(BYTE& byte, BYTE value) { std::atomic_ref<BYTE>(byte).store(value, std::memory_order_release); }

@@ -111,7 +111,7 @@ int TextFile::Printf(const char* format, ...) {
   va_end(arguments);
   if (length < 0) return -1;
   return WriteTranslated(text.data(), static_cast<std::size_t>(length)) == static_cast<std::size_t>(length) ? length
-                                                                                                             : -1;
+                                                                                                            : -1;
 }
 
 std::size_t TextFile::Read(void* buffer, std::size_t size, std::size_t count) {

@@ -61,7 +61,10 @@ std::string QuotedString(const std::string& line, std::size_t& at) {
       case 'b': text += '\b'; break;
       case 'f': text += '\f'; break;
       case 'v': text += '\v'; break;
-      case '"': case '\\': case '\'': case '?': text += c; break;
+      case '"':
+      case '\\':
+      case '\'':
+      case '?': text += c; break;
       case 'x': {
         int value = 0, digits = 0;
         while (digits < 2 && at + 1 < line.size() && HexValue(line[at + 1]) >= 0) {
@@ -75,7 +78,8 @@ std::string QuotedString(const std::string& line, std::size_t& at) {
       default:
         if (c >= '0' && c <= '7') {
           int value = c - '0';
-          for (int digits = 1; digits < 3 && at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '7'; ++digits) {
+          for (int digits = 1; digits < 3 && at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '7';
+               ++digits) {
             value = value * 8 + (line[++at] - '0');
           }
           text += static_cast<char>(value);
@@ -94,7 +98,8 @@ void SkipBlanks(const std::string& line, std::size_t& at) {
 std::uint32_t Little(const std::string& bytes, std::size_t at, int width) {
   if (at + static_cast<std::size_t>(width) > bytes.size()) throw SourceError("the picture is cut short");
   std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return value;
 }
 
@@ -115,8 +120,8 @@ DecodedBitmap DecodeBmp(const std::string& bytes) {
   std::uint32_t colours = Little(bytes, 46, 4);
   const bool topDown = signedHeight < 0;
   const std::int64_t height = topDown ? -static_cast<std::int64_t>(signedHeight) : signedHeight;
-  if (headerSize < 40 || width <= 0 || height <= 0 || width > static_cast<std::int32_t>(resource_module::kMaxBitmapSide) ||
-      height > resource_module::kMaxBitmapSide) {
+  if (headerSize < 40 || width <= 0 || height <= 0 ||
+      width > static_cast<std::int32_t>(resource_module::kMaxBitmapSide) || height > resource_module::kMaxBitmapSide) {
     throw SourceError("unsupported BMP size or header");
   }
   if (!(compression == 0 || (compression == 3 && bits == 32)) ||
@@ -126,9 +131,11 @@ DecodedBitmap DecodeBmp(const std::string& bytes) {
   if (bits <= 8 && colours == 0) colours = 1u << bits;
   if (colours > 256) throw SourceError("the BMP palette is too large");
   std::vector<std::uint32_t> palette;
-  for (std::uint32_t i = 0; bits <= 8 && i < colours; ++i) palette.push_back(Little(bytes, 14 + headerSize + 4 * i, 4) & 0xFFFFFF);
+  for (std::uint32_t i = 0; bits <= 8 && i < colours; ++i)
+    palette.push_back(Little(bytes, 14 + headerSize + 4 * i, 4) & 0xFFFFFF);
   const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-  if (pixelOffset + stride * static_cast<std::size_t>(height) > bytes.size()) throw SourceError("the picture is cut short");
+  if (pixelOffset + stride * static_cast<std::size_t>(height) > bytes.size())
+    throw SourceError("the picture is cut short");
   DecodedBitmap bitmap{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
   bitmap.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (std::int64_t y = 0; y < height; ++y) {
@@ -181,10 +188,12 @@ void ModuleSource::AddText(const std::string& text, const std::string& origin, c
       SkipBlanks(line, at);
       if (at < line.size() && line[at] != '#') throw SourceError("unexpected text after the closing quote");
       if (bitmap) {
-        if (bitmaps_.count(id)) throw SourceError("bitmap " + std::to_string(id) + " is also at " + bitmaps_[id].second.origin);
+        if (bitmaps_.count(id))
+          throw SourceError("bitmap " + std::to_string(id) + " is also at " + bitmaps_[id].second.origin);
         bitmaps_[id] = {DecodeBmp(ReadWhole(folder + "/" + value)), {where}};
       } else {
-        if (texts_.count(id)) throw SourceError("text " + std::to_string(id) + " is also at " + texts_[id].second.origin);
+        if (texts_.count(id))
+          throw SourceError("text " + std::to_string(id) + " is also at " + texts_[id].second.origin);
         if (!IsUtf8(value)) throw SourceError("the text is not UTF-8");
         texts_[id] = {value, {where}};
       }

@@ -2,7 +2,6 @@
 
 #include "tests/platform/MachineFolders.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;

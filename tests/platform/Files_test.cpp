@@ -65,23 +65,43 @@ TEST_F(Files, FailuresGiveTheWindowsCodes) {
     DWORD error;
   };
   const Case cases[] = {
-      {"open missing file", [] { return Open("C:\\QEN\\none.txt", GENERIC_READ, 0, OPEN_EXISTING) != INVALID_HANDLE_VALUE; }, ERROR_FILE_NOT_FOUND},
-      {"open in missing folder", [] { return Open("C:\\QEN\\no\\x.txt", GENERIC_READ, 0, OPEN_EXISTING) != INVALID_HANDLE_VALUE; }, ERROR_PATH_NOT_FOUND},
-      {"create new over a file", [] { return Open("C:\\QEN\\file.txt", GENERIC_WRITE, 0, CREATE_NEW) != INVALID_HANDLE_VALUE; }, ERROR_FILE_EXISTS},
-      {"open a folder", [] { return Open("C:\\QEN\\full", GENERIC_READ, 0, OPEN_EXISTING) != INVALID_HANDLE_VALUE; }, ERROR_ACCESS_DENIED},
-      {"create existing folder", [] { return CreateDirectory("C:\\QEN\\full", nullptr) != FALSE; }, ERROR_ALREADY_EXISTS},
-      {"create folder in missing folder", [] { return CreateDirectory("C:\\QEN\\no\\new", nullptr) != FALSE; }, ERROR_PATH_NOT_FOUND},
+      {"open missing file",
+       [] { return Open("C:\\QEN\\none.txt", GENERIC_READ, 0, OPEN_EXISTING) != INVALID_HANDLE_VALUE; },
+       ERROR_FILE_NOT_FOUND},
+      {"open in missing folder",
+       [] { return Open("C:\\QEN\\no\\x.txt", GENERIC_READ, 0, OPEN_EXISTING) != INVALID_HANDLE_VALUE; },
+       ERROR_PATH_NOT_FOUND},
+      {"create new over a file",
+       [] { return Open("C:\\QEN\\file.txt", GENERIC_WRITE, 0, CREATE_NEW) != INVALID_HANDLE_VALUE; },
+       ERROR_FILE_EXISTS},
+      {"open a folder", [] { return Open("C:\\QEN\\full", GENERIC_READ, 0, OPEN_EXISTING) != INVALID_HANDLE_VALUE; },
+       ERROR_ACCESS_DENIED},
+      {"create existing folder", [] { return CreateDirectory("C:\\QEN\\full", nullptr) != FALSE; },
+       ERROR_ALREADY_EXISTS},
+      {"create folder in missing folder", [] { return CreateDirectory("C:\\QEN\\no\\new", nullptr) != FALSE; },
+       ERROR_PATH_NOT_FOUND},
       {"remove full folder", [] { return RemoveDirectory("C:\\QEN\\FULL") != FALSE; }, ERROR_DIR_NOT_EMPTY},
       {"remove missing folder", [] { return RemoveDirectory("C:\\QEN\\none") != FALSE; }, ERROR_FILE_NOT_FOUND},
       {"delete missing file", [] { return DeleteFile("C:\\QEN\\none.txt") != FALSE; }, ERROR_FILE_NOT_FOUND},
       {"delete a folder", [] { return DeleteFile("C:\\QEN\\empty") != FALSE; }, ERROR_ACCESS_DENIED},
-      {"copy missing file", [] { return CopyFile("C:\\QEN\\none.txt", "C:\\QEN\\b.txt", FALSE) != FALSE; }, ERROR_FILE_NOT_FOUND},
-      {"copy onto kept file", [] { return CopyFile("C:\\QEN\\full\\one.txt", "C:\\QEN\\file.txt", TRUE) != FALSE; }, ERROR_FILE_EXISTS},
-      {"copy into missing folder", [] { return CopyFile("C:\\QEN\\file.txt", "C:\\QEN\\no\\f.txt", FALSE) != FALSE; }, ERROR_PATH_NOT_FOUND},
-      {"move onto a file", [] { return MoveFile("C:\\QEN\\full\\one.txt", "C:\\QEN\\file.txt") != FALSE; }, ERROR_ALREADY_EXISTS},
-      {"attributes of missing", [] { return GetFileAttributes("C:\\QEN\\none") != INVALID_FILE_ATTRIBUTES; }, ERROR_FILE_NOT_FOUND},
-      {"list missing folder", [] { return FindFirstFile("C:\\QEN\\no\\*.*", nullptr) != INVALID_HANDLE_VALUE; }, ERROR_PATH_NOT_FOUND},
-      {"list without match", [] { WIN32_FIND_DATA d; return FindFirstFile("C:\\QEN\\*.zzz", &d) != INVALID_HANDLE_VALUE; }, ERROR_FILE_NOT_FOUND},
+      {"copy missing file", [] { return CopyFile("C:\\QEN\\none.txt", "C:\\QEN\\b.txt", FALSE) != FALSE; },
+       ERROR_FILE_NOT_FOUND},
+      {"copy onto kept file", [] { return CopyFile("C:\\QEN\\full\\one.txt", "C:\\QEN\\file.txt", TRUE) != FALSE; },
+       ERROR_FILE_EXISTS},
+      {"copy into missing folder", [] { return CopyFile("C:\\QEN\\file.txt", "C:\\QEN\\no\\f.txt", FALSE) != FALSE; },
+       ERROR_PATH_NOT_FOUND},
+      {"move onto a file", [] { return MoveFile("C:\\QEN\\full\\one.txt", "C:\\QEN\\file.txt") != FALSE; },
+       ERROR_ALREADY_EXISTS},
+      {"attributes of missing", [] { return GetFileAttributes("C:\\QEN\\none") != INVALID_FILE_ATTRIBUTES; },
+       ERROR_FILE_NOT_FOUND},
+      {"list missing folder", [] { return FindFirstFile("C:\\QEN\\no\\*.*", nullptr) != INVALID_HANDLE_VALUE; },
+       ERROR_PATH_NOT_FOUND},
+      {"list without match",
+       [] {
+         WIN32_FIND_DATA d;
+         return FindFirstFile("C:\\QEN\\*.zzz", &d) != INVALID_HANDLE_VALUE;
+       },
+       ERROR_FILE_NOT_FOUND},
   };
   for (const Case& c : cases) {
     SetLastError(0);
@@ -180,8 +200,11 @@ TEST_F(Files, DrivesAreTheFoldersThatExist) {
     const char* root;
     UINT type;
   };
-  const Case cases[] = {{"A:\\", DRIVE_REMOVABLE}, {"c:\\", DRIVE_FIXED}, {"Q:\\", DRIVE_NO_ROOT_DIR},
-                        {nullptr, DRIVE_FIXED},    {"", DRIVE_NO_ROOT_DIR}};
+  const Case cases[] = {{"A:\\", DRIVE_REMOVABLE},
+                        {"c:\\", DRIVE_FIXED},
+                        {"Q:\\", DRIVE_NO_ROOT_DIR},
+                        {nullptr, DRIVE_FIXED},
+                        {"", DRIVE_NO_ROOT_DIR}};
   for (const Case& c : cases) EXPECT_EQ(GetDriveType(c.root), c.type) << (c.root ? c.root : "current");
   ULARGE_INTEGER available{}, total{}, free{};
   EXPECT_TRUE(GetDiskFreeSpaceEx("C:\\", &available, &total, &free));

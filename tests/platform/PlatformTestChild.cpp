@@ -12,9 +12,10 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: QENTestChild exit N | args FILE ... | event-set NAME | event-wait NAME MS |"
-             " event-hold NAME READY | port-out PORT VALUE | port-in PORT | sleep\n",
-             stderr);
+  std::fputs(
+      "usage: QENTestChild exit N | args FILE ... | event-set NAME | event-wait NAME MS |"
+      " event-hold NAME READY | port-out PORT VALUE | port-in PORT | sleep\n",
+      stderr);
   return 100;
 }
 

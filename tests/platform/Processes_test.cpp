@@ -24,8 +24,7 @@ class Programs : public ::testing::Test {
 using TwoProcesses = Programs;
 
 std::string TempFile(const std::string& what) {
-  return (std::filesystem::temp_directory_path() /
-          ("qen-proc-" + std::to_string(GetCurrentProcessId()) + "-" + what))
+  return (std::filesystem::temp_directory_path() / ("qen-proc-" + std::to_string(GetCurrentProcessId()) + "-" + what))
       .string();
 }
 
@@ -74,9 +73,15 @@ TEST_F(Programs, NamesResolveToTheInstallationFolderOnly) {
     bool found;
   };
   const Case cases[] = {
-      {"QENTestChild", true},       {"qentestchild.EXE", true},  {".\\QENTestChild", true},
-      {"C:\\QEN\\QENTESTCHILD.exe", true}, {"A:/QENTestChild.exe", true}, {"NONE", false},
-      {"Cmd", false},               {"A:/QENUpdate.bat", false}, {"", false},
+      {"QENTestChild", true},
+      {"qentestchild.EXE", true},
+      {".\\QENTestChild", true},
+      {"C:\\QEN\\QENTESTCHILD.exe", true},
+      {"A:/QENTestChild.exe", true},
+      {"NONE", false},
+      {"Cmd", false},
+      {"A:/QENUpdate.bat", false},
+      {"", false},
       {"..\\bin", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveProgram(c.name).has_value(), c.found) << c.name;
@@ -126,8 +131,7 @@ TEST_F(Programs, MissingProgramsDoNotStart) {
   PROCESS_INFORMATION info{};
   EXPECT_FALSE(CreateProcess(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecute(nullptr, "open", "NoSuchProgram", nullptr, nullptr, 1)),
-            32u);
+  EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecute(nullptr, "open", "NoSuchProgram", nullptr, nullptr, 1)), 32u);
 }
 
 TEST_F(Programs, WinExecAndShellExecuteStartPrograms) {

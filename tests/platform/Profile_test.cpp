@@ -68,7 +68,8 @@ TEST_F(Profiles, TruncationKeepsSizeMinusOne) {
 }
 
 TEST_F(Profiles, WritingKeepsEverythingElse) {
-  Write("C/QEN/QENConfig.ini", "; keep me\r\n[CONTROL]\r\nPanelDriver=NONE\r\n; note\r\n\r\n[SERVICE]\r\nRS232COMPort=1\r\n");
+  Write("C/QEN/QENConfig.ini",
+        "; keep me\r\n[CONTROL]\r\nPanelDriver=NONE\r\n; note\r\n\r\n[SERVICE]\r\nRS232COMPort=1\r\n");
   EXPECT_TRUE(WritePrivateProfileString("control", "panelDriver", "QENKeydeck.exe", kIni));
   EXPECT_TRUE(WritePrivateProfileString("CONTROL", "BeepOnValidKeys", "1", kIni));
   EXPECT_TRUE(WritePrivateProfileString("SERVO CALIBRATION VALUES", "Code100XPosValue", "0.0", kIni));

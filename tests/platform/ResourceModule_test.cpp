@@ -83,8 +83,8 @@ TEST_F(ModuleFolder, LoadStringTruncatesAsWindowsDoes) {
     int expected;
     std::string text;
   };
-  const Case cases[] = {{7, 100, 6, "abcdef"}, {7, 4, 3, "abc"}, {7, 1, 0, ""},
-                        {9, 100, 0, ""},       {8, 100, 7, "\xE9t\xE9 \x80 ?"}};
+  const Case cases[] = {
+      {7, 100, 6, "abcdef"}, {7, 4, 3, "abc"}, {7, 1, 0, ""}, {9, 100, 0, ""}, {8, 100, 7, "\xE9t\xE9 \x80 ?"}};
   for (const Case& c : cases) {
     char buffer[100];
     std::memset(buffer, 'x', sizeof buffer);
@@ -117,7 +117,9 @@ TEST_F(ModuleFolder, ModulesAreSharedUntilFreedAsOftenAsLoaded) {
   SetLastError(0);
   EXPECT_EQ(LoadLibrary("missing.mls"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  Source("code.dll", "\x7F" "ELF not a module");
+  Source("code.dll",
+         "\x7F"
+         "ELF not a module");
   EXPECT_EQ(LoadLibrary("code.dll"), nullptr) << "only modules of our own format load";
 }
 
@@ -126,7 +128,8 @@ TEST_F(ModuleFolder, BitmapsComeOutAsTopDownRgb) {
   Source("pic24.bmp", Bmp(2, 2, 24, {}, {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}));
   // 3 x 1 at 1 bit with a black and yellow palette.
   Source("pic1.bmp", Bmp(3, 1, 1, {0x000000, 0xFFFF00}, {0xA0, 0, 0, 0}));
-  Build("Pictures.dll", "117 BITMAP \"pic24.bmp\"\n118 BITMAP \"pic1.bmp\"  # comment\n117 \"a text may share the id\"\n");
+  Build("Pictures.dll",
+        "117 BITMAP \"pic24.bmp\"\n118 BITMAP \"pic1.bmp\"  # comment\n117 \"a text may share the id\"\n");
   const HMODULE module = LoadLibrary("pictures.dll");
   ASSERT_NE(module, nullptr);
   const ModuleBitmap* picture = LoadModuleBitmap(module, 117);

@@ -27,11 +27,15 @@ TEST_F(TextFiles, TextModeWritesCrLfAndReadsLf) {
 }
 
 TEST_F(TextFiles, BinaryModeKeepsBytes) {
-  Write("C/QEN/raw.bin", "a\r\nb\x1A" "c");
+  Write("C/QEN/raw.bin",
+        "a\r\nb\x1A"
+        "c");
   auto in = TextFile::Open("raw.bin", "rb");
   char buffer[16] = {};
   EXPECT_EQ(in->Read(buffer, 1, sizeof buffer), 6u);
-  EXPECT_EQ(std::string(buffer), "a\r\nb\x1A" "c");
+  EXPECT_EQ(std::string(buffer),
+            "a\r\nb\x1A"
+            "c");
   auto text = TextFile::Open("raw.bin", "r");
   EXPECT_EQ(text->Read(buffer, 1, sizeof buffer), 3u) << "text mode is the default; Ctrl-Z ends the file";
   EXPECT_EQ(std::string(buffer, 3), "a\nb");

@@ -1,45 +1,48 @@
 #include "board/SlaveHost.h"
 
-#include <cstdio>
+#include "board/SysStat.h"
+#include "events/LanguageText.h"
+#include "framework/CErrorLog.h"
 
-// Until the error log is linked here the board's lines go to the standard error stream.
-void LogBoardLine(const char* line) { std::fputs(line, stderr); }
+void LogBoardLine(const char* line) { ErrorLog.Log(line); }
 
-void LogBoardIndented(const char* text) { std::fputs(text, stderr); }
+void LogBoardIndented(const char* text) { ErrorLog.LogIndented(text); }
 
-bool SlaveHost::IsBoardLogging() { return true; }
-bool SlaveHost::IsTrialRun() { return false; }
-bool SlaveHost::IsMetric() { return false; }
-int SlaveHost::GetMachineMode() { return 1; }
-bool SlaveHost::HasHandwheels() { return false; }
-int SlaveHost::GetToolMode() { return 0; }
-int SlaveHost::GetTool() { return 1; }
-bool SlaveHost::IsStopRequested() { return false; }
-void SlaveHost::NoteBoardAbort() {}
-void SlaveHost::SetFeedOverride(int) {}
+bool SlaveHost::IsBoardLogging() { return GetSysStat().IsBoardLogOn(); }
+bool SlaveHost::IsTrialRun() { return GetSysStat().IsTrialRun(); }
+bool SlaveHost::IsMetric() { return GetSysStat().IsMetric(); }
+int SlaveHost::GetMachineMode() { return SysStat::GetMachineMode(); }
+bool SlaveHost::HasHandwheels() { return GetSysStat().HasHandwheels(); }
+int SlaveHost::GetToolMode() { return GetSysStat().GetToolMode(); }
+int SlaveHost::GetTool() { return GetSysStat().GetTool(); }
+bool SlaveHost::IsStopRequested() { return GetSysStat().IsStopRequested(); }
+void SlaveHost::NoteBoardAbort() { GetSysStat().SetRunStopped(); }
+void SlaveHost::SetFeedOverride(int percent) { GetSysStat().SetFeedOverride(percent); }
 
-void SlaveHost::GetFixtureOffset(int, double& x, double& y, double& z) { x = y = z = 0; }
-
-int SlaveHost::GetRefPosition(double& x, double& y, double& z) {
-  x = y = z = 0;
-  return IsLathe() ? 9144 : 9106;
+void SlaveHost::GetFixtureOffset(int fixture, double& x, double& y, double& z) {
+  GetSysStat().GetFixtureOffset(&x, &y, &z, fixture);
 }
 
-int SlaveHost::CompensateToolChange(int, double&, double&) { return 0; }
-int SlaveHost::SetTool(int tool) { return tool >= 1 && tool <= 99 ? 0 : 1; }
+int SlaveHost::GetRefPosition(double& x, double& y, double& z) { return GetSysStat().GetRefPosition(&x, &y, &z); }
+
+int SlaveHost::CompensateToolChange(int tool, double& x, double& z) {
+  return GetSysStat().CompensateToolChange(tool, &x, &z);
+}
+
+int SlaveHost::SetTool(int tool) { return GetSysStat().SetTool(tool); }
+
+// The configuration and the message boxes live above the board module: the control's start-up puts in
+// a host that answers these from them.
 bool SlaveHost::IsSpindleOnDuringPause() { return false; }
 int SlaveHost::GetProductModelRow() { return 0; }
-std::string SlaveHost::GetLanguageText(int) { return std::string(); }
-void SlaveHost::ShowMessage(int, int) {}
+std::string SlaveHost::GetLanguageText(int id) { return LanguageText(id); }
+
+// Without a message box at hand the message waits for the key loop, which shows it after the next key.
+void SlaveHost::ShowMessage(int kind, int id) { GetSysStat().PostPendingMessage(kind, id); }
+
 bool SlaveHost::AskYesNo(int) { return false; }
 
-void SlaveHost::Log(const std::string& line) {
-  if (line.empty() || line.back() == '\n') {
-    LogBoardLine(line.c_str());
-  } else {
-    LogBoardLine((line + "\n").c_str());
-  }
-}
+void SlaveHost::Log(const std::string& line) { LogBoardLine(line.c_str()); }
 
 void SlaveHost::LogIndented(const std::string& text) { LogBoardIndented(text.c_str()); }
 

@@ -67,12 +67,15 @@ std::string Normalised(const std::string& path) {
 std::string DriveFolder(char letter) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   const std::string variable = std::string("QEN_DRIVE_") + upper;
-  if (const char* folder = std::getenv(variable.c_str()); folder && *folder) return folder;
+  // Relative settings are taken from the installation folder, which does not move when the programs
+  // change their current folder.
+  const fs::path installation = fs::absolute(InstallationFolder()).lexically_normal();
+  if (const char* folder = std::getenv(variable.c_str()); folder && *folder) return (installation / folder).string();
   std::string root;
   if (const char* given = std::getenv("QEN_ROOT"); given && *given) {
-    root = given;
+    root = (installation / given).lexically_normal().string();
   } else {
-    root = (fs::path(InstallationFolder()).lexically_normal().parent_path() / "machine").string();
+    root = (installation.parent_path() / "machine").string();
   }
   return root + "/" + MatchEntry(root, std::string(1, upper));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Drive-letter paths on this computer. Each drive is a folder: QEN_DRIVE_<letter> when set, else
 // <QEN_ROOT>/<letter> with QEN_ROOT defaulting to the folder "machine" beside the installation
-// folder. "\" and "/" both separate, and a path component whose exact name is missing is looked up
-// without regard to case. The process's current folder is the host's, shown as a drive path.
+// folder; relative settings are taken from the installation folder. "\" and "/" both separate, and a
+// path component whose exact name is missing is looked up without regard to case. The process's
+// current folder is the host's, shown as a drive path.
 
 #include <optional>
 #include <string>

@@ -43,6 +43,18 @@ TEST_F(DrivePaths, DriveVariablesAndLowerCaseFoldersAreHonoured) {
   EXPECT_EQ(TranslatePath("E:\\file.txt"), elsewhere + "/file.txt");
 }
 
+TEST_F(DrivePaths, RelativeSettingsStayPutWhenTheCurrentFolderMoves) {
+  ScopedEnvironment install("QEN_INSTALL_DIR", Host("bin"));
+  ScopedEnvironment root("QEN_ROOT", "../relative");
+  ScopedEnvironment drive("QEN_DRIVE_D", "d-drive");
+  fs::create_directories(root_ / "relative/C/QEN");
+  EXPECT_EQ(Absolute(TranslatePath("C:\\QEN\\x")), Absolute(Host("relative/C/QEN/x")));
+  fs::current_path(root_ / "relative/C/QEN");
+  EXPECT_EQ(Absolute(TranslatePath("C:\\QEN\\x")), Absolute(Host("relative/C/QEN/x")));
+  EXPECT_EQ(Absolute(TranslatePath("D:\\y")), Absolute(Host("bin/d-drive/y")));
+  EXPECT_EQ(DrivePathOf(fs::current_path().string()), "C:\\QEN");
+}
+
 TEST_F(DrivePaths, HostFoldersOnADriveShowAsDrivePaths) {
   EXPECT_EQ(DrivePathOf(Host("C/QEN")), "C:\\QEN");
   EXPECT_EQ(DrivePathOf(Host("C")), "C:\\");

@@ -1,5 +1,6 @@
 #include "platform/Hardware.h"
 
+#include "platform/Installation.h"
 #include "platform/SimulatedHardware.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -153,7 +155,9 @@ HardwareBackend& Backend() {
   auto& backend = backends[choice];
   if (!backend) {
     if (choice.rfind("sim:", 0) == 0) {
-      backend = std::make_unique<SimulatedBackend>(choice.substr(4));
+      // A relative file is the installation folder's, wherever the program's current folder is.
+      const auto file = std::filesystem::absolute(InstallationFolder()) / choice.substr(4);
+      backend = std::make_unique<SimulatedBackend>(file.lexically_normal().string());
     } else if (choice == "linux") {
       backend = std::make_unique<LinuxBackend>();
     } else {

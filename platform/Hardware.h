@@ -1,7 +1,8 @@
 #pragma once
 // The board's I/O ports and its dual-port memory window. Which hardware stands behind them is chosen
 // by QEN_HARDWARE: "none" (the default: every access faults), "sim:<file>" (a shared-memory file that
-// a simulator program serves, see HardwareSimulator.h) or "linux" (real ports and /dev/mem; root only).
+// a simulator program serves, see HardwareSimulator.h; a relative file lies in the installation folder)
+// or "linux" (real ports and /dev/mem; root only).
 
 #include "platform/WinTypes.h"
 

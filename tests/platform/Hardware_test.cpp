@@ -51,6 +51,20 @@ TEST_F(SimulatedHardwareTest, TheControlFollowsASimulatorThatStartsAfresh) {
   EXPECT_EQ(fresh.ReadOutput(0x302), 2);
 }
 
+TEST(SimulatedHardwareFile, ARelativeFileLiesInTheInstallationFolder) {
+  const auto folder = std::filesystem::temp_directory_path() / "qen-hw-install";
+  std::filesystem::create_directories(folder);
+  ScopedEnvironment install("QEN_INSTALL_DIR", folder.string());
+  ScopedEnvironment hardware("QEN_HARDWARE", "sim:panel.sim");
+  HardwareSimulator simulator((folder / "panel.sim").string());
+  const auto start = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  _outp(0x304, 9);
+  std::filesystem::current_path(start);
+  EXPECT_EQ(simulator.ReadOutput(0x304), 9);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(SimulatedHardwareTest, PortsOutsideTheBoardFault) {
   EXPECT_THROW(_inp(0x2FF), HardwareFault);
   EXPECT_THROW(_outp(0x308, 1), HardwareFault);

@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,10 +207,29 @@ bool Save(const ProfileLines& profile, const std::string& host) {
   return true;
 }
 
-std::mutex& WriteLock() {
-  static std::mutex lock;
-  return lock;
-}
+// Serialises the read-change-write of settings files: threads of this process by a mutex, processes by
+// a lock on the file's folder (a lock on the file itself would not survive the rename).
+class ProfileWriteLock {
+ public:
+  explicit ProfileWriteLock(const std::string& host) : lock_(Mutex()) {
+    const std::string folder = std::filesystem::path(host).parent_path().string();
+    folder_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ >= 0) flock(folder_, LOCK_EX);
+  }
+  ~ProfileWriteLock() {
+    if (folder_ >= 0) close(folder_);
+  }
+  ProfileWriteLock(const ProfileWriteLock&) = delete;
+  ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  std::lock_guard<std::mutex> lock_;
+  int folder_;
+};
 
 }  // namespace
 
@@ -254,8 +274,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard lock(WriteLock());
   const std::string host = HostFile(file);
+  const ProfileWriteLock lock(host);
   ProfileLines profile = ProfileLines::Load(host).value_or(ProfileLines{});
   auto& lines = profile.lines();
   const std::size_t header = profile.FindSection(section);

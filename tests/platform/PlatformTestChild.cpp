@@ -14,7 +14,7 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: QENTestChild exit N | args FILE ... | event-set NAME | event-wait NAME MS |"
-      " event-hold NAME READY | port-out PORT VALUE | port-in PORT | sleep\n",
+      " event-hold NAME READY | ini-write FILE PREFIX COUNT | port-out PORT VALUE | port-in PORT | sleep\n",
       stderr);
   return 100;
 }
@@ -41,6 +41,15 @@ int main(int argc, char** argv) {
     UniqueHandle ready(OpenEvent(EVENT_ALL_ACCESS, FALSE, argv[3]));
     if (!held || !ready || !SetEvent(ready.get())) return 2;
     Sleep(INFINITE);
+    return 0;
+  }
+  if (command == "ini-write" && argc == 5) {
+    // Writes keys <prefix>0 ... <prefix>(n-1) into section S of the file, one call each.
+    const int count = std::atoi(argv[4]);
+    for (int i = 0; i < count && i < 10000; ++i) {
+      const std::string key = argv[3] + std::to_string(i);
+      if (!WritePrivateProfileString("S", key.c_str(), "1", argv[2])) return 1;
+    }
     return 0;
   }
   if (command == "event-wait" && argc == 4) {

@@ -2,8 +2,10 @@
 #include "platform/HardwareSimulator.h"
 #include "platform/LastError.h"
 #include "platform/Processes.h"
+#include "platform/Profile.h"
 #include "platform/Sync.h"
 
+#include "tests/platform/MachineFolders.h"
 #include "tests/platform/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,32 @@ TEST_F(TwoProcesses, AnEventLeftByAKilledProcessIsGone) {
     UniqueHandle fresh(CreateEvent(nullptr, TRUE, FALSE, name.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << openFirst;
     EXPECT_EQ(WaitForSingleObject(fresh.get(), 0), WAIT_TIMEOUT) << "the dead holder's signal survived";
+  }
+}
+
+class TwoWriters : public MachineFolders {
+ protected:
+  ScopedEnvironment install_{"QEN_INSTALL_DIR", QEN_INSTALL_DIR};
+};
+
+TEST_F(TwoWriters, SettingsWrittenByTwoProcessesAtOnceAreAllKept) {
+  const int count = 40;
+  const std::intptr_t other =
+      _spawnl(_P_NOWAIT, kChild, kChild, "ini-write", ".\\race.ini", "child", std::to_string(count).c_str(), nullptr);
+  ASSERT_NE(other, -1);
+  UniqueHandle process(reinterpret_cast<HANDLE>(other));
+  for (int i = 0; i < count; ++i) {
+    EXPECT_TRUE(WritePrivateProfileString("S", ("own" + std::to_string(i)).c_str(), "1", ".\\race.ini"));
+  }
+  EXPECT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.get(), &code);
+  EXPECT_EQ(code, 0u);
+  for (const char* prefix : {"own", "child"}) {
+    for (int i = 0; i < count; ++i) {
+      const std::string key = prefix + std::to_string(i);
+      EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), 0, ".\\race.ini"), 1u) << key << " was lost";
+    }
   }
 }
 

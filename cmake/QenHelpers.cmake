@@ -1,4 +1,4 @@
-# qen_add_library(name folder [LIBS ...]): one static library from every .cpp of a folder and its
+# qen_add_library(name [DIRS ...] [LIBS ...]): one static library from every .cpp of a folder and its
 # sub-folders, so that adding a source file needs no build edit.
 function(qen_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
@@ -8,6 +8,8 @@ function(qen_add_library name)
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    # A program's entry lives in a program/ sub-folder and is built into its executable, not the library.
+    list(FILTER found EXCLUDE REGEX "/program/")
     list(APPEND sources ${found})
   endforeach()
   # A folder with no sources yet makes no library; its users see it through TARGET_NAME_IF_EXISTS.

@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace qen::x11;
 
@@ -115,6 +116,7 @@ void HandleKeyEvent(XKeyEvent& event) {
   const UINT message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
 
   std::lock_guard guard(state.lock);
+  if (press) state.pressedSinceAsyncRead[virtualKey] = true;
   BYTE& stateByte = state.keyState[virtualKey];
   stateByte = static_cast<BYTE>((press ? 0x80 : 0) | ((press && !repeat) ? (stateByte & 1) ^ 1 : (stateByte & 1)));
   std::shared_ptr<WindowRecord> target = state.focus ? state.Find(state.focus) : nullptr;
@@ -193,7 +195,9 @@ SHORT GetAsyncKeyState(int virtualKey) {
   }
   const KeySym keysym = KeysymOf(static_cast<BYTE>(virtualKey));
   if (keysym != NoSymbol && down(keysym)) pressed = true;
-  return static_cast<SHORT>(pressed ? 0x8000 : 0);
+  std::lock_guard guard(state.lock);
+  const bool pressedBefore = std::exchange(state.pressedSinceAsyncRead[virtualKey], false);
+  return static_cast<SHORT>((pressed ? 0x8000 : 0) | (pressedBefore ? 1 : 0));
 }
 
 void keybd_event(BYTE virtualKey, BYTE, DWORD flags, DWORD_PTR) {

@@ -65,7 +65,8 @@ constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 
 // State as of the key messages the layer has taken in: bit 0x8000 down, bit 1 toggled.
 SHORT GetKeyState(int virtualKey);
-// The keyboard as it is now; bit 0x8000 down.
+// The keyboard as it is now: bit 0x8000 down; bit 1 when the key was pressed (in a window of this
+// process) since the last call for it.
 SHORT GetAsyncKeyState(int virtualKey);
 // Types a key into whatever window has the X input focus, as a real key press would.
 void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, DWORD_PTR extraInfo);

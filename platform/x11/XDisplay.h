@@ -91,6 +91,7 @@ class DisplayState {
   HWND capture = nullptr;
   BYTE keyState[256]{};  // bit 0x80 down, bit 0x01 toggled
   bool keysDown[256]{};  // by X key code; the reader thread's own
+  bool pressedSinceAsyncRead[256]{};  // by virtual key, for bit 0 of GetAsyncKeyState
   bool altCombined = false;  // another key was pressed while Alt was held
   unsigned long syncRequested = 0;
   unsigned long syncDone = 0;

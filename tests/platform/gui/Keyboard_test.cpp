@@ -135,6 +135,25 @@ TEST_F(KeyboardTest, KeyStateFollowsTheKeyboard) {
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
+TEST_F(KeyboardTest, AsyncStateRemembersAPressSinceTheLastLook) {
+  GetAsyncKeyState(VK_ESCAPE);
+  qen::test::TypeKey(VK_ESCAPE);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, VK_ESCAPE); }));
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 1) << "up now, pressed since the last look";
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+}
+
+TEST_F(KeyboardTest, PointerMovesWhereAsked) {
+  const POINT places[] = {{100, 50}, {0, 0}, {639, 479}};
+  for (const POINT& place : places) {
+    SetCursorPos(place.x, place.y);
+    POINT now{};
+    ASSERT_TRUE(GetCursorPos(&now));
+    EXPECT_EQ(now.x, place.x);
+    EXPECT_EQ(now.y, place.y);
+  }
+}
+
 TEST_F(KeyboardTest, KeysGoToTheFocusWindowEvenWhenHidden) {
   const std::string name = qen::test::RegisterTestClass("KeyboardTestWindow", RecordKeys);
   HWND hidden = CreateWindowEx(0, name.c_str(), "Hidden", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);

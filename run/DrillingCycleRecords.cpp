@@ -1,5 +1,8 @@
 #include "run/DrillingCycleRecords.h"
 
+#include "board/SlaveInterface.h"
+#include "geometry/GeoPosition.h"
+
 void CRDDrillCycle::StoreValues(RecordImage& image) const {
   image.PutDouble(8, X);
   image.PutDouble(16, Y);
@@ -64,3 +67,32 @@ void CRDG83::ComposeExtra(std::string& out, bool line) const {
   AppendRealWord(out, " J", J, line);
   AppendRealWord(out, " K", K, line);
 }
+
+int CRDDrillCycle::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, ZR);
+  SlaveCycleRecord cycle;
+  FillCycle(cycle);
+  return RunCycle(board, cycle);
+}
+
+void CRDDrillCycle::FillCycle(SlaveCycleRecord& cycle) const {
+  cycle.xe = X, cycle.ye = Y, cycle.ze = Z;
+  cycle.r = R, cycle.zr = ZR;
+  cycle.l = L;
+}
+
+void CRDG82::FillCycle(SlaveCycleRecord& cycle) const {
+  CRDDrillCycle::FillCycle(cycle);
+  cycle.p = P;
+}
+
+void CRDG83::FillCycle(SlaveCycleRecord& cycle) const {
+  CRDDrillCycle::FillCycle(cycle);
+  cycle.q = Q, cycle.i = I, cycle.j = J, cycle.k = K;
+}
+
+int CRDG81::RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const { return board.CycleG81(cycle); }
+int CRDG82::RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const { return board.CycleG82(cycle); }
+int CRDG83::RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const { return board.CycleG83(cycle); }
+int CRDG84::RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const { return board.CycleG84(cycle); }
+int CRDG85::RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const { return board.CycleG85(cycle); }

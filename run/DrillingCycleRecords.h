@@ -4,11 +4,15 @@
 
 #include "run/RunDataRecord.h"
 
+struct SlaveCycleRecord;
+
 class CRDDrillCycle : public CRunDataRecord {
  public:
   double X = 0, Y = 0, Z = 0, R = 0, ZR = 0;
   int L = 0;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override { minutes = 0; }
+  // The tool ends at the return height above the hole.
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   CRDDrillCycle(RunEventType type, unsigned short imageLength, const char* gcode, double x, double y, double z,
@@ -19,6 +23,8 @@ class CRDDrillCycle : public CRunDataRecord {
   void Compose(std::string& out, bool line) const override;
   // The words a class adds after L.
   virtual void ComposeExtra(std::string&, bool) const {}
+  virtual void FillCycle(SlaveCycleRecord& cycle) const;
+  virtual int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const = 0;
 
  private:
   const char* gcode;
@@ -28,6 +34,9 @@ class CRDG81 final : public CRDDrillCycle {
  public:
   CRDG81(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
       : CRDDrillCycle(eG81, 56, "G81", x, y, z, r, zr, l) {}
+
+ protected:
+  int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
 };
 
 class CRDG82 final : public CRDDrillCycle {
@@ -40,6 +49,8 @@ class CRDG82 final : public CRDDrillCycle {
   void StoreValues(RecordImage& image) const override;
   void LoadValues(const RecordImage& image) override;
   void ComposeExtra(std::string& out, bool line) const override;
+  void FillCycle(SlaveCycleRecord& cycle) const override;
+  int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
 };
 
 class CRDG83 final : public CRDDrillCycle {
@@ -53,16 +64,24 @@ class CRDG83 final : public CRDDrillCycle {
   void StoreValues(RecordImage& image) const override;
   void LoadValues(const RecordImage& image) override;
   void ComposeExtra(std::string& out, bool line) const override;
+  void FillCycle(SlaveCycleRecord& cycle) const override;
+  int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
 };
 
 class CRDG84 final : public CRDDrillCycle {
  public:
   CRDG84(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
       : CRDDrillCycle(eG84, 56, "G84", x, y, z, r, zr, l) {}
+
+ protected:
+  int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
 };
 
 class CRDG85 final : public CRDDrillCycle {
  public:
   CRDG85(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
       : CRDDrillCycle(eG85, 56, "G85", x, y, z, r, zr, l) {}
+
+ protected:
+  int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "board/SysStat.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
 #include "run/InterpreterState.h"
@@ -34,6 +35,9 @@ bool PointsMatch(const double a[3], const double b[3]) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])) <
          MatchDistance;
 }
+
+// Half the diameter of a tool of the machine's tool table.
+double ToolRadius(int tool) { return GetSysStat().GetToolTable().GetRecord(tool).GetDiameter() / 2; }
 
 void Copy3(double out[3], const double in[3]) { std::memcpy(out, in, 3 * sizeof(double)); }
 
@@ -96,7 +100,7 @@ void CCutterCompensator::SetStart(const CInterpreterState& start) {
   const CBlockWords& block = start.previous;
   label = block.N.value;
   side = block.compensation.value == 41 ? -1 : block.compensation.value == 42 ? 1 : 0;
-  radius = toolDiameter ? toolDiameter(block.T.value) / 2 : 0;
+  radius = ToolRadius(block.T.value);
   last[0] = block.X.value;
   last[1] = block.Y.value;
   last[2] = block.Z.value;
@@ -371,7 +375,7 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         output += stored;
         break;
       case eM06:
-        radius = toolDiameter ? toolDiameter(static_cast<const CRDM06&>(*record).tool) / 2 : 0;
+        radius = ToolRadius(static_cast<const CRDM06&>(*record).tool);
         output += stored;
         break;
       case eN:

@@ -34,11 +34,7 @@ class CRecordRing {
 
 class CCutterCompensator {
  public:
-  using ToolDiameterLookup = double (*)(int tool);
-
   enum Status { eDone = 0, eGeometryFailed = 2, eUnreadable = 3 };
-
-  explicit CCutterCompensator(ToolDiameterLookup toolDiameter) : toolDiameter(toolDiameter) {}
 
   void SetStart(const CInterpreterState& start);
   // At a restart block the programmed position is where the compensated path stands.
@@ -63,7 +59,6 @@ class CCutterCompensator {
   void WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
   void SetLastPoint(const double point[3]);
 
-  ToolDiameterLookup toolDiameter;
   double radius = 0;
   double last[3] = {0, 0, 0};
   double lastCompensated[3] = {0, 0, 0};

@@ -1,5 +1,13 @@
 #include "run/ModeRecords.h"
 
+#include <mutex>
+
+#include "board/SlaveInterface.h"
+#include "board/SysStat.h"
+#include "framework/CErrorLog.h"
+#include "geometry/GeoPosition.h"
+#include "platform/Sync.h"
+
 namespace {
 
 const char* CodeText(unsigned short type) {
@@ -164,4 +172,128 @@ void CRDN::LoadValues(const RecordImage& image) {
 void CRDN::Compose(std::string& out, bool line) const {
   AppendIntWord(out, "N", N);
   if (line) out += ";\n";
+}
+
+namespace {
+
+// "ToolChangeNotPendingEvent", opened by the first program stop or tool change that executes and
+// kept open for both; a failed open is tried again next time.
+HANDLE ToolChangeEvent() {
+  static std::mutex guard;
+  static HANDLE event = nullptr;
+  std::lock_guard<std::mutex> hold(guard);
+  if (!event) event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
+  return event;
+}
+
+// Holds the run thread after this record until the run screen signals the event again.
+void HoldRun(const char* logText) {
+  if (const HANDLE event = ToolChangeEvent()) ResetEvent(event);
+  ErrorLog.LogText(logText);
+}
+
+}  // namespace
+
+int CRDFixture::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  switch (GetEventType()) {
+    case eG54: board.SelectFixtureG54(); break;
+    case eG55: board.SelectFixtureG55(); break;
+    case eG56: board.SelectFixtureG56(); break;
+    case eG57: board.SelectFixtureG57(); break;
+    case eG58: board.SelectFixtureG58(); break;
+    default: board.SelectFixtureG59(); break;
+  }
+  return 0;
+}
+
+int CRDG61::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.ExactStopOn();
+  return 0;
+}
+
+int CRDG64::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.ExactStopOff();
+  return 0;
+}
+
+int CRDG96::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.SetModalSpeedType(1);
+  return 0;
+}
+
+int CRDG97::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.SetModalSpeedType(0);
+  return 0;
+}
+
+int CRDG98::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  if (SysStat::IsLathe()) board.SetModalFeedType(0);
+  return 0;
+}
+
+int CRDG99::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  if (SysStat::IsLathe()) board.SetModalFeedType(1);
+  return 0;
+}
+
+int CRDM01::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.SendMCode(1);
+  return 0;
+}
+
+int CRDM05::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.SpindleOff();
+  return 0;
+}
+
+int CRDM07::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.MisterOn();
+  return 0;
+}
+
+int CRDM08::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.CoolantOn();
+  return 0;
+}
+
+int CRDM09::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.CoolantOff();
+  return 0;
+}
+
+int CRDM21::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  board.PulseIndexer();
+  return 0;
+}
+
+int CRDG04::Execute(CSlaveInterface& board, CGeoPosition&) const { return board.Dwell(P); }
+
+int CRDF::Execute(CSlaveInterface& board, CGeoPosition&) const { return F != 0 ? board.SetFeedRate(F) : 0; }
+
+int CRDS::Execute(CSlaveInterface& board, CGeoPosition&) const { return board.SetModalRpm(S); }
+
+int CRDM00::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  HoldRun("Signaled halt run thread in CRDM00");
+  board.ProgramStop(comment.Get());
+  return 0;
+}
+
+int CRDM06::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  ToolChangeEvent();
+  if (GetSysStat().IsTrialRun()) return 0;
+  HoldRun("Signaled halt run thread in CRDM06");
+  double where[3] = {position.x, position.y, position.z};
+  const int status = board.ToolChange(tool, where);
+  position.SetXYZ(where[0], where[1], where[2]);
+  return status;
+}
+
+int CRDM79::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  if (value < 19 || value > 23) return -1;
+  board.SendOCode(value);
+  return 0;
+}
+
+int CRDN::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  return board.SetEventInfo(N, labelType, name.Get(), repeatCount, comment.Get());
 }

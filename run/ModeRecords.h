@@ -26,6 +26,7 @@ using CRDG42 = CRDPlainCode<eG42>;
 class CRDFixture : public CRDCode {
  public:
   int GetFixture() const { return GetEventType() - eG54 + 1; }
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   explicit CRDFixture(RunEventType type) : CRDCode(type) {}
@@ -47,65 +48,77 @@ using CRDG59 = CRDFixtureCode<eG59>;
 class CRDG61 final : public CRDCode {
  public:
   CRDG61() : CRDCode(eG61) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDG64 final : public CRDCode {
  public:
   CRDG64() : CRDCode(eG64) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDG96 final : public CRDCode {
  public:
   CRDG96() : CRDCode(eG96) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 };
 
 class CRDG97 final : public CRDCode {
  public:
   CRDG97() : CRDCode(eG97) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 };
 
 class CRDG98 final : public CRDCode {
  public:
   CRDG98() : CRDCode(eG98) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 };
 
 class CRDG99 final : public CRDCode {
  public:
   CRDG99() : CRDCode(eG99) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 };
 
 class CRDM01 final : public CRDCode {
  public:
   CRDM01() : CRDCode(eM01) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDM05 final : public CRDCode {
  public:
   CRDM05() : CRDCode(eM05) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDM07 final : public CRDCode {
  public:
   CRDM07() : CRDCode(eM07) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDM08 final : public CRDCode {
  public:
   CRDM08() : CRDCode(eM08) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDM09 final : public CRDCode {
  public:
   CRDM09() : CRDCode(eM09) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDM21 final : public CRDCode {
  public:
   CRDM21() : CRDCode(eM21) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 };
 
 class CRDM30 final : public CRDCode {
@@ -118,6 +131,7 @@ class CRDG04 final : public CRunDataRecord {
  public:
   int P = 0;  // milliseconds
   explicit CRDG04(int p = 0) : CRunDataRecord(eG04, 12), P(p) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 
  protected:
@@ -130,6 +144,7 @@ class CRDF final : public CRunDataRecord {
  public:
   double F = 0;
   explicit CRDF(double f = 0) : CRunDataRecord(eF, 16), F(f) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 
  protected:
@@ -142,6 +157,7 @@ class CRDS final : public CRunDataRecord {
  public:
   int S = 0;
   explicit CRDS(int s = 0) : CRunDataRecord(eS, 12), S(s) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 
  protected:
@@ -155,6 +171,7 @@ class CRDM00 final : public CRunDataRecord {
  public:
   static constexpr int CommentSize = 50;
   explicit CRDM00(const char* comment = nullptr) : CRunDataRecord(eM00, 64) { this->comment.Set(comment); }
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   const char* GetText() const override { return comment.Get(); }
   void SetText(const char* text) override { comment.Set(text); }
   bool IsProgramStop() const override { return true; }
@@ -173,6 +190,7 @@ class CRDM06 final : public CRunDataRecord {
   int previousTool = 0, tool = 0, blockNumber = 0;
   CRDM06(int previous = 0, int newTool = 0, int block = 0)
       : CRunDataRecord(eM06, 20), previousTool(previous), tool(newTool), blockNumber(block) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   bool IsProgramStop() const override { return true; }
 
  protected:
@@ -186,6 +204,7 @@ class CRDM79 final : public CRunDataRecord {
  public:
   int value = 0;
   explicit CRDM79(int v = 0) : CRunDataRecord(eM79, 12), value(v) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -214,6 +233,7 @@ class CRDN final : public CRunDataRecord {
   int N = 0, labelType = LabelType, repeatCount = 0;
 
   explicit CRDN(int n = 0) : CRunDataRecord(eN, 60), N(n) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   const char* GetText() const override { return name.Get(); }
   void SetText(const char* text) override { name.Set(text); }
   void SetComment(const char* text) { comment.Set(text); }

@@ -5,6 +5,9 @@
 
 #include "geometry/GeoArc.h"
 #include "geometry/GeoPoint.h"
+#include "board/Slave.h"
+#include "board/SlaveInterface.h"
+#include "board/SysStat.h"
 #include "geometry/GeoPosition.h"
 
 namespace {
@@ -273,3 +276,64 @@ void CRDG02::GetTime(const CGeoPosition& current, const CGeoPosition& offset, do
 void CRDG03::GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const {
   GetArcTime(current, offset, false, minutes);
 }
+
+void CRDG05::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
+  const double s = EstimateSpindle;
+  minutes = 0;
+  if (s == 0 || P < RateEpsilon) return;
+  const double k = GetSysStat().GetProductModel().edition == 3 ? 90 : 30;
+  const double a = 0.000021 * k * P * s;
+  const int maxRpm = GetSlave().GetMaxRpmSave();
+  const double v = maxRpm <= 0 ? 9999 : maxRpm;
+  minutes = 2 * (std::fabs(std::fabs(Y - J) - s * s * P / v + 0.2 * a) / (s * P) + 0.0000333 * k + 2 * s / v +
+                 a * 0.0015748031496062992);
+}
+
+int CRDG00::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, Z);
+  return board.RapidMove(X, Y, Z);
+}
+
+int CRDG01::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, Z);
+  return board.LinearMove(X, Y, Z);
+}
+
+int CRDG02::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, Z);
+  return board.ArcCw(X, Y, Z, XC, YC, ZC);
+}
+
+int CRDG03::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, Z);
+  return board.ArcCcw(X, Y, Z, XC, YC, ZC);
+}
+
+int CRDG06::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, Z);
+  SlaveHelixRecord helix;
+  helix.x = X, helix.y = Y, helix.z = Z;
+  helix.xc = XC, helix.yc = YC, helix.zc = ZC;
+  helix.revs = REVS;
+  helix.code = code;
+  return board.Helix(helix);
+}
+
+int CRDG05::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, 0);
+  return board.SendG16(X, Y, P, J);
+}
+
+int CRDG08::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, 0);
+  return board.SendG08(X, Y, P, XC, YC, ST, SI);
+}
+
+int CRDG09::Execute(CSlaveInterface& board, CGeoPosition& position) const {
+  position.SetXYZ(X, Y, position.z);
+  return board.SendG09(X, Y, XC, YC);
+}
+
+int CRDG16::Execute(CSlaveInterface& board, CGeoPosition&) const { return board.SetPlaneAngles(D, E); }
+
+int CRDPlane::Execute(CSlaveInterface& board, CGeoPosition&) const { return board.SetPlaneAngles(bearing, inclination); }

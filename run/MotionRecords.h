@@ -19,12 +19,14 @@ class CRDPointMove : public CRunDataRecord {
 class CRDG00 final : public CRDPointMove {
  public:
   CRDG00(double x = 0, double y = 0, double z = 0) : CRDPointMove(eG00, x, y, z) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
 
 class CRDG01 final : public CRDPointMove {
  public:
   CRDG01(double x = 0, double y = 0, double z = 0) : CRDPointMove(eG01, x, y, z) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
 
@@ -48,6 +50,7 @@ class CRDG02 final : public CRDArcMove {
  public:
   CRDG02(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0)
       : CRDArcMove(eG02, x, y, z, xc, yc, zc) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
 
@@ -55,6 +58,7 @@ class CRDG03 final : public CRDArcMove {
  public:
   CRDG03(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0)
       : CRDArcMove(eG03, x, y, z, xc, yc, zc) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
 
@@ -62,6 +66,7 @@ class CRDG09 final : public CRDArcMove {
  public:
   CRDG09(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0)
       : CRDArcMove(eG09, x, y, z, xc, yc, zc) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
 
@@ -70,6 +75,8 @@ class CRDG05 final : public CRunDataRecord {
  public:
   double X = 0, Y = 0, P = 0, J = 0;
   CRDG05(double x = 0, double y = 0, double p = 0, double j = 0) : CRunDataRecord(eG05, 40), X(x), Y(y), P(p), J(j) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
+  void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -86,6 +93,7 @@ class CRDG06 final : public CRunDataRecord {
          int gcode = 6)
       : CRunDataRecord(eG06, 72), X(x), Y(y), Z(z), XC(xc), YC(yc), ZC(zc), REVS(revs), code(gcode) {}
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -101,6 +109,7 @@ class CRDG08 final : public CRunDataRecord {
   CRDG08(double x = 0, double y = 0, double p = 0, double xc = 0, double yc = 0, int st = 0, int si = 0)
       : CRunDataRecord(eG08, 56), X(x), Y(y), P(p), XC(xc), YC(yc), ST(st), SI(si) {}
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -113,6 +122,7 @@ class CRDG16 final : public CRunDataRecord {
  public:
   double D = 0, E = 0;
   CRDG16(double d = 0, double e = 0) : CRunDataRecord(eG16, 24), D(d), E(e) {}
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -123,6 +133,7 @@ class CRDG16 final : public CRunDataRecord {
 // G17, G18, G19: a fixed plane.
 class CRDPlane : public CRunDataRecord {
  public:
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   CRDPlane(RunEventType type, double bearing, double inclination, const char* gcode)

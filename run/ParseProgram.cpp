@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "board/SysStat.h"
 #include "framework/TString.h"
 #include "run/GCodeInterpreter.h"
 #include "run/InterpreterState.h"
+#include "run/RunProgress.h"
 #include "run/RunMessage.h"
 
 namespace {
@@ -45,11 +47,11 @@ bool HoldsControlCharacters(const std::string& line) {
   return false;
 }
 
-bool StopRequested(const ParseLinks& links) { return links.stopRequest && links.stopRequest->load(); }
+bool StopRequested() { return GetSysStat().IsStopRequested(); }
 
 // Hands every record of the factory's output to the look-ahead buffer and writes what it releases.
-bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompensator& compensator, std::FILE* runFile,
-                 const ParseLinks& links) {
+bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
+                 std::FILE* runFile) {
   const char* data = records.GetText();
   const int size = records.GetLength();
   int offset = 0;
@@ -65,7 +67,7 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
     bool failed = false;
     ParseFileToRunData(buffer, runFile, failed);
     if (failed) return false;
-    if (links.recordCounter) ++*links.recordCounter;
+    CountRunRecord();
   }
   return true;
 }
@@ -86,12 +88,12 @@ int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& faile
 }
 
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
-                        CInterpreterState& startState, const ParseLinks& links) {
+                        CInterpreterState& startState) {
   CInterpreterState state = startState;
   CLookAheadBuffer buffer;
-  CCutterCompensator compensator(links.toolDiameter);
+  CCutterCompensator compensator;
   compensator.SetStart(startState);
-  if (!gcode) return !StopRequested(links);
+  if (!gcode) return !StopRequested();
 
   TString records;
   // Returns false when the block or one of its records is refused.
@@ -108,9 +110,9 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     return true;
   };
 
-  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile, links));
+  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile));
   std::string text;
-  while (ok && !StopRequested(links)) {
+  while (ok && !StopRequested()) {
     const long lineStart = startBlock ? std::ftell(gcode) : 0;
     if (!NextSourceLine(textSource, text)) {
       const LineRead read = NextFileLine(gcode, text);
@@ -134,9 +136,9 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       startState = state;
       break;
     }
-    if (runFile && !PassRecords(records, buffer, compensator, runFile, links)) ok = false;
+    if (runFile && !PassRecords(records, buffer, compensator, runFile)) ok = false;
   }
-  while (ok && runFile && !StopRequested(links)) {
+  while (ok && runFile && !StopRequested()) {
     int status;
     const int pending = FeedLookAhead(buffer, compensator, std::string(), status);
     bool failed = false;
@@ -144,5 +146,5 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     if (status != CCutterCompensator::eDone || failed) ok = false;
     if (pending == 0) break;
   }
-  return ok && !StopRequested(links);
+  return ok && !StopRequested();
 }

@@ -2,7 +2,6 @@
 // Turns G-code into the run file: feeds lines to the interpreter, passes the records of each block
 // through the look-ahead buffer and the cutter compensator, and writes what they release.
 
-#include <atomic>
 #include <cstdio>
 
 #include "run/LookAheadBuffer.h"
@@ -10,21 +9,15 @@
 class CInterpreterState;
 class TString;
 
-// What a parse shares with the rest of the control: the operator's stop request, the run record
-// counter that the run thread follows, and the tool table that gives the compensation radius.
-struct ParseLinks {
-  const std::atomic<bool>* stopRequest = nullptr;
-  std::atomic<int>* recordCounter = nullptr;
-  CCutterCompensator::ToolDiameterLookup toolDiameter = nullptr;
-};
-
 // Reads the lines of textSource, then those of gcode, from startState on. With a run file the records
 // are written to it; without one the parse only scans: at the block numbered startBlock it stops with
 // the file at that block's line and the state there copied into startState. Returns true when the
 // parse ran to its end; false when the stop request ended it or a line, block or record was refused
-// (after its message).
+// (after its message). Every record handed on counts in the run record counter of the status
+// object, which the run thread follows; the status object's stop request ends the parse.
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
-                        CInterpreterState& startState, const ParseLinks& links);
+                        CInterpreterState& startState);
+
 
 // Writes every record the look-ahead buffer has released with one write and flushes the file; returns
 // the number of bytes written, 0 when there were none or the write failed (after its box).

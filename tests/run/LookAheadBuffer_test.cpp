@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/SysStat.h"
 #include "framework/TString.h"
+#include "run/ToolTable.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
@@ -14,7 +16,12 @@
 
 namespace {
 
-double DiameterOfTool(int tool) { return tool == 2 ? 12.7 : 10.0; }
+// Tool 1 has radius 5, tool 2 diameter 12.7.
+void SetUpTools() {
+  CToolTable& tools = GetSysStat().GetToolTable();
+  tools.GetRecord(1).SetDiameter(10);
+  tools.GetRecord(2).SetDiameter(12.7);
+}
 
 // The display texts of the run file of a millimetre program run with tool 1 (radius 5).
 struct Compensated {
@@ -25,13 +32,12 @@ struct Compensated {
 Compensated Compensate(const std::string& gcode) {
   FilePtr source = FileWith("G21\n" + gcode);
   FilePtr run(std::tmpfile());
-  ParseLinks links;
-  links.toolDiameter = DiameterOfTool;
+  SetUpTools();
   CInterpreterState start;
   start.previous.T.value = 1;
   TString preamble;
   Compensated result;
-  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, links);
+  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
   result.texts = TextsOf(ContentsOf(run.get()));
   return result;
 }
@@ -89,7 +95,7 @@ TEST(CutterCompensation, GeometryThatCannotBeOffsetEndsThePreparation) {
 
 TEST(LookAheadBuffer, RecordsLeaveInOrderOnlyWhenSixtyThreeWaitBehindOrAtTheFlush) {
   CLookAheadBuffer buffer;
-  CCutterCompensator compensator(nullptr);
+  CCutterCompensator compensator;
   std::string expected;
   int status = 0;
   for (int i = 0; i < 10; ++i) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "board/SysStat.h"
 #include "framework/TString.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
+#include "run/RunProgress.h"
 #include "run/MotionRecords.h"
 #include "tests/run/RunFileSupport.h"
 
@@ -20,21 +22,16 @@ struct Parse {
   int counter = 0;
 };
 
-Parse ParseText(const std::string& gcode, double toolDiameter = 0) {
-  static double diameter;
-  diameter = toolDiameter;
+Parse ParseText(const std::string& gcode) {
   FilePtr source = FileWith(gcode);
   FilePtr run(std::tmpfile());
-  std::atomic<int> counter{1};
-  ParseLinks links;
-  links.recordCounter = &counter;
-  links.toolDiameter = [](int) { return diameter; };
+  SetRunRecordCount(1);
   CInterpreterState start;
   TString preamble;
   Parse result;
-  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, links);
+  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
   result.bytes = ContentsOf(run.get());
-  result.counter = counter;
+  result.counter = GetRunRecordCount();
   return result;
 }
 
@@ -163,12 +160,12 @@ TEST(ParseProgram, BadInputIsRefusedAndEndsThePreparation) {
 TEST(ParseProgram, StopRequestEndsTheParseWithoutSuccess) {
   FilePtr source = FileWith(G21 + "G1 X1\nG1 X2\n");
   FilePtr run(std::tmpfile());
-  std::atomic<bool> stop{true};
-  ParseLinks links;
-  links.stopRequest = &stop;
+  GetSysStat().RequestStop();
   CInterpreterState start;
   TString preamble;
-  EXPECT_FALSE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, links));
+  const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+  GetSysStat().ClearStopRequest();
+  EXPECT_FALSE(ok);
   EXPECT_TRUE(ContentsOf(run.get()).size() <= 12u);
 }
 
@@ -176,7 +173,7 @@ TEST(ParseProgram, ScanStopsAtTheStartBlockWithItsState) {
   FilePtr source = FileWith(G21 + "N1 G0 X1\nN2 G1 X2 F50\nN3 G1 X3\nN4 X4\n");
   CInterpreterState start;
   TString preamble;
-  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start, ParseLinks{}));
+  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start));
   EXPECT_EQ(start.previous.N.value, 3);
   EXPECT_DOUBLE_EQ(start.previous.X.value, 3);
   EXPECT_DOUBLE_EQ(start.previous.F.value, 50);
@@ -193,7 +190,7 @@ TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
   start.metric = 1;
   TString preamble;
   preamble.Append("T3 M06\nG0 X1 Y1Z5\n");
-  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, ParseLinks{}));
+  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start));
   EXPECT_EQ(TextsOf(ContentsOf(run.get())),
             (std::vector<std::string>{"G64", "M06", "G00 X1.000000 Y1.000000 Z5.000000",
                                       "G01 X2.000000 Y1.000000 Z5.000000"}));

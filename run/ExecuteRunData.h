@@ -1,0 +1,27 @@
+#pragma once
+// Executes the run file record by record on the board while the preprocessing thread is still
+// writing it.
+
+#include <cstdio>
+#include <memory>
+
+#include "run/RunDataRecord.h"
+
+class CGeoPosition;
+class CSlaveInterface;
+
+// Calls nest at most this deep.
+constexpr int MaxRunCallDepth = 100;
+
+// Runs the file from its start. Before each record it waits for "ToolChangeNotPendingEvent", which a
+// program stop or a tool change holds reset; it stores the file position after the record under
+// RunFileLock into filePosition. Returns 0 when the file ran to its end after the preprocessing
+// finished or the run was stopped, 9227 for a record too long, 9228 for a record that does not read
+// whole, 1 when calls nest deeper than MaxRunCallDepth, or a record's nonzero Execute result.
+int ExecuteRunData(std::FILE* runFile, long* filePosition, CSlaveInterface& board, CGeoPosition& position);
+
+// True while the run waits for the event.
+bool IsRunPaused();
+
+// The next record of the file, or none at its end or at a record that does not read.
+std::unique_ptr<CRunDataRecord> ReadRunRecord(std::FILE* runFile);

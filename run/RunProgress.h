@@ -1,0 +1,10 @@
+#pragma once
+// What the preprocessing thread and the run thread share through the status object: the count of
+// records handed to the run file and the flag that the preprocessing has ended. One thread writes
+// while the other reads, so both go through atomic access.
+
+void SetRunRecordCount(int count);
+void CountRunRecord();
+int GetRunRecordCount();
+void SetPreprocessingDone(bool done);
+bool IsPreprocessingDone();

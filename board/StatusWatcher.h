@@ -1,0 +1,66 @@
+#pragma once
+// The status thread's work: each pass polls the board and turns what changed into pseudo-keys, status
+// lamps and messages left for the GUI thread.
+
+#include "board/RunEventData.h"
+
+class CSlave;
+class SysStat;
+class WorkerThreadHost;
+
+// The two test-light rectangles: a heartbeat, green for 10 calls of every 90, and a busy light.
+class StatusLeds {
+ public:
+  void Init(WorkerThreadHost& host);
+  void Blink(WorkerThreadHost& host, int busy);
+
+  static constexpr DWORD kOrange = 0x000096FA;
+  static constexpr DWORD kGreen = 0x0000C800;
+  static constexpr DWORD kGrey = 0x00505050;
+
+ private:
+  unsigned calls = 0;
+  unsigned period = 90;
+  bool green = false;
+};
+
+class StatusWatcher {
+ public:
+  StatusWatcher(CSlave& slave, SysStat& status, WorkerThreadHost& host);
+
+  // The start of the thread: lamps set up, status lamp red.
+  void Begin();
+  // Esc or the front panel's MODE key ask to stop a long operation.
+  void CheckStopKey();
+  // One pass of the loop after the stop key check.
+  void PollOnce();
+
+ private:
+  void ReportAbort();
+  void ReportServoChange();
+  void ReportLimits();
+  void ReportSpindleFeedback();
+  void ReportExecutingEvent();
+  void ReportSwitches();
+  void Post(int key);
+
+  CSlave& slave;
+  SysStat& status;
+  WorkerThreadHost& host;
+  StatusLeds leds;
+  CSlaveStatus current;
+  CSlaveStatus previous;
+  int lastPostedSpindleKey = 255;
+  int lastChosenSpindleKey = 0;
+  double lastVelocity = 99999.9;
+  int lastExecutingValue = 0;
+  bool limitReported = false;
+  bool thruReported = true;
+  bool lastDoor = false;
+  bool lastChuck = false;
+  bool lastNoGear = false;
+  bool lastOil = false;
+  int lastGear = 0;
+  int gear = 0;
+  bool update = false;
+};

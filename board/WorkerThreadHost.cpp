@@ -1,0 +1,52 @@
+#include "board/WorkerThreadHost.h"
+
+#include "board/SlaveHost.h"
+#include "platform/Keyboard.h"
+#include "platform/Message.h"
+#include "platform/Handles.h"
+#include "platform/Time.h"
+#include "platform/Sync.h"
+#include "platform/WindowTypes.h"
+
+void WorkerThreadHost::PostKey(int key) {
+  if (mainWindow) PostMessage(mainWindow, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+}
+
+void WorkerThreadHost::Log(const std::string& line) { LogBoardLine(line.c_str()); }
+
+void WorkerThreadHost::SetStatusLamp(bool) {}
+bool WorkerThreadHost::ShowTestLight() { return false; }
+void WorkerThreadHost::FillTestLight(int, DWORD) {}
+void WorkerThreadHost::DrawTestLightBars() {}
+
+bool WorkerThreadHost::IsEscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8001) != 0; }
+
+bool WorkerThreadHost::WaitModeKey(DWORD milliseconds) {
+  UniqueHandle modeKey(OpenEvent(0, FALSE, "ModeKeyStateEvent"));
+  if (!modeKey) {
+    Sleep(milliseconds);
+    return false;
+  }
+  return WaitForSingleObject(modeKey.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+bool WorkerThreadHost::IsDroDistanceToGo() { return false; }
+void WorkerThreadHost::UpdateDro(const double[3], const double[3]) {}
+
+void WorkerThreadHost::GetDroMachinePosition(double position[3]) { position[0] = position[1] = position[2] = 0; }
+
+int WorkerThreadHost::GetLampStates() { return 0; }
+void WorkerThreadHost::SetLampStates(int) {}
+void WorkerThreadHost::ScreensaverOn() {}
+void WorkerThreadHost::ScreensaverOff() {}
+void WorkerThreadHost::NoteForegroundWindow() {
+  foreground = GetForegroundWindow();
+  if (!mainWindow) mainWindow = foreground;
+}
+
+void WorkerThreadHost::RestoreForegroundWindow() {
+  if (foreground) SetForegroundWindow(foreground);
+}
+
+void WorkerThreadHost::StartConverterApi() {}
+void WorkerThreadHost::StopServer() {}

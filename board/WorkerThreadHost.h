@@ -1,0 +1,53 @@
+#pragma once
+// What the status, read-out and screensaver threads need of the display side of the control: the main
+// window that takes their pseudo-keys, the status lamps, the front panel's lamps and the read-out.
+// The control's start-up puts in a host that reaches its widgets; the defaults post keys to the window
+// noted at the threads' start and leave the rest alone.
+
+#include "platform/WinTypes.h"
+
+#include <string>
+
+class WorkerThreadHost {
+ public:
+  virtual ~WorkerThreadHost() = default;
+
+  // A pseudo-key for the GUI thread, as a WM_KEYDOWN with lParam 0 to the main window.
+  virtual void PostKey(int key);
+  virtual void Log(const std::string& line);
+
+  // The front panel's status lamp: green for servos on, red for stopped.
+  virtual void SetStatusLamp(bool green);
+  // The two test-light rectangles of the status strip; index 0 heartbeat, 1 busy.
+  virtual bool ShowTestLight();
+  virtual void FillTestLight(int index, DWORD rgb);
+  virtual void DrawTestLightBars();
+
+  virtual bool IsEscapePressed();
+  // Waits up to the time for the front panel's MODE key; true while it is held.
+  virtual bool WaitModeKey(DWORD milliseconds);
+
+  // The read-out: distance to go shown, and the values to show.
+  virtual bool IsDroDistanceToGo();
+  virtual void UpdateDro(const double targets[3], const double positions[3]);
+  virtual void GetDroMachinePosition(double position[3]);
+
+  // The front panel's lamps and screensaver output.
+  virtual int GetLampStates();
+  virtual void SetLampStates(int mask);
+  virtual void ScreensaverOn();
+  virtual void ScreensaverOff();
+
+  // The window in front when the threads start is put in front again once they run.
+  virtual void NoteForegroundWindow();
+  virtual void RestoreForegroundWindow();
+
+  // The diagnostic server that the threads' start brings up.
+  virtual void StartConverterApi();
+  virtual void StopServer();
+
+  HWND mainWindow = nullptr;
+
+ private:
+  HWND foreground = nullptr;
+};

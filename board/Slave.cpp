@@ -280,6 +280,11 @@ void CSlave::GetCachedPosition(double& x, double& y, double& z, double& zToolOff
   zToolOffset = ZToolOffset;
 }
 
+void CSlave::GetCachedPoint(CGeoPosition& position, double& zToolOffset) const {
+  position.SetXYZ(CachedPosition[0], CachedPosition[1], CachedPosition[2]);
+  zToolOffset = ZToolOffset;
+}
+
 void CSlave::GetCommandedEndPosition(double& x, double& y, double& z) {
   Lock();
   x = CountsToMM(Block->CMDXEND);

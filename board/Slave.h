@@ -11,9 +11,11 @@
 #include "board/SlaveHost.h"
 #include "board/SlaveInterface.h"
 #include "board/SlaveSharedBlock.h"
+#include "geometry/GeoPosition.h"
 #include "platform/Sync.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -154,6 +156,7 @@ class CSlave : public CSlaveInterface {
   void WaitPosition(double& x, double& y, double& z);
   void SignalPositionEvent();
   void GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const;
+  void GetCachedPoint(CGeoPosition& position, double& zToolOffset) const;
   void GetCommandedEndPosition(double& x, double& y, double& z);
   int GetExecutingEventNumber() const { return Status.Executing.Cells[CRunEventData::eEventNumber].Value; }
   void GetExecutingEventData(CRunEventData& data) const { data = Status.Executing; }
@@ -264,7 +267,9 @@ class CSlave : public CSlaveInterface {
   // The spindle fields every move carries, and the feed type with the feed moves.
   void WriteMoveFields(int code);
   void RecordLastCommand(int mask, double x, double y, double z);
-  int PostLocked(char group, int number, const std::string& logLine);
+  // A locked command: its log line, the wait for the mailbox, its fields, then the send.
+  int PostLocked(char group, int number, const std::string& logLine, const std::function<void()>& fill = {});
+  int PostSpindleSpeed(int number, int rpm);
   int SendLockedM(int number, const std::string& logLine);
   int SetSoftLimits(int number, const char* text, BoardField<LONG>& upper, BoardField<LONG>& lower, double a,
                     double b);

@@ -12,9 +12,10 @@ bool IsFeedMoveCode(int code) { return code <= 3 || (code >= 9 && code <= 13); }
 
 }  // namespace
 
-int CSlave::PostLocked(char group, int number, const std::string& logLine) {
+int CSlave::PostLocked(char group, int number, const std::string& logLine, const std::function<void()>& fill) {
   Log(logLine);
   WaitOnProceed();
+  if (fill) fill();
   Block->CommandGroup = static_cast<BYTE>(group);
   Block->CommandNumber = static_cast<BYTE>(number);
   SendCommand();
@@ -75,18 +76,13 @@ int CSlave::MoveLinear(int code, double x, double y, double z, int axisMask) {
     line << " rpm= ";
   }
   line << ModalRpm << " Evt " << GetExecutingEventNumber() << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->AxisMask = static_cast<WORD>((static_cast<WORD>(Block->AxisMask) & 0xFFF0) | (axisMask & 0xF));
-  Block->XEnd = MMToCounts(x);
-  Block->YEnd = MMToCounts(y);
-  Block->ZEnd = MMToCounts(z);
-  WriteMoveFields(code);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = static_cast<BYTE>(code);
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('G', code, line.str(), [&] {
+    Block->AxisMask = static_cast<WORD>((static_cast<WORD>(Block->AxisMask) & 0xFFF0) | (axisMask & 0xF));
+    Block->XEnd = MMToCounts(x);
+    Block->YEnd = MMToCounts(y);
+    Block->ZEnd = MMToCounts(z);
+    WriteMoveFields(code);
+  });
 }
 
 int CSlave::LinearMove(double x, double y, double z) { return MoveLinear(1, x, y, z, 7); }
@@ -113,28 +109,23 @@ int CSlave::MoveArc(int code, double x, double y, double z, double xc, double yc
   LogText line;
   line << " G" << code << " x=" << x << " y=" << y << " z=" << z << " xc=" << xc << " yc=" << yc << " zc=" << zc
        << " ba=" << BearingAngle << " ia=" << InclinationAngle << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
   SHORT bearingWhole, inclinationWhole;
   DWORD bearingFraction, inclinationFraction;
   ToBoardAngle(BearingAngle * kPi / 180, bearingWhole, bearingFraction);
   ToBoardAngle(InclinationAngle * kPi / 180, inclinationWhole, inclinationFraction);
-  WaitOnProceed();
-  Block->XEnd = MMToCounts(x);
-  Block->YEnd = MMToCounts(y);
-  Block->ZEnd = MMToCounts(z);
-  Block->XCenter = MMToCounts(xc);
-  Block->YCenter = MMToCounts(yc);
-  Block->ZCenter = MMToCounts(zc);
-  Block->BearingAngleInt = bearingWhole;
-  Block->BearingAngleFraction = bearingFraction;
-  Block->InclinationAngleInt = inclinationWhole;
-  Block->InclinationAngleFract = inclinationFraction;
-  WriteMoveFields(code);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = static_cast<BYTE>(code);
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('G', code, line.str(), [&] {
+    Block->XEnd = MMToCounts(x);
+    Block->YEnd = MMToCounts(y);
+    Block->ZEnd = MMToCounts(z);
+    Block->XCenter = MMToCounts(xc);
+    Block->YCenter = MMToCounts(yc);
+    Block->ZCenter = MMToCounts(zc);
+    Block->BearingAngleInt = bearingWhole;
+    Block->BearingAngleFraction = bearingFraction;
+    Block->InclinationAngleInt = inclinationWhole;
+    Block->InclinationAngleFract = inclinationFraction;
+    WriteMoveFields(code);
+  });
 }
 
 int CSlave::ArcCw(double x, double y, double z, double xc, double yc, double zc) {
@@ -160,18 +151,13 @@ int CSlave::SendG09(double x, double y, double xc, double yc) {
   ApplyOffsets(xc, yc, zc);
   LogText line;
   line << " G09 x=" << x << " y=" << y << " xc=" << xc << " yc=" << yc << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->XEnd = MMToCounts(x);
-  Block->YEnd = MMToCounts(y);
-  Block->XCenter = MMToCounts(xc);
-  Block->YCenter = MMToCounts(yc);
-  WriteMoveFields(9);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = 9;
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('G', 9, line.str(), [&] {
+    Block->XEnd = MMToCounts(x);
+    Block->YEnd = MMToCounts(y);
+    Block->XCenter = MMToCounts(xc);
+    Block->YCenter = MMToCounts(yc);
+    WriteMoveFields(9);
+  });
 }
 
 int CSlave::SendG16(double x, double y, double pitch, double yc) {
@@ -182,18 +168,13 @@ int CSlave::SendG16(double x, double y, double pitch, double yc) {
   LogText line;
   line << " G16 " << " x=" << x << " y=" << y << " yc=" << yc << " pitch=" << pitch << " SN:" << NextSequenceNumber()
        << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->XEnd = MMToCounts(x);
-  Block->YEnd = MMToCounts(y);
-  Block->ZEnd = MMToCounts(pitch);
-  Block->YCenter = MMToCounts(yc);
-  WriteMoveFields(16);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = 16;
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('G', 16, line.str(), [&] {
+    Block->XEnd = MMToCounts(x);
+    Block->YEnd = MMToCounts(y);
+    Block->ZEnd = MMToCounts(pitch);
+    Block->YCenter = MMToCounts(yc);
+    WriteMoveFields(16);
+  });
 }
 
 int CSlave::SendG08(double x, double y, double pitch, double xc, double yc, int start, int inside) {
@@ -206,34 +187,26 @@ int CSlave::SendG08(double x, double y, double pitch, double xc, double yc, int 
        << " yc=" << yc << " pitch=" << pitch << " SN:" << NextSequenceNumber() << "\n start= 0x";
   line.Hex(static_cast<unsigned>(start));
   line << "(" << start % 65536 << " out of " << start / 65536 << ")\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->NoHesitation = static_cast<BYTE>(inside);
-  Block->XEnd = MMToCounts(x);
-  Block->YEnd = MMToCounts(y);
-  Block->ZEnd = MMToCounts(pitch);
-  Block->XCenter = MMToCounts(xc);
-  Block->YCenter = MMToCounts(yc);
-  Block->ZCenter = start;
-  WriteMoveFields(8);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = 8;
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('G', 8, line.str(), [&] {
+    Block->NoHesitation = static_cast<BYTE>(inside);
+    Block->XEnd = MMToCounts(x);
+    Block->YEnd = MMToCounts(y);
+    Block->ZEnd = MMToCounts(pitch);
+    Block->XCenter = MMToCounts(xc);
+    Block->YCenter = MMToCounts(yc);
+    Block->ZCenter = start;
+    WriteMoveFields(8);
+  });
 }
 
 int CSlave::Dwell(int p) {
   LogText line;
   line << " G4 P" << p << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  const WORD previous = Block->FeedRate;
-  Block->FeedRate = static_cast<WORD>(p);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = 4;
-  SendCommand();
-  Unlock();
+  WORD previous = 0;
+  PostLocked('G', 4, line.str(), [&] {
+    previous = Block->FeedRate;
+    Block->FeedRate = static_cast<WORD>(p);
+  });
   // The dwell rides in the feed field: the feed goes back once the board has taken the dwell.
   clock_->Sleep(1);
   WaitOnProceed();
@@ -299,14 +272,7 @@ int CSlave::PulseIndexer() { return PostLocked('O', 25, WithSequence(" M21 (Puls
 int CSlave::PresetAxis(int axis, double value) {
   LogText line;
   line << " O" << axis + 1 << " " << value << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->XEnd = MMToCounts(value);
-  Block->CommandGroup = 'O';
-  Block->CommandNumber = static_cast<BYTE>(axis + 1);
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('O', axis + 1, line.str(), [&] { Block->XEnd = MMToCounts(value); });
 }
 
 int CSlave::SetStonewall(double x, double y, double z) {
@@ -316,16 +282,11 @@ int CSlave::SetStonewall(double x, double y, double z) {
   LogText line;
   line << " O7 (Stonewall set) x:" << counts[0] << " y:" << counts[1] << " z:" << counts[2]
        << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->XEnd = counts[0];
-  Block->YEnd = counts[1];
-  Block->ZEnd = counts[2];
-  Block->CommandGroup = 'O';
-  Block->CommandNumber = 7;
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('O', 7, line.str(), [&] {
+    Block->XEnd = counts[0];
+    Block->YEnd = counts[1];
+    Block->ZEnd = counts[2];
+  });
 }
 
 int CSlave::SetSoftLimits(int number, const char* text, BoardField<LONG>& upper, BoardField<LONG>& lower, double a,
@@ -334,15 +295,10 @@ int CSlave::SetSoftLimits(int number, const char* text, BoardField<LONG>& upper,
   const double smaller = a > b ? b : a;
   LogText line;
   line << text << smaller << " to " << larger << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  upper = MMToCounts(larger);
-  lower = MMToCounts(smaller);
-  Block->CommandGroup = 'O';
-  Block->CommandNumber = static_cast<BYTE>(number);
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('O', number, line.str(), [&] {
+    upper = MMToCounts(larger);
+    lower = MMToCounts(smaller);
+  });
 }
 
 int CSlave::SetXSoftLimits(double a, double b) {
@@ -360,54 +316,40 @@ int CSlave::SetZSoftLimits(double a, double b) {
 int CSlave::TrialRunOn() { return PostLocked('O', 16, WithSequence(" O16 (Trial Run ON)", NextSequenceNumber())); }
 int CSlave::TrialRunOff() { return PostLocked('O', 17, WithSequence(" O17 (Trial Run OFF)", NextSequenceNumber())); }
 
-int CSlave::SetSpindleSpeed(int rpm) {
+int CSlave::PostSpindleSpeed(int number, int rpm) {
   LogText line;
-  line << " O19 RPM: " << rpm << " SN:" << NextSequenceNumber() << "\n";
+  line << " O" << number << " RPM: " << rpm << " SN:" << NextSequenceNumber() << "\n";
   Log(line.str());
   WaitOnProceed();
   Block->SpindleSpeed = static_cast<WORD>(rpm);
   ModalRpm = rpm;
   LastSentRpm = rpm;
   Block->CommandGroup = 'O';
-  Block->CommandNumber = 19;
+  Block->CommandNumber = static_cast<BYTE>(number);
   SendCommand();
+  // The board is given time with the speed before another command may follow.
   clock_->Sleep(10);
   Unlock();
   return 0;
 }
 
-int CSlave::SetSpindleSpeedO26(int rpm) {
-  LogText line;
-  line << " O26 RPM: " << rpm << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->SpindleSpeed = static_cast<WORD>(rpm);
-  ModalRpm = rpm;
-  LastSentRpm = rpm;
-  Block->CommandGroup = 'O';
-  Block->CommandNumber = 26;
-  SendCommand();
-  clock_->Sleep(10);
-  Unlock();
-  return 0;
-}
+int CSlave::SetSpindleSpeed(int rpm) { return PostSpindleSpeed(19, rpm); }
+
+int CSlave::SetSpindleSpeedO26(int rpm) { return PostSpindleSpeed(26, rpm); }
 
 int CSlave::SetSpindleSpeedAndType(int rpm, int type) {
   clock_->Sleep(4);
   LogText line;
   line << " O19 RPM: " << rpm << " type: " << type << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->SpindleSpeed = static_cast<WORD>(rpm);
-  Block->SpindleSpeedType = static_cast<BYTE>(type);
-  ModalRpm = rpm;
-  LastSentRpm = rpm;
-  ModalSpeedType = type;
-  const bool handwheels = Block->G5ACTIVE != 0;
-  Block->CommandGroup = 'O';
-  Block->CommandNumber = 19;
-  SendCommand();
-  Unlock();
+  bool handwheels = false;
+  PostLocked('O', 19, line.str(), [&] {
+    Block->SpindleSpeed = static_cast<WORD>(rpm);
+    Block->SpindleSpeedType = static_cast<BYTE>(type);
+    ModalRpm = rpm;
+    LastSentRpm = rpm;
+    ModalSpeedType = type;
+    handwheels = Block->G5ACTIVE != 0;
+  });
   if (handwheels) HandwheelsOn();
   return 0;
 }
@@ -415,14 +357,7 @@ int CSlave::SetSpindleSpeedAndType(int rpm, int type) {
 int CSlave::SetMaxRpm(int rpm) {
   LogText line;
   line << " S31 MAX RPM = " << rpm << " SN:" << NextSequenceNumber() << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->FeedRate = static_cast<WORD>(rpm);
-  Block->CommandGroup = 'S';
-  Block->CommandNumber = 31;
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('S', 31, line.str(), [&] { Block->FeedRate = static_cast<WORD>(rpm); });
 }
 
 int CSlave::SetMaxErr(double length) {
@@ -486,14 +421,9 @@ int CSlave::HandwheelsOn() {
   LogText line;
   line << " G5 (Handwheels ON) SPINDLE IS " << (Block->SPNDON != 0 ? "ON" : "OFF") << " SN:" << NextSequenceNumber()
        << "\n";
-  Log(line.str());
-  WaitOnProceed();
-  Block->AxisMask = static_cast<WORD>(static_cast<WORD>(Block->AxisMask) | 3);
-  Block->CommandGroup = 'G';
-  Block->CommandNumber = 5;
-  SendCommand();
-  Unlock();
-  return 0;
+  return PostLocked('G', 5, line.str(), [&] {
+    Block->AxisMask = static_cast<WORD>(static_cast<WORD>(Block->AxisMask) | 3);
+  });
 }
 
 int CSlave::EnableHandwheels(int feedOverridePercent) {

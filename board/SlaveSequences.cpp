@@ -1,6 +1,7 @@
 #include "board/Slave.h"
 
 #include "board/LogText.h"
+#include "geometry/GeoTolerance.h"
 
 #include <cmath>
 
@@ -167,11 +168,7 @@ int CSlave::Helix(SlaveHelixRecord helix) {
   ApplyOffsets(helix.xc, helix.yc, helix.zc);
   const double dz = helix.z - helix.zc;
   const double radius = std::hypot(helix.x - helix.xc, helix.y - helix.yc);
-  double step = 0;
-  if (radius > 0) {
-    step = radius - kHelixChordHeight < kHelixChordHeight ? kTwoPi / 3
-                                                            : std::acos((radius - kHelixChordHeight) / radius);
-  }
+  const double step = ChordStepAngle(radius, kHelixChordHeight);
   // Whole chords of at most the step angle that end exactly at the end point; at least one.
   const double turns = std::fabs(helix.revs);
   double count = step > 0 ? std::ceil(turns * kTwoPi / step) : std::ceil(turns);

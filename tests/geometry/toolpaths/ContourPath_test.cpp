@@ -44,6 +44,7 @@ protected:
     request.FirstPoint = firstPoint;
     request.LastPoint = lastPoint;
     request.ErrorNumber = &error;
+    request.FailOnLengthened = failOnLengthened;
     return owner.WriteContourPath(request);
   }
 
@@ -68,6 +69,7 @@ protected:
   double firstPoint[3] = {0, 0, 0};
   double lastPoint[3] = {0, 0, 0};
   int error = 0;
+  bool failOnLengthened = false;
 };
 
 const std::vector<ContourEvent> kSquare = {E::Line(20, 0), E::Line(20, 20), E::Line(0, 20),
@@ -164,18 +166,24 @@ TEST_F(ContourPathTest, FailuresAreNumbered) {
     CGeoPoint lastStart;
     double offset;
     int side;
+    bool failOnLengthened;
     int error;
   };
   const Case cases[] = {
       {"corner radius larger than the sides", {E::Line(5, 0, 30), E::Line(5, 5), E::Line(0, 0)},
-       {5, 5, 0}, 0, 0, 9042},
+       {5, 5, 0}, 0, 0, false, 9042},
       {"arc that the offset shrinks to nothing",
        {E::Line(20, 0), E::Arc(20, 3.8, 20, 1.9, 1), E::Line(0, 3.8), E::Line(0, 0)},
-       {0, 3.8, 0}, 2, -1, 9154},
+       {0, 3.8, 0}, 2, -1, false, 9154},
+      {"line shorter than the offset moved back, on request a failure",
+       {E::Line(10, 0), E::Line(10.5, 0), E::Line(15.5, 5), E::Line(15.5, 20), E::Line(0, 20),
+        E::Line(0, 0)},
+       {0, 20, 0}, 2, -1, true, 9219},
   };
   for (const Case& c : cases) {
     EventList path;
     error = 0;
+    failOnLengthened = c.failOnLengthened;
     EXPECT_FALSE(Walk(c.contour, {0, 0, 0}, c.lastStart, c.offset, c.side, &path)) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
   }

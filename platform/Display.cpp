@@ -150,21 +150,19 @@ DisplayState* Open() {
   return state;
 }
 
-DisplayState*& Instance() {
-  static DisplayState* instance = nullptr;
-  return instance;
-}
+std::atomic<DisplayState*> instance{nullptr};
 
 }  // namespace
 
 DisplayState& Layer() {
+  if (DisplayState* open = instance.load(std::memory_order_acquire)) return *open;
   static std::mutex openLock;
   std::lock_guard guard(openLock);
-  if (!Instance()) Instance() = Open();
-  return *Instance();
+  if (!instance.load()) instance.store(Open(), std::memory_order_release);
+  return *instance.load();
 }
 
-DisplayState* LayerIfOpen() { return Instance(); }
+DisplayState* LayerIfOpen() { return instance.load(std::memory_order_acquire); }
 
 std::shared_ptr<WindowRecord> DisplayState::Find(HWND window) {
   auto found = windows.find(ToX(window));

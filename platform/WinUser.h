@@ -12,4 +12,5 @@
 #include "platform/OpenGL.h"
 #include "platform/Paint.h"
 #include "platform/Window.h"
+#include "platform/WindowClasses.h"
 #include "platform/WindowTypes.h"

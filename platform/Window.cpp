@@ -165,6 +165,7 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASSA* description) {
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
   DisplayState& state = Layer();
+  RegisterSystemClasses();
   WNDCLASSA windowClass{};
   std::string classNameText;
   {

@@ -136,6 +136,9 @@ HWND TakePaintWindow(DWORD threadId, HWND filter);  // lock held
 void SendPendingPaint(HWND window);
 bool IsVisibleChain(const WindowRecord& record);  // lock held
 
+// Registers "STATIC" and "EDIT" once; window creation calls it.
+void RegisterSystemClasses();
+
 // Character for a key message's scan code under the current shift state; 0 when none.
 unsigned TranslateKeyCharacter(WPARAM virtualKey, LPARAM keyData);
 

@@ -17,6 +17,16 @@ namespace {
 
 thread_local DWORD lastMessageTime = 0;
 
+// A thread's queue goes with the thread, so that a later thread given the same id starts empty.
+struct QueueOwner {
+  ~QueueOwner() {
+    if (DisplayState* state = LayerIfOpen()) {
+      std::lock_guard guard(state->lock);
+      state->queues.erase(GetCurrentThreadId());
+    }
+  }
+};
+
 bool IsThreadOfThisProcess(DWORD threadId) {
   struct stat info {};
   return threadId != 0 && stat(("/proc/self/task/" + std::to_string(threadId)).c_str(), &info) == 0;
@@ -81,6 +91,7 @@ BOOL Retrieve(LPMSG msg, HWND filter, UINT low, UINT high, UINT removeFlags, boo
   if (!msg) return FALSE;
   DisplayState& state = Layer();
   const DWORD self = GetCurrentThreadId();
+  static thread_local QueueOwner owner;
   std::unique_lock guard(state.lock);
   if (filter && filter != HWND_MESSAGE_ONLY_FILTER && !state.Find(filter)) return -1;
   ThreadQueue& queue = state.QueueOf(self);

@@ -189,6 +189,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   record->classBackground = windowClass.hbrBackground;
   record->style = style & ~WS_VISIBLE;
   record->exStyle = exStyle;
+  record->enabled = !(style & WS_DISABLED);
   record->instance = instance;
   record->parent = parent;
   record->id = child ? reinterpret_cast<LONG_PTR>(menu) : 0;

@@ -108,6 +108,8 @@ TEST_F(ContourPathTest, InsideOffsetKeepsTheDistance) {
        {0, 20, 0}},
       {"arc side", {E::Line(30, 0), E::Arc(30, 20, 30, 10, 1), E::Line(0, 20), E::Line(0, 0)},
        {0, 20, 0}},
+      {"corner radii that use up the sides",
+       {E::Line(10, 0, 5), E::Line(10, 10, 5), E::Line(0, 10, 5), E::Line(0, 0, 5)}, {0, 10, 0}},
       {"notch", {E::Line(30, 0), E::Line(30, 20), E::Line(20, 20), E::Line(20, 10),
                  E::Line(10, 10), E::Line(10, 20), E::Line(0, 20), E::Line(0, 0)},
        {0, 20, 0}},

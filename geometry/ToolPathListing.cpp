@@ -232,6 +232,8 @@ private:
     const CMoveRecord* (ListingReader::*handler)(const Row& row, const Words& words);
   };
 
+  // A rapid reads its axis words as G1 does: whole-number words would lose the fractions, and
+  // an axis set to 0 because its word is missing would send the tool somewhere unasked.
   const CMoveRecord* Rapid(const Row&, const Words& words) {
     ApplyAxisWords(words, 3, position.point, nullptr);
     position.moved = 1;

@@ -119,6 +119,8 @@ TEST(ToolPathListing, CompensationJoinsCorners) {
        "M6 2\nG42\nG0 X0 Y0 Z0\nG1 X10 Y0\nG1 Z-5\nG1 X10 Y10\nG1 X0 Y10\n",
        // The line before the Z move stays at y 0; the chain after it is joined again.
        "M06 G42 G0 G1 G1 G1 G1 G1 G1 G3 G1 ", {"N5     G1    X10.0000", "Z-5.0000", "X11.0000"}},
+      {"rapids keep fractions and the axes they do not name", "G0 X1.5 Z2\nG0 Y3\n", "G0 G0 ",
+       {"N2     G0    X1.5000       Y3.0000       Z2.0000"}},
       // The line is held back for its corner until the end of the listing.
       {"unknown commands and N words", "N5 G1 X1\nG99 X4\n\nM6\nM3 S100\n", "M06 G1 ",
        {"X1.0000"}},

@@ -262,6 +262,18 @@ void CSlave::UpdateStatus() {
   executing.Cells[CRunEventData::eSpindleOverride].Value = b.SpindleRPMOverride;
 }
 
+void CSlave::GetStatus(CSlaveStatus& status) {
+  Lock();
+  status = Status;
+  Unlock();
+}
+
+void CSlave::GetExecutingEventData(CRunEventData& data) {
+  Lock();
+  data = Status.Executing;
+  Unlock();
+}
+
 void CSlave::WaitPosition(double& x, double& y, double& z) {
   WaitForSingleObject(PositionEvent, INFINITE);
   Lock();
@@ -340,17 +352,24 @@ int CSlave::PushEventData(const CRunEventData& data) {
   return index;
 }
 
+// The reader takes the lock too: an overflowing writer moves the read index.
 bool CSlave::PopEventData(CRunEventData& data) {
-  if (Ring.ReadIndex == Ring.WriteIndex) return false;
-  data = Ring.Entries[Ring.ReadIndex];
-  Ring.ReadIndex = RunEventRing::Next(Ring.ReadIndex);
-  return true;
+  Lock();
+  const bool any = Ring.ReadIndex != Ring.WriteIndex;
+  if (any) {
+    data = Ring.Entries[Ring.ReadIndex];
+    Ring.ReadIndex = RunEventRing::Next(Ring.ReadIndex);
+  }
+  Unlock();
+  return any;
 }
 
 int CSlave::ResetEventRing() {
+  Lock();
   for (CRunEventData& entry : Ring.Entries) entry.Clear();
   Ring.WriteIndex = 1;
   Ring.ReadIndex = 1;
+  Unlock();
   return 1;
 }
 

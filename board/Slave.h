@@ -152,14 +152,15 @@ class CSlave : public CSlaveInterface {
   void GetPosition(double& x, double& y, double& z);
   void PollStatus(CSlaveStatus& status);
   void UpdateStatus();
-  void GetStatus(CSlaveStatus& status) const { status = Status; }
+  // Copies taken under the lock: the record's texts are rewritten by the status thread.
+  void GetStatus(CSlaveStatus& status);
   void WaitPosition(double& x, double& y, double& z);
   void SignalPositionEvent();
   void GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const;
   void GetCachedPoint(CGeoPosition& position, double& zToolOffset) const;
   void GetCommandedEndPosition(double& x, double& y, double& z);
   int GetExecutingEventNumber() const { return Status.Executing.Cells[CRunEventData::eEventNumber].Value; }
-  void GetExecutingEventData(CRunEventData& data) const { data = Status.Executing; }
+  void GetExecutingEventData(CRunEventData& data);
   CRunEventData* GetDisplayedEventData() { return &Displayed; }
   void ClearExecutingEventChanged() { Status.EventChanged = 0; }
   void ClearServoIdxNow();

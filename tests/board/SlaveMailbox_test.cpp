@@ -149,6 +149,65 @@ TEST_F(SlaveMailboxTest, MovesAddToolAndFixtureOffsetsToCopiesExceptIncrementalO
   EXPECT_EQ(x, 1);
 }
 
+TEST_F(SlaveMailboxTest, AppliedOffsetsAreLoggedToolFirstThenFixture) {
+  host.fixtures[1][1] = 2.5;
+  slave.SetXOffset(0.5);
+  slave.SelectFixtureG54();
+  host.lines.clear();
+  slave.LinearMove(1, 1, 1);
+  ASSERT_GE(host.lines.size(), 3u);
+  EXPECT_EQ(host.lines[0], "APPLIED XOFFSET 0.500000 TO 1.000000\n");
+  EXPECT_EQ(host.lines[1], "APPLIED FIXTURE YOFFSET 2.500000 TO 1.000000\n");
+  EXPECT_EQ(host.lines[2].rfind("0 G1 x=1.500000 y=3.500000 z=1.000000", 0), 0u) << host.lines[2];
+}
+
+TEST_F(SlaveMailboxTest, ProgramStopKeepsTheSpindleOnALatheWithToolsAndIsSkippedInTrialRuns) {
+  struct Case {
+    const char* name;
+    int machineMode;
+    int toolMode;
+    bool trialRun;
+    const char* posted;
+  };
+  const Case cases[] = {
+      {"mill", 1, 0, false, "M0 M1 M1 M1"},
+      {"lathe, single tool", 3, 0, false, "M0 M1 M1 M1"},
+      {"lathe, gang tooling", 3, 1, false, "M10 M1 M1 M1"},
+      {"trial run", 1, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    taken.clear();
+    host.machineMode = c.machineMode;
+    host.toolMode = c.toolMode;
+    host.trialRun = c.trialRun;
+    slave.ProgramStop("STOP");
+    EXPECT_EQ(Names(), c.posted) << c.name;
+  }
+}
+
+TEST_F(SlaveMailboxTest, SettingsThatOnlyPrepareTheMailbox) {
+  slave.ExactStopOff();
+  slave.ExactStopOff();
+  EXPECT_EQ(block->NoHesitation, 1);
+  EXPECT_EQ(host.lines.size(), 1u) << "the second call changes nothing";
+  slave.SetModalSpeedType(1);
+  slave.SetRunMode();
+  slave.SetToolDiameterOffsetForCss(2);
+  EXPECT_EQ(block->ToolOffset, 12800);
+  slave.MoveLinear(1, 0, 0, 0, 1);
+  const auto moveLine = [this] { return host.lines[host.lines.size() - 2]; };  // before the send line
+  EXPECT_NE(moveLine().find(" rpm= 0"), std::string::npos) << "a mill keeps rpm mode: " << moveLine();
+  host.machineMode = 3;
+  slave.SetModalSpeedType(1);
+  slave.SetModalRpm(150);
+  slave.MoveLinear(1, 0, 0, 0, 1);
+  EXPECT_NE(moveLine().find(" tooloff=2.000000 css= 150"), std::string::npos) << moveLine();
+  EXPECT_EQ(block->SpindleSpeed, 150);
+  EXPECT_EQ(block->SpindleSpeedType, 1);
+  slave.SetStonewall(1, 2, 3);
+  EXPECT_EQ(Names(), "G1 G1") << "no stonewall without a board";
+}
+
 TEST_F(SlaveMailboxTest, MaskWritesOnlyTheLowBitsButEveryEndField) {
   block->AxisMask = 0xA5F0;
   slave.MoveLinear(0, 1, 2, 3, 2);

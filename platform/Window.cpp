@@ -321,7 +321,17 @@ BOOL ShowWindow(HWND window, int command) {
       auto record = state.Find(window);
       if (record && (record->exStyle & WS_EX_TOPMOST)) XRaiseWindow(state.display, ToX(window));
     }
-    if (activate && !wasVisible) SetForegroundWindow(window);
+    // As on Windows, a program takes the foreground only from itself or from nobody: a driver's
+    // notice must not take the keys away from the program in front.
+    if (activate && !wasVisible) {
+      HWND foreground = GetForegroundWindow();
+      bool ours = false;
+      if (foreground) {
+        std::lock_guard guard(state.lock);
+        ours = state.Find(foreground) != nullptr;
+      }
+      if (!foreground || ours) SetForegroundWindow(window);
+    }
   }
   return wasVisible ? TRUE : FALSE;
 }

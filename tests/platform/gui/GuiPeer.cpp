@@ -1,6 +1,7 @@
 // The other process of the cross-process GUI tests. Modes:
 //   broadcast <name>    broadcast the registered message <name> with its own hidden window's handle, then wait
 //                       for one from another window; exit 0 when it came
+//   notice <name>       show a window of its own, then wait as broadcast does (without broadcasting)
 //   thread-key <hwnd>   post WM_KEYDOWN 321 to the thread of the window with that decimal handle
 //   draw <hwnd>         take the focus with a hidden window, then draw into the window with that decimal handle
 //   type <vk>           type one key into whatever has the input focus
@@ -18,18 +19,20 @@ HWND HandleArgument(const char* text) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(text, nullptr, 10)));
 }
 
-HWND CreateHiddenWindow() {
+HWND CreatePeerWindow(const char* title, DWORD style) {
   WNDCLASSA description{};
   description.lpfnWndProc = DefWindowProc;
   description.lpszClassName = "GuiPeerWindow";
+  description.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
   RegisterClass(&description);
-  return CreateWindowEx(0, "GuiPeerWindow", "Peer", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowEx(0, "GuiPeerWindow", title, style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
 }
 
-int Broadcast(const char* name) {
-  HWND own = CreateHiddenWindow();
+HWND CreateHiddenWindow() { return CreatePeerWindow("Peer", WS_OVERLAPPEDWINDOW); }
+
+int WaitForMessage(const char* name, bool announce, HWND own) {
   const UINT message = RegisterWindowMessage(name);
-  PostMessage(HWND_BROADCAST, message, reinterpret_cast<WPARAM>(own), 0);
+  if (announce) PostMessage(HWND_BROADCAST, message, reinterpret_cast<WPARAM>(own), 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   MSG msg;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -70,7 +73,8 @@ int Draw(HWND target) {
 int main(int argc, char** argv) {
   if (argc < 3) return 64;
   const std::string mode = argv[1];
-  if (mode == "broadcast") return Broadcast(argv[2]);
+  if (mode == "broadcast") return WaitForMessage(argv[2], true, CreateHiddenWindow());
+  if (mode == "notice") return WaitForMessage(argv[2], false, CreatePeerWindow("Notice", WS_POPUP | WS_VISIBLE | WS_BORDER));
   if (mode == "thread-key") {
     const DWORD thread = GetWindowThreadProcessId(HandleArgument(argv[2]), nullptr);
     return PostThreadMessage(thread, WM_KEYDOWN, 321, 0) ? 0 : 1;

@@ -94,6 +94,24 @@ TEST_F(ProcessesTest, KeysTypedByAnotherProcessReachTheFocusWindow) {
   }));
 }
 
+TEST_F(ProcessesTest, AnotherProgramsNewWindowDoesNotTakeTheKeys) {
+  HWND window = Make(WS_POPUP | WS_VISIBLE, 0, 0);
+  qen::test::PumpPending();
+  SetFocus(window);
+  ChildProcess peer(QEN_GUI_PEER, {"notice", "PeerNoticeDone"});
+  ASSERT_TRUE(qen::test::PumpUntil([] {
+    HWND notice = FindWindow("GuiPeerWindow", "Notice");
+    return notice && IsWindowVisible(notice);
+  }, 10000));
+  EXPECT_EQ(GetForegroundWindow(), window);
+  qen::test::TypeKey(VK_F8);
+  EXPECT_TRUE(qen::test::PumpUntil([] {
+    return std::any_of(arrived.begin(), arrived.end(), [](const MSG& msg) { return msg.message == WM_KEYUP && msg.wParam == VK_F8; });
+  }));
+  PostMessage(HWND_BROADCAST, RegisterWindowMessage("PeerNoticeDone"), reinterpret_cast<WPARAM>(window), 0);
+  EXPECT_EQ(peer.Wait(), 0);
+}
+
 TEST_F(ProcessesTest, AnotherProgramDrawsIntoAWindowNamedByItsDecimalHandle) {
   HWND window = Make(WS_POPUP | WS_VISIBLE, 300, 200);
   qen::test::PumpPending();

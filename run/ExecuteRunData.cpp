@@ -16,7 +16,6 @@ namespace {
 constexpr int ImageBufferSize = 128;
 constexpr DWORD EventSlice = 500;
 constexpr DWORD LeadSleep = 10;
-constexpr int LeadRecords = 1000;
 
 std::atomic<bool> RunPaused{false};
 
@@ -109,7 +108,7 @@ int RunExecution::Run() {
       Sleep(LeadSleep);
       continue;
     }
-    if (!finished && count <= LeadRecords) {
+    if (!finished && count <= RunLeadRecords) {
       Sleep(LeadSleep);
       if (GetRunRecordCount() == 0) continue;
     }

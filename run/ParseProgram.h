@@ -19,6 +19,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
                         CInterpreterState& startState);
 
 
-// Writes every record the look-ahead buffer has released with one write and flushes the file; returns
-// the number of bytes written, 0 when there were none or the write failed (after its box).
+// Writes every record the look-ahead buffer has released with one write and, while the run has fewer
+// than its lead of records, flushes the file; returns the number of bytes written, 0 when there were
+// none or the write failed (after its box).
 int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed);

@@ -8,3 +8,6 @@ void CountRunRecord();
 int GetRunRecordCount();
 void SetPreprocessingDone(bool done);
 bool IsPreprocessingDone();
+
+// While the preparation runs, the run thread keeps this many records behind it.
+constexpr int RunLeadRecords = 1000;

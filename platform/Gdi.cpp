@@ -1,5 +1,6 @@
 #include "platform/Gdi.h"
 
+#include "platform/ResourceModule.h"
 #include "platform/x11/GdiObjects.h"
 #include "platform/x11/XDisplay.h"
 
@@ -606,6 +607,15 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   XFreeGC(state.display, gc);
   XDestroyImage(image);
   return bitmap;
+}
+
+HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name) {
+  const auto id = reinterpret_cast<std::uintptr_t>(name);
+  if (id == 0 || id > 0xFFFF) return nullptr;
+  const ModuleBitmap* bitmap = LoadModuleBitmap(module, static_cast<UINT>(id));
+  if (!bitmap || bitmap->pixels.size() != static_cast<std::size_t>(bitmap->width) * bitmap->height) return nullptr;
+  // 0x00RRGGBB words lie in memory as blue, green, red, unused: the layout CreateBitmap takes.
+  return CreateBitmap(static_cast<int>(bitmap->width), static_cast<int>(bitmap->height), 1, 32, bitmap->pixels.data());
 }
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {

@@ -133,6 +133,9 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // planes must be 1 and bitsPerPixel 32: rows top-down, each pixel the bytes blue, green, red, unused.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// A bitmap of a resource module by id (MAKEINTRESOURCE); null when the module has none.
+HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name);
+inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
 // Copies a bitmap's pixels out in the form CreateBitmap takes; the number of bytes copied.
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);

@@ -1,7 +1,14 @@
+#include "platform/ResourceModule.h"
+#include "platform/ResourceModuleFormat.h"
 #include "tests/platform/gui/Canvas.h"
 #include "tests/support/GuiTest.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +107,38 @@ TEST_F(GdiTest, BitmapsFromPixelDataAndBitBlt) {
   DeleteDC(source);
   DeleteObject(bitmap);
   EXPECT_EQ(CreateBitmap(2, 1, 1, 24, pixels), nullptr);
+}
+
+TEST_F(GdiTest, LoadBitmapTakesAModulesPixels) {
+  // A module with bitmap 5 of 2 x 2 pixels: red, green / blue, white.
+  char folder[] = "/tmp/qen-bitmaps-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/TestBitmaps.dll";
+  {
+    std::ofstream out(path, std::ios::binary);
+    auto word = [&](std::uint32_t value) { out.write(reinterpret_cast<const char*>(&value), 4); };
+    out.write(resource_module::kMagic, 8);
+    for (std::uint32_t value : {0u, 1u, 5u, 2u, 2u, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}) word(value);
+  }
+  const char* previous = std::getenv("QEN_INSTALL_DIR");
+  const std::string saved = previous ? previous : "";
+  setenv("QEN_INSTALL_DIR", folder, 1);
+  HMODULE module = LoadLibrary("TestBitmaps");
+  ASSERT_NE(module, nullptr);
+  HBITMAP bitmap = LoadBitmap(module, MAKEINTRESOURCE(5));
+  EXPECT_EQ(LoadBitmap(module, MAKEINTRESOURCE(6)), nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF expected[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), kWhite};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(GetPixel(dc, i % 2, i / 2), expected[i]) << "pixel " << i;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  FreeLibrary(module);
+  setenv("QEN_INSTALL_DIR", saved.c_str(), 1);
+  std::remove(path.c_str());
+  rmdir(folder);
 }
 
 TEST_F(GdiTest, DeletingASelectedObjectLeavesTheDcUsable) {

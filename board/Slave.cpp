@@ -66,9 +66,14 @@ int CSlave::Init() {
     Block = reinterpret_cast<SlaveSharedBlock*>(EmulatedBlock.get());
     InitEmulatedBlock();
     Notice = "No Hardware found.\nUsing Emulator.";
-    // The emulator keeps serving the block the board object uses.
-    if (EmulatorStarted) StartEmulator();
   }
+  const int result = Handshake();
+  // A running emulator starts again on the fresh block: its reset asks for the handshake it answers.
+  if (!Present && EmulatorStarted) StartEmulator();
+  return result;
+}
+
+int CSlave::Handshake() {
   Lock();
   if (Block->SyncUp != kSyncReadyWord) {
     clock_->Sleep(1000);

@@ -261,6 +261,7 @@ class CSlave : public CSlaveInterface {
 
  private:
   bool Logging() { return host_->IsBoardLogging(); }
+  int Handshake();
   // Board log lines end with a line feed; Log writes only while board logging is on.
   void Log(const std::string& line);
   void LogAlways(std::string line);
@@ -317,7 +318,7 @@ class CSlave : public CSlaveInterface {
   std::string Notice;
   std::unique_ptr<BYTE[]> EmulatedBlock;
   SlaveEmulator Emulator;
-  bool EmulatorStarted = false;
+  std::atomic<bool> EmulatorStarted{false};
   SlaveHost* host_;
   BoardClock* clock_;
 };

@@ -53,6 +53,22 @@ TEST_F(SlaveEndToEndTest, LinearMoveAndArcReachTheirTargets) {
   EXPECT_STREQ(slave.GetFirmwareID(), "DEMO V.2.0");
 }
 
+TEST_F(SlaveEndToEndTest, EmulatorKeepsServingAfterTheBoardObjectInitialisesAgain) {
+  slave.ServoGo();
+  slave.SetFeedRate(1000);
+  slave.LinearMove(3, 0, 0);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(slave.Init(), 0);
+  EXPECT_FALSE(slave.IsPresent());
+  slave.ServoGo();
+  slave.LinearMove(0, 4, 0);
+  ASSERT_TRUE(RunToEnd());
+  double x, y, z;
+  Position(x, y, z);
+  EXPECT_NEAR(x, 0, 1e-3);
+  EXPECT_NEAR(y, 4, 1e-3);
+}
+
 TEST_F(SlaveEndToEndTest, PositionsFollowTheMoveWhileItRuns) {
   slave.ServoGo();
   slave.SetFeedRate(600);

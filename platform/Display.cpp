@@ -152,15 +152,33 @@ DisplayState* Open() {
 
 std::atomic<DisplayState*> instance{nullptr};
 
+// Processes that ended leave their entry behind; each new process clears out those it finds.
+void PruneProcessList();
+
 }  // namespace
 
 DisplayState& Layer() {
   if (DisplayState* open = instance.load(std::memory_order_acquire)) return *open;
   static std::mutex openLock;
   std::lock_guard guard(openLock);
-  if (!instance.load()) instance.store(Open(), std::memory_order_release);
+  if (!instance.load()) {
+    instance.store(Open(), std::memory_order_release);
+    PruneProcessList();
+  }
   return *instance.load();
 }
+
+namespace {
+
+void PruneProcessList() {
+  DisplayState& state = *instance.load();
+  for (::Window window : ReadWindowList(state.atoms.processes)) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(state.display, window, &attributes)) RemoveFromWindowList(state.atoms.processes, window);
+  }
+}
+
+}  // namespace
 
 DisplayState* LayerIfOpen() { return instance.load(std::memory_order_acquire); }
 

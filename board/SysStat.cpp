@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/Slave.h"
 #include "events/ProgramDoc.h"
 #include "framework/VersionText.h"
 #include "geometry/GeoPosition.h"
@@ -56,13 +57,26 @@ SysStat& GetSysStat() {
 
 std::string SysStat::GetVersionText() const { return BuildVersionText(); }
 
-bool SysStat::IsHandwheelFine() const { return false; }
+bool SysStat::IsHandwheelFine() const { return GetSlave().GetHandwheelCourseFine(); }
 
-std::string SysStat::GetFirmwareVersion() const { return std::string(); }
+std::string SysStat::GetFirmwareVersion() const {
+  const char* firmware = GetSlave().GetFirmwareID();
+  return firmware != nullptr ? firmware : "";
+}
 
-void SysStat::SetMetric() { metric = 1; }
+int SysStat::GetFeedRate() const { return GetSlave().GetLastFeedRate(); }
 
-void SysStat::SetInch() { metric = 0; }
+int SysStat::GetMaxFeed() const { return GetSlave().GetMaxFeed(); }
+
+void SysStat::SetMetric() {
+  metric = 1;
+  GetSlave().MetricDisplayModeOn();
+}
+
+void SysStat::SetInch() {
+  metric = 0;
+  GetSlave().InchDisplayModeOn();
+}
 
 void SysStat::ToggleUnits() {
   if (IsMetric()) SetInch();
@@ -108,21 +122,51 @@ void SysStat::NoteKey(int key) {
   if (activityEvent != nullptr) SetEvent(activityEvent);
 }
 
-void SysStat::SetMachineMode(int mode) { MachineMode = mode; }
+void SysStat::SetMachineMode(int mode) {
+  // A two-axis model entering a three-axis mode only notes it: its board stays as it is.
+  const bool onlyStore = !IsLathe() && productModel.axisCount == 2 && (mode == 1 || mode == 3);
+  MachineMode = mode;
+  if (onlyStore) return;
+  if (IsTwoAxisMill()) GetSlave().TwoAxisModeOn();
+  else GetSlave().ThreeAxisModeOn();
+}
 
-void SysStat::SetThreeAxisMode() { MachineMode = IsLathe() ? 3 : 1; }
+void SysStat::SetThreeAxisMode() {
+  if (IsLathe()) {
+    MachineMode = 3;
+    return;
+  }
+  MachineMode = 1;
+  GetSlave().ThreeAxisModeOn();
+}
 
-void SysStat::SetTwoAxisMode() { MachineMode = IsLathe() ? 4 : 2; }
+void SysStat::SetTwoAxisMode() {
+  if (IsLathe()) {
+    MachineMode = 4;
+    return;
+  }
+  MachineMode = 2;
+  GetSlave().TwoAxisModeOn();
+}
 
-void SysStat::SetFeedOverride(int percent) { feedOverride = std::clamp(percent, 1, 150); }
+void SysStat::SetFeedOverride(int percent) {
+  feedOverride = std::clamp(percent, 1, 150);
+  GetSlave().SetFeedrateOverride(feedOverride);
+}
 
 void SysStat::IncreaseFeedOverride(int step) { SetFeedOverride(feedOverride > 9 ? feedOverride + step : 10); }
 
 void SysStat::DecreaseFeedOverride(int step) { SetFeedOverride(feedOverride - step); }
 
-void SysStat::TrialRunOn() { trialRun = 1; }
+void SysStat::TrialRunOn() {
+  GetSlave().TrialRunOn();
+  trialRun = 1;
+}
 
-void SysStat::TrialRunOff() { trialRun = 0; }
+void SysStat::TrialRunOff() {
+  GetSlave().TrialRunOff();
+  trialRun = 0;
+}
 
 void SysStat::GetStonewall(double* x, double* y, double* z) const {
   *x = stonewall[0];
@@ -131,6 +175,7 @@ void SysStat::GetStonewall(double* x, double* y, double* z) const {
 }
 
 int SysStat::SetStonewall(double* x, double* y, double* z) {
+  GetSlave().SetStonewall(*x, *y, *z);
   stonewall[0] = *x;
   stonewall[1] = *y;
   stonewall[2] = *z;
@@ -152,7 +197,20 @@ int SysStat::SetTool(int tool) {
   return 0;
 }
 
-void SysStat::SetAxisOffsets(double, double, double) {}
+void SysStat::SetAxisOffsets(double x, double y, double z) {
+  CSlave& board = GetSlave();
+  if (IsLathe()) {
+    double nx = 0.0;
+    double nz = 0.0;
+    GetToolNoseOffset(&nx, &nz, currentTool);
+    const int kind = GetToolKind(currentTool);
+    if (kind == 5 || kind == 12) nx = 0.0;
+    board.SetToolDiameterOffsetForCss(-x - nx);
+  }
+  board.SetXOffset(x);
+  board.SetYOffset(y);
+  board.SetZOffset(z);
+}
 
 int SysStat::CompensateToolChange(int newTool, double* x, double* z) {
   if (!IsLathe()) return 0;
@@ -198,14 +256,25 @@ void SysStat::GetFixtureOffset(double* x, double* y, double* z, int fixture) {
   *z = record.GetZOffset();
 }
 
-void SysStat::SetToolMode(int mode) { toolMode = mode; }
+void SysStat::SetToolMode(int mode) {
+  toolMode = mode;
+  CSlave& board = GetSlave();
+  if (mode == 0) {
+    board.SetCommand('S', 36);
+  } else if (mode == 1) {
+    board.SetCommand('S', 37);
+    board.SetCommand('S', 51);
+  } else if (mode == 2) {
+    board.SetCommand('S', 47);
+  }
+}
 
 int SysStat::GetRefPosition(double* x, double* y, double* z) {
   *x = referenceValues[1];
   *y = referenceValues[2];
   *z = 0.0;
   if (referenceSet == 0) return IsLatheModel() ? 9144 : 9106;
-  *z = referenceValues[0];
+  *z = referenceValues[0] - GetSlave().GetZOffset();
   if (IsLatheModel()) {
     double nx = 0.0;
     double nz = 0.0;
@@ -226,7 +295,17 @@ int SysStat::GetRefPoint(CGeoPosition& out) {
   return result;
 }
 
-void SysStat::CheckLatheLimits(double, double) {}
+void SysStat::CheckLatheLimits(double xDiameter, double z) {
+  CSlave& board = GetSlave();
+  if (!IsLathe() || latheLimitsOn == 0 || board.GetRunMode() != 1) return;
+  const auto outside = [](double value, double a, double b) { return value < std::min(a, b) || value > std::max(a, b); };
+  int code = 0;
+  if (outside(xDiameter, referenceValues[4], referenceValues[5])) code = 12;
+  else if (outside(z, referenceValues[6], referenceValues[7])) code = 14;
+  if (code == 0) return;
+  board.ClearRunMode();
+  board.SetMAbortFromServo(code);
+}
 
 std::string SysStat::GetRunFilePath() {
   static std::string path = "C:\\TEMP274.dat";

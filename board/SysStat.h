@@ -109,6 +109,8 @@ public:
   void IncreaseFeedOverride(int step);
   void DecreaseFeedOverride(int step);
   static int GetMinFeed() { return 25; }
+  int GetFeedRate() const;
+  int GetMaxFeed() const;
 
   std::string GetFirmwareVersion() const;
   bool IsTrialRun() const { return trialRun != 0; }

@@ -1,5 +1,6 @@
 #include "events/ModalState.h"
 
+#include "board/Slave.h"
 #include "events/EventField.h"
 
 void CModalInt::Set(int newValue, bool isAbsolute) {
@@ -104,5 +105,11 @@ void CModalState::GetEndPointAbsolute(CGeoPosition& out, const CGeoPosition& bas
   out.MakeAbsolute(base);
 }
 
-// Until the board object answers with its cached position, programs start at the origin.
-CGeoPosition BoardCachedPoint() { return CGeoPosition(); }
+CGeoPosition BoardCachedPoint() {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double zToolOffset = 0.0;
+  GetSlave().GetCachedPosition(x, y, z, zToolOffset);
+  return CGeoPosition(x, y, z, 0.0);
+}

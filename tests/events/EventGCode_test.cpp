@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Slave.h"
 #include "events/Event.h"
 #include "events/ModalState.h"
 #include "framework/TString.h"
@@ -14,6 +15,9 @@
 namespace {
 
 using testevents::MoveEvent;
+
+// No board runs behind these tests: take the posted command off the mailbox as the board would.
+void TakeBoardCommand() { GetSlave().GetSharedBlock()->Proceed = 0; }
 
 class GCodePieces : public EventModelTest {
 protected:
@@ -238,7 +242,10 @@ TEST_F(GCodePieces, ApproachOnTwoAxisMillAsksToSetZ) {
       << text;
   ClearCode();
   GetSysStat().TrialRunOn();
+  TakeBoardCommand();
   event.WriteApproachMove(modal, code, 5, 100, 1, 2, 5, 0);
+  GetSysStat().TrialRunOff();
+  TakeBoardCommand();
   EXPECT_EQ(Code().find("M00"), std::string::npos);
   EXPECT_EQ(Code().find("G1 "), std::string::npos) << "no feed when already at the clearance";
 }

@@ -30,7 +30,6 @@ protected:
     status.ClearStopRequest();
     status.ClearStopFlags();
     status.SelectProgram(0);
-    status.TrialRunOff();
     testevents::RegisterTestEvents();
     Program().Reset("0");
     SetEventMessageSink([this](int kind, int id, int number) { messages.push_back({kind, id, number}); });

@@ -21,7 +21,7 @@ double Seconds() {
 }  // namespace
 
 WorkerThreads::WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host)
-    : slave(slave), status(status), host(host) {}
+    : slave(slave), status(status), host(&host) {}
 
 WorkerThreads& GetWorkerThreads() {
   static WorkerThreadHost host;
@@ -40,22 +40,22 @@ bool WorkerThreads::Create(int worker, DWORD (*routine)(LPVOID), int priority) {
 }
 
 void WorkerThreads::Start() {
-  host.NoteForegroundWindow();
+  host->NoteForegroundWindow();
   status.SetThreadsStop(false);
   if (Create(SysStat::eStatusThread, StatThread, THREAD_PRIORITY_NORMAL)) slave.GetClock().Sleep(20);
   Create(SysStat::eDroThread, DroThread, THREAD_PRIORITY_NORMAL);
   Create(SysStat::eBoardPollThread2, SlavePollThread, THREAD_PRIORITY_LOWEST);
   Create(SysStat::eBoardPollThread1, SlavePollThread, THREAD_PRIORITY_LOWEST);
   Create(SysStat::eScreensaverThread, ScreensaverThread, THREAD_PRIORITY_NORMAL);
-  host.StartConverterApi();
-  host.RestoreForegroundWindow();
+  host->StartConverterApi();
+  host->RestoreForegroundWindow();
 }
 
 bool WorkerThreads::Join(int worker, const char* name) {
   SysStat::WorkerThread& thread = status.GetWorker(worker);
   if (!thread.handle) return true;
   if (WaitForSingleObject(thread.handle, kJoinMilliseconds) != WAIT_OBJECT_0) {
-    host.Log(std::string(name) + " did not end; it is left running.\n");
+    host->Log(std::string(name) + " did not end; it is left running.\n");
     return false;
   }
   CloseHandle(thread.handle);
@@ -78,12 +78,12 @@ void WorkerThreads::Stop() {
   Join(SysStat::eBoardPollThread2, "SLAVE POLL THREAD 2");
   Join(SysStat::eDroThread, "DRO THREAD");
   Join(SysStat::eStatusThread, "STATUS THREAD");
-  host.StopServer();
+  host->StopServer();
 }
 
 DWORD WorkerThreads::StatThread(LPVOID self) {
   auto& threads = *static_cast<WorkerThreads*>(self);
-  StatusWatcher watcher(threads.slave, threads.status, threads.host);
+  StatusWatcher watcher(threads.slave, threads.status, *threads.host);
   watcher.Begin();
   while (!threads.status.ShouldThreadsStop()) {
     watcher.CheckStopKey();
@@ -105,7 +105,7 @@ void WorkerThreads::RunDroLoop() {
     if (status.ShouldThreadsStop()) break;
     if (activityEvent) SetEvent(activityEvent);
     double targets[3] = {0, 0, 0};
-    if (host.IsDroDistanceToGo()) {
+    if (host->IsDroDistanceToGo()) {
       slave.GetCommandedEndPosition(targets[0], targets[1], targets[2]);
       if (SysStat::IsLathe()) {
         double nx, nz;
@@ -118,14 +118,14 @@ void WorkerThreads::RunDroLoop() {
         targets[2] -= slave.GetZOffset();
       }
     }
-    host.UpdateDro(targets, position);
+    host->UpdateDro(targets, position);
     if (!status.HasPositionChange() && Seconds() - lastNoted > 0.05) {
       status.NotePositionChange();
       lastNoted = Seconds();
     }
     if (SysStat::IsLathe()) {
       double machine[3];
-      host.GetDroMachinePosition(machine);
+      host->GetDroMachinePosition(machine);
       status.CheckLatheLimits(2 * machine[0], machine[2]);
     }
     slave.GetClock().Sleep(100);
@@ -151,10 +151,11 @@ void WorkerThreads::RunScreensaverLoop() {
   BoardClock& clock = slave.GetClock();
   // The first half minute belongs to the start-up; the stop request still ends the wait.
   for (int i = 0; i < 300 && !status.ShouldThreadsStop(); ++i) clock.Sleep(100);
-  int keptLamps = host.GetLampStates();
+  if (status.ShouldThreadsStop()) return;
+  int keptLamps = host->GetLampStates();
   activityEvent = CreateEvent(nullptr, TRUE, FALSE, "LocalTriggerEvent");
   if (!activityEvent) {
-    host.Log("SCREENSAVER FAILED TO START BECAUSE NO WAITABLE EVENT WAS CREATED BY SYSTAT\n");
+    host->Log("SCREENSAVER FAILED TO START BECAUSE NO WAITABLE EVENT WAS CREATED BY SYSTAT\n");
     return;
   }
   status.SetActivityEvent(activityEvent);
@@ -168,8 +169,8 @@ void WorkerThreads::RunScreensaverLoop() {
     if (!status.IsScreensaverEnabled()) continue;
     if (result == WAIT_OBJECT_0) {
       if (blanked) {
-        host.ScreensaverOff();
-        host.SetLampStates(keptLamps);
+        host->ScreensaverOff();
+        host->SetLampStates(keptLamps);
         slave.EnableSpindleKeys();
         blanked = false;
       }
@@ -179,8 +180,8 @@ void WorkerThreads::RunScreensaverLoop() {
       slave.ServoStop();
       blanked = true;
       timeout = 1000;
-      host.ScreensaverOn();
-      keptLamps = host.GetLampStates();
+      host->ScreensaverOn();
+      keptLamps = host->GetLampStates();
       clock.Sleep(200);
     } else if (result == WAIT_TIMEOUT) {
       int kind, id;
@@ -189,16 +190,16 @@ void WorkerThreads::RunScreensaverLoop() {
         SetEvent(activityEvent);
       }
       if (timeout > 750) {
-        host.SetLampStates(0);
+        host->SetLampStates(0);
         timeout = 250;
       } else {
-        host.SetLampStates(0xFFFF);
+        host->SetLampStates(0xFFFF);
         timeout = 1000;
       }
       clock.Sleep(200);
     } else {
-      host.Log("SCREENSAVER: WAIT FAILED\n");
+      host->Log("SCREENSAVER: WAIT FAILED\n");
     }
   }
-  host.Log("SCREENSAVER TERMINATED\n");
+  host->Log("SCREENSAVER TERMINATED\n");
 }

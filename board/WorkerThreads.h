@@ -17,6 +17,9 @@ class WorkerThreads {
  public:
   WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host);
 
+  // The control's start-up puts in a host that reaches its widgets, before the threads start.
+  void SetHost(WorkerThreadHost& threadHost) { host = &threadHost; }
+
   // Starts every thread that does not run yet, then the diagnostic server.
   void Start();
   // Asks every thread to end, wakes those that wait, and waits for each; a thread that does not end in
@@ -39,7 +42,7 @@ class WorkerThreads {
 
   CSlave& slave;
   SysStat& status;
-  WorkerThreadHost& host;
+  WorkerThreadHost* host;
   std::atomic<HANDLE> activityEvent{nullptr};
 };
 

@@ -137,6 +137,20 @@ TEST_F(SlaveStatusTest, FixtureAndStopEventsGoIntoTheRing) {
   EXPECT_EQ(block->ServoIndexLow, 2) << "commands carry the latest ring index";
 }
 
+TEST_F(SlaveStatusTest, AbortReportWaitsBrieflyForTheDumpAndCountsEvenWithoutLogging) {
+  clock.onSleep = nullptr;
+  host.logging = false;
+  block->MAbortFromServo = 9;
+  Poll();
+  EXPECT_EQ(clock.now, 11u) << "a board that never says its dump is ready delays the report 11 ms";
+  EXPECT_TRUE(host.indented.empty());
+  EXPECT_EQ(slave.GetAbortMonitor().ReportCount, 1);
+  host.logging = true;
+  block->MAbortFromServo = 9;
+  Poll();
+  EXPECT_TRUE(host.indented.empty()) << "no report follows for the same episode";
+}
+
 TEST(DumpHexFormat, LinesOffsetsAndBars) {
   struct Case {
     const char* name;

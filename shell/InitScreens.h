@@ -1,0 +1,26 @@
+#pragma once
+// The first screen, which brings the running system up, and the top menu from which every other
+// screen is chosen.
+
+#include "shell/Screen.h"
+
+class CInitScreen : public Screen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  void Leave() override;
+  int OnTrigger(int key) override;
+
+  // Splash picture and worker threads; keys pressed meanwhile are forgotten.
+  int StartSystem();
+};
+
+class CSelectMode : public Screen {
+ public:
+  void InitProc() override;
+  void Leave() override;
+  int OnTrigger(int key) override;
+};
+
+extern CInitScreen InitScreen;
+extern CSelectMode SelectMode;

@@ -1,0 +1,14 @@
+#pragma once
+// The control's key loop: every key of the GUI thread's queue goes to the machine keys and then to the
+// screen table; a message a worker thread left pending is shown after the key.
+
+#include "shell/ScreenTable.h"
+
+// The two screen texts every screen's Enter receives.
+ScreenTexts& GetScreenTexts();
+
+// Runs until the exit key.
+void MainKeyLoop();
+// One pass for one key; false when the key ended the loop. An exception inside stops the axes and
+// shows message 9162.
+bool RunKeyLoopPass(ScreenTable& table, int key);

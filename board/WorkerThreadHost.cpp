@@ -35,6 +35,9 @@ void WorkerThreadHost::UpdateDro(const double[3], const double[3]) {}
 
 void WorkerThreadHost::GetDroMachinePosition(double position[3]) { position[0] = position[1] = position[2] = 0; }
 
+bool WorkerThreadHost::IsRunTimeCounting() { return false; }
+void WorkerThreadHost::DecreaseRunTime(double) {}
+
 int WorkerThreadHost::GetLampStates() { return 0; }
 void WorkerThreadHost::SetLampStates(int) {}
 void WorkerThreadHost::ScreensaverOn() {}

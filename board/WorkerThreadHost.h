@@ -32,6 +32,10 @@ class WorkerThreadHost {
   virtual void UpdateDro(const double targets[3], const double positions[3]);
   virtual void GetDroMachinePosition(double position[3]);
 
+  // The run screen's remaining-time display, held at 100 % feed override.
+  virtual bool IsRunTimeCounting();
+  virtual void DecreaseRunTime(double seconds);
+
   // The front panel's lamps and screensaver output.
   virtual int GetLampStates();
   virtual void SetLampStates(int mask);

@@ -99,6 +99,7 @@ DWORD WorkerThreads::DroThread(LPVOID self) {
 
 void WorkerThreads::RunDroLoop() {
   double lastNoted = Seconds();
+  double lastRunTimeUpdate = Seconds();
   while (!status.ShouldThreadsStop()) {
     double position[3];
     slave.WaitPosition(position[0], position[1], position[2]);
@@ -129,6 +130,13 @@ void WorkerThreads::RunDroLoop() {
       status.CheckLatheLimits(2 * machine[0], machine[2]);
     }
     slave.GetClock().Sleep(100);
+    if (host->IsRunTimeCounting()) {
+      const double elapsedMs = (Seconds() - lastRunTimeUpdate) * 1000;
+      if (elapsedMs > 1000 && elapsedMs < 2000) {
+        host->DecreaseRunTime(status.GetFeedOverride() * elapsedMs * 0.00001);
+      }
+      if (elapsedMs > 1000) lastRunTimeUpdate = Seconds();
+    }
   }
 }
 

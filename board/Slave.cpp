@@ -5,6 +5,7 @@
 #include "platform/Hardware.h"
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 CSlave::CSlave()
@@ -127,7 +128,7 @@ void CSlave::Beep() {
 void CSlave::WaitOnProceed() {
   WaitTries = 0;
   for (;;) {
-    if (++WaitTries == 0) WaitTries = 1;
+    WaitTries = WaitTries == std::numeric_limits<int>::max() ? 1 : WaitTries + 1;
     Lock();
     if (IsMailboxFreeOrAborted()) return;
     Unlock();

@@ -12,6 +12,8 @@ constexpr double kPeckClearance = 0.508;
 constexpr double kPeckTolerance = 0.001;
 constexpr double kHelixChordHeight = 0.00635;
 constexpr double kMostHelixSegments = 1000000;
+// More pecks than any hole takes: a peck step near zero must not hang the run thread.
+constexpr double kMostPecks = 100000;
 
 std::string JoinXYZ(const double v[3]) {
   LogText text;
@@ -118,7 +120,7 @@ int CSlave::RunCycle(const SlaveCycleRecord& cycle, int code) {
         double n = 1;
         double c = r;
         if (cycle.q > 0) {
-          while (r - n * cycle.q > cycle.ze) {
+          while (r - n * cycle.q > cycle.ze && n <= kMostPecks) {
             if (IsMotionAborted()) return 0;
             if (n > 1) rapid(c);
             feed(r - n * cycle.q);
@@ -135,7 +137,7 @@ int CSlave::RunCycle(const SlaveCycleRecord& cycle, int code) {
             c = first + kPeckClearance;
           }
           // A peck that does not go deeper (j of 0 or less) would never reach the bottom.
-          while (cycle.j > 0 && first - n * cycle.j + cycle.k > cycle.ze) {
+          while (cycle.j > 0 && first - n * cycle.j + cycle.k > cycle.ze && n <= kMostPecks) {
             if (IsMotionAborted()) return 0;
             if (std::fabs(r - c) > kPeckTolerance) rapid(c);
             feed(first - n * cycle.j);

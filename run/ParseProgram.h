@@ -19,6 +19,11 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
                         CInterpreterState& startState);
 
 
+inline bool ParseProgram(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
+                         CInterpreterState& startState) {
+  return ParseProgramStream(textSource, gcode, runFile, startBlock, startState);
+}
+
 // Writes every record the look-ahead buffer has released with one write and, while the run has fewer
 // than its lead of records, flushes the file; returns the number of bytes written, 0 when there were
 // none or the write failed (after its box).

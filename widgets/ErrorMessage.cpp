@@ -66,7 +66,18 @@ void CMessageBoxWindow::SetCaptionColours(COLORREF bar, COLORREF text) {
 
 LRESULT CMessageBoxWindow::OnNcPaint(WPARAM wParam, LPARAM lParam) {
   TWin::OnNcPaint(wParam, lParam);
-  if (!window) return 0;
+  DrawCaptionBar();
+  return 0;
+}
+
+LRESULT CMessageBoxWindow::Draw() {
+  TWin::Draw();
+  DrawCaptionBar();
+  return 0;
+}
+
+void CMessageBoxWindow::DrawCaptionBar() {
+  if (!window) return;
   HDC dc = GetWindowDC(window);
   RECT bar{2, 2, GetWidth() - 1, 22};
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetUserValue()));
@@ -83,7 +94,6 @@ LRESULT CMessageBoxWindow::OnNcPaint(WPARAM wParam, LPARAM lParam) {
   RECT place{4, 2, GetWidth() - 1, 22};
   DrawTextW(dc, wide.c_str(), -1, &place, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
   ::ReleaseDC(window, dc);
-  return 0;
 }
 
 LRESULT CMessageBoxWindow::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {

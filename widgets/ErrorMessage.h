@@ -15,6 +15,8 @@ class CMessageBoxWindow : public TWin {
   ~CMessageBoxWindow() override = default;
   LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam) override;
   LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Where the layer gives a child window no caption area, the bar is drawn over the client's top.
+  LRESULT Draw() override;
   void FitToText(const char* text);
   void SetCaptionColours(COLORREF bar, COLORREF text);
 
@@ -24,6 +26,9 @@ class CMessageBoxWindow : public TWin {
   HWND Foreground = nullptr;
   COLORREF Colour = 0x800000;
   COLORREF CaptionTextColour = 0xFFFFFF;
+
+ private:
+  void DrawCaptionBar();
 };
 
 class CErrorMessage {

@@ -2,6 +2,9 @@
 // The base of the widget tests: a private 640 x 480 display, the language module loaded, and small
 // readers of what the widgets show.
 
+#include "board/BoardClock.h"
+#include "board/Slave.h"
+#include "board/SysStat.h"
 #include "shell/CConfig.h"
 #include "tests/support/GuiTest.h"
 #include "widgets/MainWindow.h"
@@ -16,10 +19,28 @@ inline std::string Narrow(const WCHAR* text) {
   return narrow;
 }
 
+// The board behind the emulated block takes every posted command whenever the host waits, so model
+// changes that send commands do not wait for a board.
+class AnsweringBoardClock : public BoardClock {
+ public:
+  void Sleep(DWORD milliseconds) override {
+    now += milliseconds;
+    GetSlave().GetSharedBlock()->Proceed = 0;
+  }
+  DWORD GetTickCount() override { return now; }
+
+ private:
+  DWORD now = 0;
+};
+
 class WidgetTest : public GuiTest {
  protected:
   static void SetUpTestSuite() {
     GuiTest::SetUpTestSuite();
+    static AnsweringBoardClock clock;
+    GetSlave().SetClock(clock);
+    GetSlave().InitEmulatedBlock();
+    MachineMode = 1;
     GetConfig();
   }
   void TearDown() override { PumpPending(); }

@@ -181,7 +181,7 @@ const DirectiveEntry DirectiveTable[] = {
 void RunDirective(CInterpreterState& state, const char* directive) {
   for (const DirectiveEntry* entry = DirectiveTable; entry->name; ++entry) {
     if (std::toupper(static_cast<unsigned char>(directive[0])) == entry->name[0] &&
-        directive[0] && std::toupper(static_cast<unsigned char>(directive[1])) == entry->name[1]) {
+        std::toupper(static_cast<unsigned char>(directive[1])) == entry->name[1]) {
       entry->handler(state, directive);
       return;
     }

@@ -185,8 +185,8 @@ CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, 
 
 namespace {
 
-// Joins a first element to the next programmed motion on the compensation side. First is a line
-// or an arc (isArc); the results are in joined. Returns false when the geometry cannot be joined.
+// Joins a first element (a line or an arc) to the next programmed motion (a line or an arc) on the
+// compensation side; the results are in joined. Returns false when the geometry cannot be joined.
 bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine, CGeoArcData* nextArc, double radius,
           int side, Joined& joined) {
   const double z = firstLine ? firstLine->end[2] : firstArc->end[2];

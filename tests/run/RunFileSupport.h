@@ -38,7 +38,7 @@ inline std::string StoredForm(const CRunDataRecord& record) {
   return std::string(stream.GetText(), static_cast<size_t>(stream.GetLength()));
 }
 
-// The records of a run file's bytes; a record that does not read back ends the list with "?".
+// The records of a run file's bytes, up to the first one that does not read back.
 inline std::vector<std::unique_ptr<CRunDataRecord>> RecordsOf(const std::string& bytes) {
   std::vector<std::unique_ptr<CRunDataRecord>> records;
   size_t offset = 0;

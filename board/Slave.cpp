@@ -128,14 +128,15 @@ void CSlave::Beep() {
 void CSlave::WaitOnProceed() {
   WaitTries = 0;
   for (;;) {
-    WaitTries = WaitTries == std::numeric_limits<int>::max() ? 1 : WaitTries + 1;
+    const int tries = WaitTries.load();
+    WaitTries = tries == std::numeric_limits<int>::max() ? 1 : tries + 1;
     Lock();
     if (IsMailboxFreeOrAborted()) return;
     Unlock();
     if (Block->StopContinue == 0) {
       clock_->Sleep(10);
     } else {
-      clock_->Sleep(WaitTries % 2 == 1 ? 1 : 0);
+      clock_->Sleep(WaitTries.load() % 2 == 1 ? 1 : 0);
     }
   }
 }
@@ -159,7 +160,7 @@ int CSlave::SendCommand() {
   if (Logging()) {
     LogText line;
     line << static_cast<DWORD>(Block->TIMECNT) << " Buffers Loaded: " << static_cast<BYTE>(Block->BuffersLoaded)
-         << " Event SN=" << n << " sent. Wait on Proceed took " << WaitTries << " tries.\n";
+         << " Event SN=" << n << " sent. Wait on Proceed took " << WaitTries.load() << " tries.\n";
     LogAlways(line.str());
   }
   WaitTries = 0;

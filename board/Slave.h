@@ -308,7 +308,7 @@ class CSlave : public CSlaveInterface {
   double LastCommand[3] = {0, 0, 0};
   int LastCommandFixture = 0;
   int CurrentFixture = 0;
-  int WaitTries = 0;
+  std::atomic<int> WaitTries{0};  // the status thread shows it on its busy lamp
 
   std::atomic<BYTE> MotionAborted{0};
   RunEventRing Ring;

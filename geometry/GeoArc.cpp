@@ -228,9 +228,9 @@ void CGeoArc::OffsetFrameAt(const CGeoVector& axis, double t, CGeoFrame& frame) 
   side.CrossInto(tangent, up);
 }
 
-bool CGeoArc::Offset(const CGeoOffsetSpec& spec, CGeoFrame& frame, int type) {
-  double d = spec.GetRadius();
-  const CGeoVector& axis = spec.GetDirection();
+bool CGeoArc::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
+  double d = offset.GetRadius();
+  const CGeoVector& axis = offset.GetDirection();
   OffsetFrameAt(axis, 0, frame);
   OffsetFrameAt(axis, 1, frame);
   if (frame.startUp.IsParallel(normal) && frame.endUp.IsParallel(normal)) {

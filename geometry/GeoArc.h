@@ -50,7 +50,7 @@ public:
   int GetToolNumber() const override { return toolNumber; }
   void SetToolDiameter(double diameter) override { toolDiameter = diameter; }
   double GetInfiniteValue(int which) const override;
-  bool Offset(const CGeoOffsetSpec& spec, CGeoFrame& frame, int type) override;
+  bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) override;
   bool MoveStart(const CGeoPoint& point, double t) override;
   bool MoveEnd(const CGeoPoint& point, double t) override;
   void SetDirection(int d) override { direction = d; }

@@ -169,9 +169,9 @@ bool FitFilletRadiusToArc(const CGeoElement* element, double& radius, int side) 
 }
 
 int OffsetElement(CGeoElement& element, double distance, int side) {
-  const CGeoOffsetSpec spec(2 * distance, CGeoVector('Z'));
-  if (!OffsetOnce(element, spec, side)) return 0;
-  if (!GetToolpathMode()) element.Translate(spec.GetDirection().Scaled(-distance));
+  const CGeoOffsetSpec offset(2 * distance, CGeoVector('Z'));
+  if (!OffsetOnce(element, offset, side)) return 0;
+  if (!GetToolpathMode()) element.Translate(offset.GetDirection().Scaled(-distance));
   return 1;
 }
 

@@ -58,20 +58,20 @@ bool CGeoElement::IntersectsTwice(const CGeoElement& other) const {
   return Intersect(other, count, mine, theirs) && count > 1;
 }
 
-bool CGeoElement::OffsetSimple(const CGeoOffsetSpec& spec, int type) {
+bool CGeoElement::OffsetSimple(const CGeoOffsetSpec& offset, int type) {
   CGeoFrame frame;
-  return Offset(spec, frame, type);
+  return Offset(offset, frame, type);
 }
 
-bool CGeoElement::OffsetOpposite(const CGeoOffsetSpec& spec, CGeoFrame& frame, int side) {
-  if (side == -1) return Offset(spec, frame, 1);
-  if (side == 1) return Offset(spec, frame, -1);
+bool CGeoElement::OffsetOpposite(const CGeoOffsetSpec& offset, CGeoFrame& frame, int side) {
+  if (side == -1) return Offset(offset, frame, 1);
+  if (side == 1) return Offset(offset, frame, -1);
   return true;
 }
 
-bool CGeoElement::OffsetSimpleOpposite(const CGeoOffsetSpec& spec, int side) {
-  if (side == -1) return OffsetSimple(spec, 1);
-  if (side == 1) return OffsetSimple(spec, -1);
+bool CGeoElement::OffsetSimpleOpposite(const CGeoOffsetSpec& offset, int side) {
+  if (side == -1) return OffsetSimple(offset, 1);
+  if (side == 1) return OffsetSimple(offset, -1);
   return true;
 }
 

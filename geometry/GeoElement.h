@@ -50,7 +50,7 @@ public:
   bool IsConnectedTo(const CGeoElement* next) const;
   // Defined with the connection and fillet code: ConnectElements with this element first, and the
   // fillet builder's FilletWith.
-  bool ConnectTo(CGeoElement* next, const CGeoOffsetSpec& spec, int side, CGeoArc& arc);
+  bool ConnectTo(CGeoElement* next, const CGeoOffsetSpec& offset, int side, CGeoArc& arc);
   bool FilletWith(CGeoElement* next, double radius, CGeoArc& arc);
   // Defined with the transfer records: false unless IsArc; an arc fills the record.
   bool GetArcData(CGeoArcData& record) const;
@@ -87,10 +87,10 @@ public:
   virtual bool Intersect(const CGeoElement& other, int& count, double* thisParams, double* otherParams) const;
   virtual bool IntersectsAtAll(const CGeoElement& other) const;
   virtual bool IntersectsTwice(const CGeoElement& other) const;
-  virtual bool Offset(const CGeoOffsetSpec& spec, CGeoFrame& frame, int type) = 0;
-  virtual bool OffsetSimple(const CGeoOffsetSpec& spec, int type);
-  virtual bool OffsetOpposite(const CGeoOffsetSpec& spec, CGeoFrame& frame, int side);
-  virtual bool OffsetSimpleOpposite(const CGeoOffsetSpec& spec, int side);
+  virtual bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) = 0;
+  virtual bool OffsetSimple(const CGeoOffsetSpec& offset, int type);
+  virtual bool OffsetOpposite(const CGeoOffsetSpec& offset, CGeoFrame& frame, int side);
+  virtual bool OffsetSimpleOpposite(const CGeoOffsetSpec& offset, int side);
   virtual bool MoveStart(const CGeoPoint& point, double t) = 0;
   virtual bool MoveEnd(const CGeoPoint& point, double t) = 0;
   virtual bool IsFlagsClear() const { return flags == 0; }

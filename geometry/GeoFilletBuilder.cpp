@@ -108,10 +108,10 @@ bool PlaceCollapsedAfter(CGeoElement& a, CGeoElement& b, double r) {
 }
 
 // Outside tool-path mode the offsets lifted everything by r along the up vector; this undoes it.
-bool LowerAndFinish(CGeoElement& a, CGeoElement& b, CGeoArc& arc, const CGeoOffsetSpec& spec,
+bool LowerAndFinish(CGeoElement& a, CGeoElement& b, CGeoArc& arc, const CGeoOffsetSpec& offset,
                     double r) {
   if (!GetToolpathMode()) {
-    const CGeoVector down = spec.GetDirection().Scaled(-r);
+    const CGeoVector down = offset.GetDirection().Scaled(-r);
     a.Translate(down);
     b.Translate(down);
     arc.Translate(down);
@@ -131,8 +131,8 @@ CGeoArc CornerArc(const CGeoElement& a, const CGeoPoint& from, const CGeoPoint& 
 
 }  // namespace
 
-bool CGeoElement::ConnectTo(CGeoElement* next, const CGeoOffsetSpec& spec, int side, CGeoArc& arc) {
-  return next != nullptr && ConnectElements(*this, *next, spec, side, arc);
+bool CGeoElement::ConnectTo(CGeoElement* next, const CGeoOffsetSpec& offset, int side, CGeoArc& arc) {
+  return next != nullptr && ConnectElements(*this, *next, offset, side, arc);
 }
 
 bool CGeoElement::FilletWith(CGeoElement* next, double radius, CGeoArc& arc) {
@@ -140,9 +140,9 @@ bool CGeoElement::FilletWith(CGeoElement* next, double radius, CGeoArc& arc) {
   return next != nullptr && builder.FilletWith(*this, *next, radius, arc);
 }
 
-bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& spec, int side,
+bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offset, int side,
                      CGeoArc& arc, const CGeoPoint* corner) {
-  const double r = spec.GetRadius();
+  const double r = offset.GetRadius();
   if (r == 0) {
     a.SetValid();
     b.SetValid();
@@ -157,8 +157,8 @@ bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& spec,
 
   CGeoFrame frameA;
   CGeoFrame frameB;
-  if (!a.IsValid()) a.Offset(spec, frameA, side);
-  if (!b.IsValid() && !b.Offset(spec, frameB, side)) return false;
+  if (!a.IsValid()) a.Offset(offset, frameA, side);
+  if (!b.IsValid() && !b.Offset(offset, frameB, side)) return false;
 
   const bool aCollapsed = a.IsOffsetCollapsed();
   const bool bCollapsed = b.IsOffsetCollapsed();
@@ -181,7 +181,7 @@ bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& spec,
     const double tb = MinOfList(count, onB, index);
     TrimToIntersection(a, b, ta, tb);
     arc.MarkDegenerate();
-    return LowerAndFinish(a, b, arc, spec, r);
+    return LowerAndFinish(a, b, arc, offset, r);
   }
 
   // An outside corner: the offsets part and an arc about the corner joins them.
@@ -201,7 +201,7 @@ bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& spec,
     if (segmentA.SegmentsIntersect(segmentB, ta, tb)) {
       if (ta > 1 && tb < 0) {
         MakeCornerArc(a, b, cornerPoint, arc);
-        return LowerAndFinish(a, b, arc, spec, r);
+        return LowerAndFinish(a, b, arc, offset, r);
       }
       if (!outOfPlane) return false;
       if (ta > 0 && ta < 1) a.MoveEnd(segmentA.PointAt(ta), ta);
@@ -209,7 +209,7 @@ bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& spec,
     }
   }
   MakeCornerArc(a, b, cornerPoint, arc);
-  return LowerAndFinish(a, b, arc, spec, r);
+  return LowerAndFinish(a, b, arc, offset, r);
 }
 
 void MakeCornerArc(CGeoElement& a, CGeoElement& b, const CGeoPoint& centre, CGeoArc& arc) {
@@ -264,13 +264,13 @@ bool ConnectWithRadius(CGeoElement& a, CGeoElement& b, double radius, int side, 
   return true;
 }
 
-bool OffsetOnce(CGeoElement& element, const CGeoOffsetSpec& spec, int side) {
-  if (spec.GetRadius() == 0) {
+bool OffsetOnce(CGeoElement& element, const CGeoOffsetSpec& offset, int side) {
+  if (offset.GetRadius() == 0) {
     element.SetValid();
     return true;
   }
   if (element.IsValid()) return false;
-  return element.OffsetSimple(spec, side);
+  return element.OffsetSimple(offset, side);
 }
 
 bool CGeoFilletBuilder::Start(CGeoElement& a, CGeoElement& b, double filletRadius,
@@ -338,12 +338,12 @@ bool CGeoFilletBuilder::Solve() {
   }
   const bool level = a.IsLevel() && b.IsLevel();
   const int sides[2] = {level ? -1 : 2, level ? 1 : 3};
-  const CGeoOffsetSpec spec(2 * radius);
+  const CGeoOffsetSpec offset(2 * radius);
   const bool savedMode = GetToolpathMode();
   SetToolpathMode(false);
   bool solved = false;
   for (int side : sides) {
-    if (TryFilletSide(spec, side)) {
+    if (TryFilletSide(offset, side)) {
       solved = true;
       break;
     }
@@ -352,22 +352,22 @@ bool CGeoFilletBuilder::Solve() {
   return solved;
 }
 
-bool CGeoFilletBuilder::TryFilletSide(const CGeoOffsetSpec& spec, int side) {
+bool CGeoFilletBuilder::TryFilletSide(const CGeoOffsetSpec& offset, int side) {
   const std::unique_ptr<CGeoElement> a = first->Clone();
   const std::unique_ptr<CGeoElement> b = second->Clone();
   CGeoFrame frameA;
   CGeoFrame frameB;
-  a->Offset(spec, frameA, side);
-  b->Offset(spec, frameB, side);
+  a->Offset(offset, frameA, side);
+  b->Offset(offset, frameB, side);
   const bool aCollapsed = a->IsOffsetCollapsed();
   const bool bCollapsed = b->IsOffsetCollapsed();
   if (aCollapsed && bCollapsed) return false;
   if (aCollapsed) {
     frameA.startSide = frameB.startSide;
-    a->Offset(spec, frameA, side);
+    a->Offset(offset, frameA, side);
   } else if (bCollapsed) {
     frameB.startSide = frameA.startSide;
-    b->Offset(spec, frameB, side);
+    b->Offset(offset, frameB, side);
   }
   int count = 0;
   double onA[GeoIntersectionCapacity];

@@ -73,9 +73,9 @@ bool CGeoLine::IsZeroLengthXY() const {
 
 double CGeoLine::GetInfiniteValue(int) const { return DBL_MAX; }
 
-bool CGeoLine::Offset(const CGeoOffsetSpec& spec, CGeoFrame& frame, int type) {
-  double d = spec.GetRadius();
-  const CGeoVector& axis = spec.GetDirection();
+bool CGeoLine::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
+  double d = offset.GetRadius();
+  const CGeoVector& axis = offset.GetDirection();
   TangentAt(frame.startTangent, 0);
   const CGeoVector& t = frame.startTangent;
   if (t.IsParallel(axis)) {

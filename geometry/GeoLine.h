@@ -39,7 +39,7 @@ public:
   void SetToolDiameter(double diameter) override { toolDiameter = diameter; }
   bool IsZeroLengthXY() const override;
   double GetInfiniteValue(int which) const override;
-  bool Offset(const CGeoOffsetSpec& spec, CGeoFrame& frame, int type) override;
+  bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) override;
   bool MoveStart(const CGeoPoint& point, double t) override;
   bool MoveEnd(const CGeoPoint& point, double t) override;
   void ReverseDirection() override { Reverse(); }

@@ -10,6 +10,8 @@
 #include "events/ProgramStream.h"
 #include "events/ProgramText.h"
 #include "events/RecordReader.h"
+#include "framework/CErrorLog.h"
+#include "framework/TStopwatch.h"
 
 namespace {
 
@@ -158,27 +160,48 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
   CKeywordValue* type = CRecordReader::FindKeyword("TYPE");
   if (type == nullptr) return 0;
   SysStat& status = GetSysStat();
+  TStopwatch total, parsing, building, loop;
+  total.Start();
   int count = 0;
   std::string line;
   while (stream.GetErrors() == 0) {
     if (status.IsStopRequested()) break;
+    loop.Start();
     type->Clear();
     const int lineStart = stream.GetPosition();
     stream.ReadLine(line, kMaxEventLine);
-    if (line.empty()) continue;
-    if (reader.IsSectionEndLine(line.c_str())) break;
-    stream.Seek(lineStart);
-    CRecordReader::ClearValues();
-    if (!reader.ParseRecord()) break;
-    ++count;
-    if (!type->IsPresent()) continue;
-    CEvent* event = NewEventOfType(type->GetInt());
-    if (event == nullptr) continue;
-    event->WriteRecord(stream);
-    if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
-    events.Append(*event);
-    CEvent::DeleteIfValid(event);
+    if (!line.empty()) {
+      if (reader.IsSectionEndLine(line.c_str())) break;
+      stream.Seek(lineStart);
+      parsing.Start();
+      CRecordReader::ClearValues();
+      if (!reader.ParseRecord()) break;
+      parsing.Stop();
+      ++count;
+    }
+    building.Start();
+    if (CEvent* event = !line.empty() && type->IsPresent() ? NewEventOfType(type->GetInt()) : nullptr) {
+      event->WriteRecord(stream);
+      if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
+      events.Append(*event);
+      CEvent::DeleteIfValid(event);
+    }
+    building.Stop();
+    loop.Stop();
   }
+  // Each watch measures from its latest start to the end of the reading.
+  for (TStopwatch* watch : {&parsing, &building, &loop, &total}) watch->Stop();
+  // The formatted seconds share one buffer, so each is copied before the next is made.
+  std::string report = "Elapased times:\nParseRecord:  ";
+  report += parsing.FormatSeconds(6);
+  report += "\nDatabase Access:  ";
+  report += building.FormatSeconds(6);
+  report += "\nIn Loop:  ";
+  report += loop.FormatSeconds(6);
+  report += "\nIn ParseEvents:  ";
+  report += total.FormatSeconds(6);
+  report += "\n";
+  ErrorLog.LogText(report.c_str());
   return count;
 }
 

@@ -120,6 +120,11 @@ std::string CDRO1AxisDisplay::GetLastText() {
   return LastText;
 }
 
+double CDRO1AxisDisplay::GetLastValue() {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  return LastValue;
+}
+
 void CDRO1AxisDisplay::SetValue(double position, double absoluteOffset) {
   {
     std::lock_guard<std::recursive_mutex> guard(lock);

@@ -49,6 +49,7 @@ class CDRO1AxisDisplay : public TWin {
   // What the row shows now: the reading, the text last drawn, the mode word and the colour.
   double GetReading();
   std::string GetLastText();
+  double GetLastValue();
   bool IsAbsMode() const { return AbsMode != 0; }
   bool ShowsAbsWord() const { return AbsMode != 0 && DistanceToGo == 0; }
   COLORREF GetRowBackground() const { return Background; }

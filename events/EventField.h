@@ -348,6 +348,7 @@ public:
   static constexpr size_t kMaxText = 79;
   CTextField(int promptTextId = 0, int secondTextId = 0);
   std::string GetText() override { return text; }
+  const std::string& Text() const { return text; }
   bool SetText(const char* newText) override;
   bool IsTextValid(const char*) override { return true; }
   int GetMaxInputLength() const override { return 80; }

@@ -135,7 +135,7 @@ int BuildBlock(ScreenTable& table, int base, int backTarget, int helpRow, const 
 }  // namespace
 
 int BuildMillServiceCodeGraph(ScreenTable& table, int base, int, int backTarget, int helpRow) {
-  // The service-code dispatcher takes MakeServiceCodeTargetRows(base, helpRow, false) when it lands.
+  // EnterServiceCode::SetTargetRows takes its rows from MakeServiceCodeTargetRows.
   return BuildBlock(table, base, backTarget, helpRow, kMillRows, kMillMenus);
 }
 

@@ -130,7 +130,8 @@ TEST_F(ScreenGraphTest, LatheGraphRowsAndTheSwitchKeepsMillOnlyRows) {
   for (int row : {221, 224, 240}) EXPECT_EQ(table->GetRow(row).swap, 1) << row;
   for (int row : {55, 61, 74, 81, 86, 90, 91, 140, 142, 144, 160, 168, 171, 250, 271})
     EXPECT_TRUE(table->GetRow(row).IsOverlay()) << row;
-  for (int row : {47, 50, 111, 221, 223, 224, 226, 232, 240, 241, 271}) EXPECT_EQ(table->GetRow(row).helpTarget, 0) << row;
+  for (int row : {47, 50, 111, 221, 223, 224, 226, 232, 240, 241, 271})
+    EXPECT_EQ(table->GetRow(row).helpTarget, 0) << row;
   EXPECT_EQ(table->GetRow(1).helpTarget, 271);
   EXPECT_EQ(table->GetRow(232).TargetFor('X'), 250);
   EXPECT_EQ(table->GetRow(232).TargetFor('A'), 0);

@@ -15,7 +15,9 @@ class RecordingMenu : public TestMenuHost {
  public:
   void EnableAllSoftkeys() override {}
   void SetLabelById(int index, int textId) override { labels[index] = std::to_string(textId); }
-  void SetLabelText(int index, const char16_t* text) override { labels[index] = std::string(text, text + Length(text)); }
+  void SetLabelText(int index, const char16_t* text) override {
+    labels[index] = std::string(text, text + Length(text));
+  }
   void ClosePathWindow() override { actions.push_back("close path"); }
   void ShowWindowsDesktop(const char* title) override { actions.push_back(std::string("desktop ") + title); }
   void ToggleAxisMode() override { actions.push_back("toggle"); }

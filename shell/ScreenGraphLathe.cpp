@@ -18,7 +18,7 @@ void BuildLatheScreenGraph(ScreenTable& table) {
       {.row = 20, .screen = &DroLathe, .f = {0, 22, 23, 24, 0, 26, 27, 28}, .back = 2},
       {.row = 22, .screen = &Dro_PowerFeed_Lathe},
       {.row = 23, .screen = &Dro_DoOneLathe},
-      {.row = 24, .screen = &Dro_GoTo_Lathe},
+      {.row = 24, .screen = &Dro_GoTo_Lathe, .f = {0, 0, 0, 0, 0, 0, 0, 20}, .back = 20},
       {.row = 26, .screen = &Dro_ReturnAbs0},
       {.row = 27, .screen = &Dro_SetSpeed},
       {.row = 28, .screen = &Dro_ToolNum},

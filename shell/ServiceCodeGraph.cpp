@@ -125,6 +125,7 @@ int BuildBlock(ScreenTable& table, int base, int backTarget, int helpRow, const 
     }
     if (r.offset == 0) row.back = backTarget;
     if (r.offset == kEnterCode) row.passOn = base + kDispatchedRow;
+    if (r.screen == &ServiceCode_ControlInputOutput) row.refused = base;
     if (r.offset == kCode319) row.help = 0;
     if (r.offset == kSaveFiles) row = GraphRow{.row = base + kSaveFiles, .screen = r.screen, .esc = 0, .help = 0};
     WriteGraphRows(table, &row, 1, helpRow);

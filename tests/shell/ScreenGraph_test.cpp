@@ -57,6 +57,8 @@ TEST_F(ScreenGraphTest, KeysLeadThroughTheStartAndModeSelectRowsOfBothGraphs) {
       {"mill program editor and back", 1, 2, {{113, 47}, {135, 50}, {135, 47}, {134, 51}}},
       {"mill file open hands on", 1, 176, {{114, 224}, {119, 176}, {114, 224}, {135, 2}}},
       {"mill run start key set", 1, 164, {{'D', 242}}},
+      {"mill jog and go-to back to the DRO", 1, 20, {{112, 21}, {119, 20}, {115, 24}, {322, 20}, {118, 27}, {135, 20}}},
+      {"lathe go-to back to the DRO", 4, 20, {{115, 24}, {119, 20}}},
       {"lathe init refuses to mode select", 4, 0, {{135, 1}, {134, 2}}},
       {"lathe service 203 to max rpm", 4, 0, {{135, 1}, {112, 5}, {119, 10}}},
       {"lathe service 203 Esc back to init", 4, 5, {{27, 1}}},
@@ -158,6 +160,8 @@ TEST_F(ScreenGraphTest, ServiceBlocksLinkMenusCodesAndTheirWayBack) {
       {"mill code 324 F8 to its menu", 1, 363, 0, 0, 307, 354, 307, 270, 307},
       {"lathe code 333 F8 to its menu", 4, 373, 0, 0, 307, 354, 307, 271, 307},
       {"mill operator default more", 1, 373, 372, 0, 0, 354, 304, 270, 0},
+      {"mill I/O check", 1, 371, 0, 0, 0, 354, 300, 270, 300},
+      {"lathe I/O check", 4, 374, 0, 0, 0, 354, 300, 271, 300},
       {"lathe operator default more", 4, 365, 366, 0, 0, 354, 304, 271, 0},
   };
   for (const Case& c : cases) {

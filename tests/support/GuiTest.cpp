@@ -1,6 +1,5 @@
 #include "tests/support/GuiTest.h"
 
-#include "tests/support/FontCacheLeaks.h"
 #include "tests/support/XvfbServer.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 //   draw <hwnd>         take the focus with a hidden window, then draw into the window with that decimal handle
 //   type <vk>           type one key into whatever has the input focus
 #include "platform/WinUser.h"
-#include "tests/support/FontCacheLeaks.h"
 
 #include <chrono>
 #include <cstdlib>

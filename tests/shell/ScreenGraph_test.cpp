@@ -63,6 +63,8 @@ TEST_F(ScreenGraphTest, KeysLeadThroughTheStartAndModeSelectRowsOfBothGraphs) {
       {"mill teach and its tool number", 1, 25, {{118, 20}}},
       {"mill teach tool number back to teach", 1, 43, {{135, 25}}},
       {"lathe tool groups act as overlays", 4, 138, {{112, 138}, {113, 138}, {322, 133}}},
+      {"part drawing and its sub-screens", 1, 135, {{114, 145}, {135, 135}, {112, 147}, {119, 135}, {322, 133}}},
+      {"part drawing left through the reset row", 4, 147, {{27, 149}}},
       {"lathe DRO sub-screens back to the DRO", 4, 20, {{115, 24}, {119, 20}, {113, 22}, {322, 20}, {117, 26},
                                                     {135, 20}, {118, 27}, {119, 20}}},
       {"lathe init refuses to mode select", 4, 0, {{135, 1}, {134, 2}}},

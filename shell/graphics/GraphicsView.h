@@ -41,6 +41,9 @@ class CGraphicsView {
   // The viewer screens.
   void ShowProgram();
   void ShowProgramSimple();
+  // Each viewer's entry up to its key loop; false when no viewer opened.
+  bool StartProgramViewer();
+  bool StartSimpleViewer();
   // One key of each viewer's loop; false when the viewer closed.
   bool HandleViewerKey(int key);
   bool HandleSimpleKey(int key);

@@ -80,7 +80,11 @@ void CGraphicsView::WholeView() {
 }
 
 void CGraphicsView::ShowProgram() {
-  if (RefuseLongProgram()) return;
+  if (StartProgramViewer()) ViewerKeyLoop();
+}
+
+bool CGraphicsView::StartProgramViewer() {
+  if (RefuseLongProgram()) return false;
   ViewerKeys[0] = 536;
   ViewerKeys[1] = 734;
   ViewerKeys[2] = 741;
@@ -88,12 +92,12 @@ void CGraphicsView::ShowProgram() {
   LatheView = SysStat::IsLathe() ? 1 : 0;
   static const int kMillViews[4] = {539, 540, 541, 542};
   for (int i = 0; i < 4; ++i) ViewerKeys[4 + i] = LatheView ? kBlankText : kMillViews[i];
-  if (OpenViewer()) ViewerKeyLoop();
+  ViewerEventCount = CurrentEventCount();
+  return OpenViewer();
 }
 
 void CGraphicsView::ViewerKeyLoop() {
   MessagePump.DrainMessages();
-  ViewerEventCount = CurrentEventCount();
   // Bounded by the operator: every pass reads one key, and the closing keys end it.
   for (;;) {
     if (!NumberEntry) InputLine.HidePrompt(0);
@@ -183,11 +187,15 @@ bool CGraphicsView::HandleViewerKey(int key) {
 }
 
 void CGraphicsView::ShowProgramSimple() {
-  if (RefuseLongProgram()) return;
+  if (StartSimpleViewer()) SimpleKeyLoop();
+}
+
+bool CGraphicsView::StartSimpleViewer() {
+  if (RefuseLongProgram()) return false;
   LatheView = SysStat::IsLathe() ? 1 : 0;
   for (int i = 0; i < 7; ++i) ViewerKeys[i] = kBlankText;
   ViewerKeys[7] = 11;
-  if (OpenViewer()) SimpleKeyLoop();
+  return OpenViewer();
 }
 
 void CGraphicsView::SimpleKeyLoop() {

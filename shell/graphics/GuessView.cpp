@@ -84,14 +84,18 @@ void CGuessView::CloseGuess() {
 }
 
 void CGuessView::ShowGuess() {
+  if (StartGuess()) GuessKeyLoop();
+}
+
+bool CGuessView::StartGuess() {
   LatheView = 0;
   Accepted = 0;
   ViewerKeys[5] = 61;
   ViewerKeys[6] = 61;
   ViewerKeys[7] = 742;
-  if (!OpenGuessWindow()) return;
+  if (!OpenGuessWindow()) return false;
   ShowArrowSoftkeys();
-  GuessKeyLoop();
+  return true;
 }
 
 void CGuessView::GuessKeyLoop() {

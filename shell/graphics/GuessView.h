@@ -12,6 +12,8 @@ class CGuessView : public CGraphicsView {
   ~CGuessView();
 
   void ShowGuess();
+  // The entry up to the key loop; false when the window could not be made.
+  bool StartGuess();
 
   // Waits at most the given milliseconds for the held key's release: 0 released, 258 still held.
   // Tests put their own clock here.

@@ -303,4 +303,29 @@ TEST_F(GraphicsViewTest, TheViewerCoversTheMainWindowAndClosingPutsItBack) {
   view.CloseViewer();  // nothing open: nothing happens
 }
 
+TEST_F(GraphicsViewTest, APartSeenFromTheTopTheFrontAndIsometricShowsItsTriadAndLabels) {
+  // A pocket outline one deep with a drill row beside it.
+  const CGeoPoint corners[5] = {{20, 10, -5}, {60, 10, -5}, {60, 40, -5}, {20, 40, -5}, {20, 10, -5}};
+  for (int i = 0; i < 4; ++i) AddSegment(8, corners[i], corners[i + 1]);
+  for (int i = 0; i < 4; ++i) AddSegment(2, CGeoPoint(25 + 10 * i, 50, 0), CGeoPoint(25 + 10 * i, 50, -12));
+  ASSERT_TRUE(view.OpenViewer());
+  struct Case {
+    int viewType;
+    const char* file;
+  };
+  const Case cases[] = {{0, "graphics_top.png"}, {2, "graphics_front.png"}, {3, "graphics_isometric.png"}};
+  for (const Case& c : cases) {
+    view.ViewType = c.viewType;
+    view.SetViewType();
+    view.FitView();
+    Settle();
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
+    shot.SavePng(qen::test::OutputPath(c.file));
+    const RECT all{0, 0, shot.Width(), shot.Height()};
+    EXPECT_GT(shot.Count(all, RGB(255, 255, 255), 60), 40) << c.file << ": the triad and its labels";
+    EXPECT_GT(shot.Count(all, RGB(0, 255, 0), 60), 40) << c.file << ": the pocket";
+    EXPECT_GT(shot.Count(all, RGB(255, 255, 0), 60), 5) << c.file << ": the drill row";
+  }
+}
+
 }  // namespace

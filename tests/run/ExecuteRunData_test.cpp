@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/TString.h"
 #include "geometry/GeoPosition.h"
@@ -110,6 +111,8 @@ TEST_F(RunFileExecution, ToolChangeHoldsTheRunAndTrialRunSkipsIt) {
   EXPECT_EQ(board.Calls().back(), "LinearMove 2 0 0");
 
   RecordingBoard trialBoard;
+  // No board takes the global board's mailbox here: free it, as a board would, before the switch.
+  GetSlave().GetSharedBlock()->Proceed = 0;
   GetSysStat().TrialRunOn();
   std::rewind(run.get());
   EXPECT_EQ(ExecuteRunData(run.get(), nullptr, trialBoard, position), 0);

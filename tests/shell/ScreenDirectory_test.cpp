@@ -46,14 +46,17 @@ TEST(ScreenDirectory, HoldsEveryNameInOrderWithTheRegisteredObjects) {
     Screen* screen;
   };
   const Case cases[] = {
-      {0, "TestScreen", &testScreen},     {1, "InitScreen", nullptr},
+      {0, "TestScreen", &testScreen},
       {90, "Prog_Look_AdjustView", &adjustView}, {93, "Prog_Look_AdjustView", &adjustView},
       {91, "Prog_Look_Cycle", &cycle},    {94, "Prog_Look_Cycle", &cycle},
       {224, "EnterServiceCode", &enterServiceCode}, {246, "EnterServiceCode", &enterServiceCode},
-      {234, "Help_Type", &helpTypeA},     {309, "ServiceCode_Type", nullptr},
+      {234, "Help_Type", &helpTypeA},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(ScreenNameTable[c.position].name, c.name) << "position " << c.position;
     EXPECT_EQ(ScreenNameTable[c.position].screen, c.screen) << "position " << c.position;
   }
+  // Names that stand in the table without an object of this test keep their places.
+  EXPECT_STREQ(ScreenNameTable[1].name, "InitScreen");
+  EXPECT_STREQ(ScreenNameTable[309].name, "ServiceCode_Type");
 }

@@ -2,6 +2,8 @@
 // The operator screens that the screen graphs name. Until a screen's own behaviour is built it keeps
 // the base behaviour of Screen; each has its own class so it can be replaced one at a time.
 
+#include "run/PreprocessProgram.h"
+#include "run/RunScreens.h"
 #include "shell/Screen.h"
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
@@ -86,7 +88,6 @@
   X(Help_GroupG) \
   X(Help_GroupG_Trig_Triangle) \
   X(Help_TypeNum) \
-  X(ProcessProgram) \
   X(Prog) \
   X(ProgEditor) \
   X(ProgInOut_Retrv) \
@@ -138,24 +139,6 @@
   X(Prog_Sub_RotateZAxis) \
   X(Prog_Tap) \
   X(Prog_ThreadMill) \
-  X(Run) \
-  X(RunHelp) \
-  X(Run_MultFix) \
-  X(Run_MultFix_DataBack) \
-  X(Run_MultFix_DataFwd) \
-  X(Run_MultFix_PageBack) \
-  X(Run_MultFix_PageFwd) \
-  X(Run_Start) \
-  X(Run_StartEventNum) \
-  X(Run_Start_RunOver) \
-  X(Run_Start_RunTeach) \
-  X(Run_Start_RunTeach_RunOver) \
-  X(Run_Start_ShowAbs) \
-  X(Run_Start_ShowInc) \
-  X(Run_Start_ShowPath) \
-  X(Run_Start_ShowProg) \
-  X(Run_Trialrun) \
-  X(SaveTCStream) \
   X(Select2DEvent) \
   X(Select2DEventMore) \
   X(SelectEvent) \
@@ -275,8 +258,6 @@
   X(ServiceCode203Alt) \
   X(Setup_DrawPart_Reset) \
   X(Setup_Row289) \
-  X(Run_Row248) \
-  X(Run_Row249) \
   X(SelectOvuEventLathe) \
   X(Prog_LatheRow74) \
   X(Prog_LatheRow82) \

@@ -175,13 +175,22 @@ bool TPropertyInspector::EditRow(POINT point) {
   edit.SetEditText(owner ? owner->GetTextA() : "");
   edit.Move();
   SetFocus(edit.GetHwnd());
+  // The popup's handle is kept: when the popup closes during the edit the read fails and the edit
+  // ends, instead of reading every window's messages with a null filter.
+  const HWND popup = window;
   bool accepted = false;
   MSG msg{};
   for (;;) {
-    if (GetMessage(&msg, window, 0, 0) <= 0) break;
+    const BOOL read = GetMessage(&msg, popup, 0, 0);
+    if (read == 0) {
+      // The quit is meant for the program's own loop too.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (read < 0) break;
     // Enter and Esc end the edit; the field never sees them, as a dialog keeps them from it.
-    if (msg.message == WM_KEYDOWN && (msg.wParam == 13 || msg.wParam == 27)) {
-      accepted = msg.wParam == 13;
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
+      accepted = msg.wParam == VK_RETURN;
       break;
     }
     TranslateMessage(&msg);

@@ -11,6 +11,9 @@ class CRDDrillCycle : public CRunDataRecord {
   double X = 0, Y = 0, Z = 0, R = 0, ZR = 0;
   int L = 0;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override { minutes = 0; }
+  // Draws the moves of the cycle as the board makes them; the repeat count is not drawn.
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   // The tool ends at the return height above the hole.
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
@@ -24,6 +27,11 @@ class CRDDrillCycle : public CRunDataRecord {
   // The words a class adds after L.
   virtual void ComposeExtra(std::string&, bool) const {}
   virtual void FillCycle(SlaveCycleRecord& cycle) const;
+  // The rapid approach over the hole and down to R, with the marker at R.
+  void DrawApproach(CGeoPosition& current, const CGeoPosition& offset) const;
+  // The feed stroke from height from to the bottom, the rapid back to ZR with its marker, the pen at ZR.
+  void DrawFinalStroke(double from, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+                       const CGeoPosition& offset) const;
   virtual int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const = 0;
 
  private:
@@ -59,6 +67,9 @@ class CRDG83 final : public CRDDrillCycle {
   CRDG83(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, double q = 0,
          double i = 0, double j = 0, double k = 0)
       : CRDDrillCycle(eG83, 88, "G83", x, y, z, r, zr, l), Q(q), I(i), J(j), K(k) {}
+
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
 
  protected:
   void StoreValues(RecordImage& image) const override;

@@ -26,6 +26,9 @@ using CRDG42 = CRDPlainCode<eG42>;
 class CRDFixture : public CRDCode {
  public:
   int GetFixture() const { return GetEventType() - eG54 + 1; }
+  // Sets the drawing offset to the fixture's offset.
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
@@ -124,6 +127,9 @@ class CRDM21 final : public CRDCode {
 class CRDM30 final : public CRDCode {
  public:
   CRDM30() : CRDCode(eM30) {}
+  // Draws the rapid move to the reference position.
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   bool IsProgramStop() const override { return true; }
 };
 
@@ -191,6 +197,9 @@ class CRDM06 final : public CRunDataRecord {
   CRDM06(int previous = 0, int newTool = 0, int block = 0)
       : CRunDataRecord(eM06, 20), previousTool(previous), tool(newTool), blockNumber(block) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
+  // Draws the rapid move to the reference position.
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   bool IsProgramStop() const override { return true; }
 
  protected:

@@ -19,6 +19,8 @@ class CRDPointMove : public CRunDataRecord {
 class CRDG00 final : public CRDPointMove {
  public:
   CRDG00(double x = 0, double y = 0, double z = 0) : CRDPointMove(eG00, x, y, z) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
@@ -26,6 +28,8 @@ class CRDG00 final : public CRDPointMove {
 class CRDG01 final : public CRDPointMove {
  public:
   CRDG01(double x = 0, double y = 0, double z = 0) : CRDPointMove(eG01, x, y, z) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
@@ -50,6 +54,8 @@ class CRDG02 final : public CRDArcMove {
  public:
   CRDG02(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0)
       : CRDArcMove(eG02, x, y, z, xc, yc, zc) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
@@ -58,6 +64,8 @@ class CRDG03 final : public CRDArcMove {
  public:
   CRDG03(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0)
       : CRDArcMove(eG03, x, y, z, xc, yc, zc) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
@@ -66,6 +74,8 @@ class CRDG09 final : public CRDArcMove {
  public:
   CRDG09(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0)
       : CRDArcMove(eG09, x, y, z, xc, yc, zc) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 };
@@ -76,6 +86,8 @@ class CRDG05 final : public CRunDataRecord {
   double X = 0, Y = 0, P = 0, J = 0;
   CRDG05(double x = 0, double y = 0, double p = 0, double j = 0) : CRunDataRecord(eG05, 40), X(x), Y(y), P(p), J(j) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
 
  protected:
@@ -92,6 +104,8 @@ class CRDG06 final : public CRunDataRecord {
   CRDG06(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0, double revs = 0,
          int gcode = 6)
       : CRunDataRecord(eG06, 72), X(x), Y(y), Z(z), XC(xc), YC(yc), ZC(zc), REVS(revs), code(gcode) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
@@ -108,6 +122,8 @@ class CRDG08 final : public CRunDataRecord {
   int ST = 0, SI = 0;
   CRDG08(double x = 0, double y = 0, double p = 0, double xc = 0, double yc = 0, int st = 0, int si = 0)
       : CRunDataRecord(eG08, 56), X(x), Y(y), P(p), XC(xc), YC(yc), ST(st), SI(si) {}
+  int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+           CGeoPosition& offset) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 

@@ -9,6 +9,7 @@
 #include "run/RunEventType.h"
 
 class CGeoPosition;
+class COpenGLWindow;
 class CSlaveInterface;
 class TString;
 
@@ -62,6 +63,11 @@ class CRunDataRecord {
   virtual void SetText(const char*) {}
   char* FormatLine(char* buffer) const;
   virtual int Execute(CSlaveInterface& board, CGeoPosition& position) const;
+  // Draws the record's path into the current OpenGL context from the pen position current (drawing
+  // coordinates: program coordinates plus offset), leaves its end there and widens the extents by
+  // the points it names. Only the fixture records change offset. The view is not used.
+  virtual int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
+                   CGeoPosition& offset) const;
   virtual void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const;
   virtual bool IsProgramStop() const { return false; }
   virtual int GetStepMark() const { return 0; }

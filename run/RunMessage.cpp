@@ -2,9 +2,44 @@
 
 #include <cstdio>
 
-// The message boxes by text id are not up yet; until they are, the messages go to the error stream.
-void ShowRunMessage(int textId, int number, int kind) {
-  std::fprintf(stderr, "run message %d (number %d, kind %d)\n", textId, number, kind);
+#include "framework/CErrorLog.h"
+#include "framework/TString.h"
+#include "platform/Dialog.h"
+#include "shell/CConfig.h"
+#include "widgets/ErrorMessage.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+// The box with the single OK button.
+constexpr UINT OkButtonOnly = 0;
+
+void LogUnshown(const char* line) {
+  ErrorLog.LogText(line);
+  std::fprintf(stderr, "%s\n", line);
 }
 
-void ShowRunTextBox(const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
+}  // namespace
+
+int ShowRunMessage(int textId, int number, int kind) {
+  if (!MainWindowExists()) {
+    TString line("Message ");
+    line.AppendInt(textId);
+    if (number != 0) line.Append(" (").AppendInt(number).Append(")");
+    line.Append(" kind ").AppendInt(kind).Append(": ").Append(GetLanguageText(textId));
+    LogUnshown(line.GetText());
+    return 0;
+  }
+  if (number != 0) return CErrorMessage(kind, textId, number).GetKey();
+  return CErrorMessage(kind, textId).GetKey();
+}
+
+void ShowRunTextBox(const char* text, const char* caption) {
+  if (!MainWindowExists()) {
+    TString line(caption);
+    line.Append(": ").Append(text);
+    LogUnshown(line.GetText());
+    return;
+  }
+  MessageBox(GetMainWindow().Frame.GetHwnd(), text, caption, OkButtonOnly);
+}

@@ -1,6 +1,24 @@
 #include "run/PreprocessProgram.h"
 
+#include <cstdio>
+
+#include "board/Slave.h"
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventList.h"
+#include "events/LanguageText.h"
+#include "events/ModalState.h"
+#include "events/ProgramDoc.h"
+#include "framework/KeyCodes.h"
+#include "platform/DrivePaths.h"
+#include "platform/WinKernel.h"
+#include "run/InterpreterState.h"
+#include "run/ParseProgram.h"
+#include "run/RunMessage.h"
+#include "run/RunProgress.h"
 #include "shell/ScreenDirectory.h"
+#include "widgets/ErrorMessage.h"
+#include "widgets/MainWindow.h"
 
 CPreprocessProgram ProcessProgram;
 CSaveTCStream SaveTCStream;
@@ -8,7 +26,125 @@ CSaveTCStream SaveTCStream;
 static const ScreenNameRegistration ProcessProgramRegistration("ProcessProgram", &ProcessProgram);
 static const ScreenNameRegistration SaveTCStreamRegistration("SaveTCStream", &SaveTCStream);
 
-unsigned long GetFreeDiskSpaceMB(const char*) { return 0; }
+namespace {
+
+constexpr int kGrowthStep = 20480;
+constexpr int kEventNotOkMessage = 9220;
+constexpr int kZeroFeedMessage = 9221;
+constexpr int kEventNotWrittenMessage = 9229;
+constexpr int kGCodeFileMessage = 9230;
+constexpr int kRunFileMessage = 9231;
+constexpr int kPopupTextBefore = 1064;
+constexpr int kPopupTextAfter = 1047;
+constexpr int kMillLineType = 4;
+constexpr int kMillArcType = 5;
+constexpr double kInchPerMm = 0.03937007874015748;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file) std::fclose(file);
+  }
+};
+
+int ShowBox(int kind, int textId, int number) {
+  if (number < 0) return CErrorMessage(kind, textId).GetKey();
+  return CErrorMessage(kind, textId, number).GetKey();
+}
+
+// Free megabytes by the platform's answer; a failing call counts as none.
+unsigned long FreeMegabytes(const char* root) {
+  ULARGE_INTEGER available{};
+  if (GetDiskFreeSpaceExA(root, &available, nullptr, nullptr)) return static_cast<unsigned long>(available.QuadPart >> 20);
+  DWORD sectorsPerCluster = 0;
+  DWORD bytesPerSector = 0;
+  DWORD freeClusters = 0;
+  DWORD totalClusters = 0;
+  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) return 0;
+  const unsigned long long bytes = static_cast<unsigned long long>(sectorsPerCluster) * bytesPerSector * freeClusters;
+  return static_cast<unsigned long>(bytes >> 20);
+}
+
+// The machine state the board and the status object report, as the interpreter's start state.
+CInterpreterState BoardStartState() {
+  CInterpreterState state;
+  state.base.Reset();
+  state.previous.Reset();
+  state.current.Reset();
+  state.metric = 0;
+  CSlave& board = GetSlave();
+  SysStat& status = GetSysStat();
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  status.GetRefPosition(&x, &y, &z);
+  for (CBlockWords* block : {&state.previous, &state.current}) {
+    block->returnCode.Set(board.GetFeedRateType());
+    block->F.Set(board.GetFeedRate());
+    block->spindleMode.Set(board.GetSpindleSpeedType());
+    block->S.Set(board.GetCurrProgRPM());
+    block->X.Set(x);
+    block->Y.Set(y);
+    block->Z.Set(z);
+    block->T.Set(status.GetTool());
+  }
+  state.current.ClearGiven();
+  return state;
+}
+
+// The lines that bring the machine into the state of the restart block, in the block's units.
+void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
+  SysStat& status = GetSysStat();
+  const CBlockWords& block = state.previous;
+  const double scale = state.metric == 0 ? kInchPerMm : 1.0;
+  const bool lathe = status.IsLatheModel();
+  double refX = 0.0;
+  double refY = 0.0;
+  double refZ = 0.0;
+  status.GetRefPosition(&refX, &refY, &refZ);
+
+  out.Append("T").AppendInt(block.T.value < 1 ? 1 : block.T.value).Append(" M06\n");
+  if (block.S.value != 0) {
+    if (lathe) out.Append("G").AppendInt(block.spindleMode.value).Append("\n");
+    out.Append("S").AppendInt(block.S.value).Append("\n");
+  }
+  out.Append("G0 X").AppendDouble(block.X.value * scale).Append(" Y").AppendDouble(block.Y.value * scale);
+  out.Append("Z").AppendDouble(refZ * scale).Append("\n");
+  if (block.F.value != 0) {
+    if (lathe) out.Append("G").AppendInt(block.returnCode.value).Append("\n");
+    out.Append("F").AppendDouble(block.F.value * scale).Append("\n");
+  }
+  if (lathe) return;
+  if (!SysStat::IsTwoAxisMill()) {
+    out.Append("G1 Z").AppendDouble(block.Z.value * scale).Append("\n");
+  } else if (!status.IsTrialRun()) {
+    out.Append("M00 (Set Z)\n");
+  }
+}
+
+// Writes the text as the whole new content of the file; false when the file cannot be made.
+bool ReplaceFile(const char* windowsPath, const TString& text) {
+  DeleteFile(windowsPath);
+  const std::string path = TranslatePath(windowsPath);
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  const size_t length = static_cast<size_t>(text.GetLength());
+  const bool written = std::fwrite(text.GetText(), 1, length, file.get()) == length;
+  return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+unsigned long GetFreeDiskSpaceMB(const char* root) {
+  switch (GetDriveType(root)) {
+    case DRIVE_UNKNOWN:
+    case DRIVE_NO_ROOT_DIR:
+    case DRIVE_REMOTE:
+    case DRIVE_CDROM:
+      return 0;
+    default:
+      return FreeMegabytes(root);
+  }
+}
 
 const char* TempDriveFor(unsigned long freeMbC, unsigned long freeMbD) {
   return freeMbC / 2 >= freeMbD ? "C:\\" : "D:\\";
@@ -19,46 +155,243 @@ void PickTempDrive(char* buffer) {
   for (int i = 0; i < 4; ++i) buffer[i] = drive[i];
 }
 
-CPreprocessProgram::CPreprocessProgram() = default;
+CPreprocessProgram::CPreprocessProgram() : freeSpace(GetFreeDiskSpaceMB), messageBox(ShowBox) {
+  gcodeText.Reserve(kGrowthStep);
+}
 
 int CPreprocessProgram::OnTrigger(int) { return ScreenResult::Handled; }
 int CPreprocessProgram::Action(int, int) { return ScreenResult::PassOn; }
 
-int CPreprocessProgram::RunProc(TString*, TString*) {
-  resultFlag = 1;
-  return ScreenResult::Refused;
+std::string CPreprocessProgram::ChooseRunFilePath() const {
+  return std::string(TempDriveFor(freeSpace("C:\\"), freeSpace("D:\\"))) + "TEMP274.BIN";
+}
+
+void CPreprocessProgram::SetFreeSpaceSource(std::function<unsigned long(const char*)> source) {
+  freeSpace = source ? std::move(source) : GetFreeDiskSpaceMB;
+}
+
+void CPreprocessProgram::SetMessageBox(std::function<int(int, int, int)> box) {
+  messageBox = box ? std::move(box) : ShowBox;
+}
+
+int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events, CModalState& modal, TString& out,
+                                         int& status) {
+  SysStat& state = GetSysStat();
+  const bool listing = state.ncExport != 0;
+  status = eGenerated;
+  int number = first;
+  for (; number <= last; ++number) {
+    if (state.IsStopRequested()) {
+      status = eStopped;
+      state.SetStopFlags(1);
+      break;
+    }
+    CEvent* event = events.SeekTo(number - 1) ? events.Current<CEvent>() : nullptr;
+    if (!event) {
+      status = eEventFailed;
+      state.SetStopFlags(2);
+      break;
+    }
+    event->SetEventNumber(number);
+    event->ComputeStates(modal);
+    event->SetZeroFeed(false);
+    event->WriteGCodeHeader(out);
+    event->WriteAuxBegin(out);
+    if (listing) {
+      event->WriteExportGCode(modal, out);
+    } else {
+      event->WriteGCode(modal, out);
+    }
+    event->WriteAuxEnd(out);
+    event->AfterWriteGCode();
+    modal.Shift();
+    // A repeated group that could not be written whole says so through the stop flags; the event is
+    // then not in the text, even when it is the last one.
+    if (state.TestStopFlags(1)) {
+      status = eStopped;
+      break;
+    }
+    if (state.TestStopFlags(2)) {
+      status = eEventFailed;
+      break;
+    }
+    if (listing) continue;
+    if (!event->IsOk() && !(event->IsContourElement() && event->IsSolved()) &&
+        messageBox(CErrorMessage::eWarning, kEventNotOkMessage, number) != KEY_F8) {
+      status = eDeclined;
+      break;
+    }
+    if (event->HasZeroFeed() && messageBox(CErrorMessage::eWarning, kZeroFeedMessage, number) != KEY_F8) {
+      status = eDeclined;
+      break;
+    }
+  }
+  return number;
+}
+
+CPreprocessProgram::Generation CPreprocessProgram::GenerateProgram(CProgramDoc& doc, int startEvent, bool listing,
+                                                                   TString& out) {
+  SysStat& state = GetSysStat();
+  // Flags left by an earlier generation would end this one at its first event.
+  state.ClearStopFlags();
+  out.SetLength(0);
+  out.Seek(0);
+  const bool lathe = state.IsLatheModel();
+  out.Append(state.IsMetric() ? "G21\nG40\n" : "G20\nG40\n");
+  if (doc.USE_FIXTURE != 0 && !lathe) out.Append("G54\n");
+  if (lathe) {
+    out.Append("M08\nM07\n");
+    if (!listing) out.Append("G97\nG98\n");
+  } else {
+    out.Append("M09\n");
+  }
+  const int preambleLength = out.GetLength();
+
+  Generation result;
+  CModalState modal;
+  // The events before the start only bring the modal state to it.
+  WriteEventsGCode(1, startEvent - 1, doc.events, modal, out, result.status);
+  out.SetLength(preambleLength);
+  if (result.status == eGenerated) {
+    const int lastTool = modal.lastToolWritten;
+    modal.Reset();
+    modal.end.tool.value = lastTool;
+    modal.end.tool.set = 1;
+    modal.end.tool.absolute = 1;
+    // The first event written begins with a tool change.
+    modal.lastToolWritten = 0;
+    modal.forceToolChange = 1;
+    modal.continuation = 0;
+    if (SysStat::IsTwoAxisMill() && MainWindowExists()) {
+      double x = 0.0;
+      double y = 0.0;
+      double z = 0.0;
+      GetMainWindow().BigDro.GetPositions(x, y, z);
+      modal.SetCurrentPosition(CGeoPosition(x, y, z, z + 2.54));
+    }
+    result.eventNumber = WriteEventsGCode(startEvent < 1 ? 1 : startEvent, doc.events.Count(), doc.events, modal,
+                                          out, result.status);
+  }
+  if (listing && !lathe) {
+    double zLevel = modal.end.zRapid.value;
+    state.MmToDisplay(&zLevel);
+    out.Append("G00 Z").AppendDouble(zLevel).Append("\n");
+  }
+  out.Append("M09\nM30\n");
+  return result;
+}
+
+int CPreprocessProgram::WriteGCodeFile(CProgramDoc& doc, const char* outputPath, int startEvent) {
+  if (doc.events.Count() == 0) return eNoEvents;
+  if (GetSysStat().IsStopRequested()) {
+    resultFlag = 1;
+    return eNotWritten;
+  }
+  const Generation generation = GenerateProgram(doc, startEvent, false, gcodeText);
+  int result = eWritten;
+  if (!ReplaceFile(outputPath, gcodeText)) {
+    messageBox(CErrorMessage::eErrorAndEscape, kGCodeFileMessage, -1);
+    result = eNotWritten;
+  }
+  if (generation.status == eEventFailed) {
+    messageBox(CErrorMessage::eErrorAndEscape, kEventNotWrittenMessage, generation.eventNumber);
+  }
+  if (generation.status != eGenerated || GetSysStat().IsStopRequested()) result = eNotWritten;
+  if (result != eWritten) resultFlag = 1;
+  return result;
 }
 
 int CPreprocessProgram::WriteGCode(CProgramDoc& doc, const char* outputPath, int startEvent) {
-  return WriteGCodeFile(doc, outputPath, startEvent);
+  if (GetSysStat().ncExport == 0) return WriteGCodeFile(doc, outputPath, startEvent);
+  if (doc.events.Count() == 0) return eNoEvents;
+  if (GetSysStat().IsStopRequested()) return eNotWritten;
+  const Generation generation = GenerateProgram(doc, startEvent, true, listingText);
+  return generation.status == eGenerated ? eWritten : eNotWritten;
 }
 
-int CPreprocessProgram::WriteGCodeFile(CProgramDoc&, const char*, int) {
-  resultFlag = 1;
-  return eNotWritten;
+int CPreprocessProgram::ModalFlagAt(CProgramDoc& doc, int eventNumber) {
+  EventList& events = doc.events;
+  CEvent* event = events.SeekTo(eventNumber - 1) ? events.Current<CEvent>() : nullptr;
+  if (!event) return 0;
+  const int type = event->GetTypeCode();
+  if (type != kMillLineType && type != kMillArcType) return 0;
+  GetSysStat().ClearStopFlags();
+  TString scratch;
+  scratch.Reserve(kGrowthStep);
+  CModalState modal;
+  int status = eGenerated;
+  WriteEventsGCode(1, eventNumber - 1, events, modal, scratch, status);
+  return status == eGenerated ? modal.continuation : 0;
 }
-
-int CPreprocessProgram::WriteEventsGCode(int first, int, EventList&, CModalState&, TString&, int& status) {
-  status = eEventFailed;
-  return first;
-}
-
-int CPreprocessProgram::ModalFlagAt(CProgramDoc&, int) { return 0; }
 
 void CPreprocessProgram::ExportNcListing(TString& out, int mode) {
+  SysStat& state = GetSysStat();
   exportMode = mode;
+  state.ncExport = 1;
   out.SetLength(0);
+  out.Seek(0);
+  listingText.SetLength(0);
+  listingText.Seek(0);
+  if (WriteGCode(state.GetCurrentDoc(), "TEMPBUF.DAT", 1) != eNoEvents) out.AppendString(listingText);
+  state.ncExport = 0;
 }
 
-void CPreprocessProgram::ShowProcessingPopup(const char*) {}
-void CPreprocessProgram::HideProcessingPopup() {}
-
-std::string CPreprocessProgram::ChooseRunFilePath() const { return "C:\\TEMP274.BIN"; }
-
-void CPreprocessProgram::SetFreeSpaceSource(std::function<unsigned long(const char*)> source) {
-  freeSpace = std::move(source);
+void CPreprocessProgram::ShowProcessingPopup(const char* fileName) {
+  if (!MainWindowExists()) return;
+  std::string text = LanguageText(kPopupTextBefore);
+  if (fileName && SysStat::GetRunFilePath() != fileName) text += fileName;
+  text += LanguageText(kPopupTextAfter);
+  GetMainWindow().ShowMessage(text.c_str(), 1, 0);
 }
 
-void CPreprocessProgram::SetWarningPrompt(std::function<int(int, int)> prompt) { warningPrompt = std::move(prompt); }
+void CPreprocessProgram::HideProcessingPopup() {
+  if (MainWindowExists()) GetMainWindow().HideMessage();
+}
 
-int CSaveTCStream::Enter(TString*, TString*) { return ScreenResult::PassOn; }
+int CPreprocessProgram::RunProc(TString* gcodePath, TString* runFilePath) {
+  resultFlag = 1;
+  const std::string runFileName = ChooseRunFilePath();
+  if (runFilePath) runFilePath->Assign(runFileName.c_str());
+  std::unique_ptr<std::FILE, FileCloser> runFile(std::fopen(TranslatePath(runFileName).c_str(), "w+b"));
+  if (!runFile) {
+    ShowRunMessage(kRunFileMessage, 0, 2);
+    return ScreenResult::Refused;
+  }
+  if (GetSysStat().IsStopRequested()) return ScreenResult::Refused;
+
+  CInterpreterState start = BoardStartState();
+  const char* gcodeName = gcodePath ? gcodePath->GetText() : "";
+  std::unique_ptr<std::FILE, FileCloser> gcode(*gcodeName ? std::fopen(TranslatePath(gcodeName).c_str(), "rb")
+                                                          : nullptr);
+  SetRunRecordCount(1);
+  if (!gcode) return ScreenResult::Refused;
+
+  TString preamble;
+  if (startBlock > 1) {
+    if (!ParseProgram(preamble, gcode.get(), nullptr, startBlock, start)) return ScreenResult::Refused;
+    if (std::fseek(runFile.get(), 0, SEEK_SET) != 0) {
+      ShowRunTextBox("Error in CPreprocessProgram::RunProc(.", "fseek error");
+      return ScreenResult::Refused;
+    }
+    const int next = std::getc(gcode.get());
+    if (next != EOF) {
+      std::ungetc(next, gcode.get());
+      BuildRestartPreamble(start, preamble);
+      start.previous.N.value = startBlock - 1;
+      start.current.N.Set(startBlock);
+      start.current.S.value = start.previous.S.value + 1;
+      start.current.F.value = start.previous.F.value + 1;
+    }
+    SetRunRecordCount(1);
+  }
+  bool completed = ParseProgram(preamble, gcode.get(), runFile.get(), 0, start);
+  gcode.reset();
+  if (std::fclose(runFile.release()) != 0) completed = false;
+  resultFlag = completed ? 0 : 1;
+  return completed ? ScreenResult::PassOn : ScreenResult::Refused;
+}
+
+int CSaveTCStream::Enter(TString* text, TString*) {
+  GetSysStat().runFileText = text && text->GetText() ? text->GetText() : "";
+  return ScreenResult::PassOn;
+}

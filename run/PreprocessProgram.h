@@ -67,19 +67,26 @@ class CPreprocessProgram : public Screen {
   int GetStartBlock() const { return startBlock; }
   void SetStartBlock(int block) { startBlock = block; }
 
-  // Where the drive choice reads free megabytes and where the event warnings ask the operator (the
-  // closing key comes back); the control's own are in place until a test puts others.
+  // Where the drive choice reads free megabytes, and where the generation shows its numbered boxes
+  // (number -1: none in the title) and gets the closing key; null puts the control's own back.
   void SetFreeSpaceSource(std::function<unsigned long(const char* root)> source);
-  void SetWarningPrompt(std::function<int(int textId, int eventNumber)> prompt);
+  void SetMessageBox(std::function<int(int kind, int textId, int number)> box);
 
  private:
+  struct Generation {
+    int status = eGenerated;
+    int eventNumber = 0;  // where the generation ended
+  };
+  // The preamble, the events from startEvent on and the end of the program into out.
+  Generation GenerateProgram(CProgramDoc& doc, int startEvent, bool listing, TString& out);
+
   int resultFlag = 0;
   int startBlock = 0;
   TString gcodeText;
   TString listingText;
   int exportMode = 0;
   std::function<unsigned long(const char*)> freeSpace;
-  std::function<int(int, int)> warningPrompt;
+  std::function<int(int, int, int)> messageBox;
 };
 
 // "SaveTCStream": takes the run-file name for the run screens; otherwise it is "ProcessProgram".

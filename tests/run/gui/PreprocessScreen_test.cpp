@@ -1,0 +1,102 @@
+#include "run/PreprocessProgram.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "framework/KeyCodes.h"
+#include "tests/events/TestEvents.h"
+#include "tests/widgets/gui/BoxKeys.h"
+#include "tests/widgets/gui/WidgetTest.h"
+#include "widgets/ErrorMessage.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+using qen::test::KeyTyper;
+using qen::test::Narrow;
+using qen::test::TypedKey;
+using qen::test::WidgetTest;
+
+// The preprocessor with the control's own boxes and the main window's pop-up.
+class PreprocessScreen : public WidgetTest {
+ protected:
+  void SetUp() override {
+    main = &GetMainWindow();
+    folder = std::filesystem::temp_directory_path() / ("qen-preprocess-gui-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    GetSysStat().SetMetric();
+    GetSysStat().ClearStopRequest();
+    GetSysStat().SelectProgram(0);
+    GetProgramDoc(0).Reset("0");
+    ProcessProgram.SetResultFlag(0);
+  }
+  void TearDown() override {
+    GetProgramDoc(0).Reset("0");
+    ProcessProgram.SetResultFlag(0);
+    std::filesystem::remove_all(folder);
+    WidgetTest::TearDown();
+  }
+  std::string Output() const { return (folder / "PART.GCD").string(); }
+  std::string Written() const {
+    std::ifstream in(folder / "PART.GCD", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  CMainWindow* main = nullptr;
+  std::filesystem::path folder;
+};
+
+TEST_F(PreprocessScreen, ProcessingPopupNamesTheProgramFile) {
+  struct Case {
+    std::string file;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C:\\QEN\\PART.GCD", Text(1064) + "C:\\QEN\\PART.GCD" + Text(1047)},
+      {SysStat::GetRunFilePath(), Text(1064) + Text(1047)},
+  };
+  for (const Case& c : cases) {
+    ProcessProgram.ShowProcessingPopup(c.file.c_str());
+    EXPECT_EQ(Narrow(main->Popup.GetLastText()), c.shown) << c.file;
+    EXPECT_TRUE(main->Popup.IsVisible()) << c.file;
+    ProcessProgram.HideProcessingPopup();
+    EXPECT_FALSE(main->Popup.IsVisible()) << c.file;
+  }
+  EXPECT_FALSE(Text(1064).empty());
+}
+
+TEST_F(PreprocessScreen, WarningBoxOfAnEventThatIsNotOk) {
+  struct Case {
+    const char* name;
+    int key;
+    int result;
+    bool secondWritten;
+  };
+  const Case cases[] = {{"F8 goes on", KEY_F8, 0, true}, {"Esc stops", KEY_ESC, 1, false}};
+  for (const Case& c : cases) {
+    GetProgramDoc(0).Reset("0");
+    ProcessProgram.SetResultFlag(0);
+    testevents::MoveEvent event;
+    event.END.X.SetDouble(10);
+    GetProgramDoc(0).events.Append(event);
+    event.SetOk();
+    GetProgramDoc(0).events.Append(event);
+    int result = -1;
+    {
+      KeyTyper typer([] { return CErrorMessage::GetShownBox() != nullptr; }, {TypedKey{WM_KEYDOWN, c.key}});
+      result = ProcessProgram.WriteGCode(GetProgramDoc(0), Output().c_str(), 1);
+    }
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(ProcessProgram.GetResultFlag(), c.result) << c.name;
+    EXPECT_EQ(Written().find("(Event 2)") != std::string::npos, c.secondWritten) << c.name;
+  }
+}
+
+}  // namespace

@@ -28,7 +28,6 @@ static const ScreenNameRegistration SaveTCStreamRegistration("SaveTCStream", &Sa
 
 namespace {
 
-constexpr int kGrowthStep = 20480;
 constexpr int kEventNotOkMessage = 9220;
 constexpr int kZeroFeedMessage = 9221;
 constexpr int kEventNotWrittenMessage = 9229;
@@ -45,11 +44,6 @@ struct FileCloser {
     if (file) std::fclose(file);
   }
 };
-
-int ShowBox(int kind, int textId, int number) {
-  if (number < 0) return CErrorMessage(kind, textId).GetKey();
-  return CErrorMessage(kind, textId, number).GetKey();
-}
 
 // Free megabytes by the platform's answer; a failing call counts as none.
 unsigned long FreeMegabytes(const char* root) {
@@ -155,9 +149,7 @@ void PickTempDrive(char* buffer) {
   for (int i = 0; i < 4; ++i) buffer[i] = drive[i];
 }
 
-CPreprocessProgram::CPreprocessProgram() : freeSpace(GetFreeDiskSpaceMB), messageBox(ShowBox) {
-  gcodeText.Reserve(kGrowthStep);
-}
+CPreprocessProgram::CPreprocessProgram() : freeSpace(GetFreeDiskSpaceMB), messageBox(ShowRunMessage) {}
 
 int CPreprocessProgram::OnTrigger(int) { return ScreenResult::Handled; }
 int CPreprocessProgram::Action(int, int) { return ScreenResult::PassOn; }
@@ -171,7 +163,7 @@ void CPreprocessProgram::SetFreeSpaceSource(std::function<unsigned long(const ch
 }
 
 void CPreprocessProgram::SetMessageBox(std::function<int(int, int, int)> box) {
-  messageBox = box ? std::move(box) : ShowBox;
+  messageBox = box ? std::move(box) : ShowRunMessage;
 }
 
 int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events, CModalState& modal, TString& out,
@@ -217,11 +209,11 @@ int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events,
     }
     if (listing) continue;
     if (!event->IsOk() && !(event->IsContourElement() && event->IsSolved()) &&
-        messageBox(CErrorMessage::eWarning, kEventNotOkMessage, number) != KEY_F8) {
+        messageBox(kEventNotOkMessage, number, CErrorMessage::eWarning) != KEY_F8) {
       status = eDeclined;
       break;
     }
-    if (event->HasZeroFeed() && messageBox(CErrorMessage::eWarning, kZeroFeedMessage, number) != KEY_F8) {
+    if (event->HasZeroFeed() && messageBox(kZeroFeedMessage, number, CErrorMessage::eWarning) != KEY_F8) {
       status = eDeclined;
       break;
     }
@@ -290,11 +282,11 @@ int CPreprocessProgram::WriteGCodeFile(CProgramDoc& doc, const char* outputPath,
   const Generation generation = GenerateProgram(doc, startEvent, false, gcodeText);
   int result = eWritten;
   if (!ReplaceFile(outputPath, gcodeText)) {
-    messageBox(CErrorMessage::eErrorAndEscape, kGCodeFileMessage, -1);
+    messageBox(kGCodeFileMessage, 0, CErrorMessage::eErrorAndEscape);
     result = eNotWritten;
   }
   if (generation.status == eEventFailed) {
-    messageBox(CErrorMessage::eErrorAndEscape, kEventNotWrittenMessage, generation.eventNumber);
+    messageBox(kEventNotWrittenMessage, generation.eventNumber, CErrorMessage::eErrorAndEscape);
   }
   if (generation.status != eGenerated || GetSysStat().IsStopRequested()) result = eNotWritten;
   if (result != eWritten) resultFlag = 1;
@@ -317,7 +309,6 @@ int CPreprocessProgram::ModalFlagAt(CProgramDoc& doc, int eventNumber) {
   if (type != kMillLineType && type != kMillArcType) return 0;
   GetSysStat().ClearStopFlags();
   TString scratch;
-  scratch.Reserve(kGrowthStep);
   CModalState modal;
   int status = eGenerated;
   WriteEventsGCode(1, eventNumber - 1, events, modal, scratch, status);
@@ -354,7 +345,7 @@ int CPreprocessProgram::RunProc(TString* gcodePath, TString* runFilePath) {
   if (runFilePath) runFilePath->Assign(runFileName.c_str());
   std::unique_ptr<std::FILE, FileCloser> runFile(std::fopen(TranslatePath(runFileName).c_str(), "w+b"));
   if (!runFile) {
-    ShowRunMessage(kRunFileMessage, 0, 2);
+    ShowRunMessage(kRunFileMessage, 0, CErrorMessage::eErrorAndEscape);
     return ScreenResult::Refused;
   }
   if (GetSysStat().IsStopRequested()) return ScreenResult::Refused;

@@ -68,9 +68,9 @@ class CPreprocessProgram : public Screen {
   void SetStartBlock(int block) { startBlock = block; }
 
   // Where the drive choice reads free megabytes, and where the generation shows its numbered boxes
-  // (number -1: none in the title) and gets the closing key; null puts the control's own back.
+  // (number 0: none in the title) and gets the closing key; null puts the control's own back.
   void SetFreeSpaceSource(std::function<unsigned long(const char* root)> source);
-  void SetMessageBox(std::function<int(int kind, int textId, int number)> box);
+  void SetMessageBox(std::function<int(int textId, int number, int kind)> box);
 
  private:
   struct Generation {

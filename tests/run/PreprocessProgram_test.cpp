@@ -65,7 +65,7 @@ public:
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "C" / "QEN");
     std::filesystem::create_directories(root / "D");
-    ProcessProgram.SetMessageBox([this](int kind, int id, int number) {
+    ProcessProgram.SetMessageBox([this](int id, int number, int kind) {
       boxes.push_back({kind, id, number});
       return closingKey;
     });
@@ -271,7 +271,7 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
 TEST_F(Preprocess, GCodeFileThatCannotBeCreatedLeavesNothingToRun) {
   Add(10, 20, -1);
   EXPECT_EQ(ProcessProgram.WriteGCode(Program(), "C:\\NOFOLDER\\PART.GCD", 1), 1);
-  EXPECT_EQ(boxes, (std::vector<Box>{{2, 9230, -1}}));
+  EXPECT_EQ(boxes, (std::vector<Box>{{2, 9230, 0}}));
   EXPECT_EQ(ProcessProgram.GetResultFlag(), 1);
 
   ProcessProgram.SetResultFlag(0);

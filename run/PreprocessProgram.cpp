@@ -221,9 +221,9 @@ int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events,
   return number;
 }
 
-CPreprocessProgram::Generation CPreprocessProgram::GenerateProgram(CProgramDoc& doc, int startEvent, bool listing,
-                                                                   TString& out) {
+CPreprocessProgram::Generation CPreprocessProgram::GenerateProgram(CProgramDoc& doc, int startEvent, TString& out) {
   SysStat& state = GetSysStat();
+  const bool listing = state.ncExport != 0;
   // Flags left by an earlier generation would end this one at its first event.
   state.ClearStopFlags();
   out.SetLength(0);
@@ -242,7 +242,7 @@ CPreprocessProgram::Generation CPreprocessProgram::GenerateProgram(CProgramDoc& 
   Generation result;
   CModalState modal;
   // The events before the start only bring the modal state to it.
-  WriteEventsGCode(1, startEvent - 1, doc.events, modal, out, result.status);
+  result.eventNumber = WriteEventsGCode(1, startEvent - 1, doc.events, modal, out, result.status);
   out.SetLength(preambleLength);
   if (result.status == eGenerated) {
     const int lastTool = modal.lastToolWritten;
@@ -274,12 +274,13 @@ CPreprocessProgram::Generation CPreprocessProgram::GenerateProgram(CProgramDoc& 
 }
 
 int CPreprocessProgram::WriteGCodeFile(CProgramDoc& doc, const char* outputPath, int startEvent) {
+  const std::lock_guard<std::recursive_mutex> hold(generationLock);
   if (doc.events.Count() == 0) return eNoEvents;
   if (GetSysStat().IsStopRequested()) {
     resultFlag = 1;
     return eNotWritten;
   }
-  const Generation generation = GenerateProgram(doc, startEvent, false, gcodeText);
+  const Generation generation = GenerateProgram(doc, startEvent, gcodeText);
   int result = eWritten;
   if (!ReplaceFile(outputPath, gcodeText)) {
     messageBox(kGCodeFileMessage, 0, CErrorMessage::eErrorAndEscape);
@@ -294,10 +295,11 @@ int CPreprocessProgram::WriteGCodeFile(CProgramDoc& doc, const char* outputPath,
 }
 
 int CPreprocessProgram::WriteGCode(CProgramDoc& doc, const char* outputPath, int startEvent) {
+  const std::lock_guard<std::recursive_mutex> hold(generationLock);
   if (GetSysStat().ncExport == 0) return WriteGCodeFile(doc, outputPath, startEvent);
   if (doc.events.Count() == 0) return eNoEvents;
   if (GetSysStat().IsStopRequested()) return eNotWritten;
-  const Generation generation = GenerateProgram(doc, startEvent, true, listingText);
+  const Generation generation = GenerateProgram(doc, startEvent, listingText);
   return generation.status == eGenerated ? eWritten : eNotWritten;
 }
 
@@ -307,6 +309,7 @@ int CPreprocessProgram::ModalFlagAt(CProgramDoc& doc, int eventNumber) {
   if (!event) return 0;
   const int type = event->GetTypeCode();
   if (type != kMillLineType && type != kMillArcType) return 0;
+  const std::lock_guard<std::recursive_mutex> hold(generationLock);
   GetSysStat().ClearStopFlags();
   TString scratch;
   CModalState modal;
@@ -316,6 +319,8 @@ int CPreprocessProgram::ModalFlagAt(CProgramDoc& doc, int eventNumber) {
 }
 
 void CPreprocessProgram::ExportNcListing(TString& out, int mode) {
+  // The diagnostic server asks from its own thread; the flag must not reach a run's generation.
+  const std::lock_guard<std::recursive_mutex> hold(generationLock);
   SysStat& state = GetSysStat();
   exportMode = mode;
   state.ncExport = 1;
@@ -323,7 +328,8 @@ void CPreprocessProgram::ExportNcListing(TString& out, int mode) {
   out.Seek(0);
   listingText.SetLength(0);
   listingText.Seek(0);
-  if (WriteGCode(state.GetCurrentDoc(), "TEMPBUF.DAT", 1) != eNoEvents) out.AppendString(listingText);
+  WriteGCode(state.GetCurrentDoc(), "TEMPBUF.DAT", 1);
+  out.AppendString(listingText);
   state.ncExport = 0;
 }
 

@@ -4,6 +4,7 @@
 // preamble that brings the machine into that block's state.
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "framework/TString.h"
@@ -77,8 +78,9 @@ class CPreprocessProgram : public Screen {
     int status = eGenerated;
     int eventNumber = 0;  // where the generation ended
   };
-  // The preamble, the events from startEvent on and the end of the program into out.
-  Generation GenerateProgram(CProgramDoc& doc, int startEvent, bool listing, TString& out);
+  // The preamble, the events from startEvent on and the end of the program into out; the listing
+  // variant while the NC export flag is set.
+  Generation GenerateProgram(CProgramDoc& doc, int startEvent, TString& out);
 
   int resultFlag = 0;
   int startBlock = 0;
@@ -87,6 +89,8 @@ class CPreprocessProgram : public Screen {
   int exportMode = 0;
   std::function<unsigned long(const char*)> freeSpace;
   std::function<int(int, int, int)> messageBox;
+  // One generation at a time: the run screens and the diagnostic server share the object.
+  std::recursive_mutex generationLock;
 };
 
 // "SaveTCStream": takes the run-file name for the run screens; otherwise it is "ProcessProgram".

@@ -227,6 +227,7 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
   struct Case {
     const char* name;
     void (*prepare)(Preprocess&);
+    int startEvent;
     int result;
     std::vector<Box> boxes;
   };
@@ -237,6 +238,21 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
          t.Add<FailingEvent>(30, 20, -1);
        },
        1,
+       1,
+       {{2, 9229, 2}}},
+      {"an event before the start cannot write its G-code",
+       [](Preprocess& t) {
+         t.Add<FailingEvent>(10, 20, -1);
+         t.Add(30, 20, -1);
+         t.Add(30, 40, -1);
+       },
+       3,
+       1,
+       {{2, 9229, 1}}},
+      {"an event after the last",
+       [](Preprocess& t) { t.Add(10, 20, -1); },
+       3,
+       1,
        {{2, 9229, 2}}},
       {"a stop flag of an earlier generation is cleared",
        [](Preprocess& t) {
@@ -244,6 +260,7 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
          GetSysStat().SetStopFlags(2);
          GetSysStat().SetStopFlags(1);
        },
+       1,
        0,
        {}},
       {"a stop request writes nothing",
@@ -252,8 +269,9 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
          GetSysStat().RequestStop();
        },
        1,
+       1,
        {}},
-      {"a program without events", [](Preprocess&) {}, 8, {}},
+      {"a program without events", [](Preprocess&) {}, 1, 8, {}},
   };
   for (const Case& c : cases) {
     Program().Reset("0");
@@ -262,7 +280,7 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
     GetSysStat().ClearStopFlags();
     ProcessProgram.SetResultFlag(0);
     c.prepare(*this);
-    EXPECT_EQ(WriteProgram(), c.result) << c.name;
+    EXPECT_EQ(WriteProgram(c.startEvent), c.result) << c.name;
     EXPECT_EQ(ProcessProgram.GetResultFlag(), c.result == 1 ? 1 : 0) << c.name;
     EXPECT_EQ(boxes, c.boxes) << c.name;
   }

@@ -1,0 +1,152 @@
+#include "run/RunThread.h"
+
+#include "board/Slave.h"
+#include "board/SysStat.h"
+#include "framework/CErrorLog.h"
+#include "geometry/GeoPosition.h"
+#include "platform/WinUser.h"
+#include "run/ExecuteRunData.h"
+#include "run/RunLocks.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+constexpr DWORD PollMilliseconds = 100;
+constexpr int RunFinishedKey = 68;
+constexpr int BoardMessageKind = 2;
+
+class SlaveRunThreadServices final : public RunThreadServices {
+ public:
+  CSlaveInterface& Records() override { return GetSlave(); }
+  int MoveToToolChangePosition() override { return GetSlave().MoveToToolChangePosition(); }
+  int SetRunMode() override { return GetSlave().SetRunMode(); }
+  int ClearRunMode() override { return GetSlave().ClearRunMode(); }
+  int ServoAbortAndWait() override { return GetSlave().ServoAbortAndWait(); }
+  int SpindleOff() override { return GetSlave().SpindleOff(); }
+  bool IsBusy() override { return GetSlave().IsBusy(); }
+  bool IsThru() override { return GetSlave().IsThru(); }
+  void Sleep(DWORD milliseconds) override { GetSlave().GetClock().Sleep(milliseconds); }
+  void PostKey(int key) override {
+    PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  }
+  void ShowMessage(int kind, int id) override { GetSysStat().PostPendingMessage(kind, id); }
+  void Log(const char* text) override { ErrorLog.LogText(text); }
+};
+
+bool RunStopped() { return GetSysStat().IsRunStopped(); }
+
+// Executes the run file; 9062 when the screen named none. A file that does not open is the
+// executor's to report.
+int ExecuteRunFile(CRunFiles& files, RunThreadServices& services, CGeoPosition& reference) {
+  if (files.name.empty()) return RunTextNoRunFile;
+  std::FILE* executor = std::fopen(files.name.c_str(), "r+b");
+  std::FILE* drawing = std::fopen(files.name.c_str(), "r+b");
+  files.SetDrawFile(drawing);
+  files.SetRunFile(executor);
+  return ExecuteRunData(executor, files.GetPositionStore(), services.Records(), reference);
+}
+
+enum class Exit { End, Error, Abort };
+
+// Back at the tool-change position with the spindle off, waits for the board to finish. The key
+// that ends the run is posted unless the run was stopped on the way.
+Exit ReturnHome(RunThreadServices& services, int& error) {
+  error = services.MoveToToolChangePosition();
+  services.SpindleOff();
+  while (services.IsBusy() && !RunStopped()) services.Sleep(PollMilliseconds);
+  if (!services.IsBusy() && !RunStopped()) {
+    int polls = 0;
+    while (!services.IsThru() && polls < RunThruPolls) {
+      services.Sleep(PollMilliseconds);
+      ++polls;
+    }
+    if (!services.IsThru()) {
+      services.ServoAbortAndWait();
+      services.Log("RUN THREAD ABORTED BY 30 MIN INACTIVITY TIMEOUT\n");
+      services.ShowMessage(BoardMessageKind, RunTextThruTimeout);
+    }
+  }
+  bool stopped = RunStopped();
+  if (error != 0) {
+    services.Log("RUN THREAD ERROR WHILE RETURNING TO HOME\n");
+    services.ShowMessage(BoardMessageKind, error);
+  } else {
+    do {
+      services.Sleep(PollMilliseconds);
+      stopped = RunStopped();
+    } while (!stopped && services.IsBusy());
+  }
+  if (!stopped) services.PostKey(RunFinishedKey);
+  return error == 0 && !stopped ? Exit::End : Exit::Abort;
+}
+
+}  // namespace
+
+RunThreadServices& DefaultRunThreadServices() {
+  static SlaveRunThreadServices services;
+  return services;
+}
+
+CRunFiles::~CRunFiles() {
+  if (runFile) std::fclose(runFile);
+  if (drawFile) std::fclose(drawFile);
+}
+
+void CRunFiles::Reset() {
+  SetRunFile(nullptr);
+  SetDrawFile(nullptr);
+  CLockHold hold(RunFileLock);
+  executingPosition = 0;
+}
+
+void CRunFiles::SetRunFile(std::FILE* file) {
+  if (runFile) std::fclose(runFile);
+  runFile = file;
+}
+
+void CRunFiles::SetDrawFile(std::FILE* file) {
+  CLockHold hold(RunFileLock);
+  if (drawFile) std::fclose(drawFile);
+  drawFile = file;
+}
+
+std::FILE* CRunFiles::GetDrawFile() const {
+  CLockHold hold(RunFileLock);
+  return drawFile;
+}
+
+long CRunFiles::GetExecutingPosition() const {
+  CLockHold hold(RunFileLock);
+  return executingPosition;
+}
+
+int RunThreadBody(CRunFiles& files, RunThreadServices& services) {
+  SysStat& status = GetSysStat();
+  int error = services.MoveToToolChangePosition();
+  services.SetRunMode();
+  Exit exit = error != 0 ? Exit::Error : RunStopped() ? Exit::Abort : Exit::End;
+  if (exit == Exit::End) {
+    CGeoPosition reference;
+    status.GetRefPoint(reference);
+    services.Log("RUN THREAD STARTED\n");
+    error = ExecuteRunFile(files, services, reference);
+    services.Log("RUN THREAD DONE\n");
+    exit = error != 0 ? Exit::Error : RunStopped() ? Exit::Abort : Exit::End;
+  }
+  if (exit == Exit::End) exit = ReturnHome(services, error);
+  if (exit == Exit::Error) {
+    services.ServoAbortAndWait();
+    services.Log("RUN THREAD ERROR DETECTED - THREAD ABORTED\n");
+    services.ShowMessage(BoardMessageKind, error);
+    exit = Exit::Abort;
+  }
+  if (exit == Exit::Abort) {
+    services.ServoAbortAndWait();
+    services.Log("RUN THREAD AT ERROR/ABORT EXIT POINT\n");
+  }
+  status.ClearRunActive();
+  services.ClearRunMode();
+  status.SetRunStopped();
+  services.Log("RUN THREAD CLOSED\n");
+  return error;
+}

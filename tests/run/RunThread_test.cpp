@@ -1,0 +1,226 @@
+#include "run/RunThread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/SysStat.h"
+#include "platform/Sync.h"
+#include "run/MotionRecords.h"
+#include "run/RunProgress.h"
+#include "tests/run/RecordingBoard.h"
+#include "tests/run/RunFileSupport.h"
+
+namespace {
+
+// The board around the records, driven by the test: each answer comes from a script, and the
+// board's clock only counts its polls.
+class ScriptedServices final : public RunThreadServices {
+ public:
+  CSlaveInterface& Records() override { return records; }
+  int MoveToToolChangePosition() override {
+    Note("MoveToToolChangePosition");
+    if (moveResults.empty()) return 0;
+    const int result = moveResults.front();
+    moveResults.pop_front();
+    return result;
+  }
+  int SetRunMode() override { return Note("SetRunMode"); }
+  int ClearRunMode() override { return Note("ClearRunMode"); }
+  int ServoAbortAndWait() override { return Note("ServoAbortAndWait"); }
+  int SpindleOff() override { return Note("SpindleOff"); }
+  bool IsBusy() override { return busyAnswers > 0 && busyAnswers-- > 0; }
+  bool IsThru() override { return thruAfterPolls >= 0 && sleeps >= thruAfterPolls; }
+  void Sleep(DWORD) override {
+    ++sleeps;
+    if (onSleep) onSleep(sleeps);
+  }
+  void PostKey(int key) override { Note("PostKey " + std::to_string(key)); }
+  void ShowMessage(int kind, int id) override { Note("Message " + std::to_string(kind) + " " + std::to_string(id)); }
+  void Log(const char* text) override { logs.push_back(text); }
+
+  RecordingBoard records;
+  std::vector<std::string> calls;
+  std::vector<std::string> logs;
+  std::deque<int> moveResults;
+  int busyAnswers = 0;
+  int thruAfterPolls = 0;  // -1: never
+  int sleeps = 0;
+  std::function<void(int)> onSleep;
+
+ private:
+  int Note(const std::string& call) {
+    calls.push_back(call);
+    return 0;
+  }
+};
+
+class RunThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folderTemplate[] = "/tmp/qen-runthread-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    folder = folderTemplate;
+    event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    ASSERT_NE(event, nullptr);
+    GetSysStat().ClearRunActive();
+    GetSysStat().TrialRunOff();
+    GetSysStat().SetRunActive();
+  }
+  void TearDown() override {
+    files.Reset();
+    CloseHandle(event);
+    std::filesystem::remove_all(folder);
+  }
+
+  // A finished run file of the records.
+  void WriteRunFile(const std::string& bytes, int records) {
+    files.name = folder + "/TEMP274.BIN";
+    FilePtr file(std::fopen(files.name.c_str(), "wb"));
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    SetRunRecordCount(records);
+    SetPreprocessingDone(true);
+  }
+  std::string ThreeMoves() {
+    return StoredForm(CRDG01(1, 0, 0)) + StoredForm(CRDG01(1, 2, 0)) + StoredForm(CRDG01(1, 2, -3));
+  }
+
+  std::string folder;
+  HANDLE event = nullptr;
+  CRunFiles files;
+  ScriptedServices services;
+};
+
+}  // namespace
+
+TEST_F(RunThreadTest, RunGoesFromToolChangeThroughTheFileBackHomeAndPostsTheEnd) {
+  WriteRunFile(ThreeMoves(), 3);
+  services.busyAnswers = 2;
+  EXPECT_EQ(RunThreadBody(files, services), 0);
+  const std::vector<std::string> expected = {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition",
+                                             "SpindleOff", "PostKey 68", "ClearRunMode"};
+  EXPECT_EQ(services.calls, expected);
+  const std::vector<std::string> moves = {"LinearMove 1 0 0", "LinearMove 1 2 0", "LinearMove 1 2 -3"};
+  EXPECT_EQ(services.records.Calls(), moves);
+  const std::vector<std::string> logs = {"RUN THREAD STARTED\n", "RUN THREAD DONE\n", "RUN THREAD CLOSED\n"};
+  EXPECT_EQ(services.logs, logs);
+  EXPECT_EQ(files.GetExecutingPosition(), static_cast<long>(ThreeMoves().size()));
+  EXPECT_NE(files.GetDrawFile(), nullptr) << "the drawing gets its own handle of the run file";
+  EXPECT_NE(files.GetDrawFile(), files.GetRunFile());
+  EXPECT_FALSE(GetSysStat().IsRunActive());
+  EXPECT_TRUE(GetSysStat().IsRunStopped()) << "the flag stays set until the next start";
+}
+
+TEST_F(RunThreadTest, FailuresEndThroughTheAbortExitWithTheirMessage) {
+  struct Case {
+    const char* name;
+    bool runFile;
+    std::deque<int> moveResults;
+    bool stopFirst;
+    std::vector<std::string> calls;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"the move to the tool-change position fails",
+       true,
+       {9106},
+       false,
+       {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait", "Message 2 9106", "ServoAbortAndWait",
+        "ClearRunMode"},
+       9106},
+      {"no run file named",
+       false,
+       {},
+       false,
+       {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait", "Message 2 9062", "ServoAbortAndWait",
+        "ClearRunMode"},
+       9062},
+      {"the run was stopped before it began",
+       true,
+       {},
+       true,
+       {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait", "ClearRunMode"},
+       0},
+      {"the return home fails: the end is still posted",
+       true,
+       {0, 9144},
+       false,
+       {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition", "SpindleOff", "Message 2 9144",
+        "PostKey 68", "ServoAbortAndWait", "ClearRunMode"},
+       9144},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServices scripted;
+    scripted.moveResults = c.moveResults;
+    files.Reset();
+    files.name.clear();
+    if (c.runFile) WriteRunFile(ThreeMoves(), 3);
+    GetSysStat().ClearRunActive();
+    GetSysStat().SetRunActive();
+    if (c.stopFirst) GetSysStat().SetRunStopped();
+    EXPECT_EQ(RunThreadBody(files, scripted), c.result);
+    EXPECT_EQ(scripted.calls, c.calls);
+    const bool ran = !scripted.records.Calls().empty();
+    EXPECT_EQ(ran, c.moveResults.empty() ? c.runFile && !c.stopFirst : c.moveResults.front() == 0);
+    EXPECT_FALSE(GetSysStat().IsRunActive());
+    EXPECT_TRUE(GetSysStat().IsRunStopped());
+  }
+}
+
+TEST_F(RunThreadTest, RecordErrorStopsTheRunWithoutReturningHome) {
+  std::string tooLong = StoredForm(CRDG01(1, 0, 0)) + std::string("\xc8\x00\x01\x00", 4) + std::string(200, '\0');
+  WriteRunFile(tooLong, 2);
+  EXPECT_EQ(RunThreadBody(files, services), 9227);
+  const std::vector<std::string> expected = {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait",
+                                             "Message 2 9227", "ServoAbortAndWait", "ClearRunMode"};
+  EXPECT_EQ(services.calls, expected);
+  EXPECT_EQ(services.logs.at(2), "RUN THREAD ERROR DETECTED - THREAD ABORTED\n");
+}
+
+TEST_F(RunThreadTest, BoardThatNeverReportsThruTimesOutAfterThirtyMinutesOfPolls) {
+  WriteRunFile(ThreeMoves(), 3);
+  services.thruAfterPolls = -1;
+  EXPECT_EQ(RunThreadBody(files, services), 0) << "the time-out sets no error";
+  EXPECT_EQ(services.sleeps, RunThruPolls + 1) << "18,000 polls, then the one before the end";
+  const std::vector<std::string> expected = {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition",
+                                             "SpindleOff", "ServoAbortAndWait", "Message 2 9133", "PostKey 68",
+                                             "ClearRunMode"};
+  EXPECT_EQ(services.calls, expected);
+  EXPECT_EQ(services.logs.at(2), "RUN THREAD ABORTED BY 30 MIN INACTIVITY TIMEOUT\n");
+}
+
+TEST_F(RunThreadTest, StopWhileWaitingForTheBoardEndsAtTheNextPollWithoutTheEndKey) {
+  struct Case {
+    const char* name;
+    int busyAnswers;
+    int stopAtSleep;
+  };
+  const std::vector<Case> cases = {
+      {"while the board is busy after the return home", 50, 3},
+      {"during the last wait for the board", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServices scripted;
+    scripted.busyAnswers = c.busyAnswers;
+    scripted.onSleep = [&](int sleeps) {
+      if (sleeps == c.stopAtSleep) GetSysStat().SetRunStopped();
+    };
+    files.Reset();
+    WriteRunFile(ThreeMoves(), 3);
+    GetSysStat().ClearRunActive();
+    GetSysStat().SetRunActive();
+    EXPECT_EQ(RunThreadBody(files, scripted), 0);
+    EXPECT_EQ(scripted.sleeps, c.stopAtSleep + (c.busyAnswers > 0 ? 1 : 0));
+    const std::vector<std::string> expected = {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition",
+                                               "SpindleOff", "ServoAbortAndWait", "ClearRunMode"};
+    EXPECT_EQ(scripted.calls, expected);
+    EXPECT_EQ(scripted.logs.at(2), "RUN THREAD AT ERROR/ABORT EXIT POINT\n");
+  }
+}

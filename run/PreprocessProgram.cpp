@@ -115,7 +115,8 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
   }
 }
 
-// Writes the text as the whole new content of the file; false when the file cannot be made.
+// Writes the text as the whole new content of the file; false when the file cannot be made or
+// written, and then no part of it is left to be taken for the program.
 bool ReplaceFile(const char* windowsPath, const TString& text) {
   DeleteFile(windowsPath);
   const std::string path = TranslatePath(windowsPath);
@@ -123,7 +124,9 @@ bool ReplaceFile(const char* windowsPath, const TString& text) {
   if (!file) return false;
   const size_t length = static_cast<size_t>(text.GetLength());
   const bool written = std::fwrite(text.GetText(), 1, length, file.get()) == length;
-  return std::fclose(file.release()) == 0 && written;
+  if (std::fclose(file.release()) == 0 && written) return true;
+  DeleteFile(windowsPath);
+  return false;
 }
 
 }  // namespace

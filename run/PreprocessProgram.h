@@ -45,7 +45,8 @@ class CPreprocessProgram : public Screen {
   int RunProc(TString* gcodePath, TString* runFilePath);
 
   // The listing variant while the NC export flag is set, else WriteGCodeFile. 8 for a program without
-  // events, 1 when stopped, declined or not written (the result flag is then 1 as well), else 0.
+  // events, 1 when stopped, declined or not written whole, else 0. A G-code file that is not good for
+  // a run also sets the result flag, so that no preprocessing starts on it.
   int WriteGCode(CProgramDoc& doc, const char* outputPath, int startEvent);
   int WriteGCodeFile(CProgramDoc& doc, const char* outputPath, int startEvent);
   // Writes the G-code of events first to last (1-based) of the list; returns the next event number

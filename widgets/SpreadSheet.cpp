@@ -16,6 +16,29 @@ std::u16string Widen(const char* text) {
 
 }  // namespace
 
+HFONT CSpreadSheetFonts::Get(const char* face, int size, int weight, int underline) {
+  const char* name = face ? face : "";
+  for (const Font& font : Fonts) {
+    if (font.size == size && font.weight == weight && font.underline == underline && font.face == name)
+      return font.handle;
+  }
+  LOGFONT description{};
+  description.lfHeight = -size;
+  description.lfWeight = weight;
+  description.lfUnderline = static_cast<BYTE>(underline);
+  description.lfCharSet = DEFAULT_CHARSET;
+  description.lfOutPrecision = 2;  // OUT_CHARACTER_PRECIS
+  std::strncpy(description.lfFaceName, name, LF_FACESIZE - 1);
+  const HFONT handle = CreateFontIndirect(&description);
+  if (handle) Fonts.push_back(Font{name, size, weight, underline, handle});
+  return handle;
+}
+
+void CSpreadSheetFonts::Clear() {
+  for (const Font& font : Fonts) DeleteObject(font.handle);
+  Fonts.clear();
+}
+
 CSpreadSheet::CSpreadSheet(TWin* parent) {
   SetParentWin(parent);
   AddStyle(WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
@@ -41,8 +64,15 @@ void CSpreadSheet::ResetFields() {
   ScrollLastColumn = -1;
 }
 
-void CSpreadSheet::Reset() {
+void CSpreadSheet::FreeCells() {
   Cells.reset();
+  CellFonts.Clear();
+  RowCount = 0;
+  ColumnCount = 0;
+}
+
+void CSpreadSheet::Reset() {
+  FreeCells();
   ResetFields();
   ScrollWindow.Hide();
   ClipWindow.Hide();
@@ -59,19 +89,18 @@ bool CSpreadSheet::SetSize(long rowCount, long columnCount) {
     return false;
   const int rows = static_cast<int>(rowCount);
   const int columns = static_cast<int>(columnCount);
-  Cells.reset();
-  RowCount = 0;
-  ColumnCount = 0;
+  FreeCells();
   Cells.reset(new (std::nothrow) CSpreadSheetCell[static_cast<size_t>(rows) * columns]);
   if (!Cells) return false;
   RowCount = rows;
   ColumnCount = columns;
+  const HFONT font = CellFonts.Get(FontFace, FontSize, FontWeight, 0);
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
       CSpreadSheetCell& cell = At(i, j);
       cell.SetBackgroundColor(CellBackground);
       cell.SetSize(DefaultColumnWidth, DefaultRowHeight);
-      cell.SetFont(FontFace, FontSize, FontWeight, 0);
+      cell.SetFontHandle(font);
     }
   }
   return true;
@@ -119,7 +148,7 @@ void CSpreadSheet::SetColumnTextColour(int column, COLORREF colour) {
 
 void CSpreadSheet::SetCellFont(int row, int column, const char* face, int size, int weight, int underline) {
   if (!Inside(row, column)) return;
-  At(row, column).SetFont(face, size, weight, underline);
+  At(row, column).SetFontHandle(CellFonts.Get(face, size, weight, underline));
   std::strncpy(FontFace, face ? face : "", sizeof FontFace - 1);
   FontFace[sizeof FontFace - 1] = 0;
   FontSize = size;

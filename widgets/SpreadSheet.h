@@ -6,10 +6,36 @@
 #include "framework/TWin.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CSpreadSheetCell : public TWin {
  public:
   ~CSpreadSheetCell() override = default;
+};
+
+// The fonts of a grid's cells: one per distinct face, size, weight and underline, shared by every cell
+// that uses it, since a grid of thousands of cells would otherwise make a font for each.
+class CSpreadSheetFonts {
+ public:
+  CSpreadSheetFonts() = default;
+  ~CSpreadSheetFonts() { Clear(); }
+  CSpreadSheetFonts(const CSpreadSheetFonts&) = delete;
+  CSpreadSheetFonts& operator=(const CSpreadSheetFonts&) = delete;
+
+  // The font of that description, made on first use; null when it cannot be made.
+  HFONT Get(const char* face, int size, int weight, int underline);
+  // Only once no cell uses the fonts any more.
+  void Clear();
+  size_t Count() const { return Fonts.size(); }
+
+ private:
+  struct Font {
+    std::string face;
+    int size, weight, underline;
+    HFONT handle;
+  };
+  std::vector<Font> Fonts;
 };
 
 class CSpreadSheet : public CWidget {
@@ -66,11 +92,14 @@ class CSpreadSheet : public CWidget {
   TWin& GetScrollBar() { return ScrollBar; }
   // The position the scroll bar indicates: minus the scrolling window's y.
   int GetScrollPosition() const { return scrollPosition; }
+  // How many distinct fonts the cells use.
+  size_t GetFontCount() const { return CellFonts.Count(); }
 
  private:
   bool Inside(int row, int column) const { return row >= 0 && column >= 0 && row < RowCount && column < ColumnCount; }
   CSpreadSheetCell& At(int row, int column) { return Cells[static_cast<size_t>(row) * ColumnCount + column]; }
   void ResetFields();
+  void FreeCells();
 
   int RowCount = 0;
   int ColumnCount = 0;
@@ -87,6 +116,8 @@ class CSpreadSheet : public CWidget {
   int ScrollLastRow = -1;
   int ScrollFirstColumn = 0;
   int ScrollLastColumn = -1;
+  // Declared before the cells, so the fonts outlive every cell that holds one.
+  CSpreadSheetFonts CellFonts;
   std::unique_ptr<CSpreadSheetCell[]> Cells;
   TWin ScrollWindow;
   TWin ClipWindow;

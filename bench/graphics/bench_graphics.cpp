@@ -14,34 +14,50 @@
 #include "shell/graphics/GraphicsView.h"
 #include "tests/shell/graphics/DrawingEvents.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/widgets/gui/PrivateMachineFolder.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
 constexpr int kElements = 5000;
 
-// The display and the view, made once for every benchmark; null with the reason when no X server starts.
+// The display and the view, made once for every benchmark.
+struct Scene {
+  std::unique_ptr<qen::test::XvfbServer> server;
+  std::unique_ptr<CGraphicsView> view;
+  std::string reason;
+};
+
+std::unique_ptr<Scene>& TheScene() {
+  static std::unique_ptr<Scene> scene;
+  return scene;
+}
+
+// Null with the reason when no X server starts or the viewer does not open.
 CGraphicsView* View(std::string& failure) {
-  static std::unique_ptr<qen::test::XvfbServer> server;
-  static std::unique_ptr<CGraphicsView> view;
-  static std::string reason;
-  if (!view && reason.empty()) {
+  std::unique_ptr<Scene>& scene = TheScene();
+  if (!scene) {
+    scene = std::make_unique<Scene>();
     try {
-      server = std::make_unique<qen::test::XvfbServer>(640, 480);
+      scene->server = std::make_unique<qen::test::XvfbServer>(640, 480);
     } catch (const std::runtime_error& error) {
-      reason = std::string("no Xvfb could start: ") + error.what();
-      failure = reason;
-      return nullptr;
+      scene->reason = std::string("no Xvfb could start: ") + error.what();
     }
-    setenv("DISPLAY", server->DisplayName().c_str(), 1);
-    GetConfig();
-    view = std::make_unique<CGraphicsView>(&GetMainWindow().InfoWindow, false);
-    graphicstest::FillGridProgram(kElements);
-    view->ViewType = 3;
-    if (!view->OpenViewer()) reason = "the viewer did not open";
+    if (scene->server) {
+      setenv("DISPLAY", scene->server->DisplayName().c_str(), 1);
+      // The language module and the fonts come from the build's installation folder, the settings from
+      // an empty machine folder of the benchmark's own.
+      setenv("QEN_INSTALL_DIR", QEN_INSTALL_DIR, 0);
+      qen::test::UsePrivateMachineFolder();
+      GetConfig();
+      scene->view = std::make_unique<CGraphicsView>(&GetMainWindow().InfoWindow, false);
+      graphicstest::FillGridProgram(kElements);
+      scene->view->ViewType = 3;
+      if (!scene->view->OpenViewer()) scene->reason = "the viewer did not open";
+    }
   }
-  failure = reason;
-  return reason.empty() ? view.get() : nullptr;
+  failure = scene->reason;
+  return failure.empty() ? scene->view.get() : nullptr;
 }
 
 void BM_RedrawPartView(benchmark::State& state) {
@@ -73,3 +89,14 @@ void BM_BuildDisplayLists(benchmark::State& state) {
 BENCHMARK(BM_BuildDisplayLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The view's windows and GL context go while the display layer still stands; the X server, made before
+// the layer's own objects, outlives them.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (TheScene()) TheScene()->view.reset();
+  return 0;
+}

@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ScreenAt640ShowsTheDroScreenWithAWarningInFront) {
   main->InputLine.ShowPrompt(1);
   qen::test::PumpPending();
   const Screenshot before;
-  before.SavePng(qen::test::OutputPath("widgets_main_window_dro_640.png"));
+  before.SavePng(qen::test::PicturePath("widgets_main_window_dro_640.png"));
   EXPECT_GT(before.Count({80, 88, 530, 308}, 0xC0C0C0, 8), 50000) << "the DRO panel";
 
   Screenshot withBox;
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, ScreenAt640ShowsTheDroScreenWithAWarningInFront) {
   }
   ASSERT_EQ(withBox.Width(), 640);
   ASSERT_EQ(withBox.Height(), 480);
-  withBox.SavePng(qen::test::OutputPath("widgets_main_window_640.png"));
+  withBox.SavePng(qen::test::PicturePath("widgets_main_window_640.png"));
   // The warning's orange caption bar inside the box area in front of the DRO.
   EXPECT_GT(withBox.Count({60, 170, 560, 240}, 0x0080FF, 8), 500);
   // Grey softkeys along the bottom and the white value field of the input line.

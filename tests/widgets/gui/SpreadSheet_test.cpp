@@ -1,8 +1,11 @@
 #include "widgets/SpreadSheet.h"
 
+#include "tests/support/Screenshot.h"
 #include "tests/widgets/gui/WidgetTest.h"
 #include "widgets/SoftkeyBar.h"
 #include "widgets/SplashScreen.h"
+
+#include <functional>
 
 namespace {
 
@@ -41,6 +44,55 @@ TEST_F(SpreadSheetTest, SizesCellsAndClamping) {
   EXPECT_STREQ(text.GetText(), "left");
   sheet.GetCellText(9, 9, text);
   EXPECT_EQ(text.GetLength(), 0);
+}
+
+TEST_F(SpreadSheetTest, CellsShareOneFontPerDescription) {
+  CSpreadSheet sheet(&parent);
+  ASSERT_TRUE(sheet.SetSize(500, 2));
+  struct Case {
+    const char* what;
+    std::function<void()> apply;
+    size_t fonts;
+  };
+  const Case cases[] = {
+      {"new cells", [] {}, 1},
+      {"a column of another face", [&] { sheet.SetColumnFont(1, "Arial Narrow", 18, 600); }, 2},
+      {"one cell bold", [&] { sheet.SetCellFont(0, 0, "Arial", 20, 800, 0); }, 3},
+      {"the same description again", [&] { sheet.SetCellFont(0, 1, "Arial", 20, 800, 0); }, 3},
+      {"underlined", [&] { sheet.SetCellFont(1, 0, "Arial", 20, 800, 1); }, 4},
+      {"every cell in one font", [&] { sheet.SetFont("Arial", 14, 400); }, 4},
+      {"new cells take the last font", [&] { ASSERT_TRUE(sheet.SetSize(3, 3)); }, 1},
+      {"reset", [&] { sheet.Reset(); }, 0},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    EXPECT_EQ(sheet.GetFontCount(), c.fonts) << c.what;
+  }
+}
+
+TEST_F(SpreadSheetTest, EachCellDrawsInItsOwnFont) {
+  CSpreadSheet sheet(&parent);
+  sheet.TWin::SetSize(400, 120);
+  ASSERT_TRUE(sheet.SetSize(2, 1));
+  sheet.SetColumnWidth(0, 400);
+  sheet.SetRowHeight(0, 60);
+  sheet.SetRowHeight(1, 60);
+  sheet.SetCellFont(0, 0, "Arial", 40, 400, 0);
+  sheet.SetCellFont(1, 0, "Arial", 12, 400, 0);
+  sheet.SetBackground(0xFFFFFF);
+  for (int row = 0; row < 2; ++row) {
+    sheet.SetCellTextColour(row, 0, 0);
+    sheet.SetCellText(row, 0, "WWWW", 0);
+  }
+  sheet.Show();
+  qen::test::PumpPending();
+  const qen::test::Screenshot shot = qen::test::CaptureWindow(sheet.GetHwnd());
+  const RECT large = shot.Bounds(RECT{0, 0, 400, 60}, 0, 80);
+  const RECT small = shot.Bounds(RECT{0, 60, 400, 120}, 0, 80);
+  const int largeWidth = large.right - large.left;
+  const int smallWidth = small.right - small.left;
+  EXPECT_GT(smallWidth, 0) << "the small text is drawn";
+  EXPECT_GT(largeWidth, 2 * smallWidth) << "40 px against 12 px: " << largeWidth << " and " << smallWidth;
 }
 
 TEST_F(SpreadSheetTest, ScrolledBlockAndItsBar) {

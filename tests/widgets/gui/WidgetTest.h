@@ -7,6 +7,7 @@
 #include "board/SysStat.h"
 #include "shell/CConfig.h"
 #include "tests/support/GuiTest.h"
+#include "tests/widgets/gui/PrivateMachineFolder.h"
 #include "widgets/MainWindow.h"
 
 #include <string>
@@ -36,6 +37,7 @@ class AnsweringBoardClock : public BoardClock {
 class WidgetTest : public GuiTest {
  protected:
   static void SetUpTestSuite() {
+    UsePrivateMachineFolder();
     GuiTest::SetUpTestSuite();
     static AnsweringBoardClock clock;
     GetSlave().SetClock(clock);

@@ -6,6 +6,7 @@
 #include "shell/CConfig.h"
 #include "shell/graphics/OpenGLWindow.h"
 #include "tests/support/GuiTest.h"
+#include "tests/widgets/gui/PrivateMachineFolder.h"
 #include "widgets/MainWindow.h"
 
 #include <GL/gl.h>
@@ -16,6 +17,7 @@ namespace graphicstest {
 class GraphicsTest : public qen::test::GuiTest {
  protected:
   static void SetUpTestSuite() {
+    qen::test::UsePrivateMachineFolder();
     qen::test::GuiTest::SetUpTestSuite();
     GetConfig();
     GetMainWindow();

@@ -151,7 +151,7 @@ TEST_F(GraphicsViewTest, UnsolvedEventsAreDashedAndOnlyThey) {
   ASSERT_TRUE(view.OpenViewer());
   Settle();
   const qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
-  shot.SavePng(qen::test::OutputPath("graphics_dashed.png"));
+  shot.SavePng(qen::test::PicturePath("graphics_dashed.png"));
   const int width = shot.Width();
   // Columns covered by each of the three lines, from the top of the window down.
   std::vector<std::vector<bool>> covered;
@@ -320,7 +320,7 @@ TEST_F(GraphicsViewTest, APartSeenFromTheTopTheFrontAndIsometricShowsItsTriadAnd
     view.FitView();
     Settle();
     const qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
-    shot.SavePng(qen::test::OutputPath(c.file));
+    shot.SavePng(qen::test::PicturePath(c.file));
     const RECT all{0, 0, shot.Width(), shot.Height()};
     EXPECT_GT(shot.Count(all, RGB(255, 255, 255), 60), 40) << c.file << ": the triad and its labels";
     EXPECT_GT(shot.Count(all, RGB(0, 255, 0), 60), 40) << c.file << ": the pocket";

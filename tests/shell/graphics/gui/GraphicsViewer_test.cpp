@@ -165,12 +165,16 @@ TEST_F(ViewerTest, LeavingKeysCloseEveryViewerAndReachTheCallingScreen) {
                         {true, 27, 27},  {true, 333, 333}, {true, kF8, 0},    {true, 322, 0}};
   for (const Case& c : cases) {
     ASSERT_TRUE(c.simple ? view.StartSimpleViewer() : view.StartProgramViewer());
-    if (!c.simple) ASSERT_TRUE(Keys({kF3}));
+    if (!c.simple) {
+      ASSERT_TRUE(Keys({kF3}));
+    }
     const bool open = c.simple ? view.HandleSimpleKey(c.key) : view.HandleViewerKey(c.key);
     EXPECT_FALSE(open) << "key " << c.key;
     EXPECT_EQ(view.GetWindow(), nullptr) << "key " << c.key;
     EXPECT_EQ(RepostedKey(), c.reposted) << "key " << c.key;
-    if (c.reposted) EXPECT_EQ(view.SelectedEvent, 0) << "key " << c.key;
+    if (c.reposted) {
+      EXPECT_EQ(view.SelectedEvent, 0) << "key " << c.key;
+    }
   }
 }
 

@@ -71,10 +71,14 @@ CInterpreterState BoardStartState() {
   double y = 0.0;
   double z = 0.0;
   status.GetRefPosition(&x, &y, &z);
+  // The board keeps the kinds as 0 and 1; the blocks keep the G-codes that set them, which a restart
+  // writes back as words.
+  const int feedKindCode = board.GetFeedRateType() == 1 ? 99 : 98;
+  const int speedKindCode = board.GetSpindleSpeedType() == 1 ? 96 : 97;
   for (CBlockWords* block : {&state.previous, &state.current}) {
-    block->returnCode.Set(board.GetFeedRateType());
+    block->returnCode.Set(feedKindCode);
     block->F.Set(board.GetFeedRate());
-    block->spindleMode.Set(board.GetSpindleSpeedType());
+    block->spindleMode.Set(speedKindCode);
     block->S.Set(board.GetCurrProgRPM());
     block->X.Set(x);
     block->Y.Set(y);
@@ -107,12 +111,14 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
     if (lathe) out.Append("G").AppendInt(block.returnCode.value).Append("\n");
     out.Append("F").AppendDouble(block.F.value * scale).Append("\n");
   }
-  if (lathe) return;
-  if (!SysStat::IsTwoAxisMill()) {
+  if (!lathe && !SysStat::IsTwoAxisMill()) {
     out.Append("G1 Z").AppendDouble(block.Z.value * scale).Append("\n");
-  } else if (!status.IsTrialRun()) {
-    out.Append("M00 (Set Z)\n");
+    return;
   }
+  if (!lathe && !status.IsTrialRun()) out.Append("M00 (Set Z)\n");
+  // The rapid above left the machine in rapid mode; a feed block without its own motion word would
+  // then cut at rapid.
+  if (block.motion.value == 1) out.Append("G1\n");
 }
 
 // Writes the text as the whole new content of the file; false when the file cannot be made or

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -374,31 +375,39 @@ TEST_F(Preprocess, LoadedGCodeFileGivesTheInterpretersRunFile) {
 }
 
 TEST_F(Preprocess, RestartAtABlockBeginsWithThePreamble) {
-  GetSysStat().ReferenceValue(0) = 50.8;
-  GetSysStat().SetReferenceSet(true);
   Write("C/QEN/PART.GCD",
-        "G20\nN10 T3 M06\nN11 S1200\nN12 G0 X1 Y2 Z0.5\nN13 G1 Z-0.1 F10\nN14 G1 X2 Y3\nN15 G0 Z1\nM30\n");
+        "G20\nN10 T3 M06\nN11 S1200\nN12 G0 X1 Y2 Z0.5\nN13 G1 Z-0.1 F10\nN14 X2 Y3\nN15 G0 Z1\nM30\n");
+  const std::string toBlock = "G00 X50.800000 Y76.200000 Z50.800000";
   struct Case {
     const char* name;
     int machineMode;
-    std::string lastOfPreamble;
-    std::string blockMove;  // block 14 keeps the Z the preamble left
+    std::vector<std::string> records;  // from the tool change to block 14's move
   };
   const std::vector<Case> cases = {
-      {"three-axis mill feeds to the block's Z", 1, "G01 X50.800000 Y76.200000 Z-2.540000",
-       "G01 X50.800000 Y76.200000 Z-2.540000"},
-      {"two-axis mill stops for Z by hand", 2, "M00", "G01 X50.800000 Y76.200000 Z50.800000"},
+      {"three-axis mill feeds to the block's Z",
+       1,
+       {"M06", "S1200", toBlock, "F254.000000", "G01 X50.800000 Y76.200000 Z-2.540000",
+        "G01 X50.800000 Y76.200000 Z-2.540000"}},
+      {"two-axis mill stops for Z by hand",
+       2,
+       {"M06", "S1200", toBlock, "F254.000000", "M00", "G01 X50.800000 Y76.200000 Z50.800000"}},
+      {"lathe sets the speed and feed kinds",
+       3,
+       {"M06", "G97", "S1200", toBlock, "G98", "F254.000000", "G01 X50.800000 Y76.200000 Z50.800000"}},
   };
   for (const Case& c : cases) {
+    if (c.machineMode == 3) UseLathe();
     MachineMode = c.machineMode;
+    GetSysStat().ReferenceValue(0) = 50.8;
+    GetSysStat().ReferenceValue(1) = 0;
+    GetSysStat().SetReferenceSet(true);
     ProcessProgram.SetStartBlock(14);
     EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 135) << c.name;
     EXPECT_EQ(ProcessProgram.GetResultFlag(), 0) << c.name;
     const std::string runFile = Read("C/TEMP274.BIN");
-    const std::vector<std::string> expected = {"N14", "G64", "M06", "S1200",
-                                               "G00 X50.800000 Y76.200000 Z50.800000", "F254.000000",
-                                               c.lastOfPreamble, c.blockMove, "N15",
-                                               "G00 X50.800000 Y76.200000 Z25.400000", "M30"};
+    std::vector<std::string> expected = {"N14", "G64"};
+    expected.insert(expected.end(), c.records.begin(), c.records.end());
+    expected.insert(expected.end(), {"N15", "G00 X50.800000 Y76.200000 Z25.400000", "M30"});
     EXPECT_EQ(TextsOf(runFile), expected) << c.name;
     const auto records = RecordsOf(runFile);
     ASSERT_GT(records.size(), 2u) << c.name;
@@ -406,6 +415,24 @@ TEST_F(Preprocess, RestartAtABlockBeginsWithThePreamble) {
     ASSERT_NE(toolChange, nullptr) << c.name;
     EXPECT_EQ(toolChange->tool, 3) << c.name;
   }
+}
+
+TEST_F(Preprocess, LatheRestartWritesTheBoardsFeedKindAsItsGCode) {
+  UseLathe();
+  GetSysStat().SetReferenceSet(true);
+  SlaveSharedBlock& block = *GetSlave().GetSharedBlock();
+  block.FeedRateType = 1;
+  block.SpindleSpeedType = 0;
+  block.FeedRate = 100;
+  Write("C/QEN/PART.GCD", "G21\nN10 T3 M06\nN11 G0 X1 Y2 Z5\nN12 X2 Y3\nM30\n");
+  ProcessProgram.SetStartBlock(12);
+  EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 135);
+  block.FeedRateType = 0;
+  block.FeedRate = 0;
+  const std::vector<std::string> texts = TextsOf(Read("C/TEMP274.BIN"));
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "G99"), texts.end()) << "feed per revolution";
+  EXPECT_EQ(texts[texts.size() - 2], "G00 X2.000000 Y3.000000 Z0.000000") << "a rapid block stays a rapid";
 }
 
 TEST_F(Preprocess, RestartBeyondTheLastBlockRunsNothingOfTheProgram) {

@@ -45,19 +45,6 @@ struct FileCloser {
   }
 };
 
-// Free megabytes by the platform's answer; a failing call counts as none.
-unsigned long FreeMegabytes(const char* root) {
-  ULARGE_INTEGER available{};
-  if (GetDiskFreeSpaceExA(root, &available, nullptr, nullptr)) return static_cast<unsigned long>(available.QuadPart >> 20);
-  DWORD sectorsPerCluster = 0;
-  DWORD bytesPerSector = 0;
-  DWORD freeClusters = 0;
-  DWORD totalClusters = 0;
-  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) return 0;
-  const unsigned long long bytes = static_cast<unsigned long long>(sectorsPerCluster) * bytesPerSector * freeClusters;
-  return static_cast<unsigned long>(bytes >> 20);
-}
-
 // The machine state the board and the status object report, as the interpreter's start state.
 CInterpreterState BoardStartState() {
   CInterpreterState state;
@@ -145,8 +132,11 @@ unsigned long GetFreeDiskSpaceMB(const char* root) {
     case DRIVE_CDROM:
       return 0;
     default:
-      return FreeMegabytes(root);
+      break;
   }
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExA(root, &available, nullptr, nullptr)) return 0;
+  return static_cast<unsigned long>(available.QuadPart >> 20);
 }
 
 const char* TempDriveFor(unsigned long freeMbC, unsigned long freeMbD) {

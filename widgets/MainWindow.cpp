@@ -65,7 +65,9 @@ CMainWindow::CMainWindow()
       RunStrip(&InfoWindow),
       FileDialogWindow(&InfoWindow),
       Popup(&InfoWindow),
-      AlphaEditor(&InfoWindow, &Softkeys, &InputLine) {
+      AlphaEditor(&InfoWindow, &Softkeys, &InputLine),
+      GraphicsView(&InfoWindow, false),
+      GuessView(&InfoWindow) {
   SpindleStrip.RaiseRows(2);
   Softkeys.Create();
   mainWindowBuilt = true;

@@ -4,6 +4,7 @@
 // operation on entry and then fill the panels.
 
 #include "platform/WinTypes.h"
+#include "shell/graphics/GuessView.h"
 #include "widgets/AlphaEditor.h"
 #include "widgets/BigDroWindow.h"
 #include "widgets/InputLine.h"
@@ -135,6 +136,8 @@ class CMainWindow {
   CFileDialogWindow FileDialogWindow;
   CPopupMessage Popup;
   CAlphaEditor AlphaEditor;
+  CGraphicsView GraphicsView;
+  CGuessView GuessView;
   std::atomic<double> RunTimeLeft{0.0};
   std::atomic<unsigned char> RunTimeCounting{0};
 

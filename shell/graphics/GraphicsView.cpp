@@ -67,10 +67,18 @@ EventDrawStyle StyleFor(int type, bool selected, bool inGroup) {
 
 EventList& CurrentEvents() { return GetSysStat().GetCurrentDoc().events; }
 
+// The input line belongs to the main window's frame, the parent of the view's own parent. The main
+// window builds its views while it is being built, so the frame is found through the windows.
+TWin* FrameOf(TWin* parent) {
+  if (!parent) return nullptr;
+  TWin* frame = TWin::ObjectFromHwnd(parent->GetParentHwnd());
+  return frame ? frame : parent;
+}
+
 }  // namespace
 
 CGraphicsView::CGraphicsView(TWin* parent, bool lathe)
-    : EventSheet(parent), InputLine(&GetMainWindow().Frame), LatheView(lathe ? 1 : 0) {
+    : EventSheet(parent), InputLine(FrameOf(parent)), LatheView(lathe ? 1 : 0) {
   EmptyBox(Box);
   if (parent) {
     ParentWidth = parent->GetWidth();

@@ -2,6 +2,7 @@
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
+#include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
 #include "tests/support/Screenshot.h"
 #include "tests/widgets/gui/BoxKeys.h"
@@ -67,6 +68,30 @@ TEST_F(MainWindowTest, FullScreenFrameAndPanelsHaveTheirPlaces) {
   }
   EXPECT_EQ(main->Popup.GetAnchorY(), 376 - 40);
   EXPECT_EQ(main->Popup.GetAnchorX(), 320);
+}
+
+TEST_F(MainWindowTest, TheGraphicsViewsStandHiddenOnTheInformationWindow) {
+  struct Case {
+    const char* name;
+    CGraphicsView* view;
+  };
+  const Case cases[] = {{"part view", &main->GraphicsView}, {"guess view", &main->GuessView}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.view->ParentWidth, 640) << c.name;
+    EXPECT_EQ(c.view->ParentHeight, 348) << c.name;
+    EXPECT_EQ(c.view->LatheView, 0) << c.name;
+    EXPECT_EQ(c.view->GetWindow(), nullptr) << c.name << ": no GL window before a viewer opens";
+    EXPECT_EQ(GetParent(c.view->EventSheet.GetHwnd()), main->InfoWindow.GetHwnd()) << c.name;
+    EXPECT_EQ(GetParent(c.view->InputLine.GetHwnd()), main->Frame.GetHwnd()) << c.name;
+    EXPECT_FALSE(IsWindowVisible(c.view->EventSheet.GetHwnd())) << c.name;
+    EXPECT_FALSE(IsWindowVisible(c.view->InputLine.GetHwnd())) << c.name;
+  }
+  GetSysStat().GetCurrentDoc().events.RemoveAll();
+  ASSERT_TRUE(main->GraphicsView.OpenViewer()) << "the main window's own view opens over its information window";
+  ASSERT_NE(main->GraphicsView.GetWindow(), nullptr);
+  EXPECT_EQ(GetParent(main->GraphicsView.GetWindow()->GetHwnd()), main->InfoWindow.GetHwnd());
+  main->GraphicsView.CloseViewer();
+  EXPECT_EQ(main->GraphicsView.GetWindow(), nullptr);
 }
 
 TEST_F(MainWindowTest, RunTimeIsShownAtTheFeedOverride) {

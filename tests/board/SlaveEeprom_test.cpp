@@ -1,11 +1,12 @@
 #include "SlaveFixture.h"
 
-#include <cstdlib>
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFolder.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,21 +18,7 @@ class SlaveEepromTest : public SlaveFixture {
   void SetUp() override {
     SlaveFixture::SetUp();
     host.logging = false;
-    drive = std::filesystem::temp_directory_path() /
-            ("board-eeprom-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(drive);
-    if (const char* old = std::getenv("QEN_DRIVE_A")) oldDrive = old;
-    setenv("QEN_DRIVE_A", drive.c_str(), 1);
     block->ProductCode = 7;
-  }
-
-  void TearDown() override {
-    if (oldDrive) {
-      setenv("QEN_DRIVE_A", oldDrive->c_str(), 1);
-    } else {
-      unsetenv("QEN_DRIVE_A");
-    }
-    std::filesystem::remove_all(drive);
   }
 
   BYTE* Image() { return BlockBytes(block) + kEepromImageOffset; }
@@ -52,8 +39,9 @@ class SlaveEepromTest : public SlaveFixture {
     return bytes;
   }
 
-  std::filesystem::path drive;
-  std::optional<std::string> oldDrive;
+  qen::test::TestFolder driveFolder{"board-eeprom"};
+  const std::filesystem::path& drive = driveFolder.Path();
+  ScopedEnvironment driveA{"QEN_DRIVE_A", drive.string()};
 };
 
 TEST_F(SlaveEepromTest, LoadKeepsTheFilesMaximumSpeedAndSaveWritesItBack) {

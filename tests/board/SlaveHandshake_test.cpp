@@ -1,13 +1,12 @@
 #include "SlaveFixture.h"
 
 #include "platform/HardwareSimulator.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFolder.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -16,25 +15,9 @@ namespace {
 class SlaveHandshakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    file = std::filesystem::temp_directory_path() /
-           ("board-handshake-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(serial++) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    if (const char* old = std::getenv("QEN_HARDWARE")) oldHardware = old;
-    setenv("QEN_HARDWARE", ("sim:" + file.string()).c_str(), 1);
     simulator = std::make_unique<HardwareSimulator>(file.string());
     slave.SetHost(host);
     slave.SetClock(clock);
-  }
-
-  void TearDown() override {
-    if (oldHardware) {
-      setenv("QEN_HARDWARE", oldHardware->c_str(), 1);
-    } else {
-      unsetenv("QEN_HARDWARE");
-    }
-    simulator.reset();
-    std::filesystem::remove(file);
   }
 
   // Puts a board at an address whose sync word reads the given value.
@@ -45,8 +28,9 @@ class SlaveHandshakeTest : public ::testing::Test {
     return board;
   }
 
-  std::filesystem::path file;
-  std::optional<std::string> oldHardware;
+  qen::test::TestFolder folder{"board-handshake"};
+  const std::filesystem::path file = folder / "board.sim";
+  ScopedEnvironment hardware{"QEN_HARDWARE", "sim:" + file.string()};
   std::unique_ptr<HardwareSimulator> simulator;
   TestClock clock;
   RecordingHost host;

@@ -1,6 +1,7 @@
 #include "framework/CErrorLog.h"
 
 #include "framework/TString.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,11 @@ bool IsStamp(const std::string& text) {
 // Each test runs in a folder of its own as the current folder, where the log lives.
 class ErrorLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("qen-errorlog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
   std::vector<std::string> LogLines() { return SplitLines(ReadBytes(folder / "Errors.txt")); }
   std::vector<std::string> BackupLines() { return SplitLines(ReadBytes(folder / "Errors2.txt")); }
 
-  std::filesystem::path previous;
-  std::filesystem::path folder;
+  qen::test::TestFolder folder{"errorlog"};
+  qen::test::WorkingFolder working{folder.Path()};
 };
 
 void ExpectStartLines(const std::vector<std::string>& lines, size_t first, const char* what) {

@@ -2,7 +2,8 @@
 
 #include "platform/ResourceModule.h"
 #include "platform/ResourceModuleFormat.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,6 @@ std::string ModuleBytes(const std::vector<std::pair<std::uint32_t, std::string>>
 class ResourceTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(folder);
     std::ofstream(folder / "Texts.mls", std::ios::binary)
         << ModuleBytes({{7, std::string(600, 'L')}, {8, "Hi"}, {16, "next block"}});
     module = LoadLibrary("Texts.mls");
@@ -46,11 +46,10 @@ class ResourceTextTest : public ::testing::Test {
   void TearDown() override {
     SetResourceModule(nullptr);
     FreeLibrary(module);
-    fs::remove_all(folder);
   }
 
-  fs::path folder = fs::temp_directory_path() / "qen-framework-texts";
-  ScopedEnvironment install{"QEN_INSTALL_DIR", folder.string()};
+  qen::test::TestFolder folder{"framework-texts"};
+  ScopedEnvironment install{"QEN_INSTALL_DIR", folder.Path().string()};
   HMODULE module = nullptr;
 };
 

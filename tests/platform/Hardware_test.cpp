@@ -1,7 +1,8 @@
 #include "platform/Hardware.h"
 #include "platform/HardwareSimulator.h"
 
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,10 @@ namespace {
 
 class SimulatedHardwareTest : public ::testing::Test {
  protected:
-  std::string file_ = (std::filesystem::temp_directory_path() /
-                       ("qen-hw-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                          .string();
+  qen::test::TestFolder folder_{"hw"};
+  std::string file_ = (folder_ / "board.sim").string();
   ScopedEnvironment hardware_{"QEN_HARDWARE", "sim:" + file_};
   HardwareSimulator simulator_{file_};
-
-  void TearDown() override { std::remove(file_.c_str()); }
 };
 
 TEST(NoHardware, EveryAccessFaults) {
@@ -52,9 +49,8 @@ TEST_F(SimulatedHardwareTest, TheControlFollowsASimulatorThatStartsAfresh) {
 }
 
 TEST(SimulatedHardwareFile, ARelativeFileLiesInTheInstallationFolder) {
-  const auto folder = std::filesystem::temp_directory_path() / "qen-hw-install";
-  std::filesystem::create_directories(folder);
-  ScopedEnvironment install("QEN_INSTALL_DIR", folder.string());
+  const qen::test::TestFolder folder("hw-install");
+  ScopedEnvironment install("QEN_INSTALL_DIR", folder.Path().string());
   ScopedEnvironment hardware("QEN_HARDWARE", "sim:panel.sim");
   HardwareSimulator simulator((folder / "panel.sim").string());
   const auto start = std::filesystem::current_path();
@@ -62,7 +58,6 @@ TEST(SimulatedHardwareFile, ARelativeFileLiesInTheInstallationFolder) {
   _outp(0x304, 9);
   std::filesystem::current_path(start);
   EXPECT_EQ(simulator.ReadOutput(0x304), 9);
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SimulatedHardwareTest, PortsOutsideTheBoardFault) {

@@ -1,7 +1,7 @@
 #include "platform/Host.h"
 #include "platform/LastError.h"
 
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/Sync.h"
 
 #include "tests/platform/MachineFolders.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

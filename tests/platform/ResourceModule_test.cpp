@@ -2,7 +2,7 @@
 #include "platform/ResourceModule.h"
 
 #include "lang/tools/ModuleSource.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,9 @@
 #include "board/Slave.h"
 #include "framework/CErrorLog.h"
 #include "shell/CConfig.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
 
 class AppliedModelTest : public ::testing::Test {
  protected:
@@ -29,20 +27,12 @@ class AppliedModelTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("qen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
     slave.SetClock(clock);
     slave.InitEmulatedBlock();
   }
   void TearDown() override {
     ErrorLog.Disable();
     slave.SetClock(SystemBoardClock());
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
   }
   void UseModel(int id) {
     GetConfig().ProductID = id;
@@ -51,6 +41,6 @@ class AppliedModelTest : public ::testing::Test {
 
   CSlave& slave = GetSlave();
   MailboxClock clock{slave};
-  std::filesystem::path previous;
-  std::filesystem::path folder;
+  qen::test::TestFolder folder{"applied-model"};
+  qen::test::WorkingFolder working{folder.Path()};
 };

@@ -4,6 +4,7 @@
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
 #include "framework/TKeyMask.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +28,14 @@ std::string ReadBytes(const std::filesystem::path& path) {
 // Each test runs in a working folder of its own, where "QENConfig.ini" and the error log live.
 class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             (std::string("qen-config-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    ErrorLog.Disable();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { ErrorLog.Disable(); }
   void WriteIni(const std::string& text) {
     std::ofstream out(folder / "QENConfig.ini", std::ios::binary);
     out << text;
   }
 
-  std::filesystem::path previous;
-  std::filesystem::path folder;
+  qen::test::TestFolder folder{"config"};
+  qen::test::WorkingFolder working{folder.Path()};
 };
 
 }  // namespace

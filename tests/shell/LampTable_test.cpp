@@ -2,6 +2,8 @@
 #include "shell/LampTable.h"
 
 #include "platform/HardwareSimulator.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +18,14 @@ namespace {
 class LampTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = (std::filesystem::temp_directory_path() /
-            ("qen-lamps-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-               .string();
-    std::filesystem::remove(file);
-    panel = std::make_unique<HardwareSimulator>(file);
-    setenv("QEN_HARDWARE", ("sim:" + file).c_str(), 1);
     link.AllLampsOff();
     for (CLamp& lamp : LampTable) lamp.Off();
   }
-  void TearDown() override {
-    unsetenv("QEN_HARDWARE");
-    panel.reset();
-    std::filesystem::remove(file);
-  }
 
-  std::string file;
-  std::unique_ptr<HardwareSimulator> panel;
+  qen::test::TestFolder folder{"lamps"};
+  const std::string file = (folder / "panel.sim").string();
+  ScopedEnvironment hardware{"QEN_HARDWARE", "sim:" + file};
+  std::unique_ptr<HardwareSimulator> panel = std::make_unique<HardwareSimulator>(file);
   CKeydeckLink link{nullptr};
 };
 

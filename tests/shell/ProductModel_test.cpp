@@ -4,52 +4,20 @@
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
 #include "shell/CConfig.h"
+#include "tests/shell/AppliedModel.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
-// The board behind the emulated block takes every posted command whenever the host waits.
-class MailboxClock : public BoardClock {
- public:
-  explicit MailboxClock(CSlave& slave) : slave(slave) {}
-  void Sleep(DWORD milliseconds) override {
-    now += milliseconds;
-    slave.GetSharedBlock()->Proceed = 0;
-  }
-  DWORD GetTickCount() override { return now; }
-
- private:
-  CSlave& slave;
-  DWORD now = 0;
-};
-
-class ApplyModelTest : public ::testing::Test {
+class ApplyModelTest : public AppliedModelTest {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() / "qen-apply-model";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    slave.SetClock(clock);
-    slave.InitEmulatedBlock();
+    AppliedModelTest::SetUp();
     MachineMode = 1;
   }
-  void TearDown() override {
-    ErrorLog.Disable();
-    slave.SetClock(SystemBoardClock());
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
-
-  CSlave& slave = GetSlave();
-  MailboxClock clock{slave};
-  std::filesystem::path previous;
-  std::filesystem::path folder;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,20 +40,12 @@ bool KeyArrives(int milliseconds = 5000) {
 
 class KeyLogTest : public qen::test::GuiTest {
  protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::current_path(folder);
-  }
-  void TearDown() override {
-    ErrorLog.Disable();
-    fs::current_path(previous);
-    fs::remove_all(folder);
-  }
+  void TearDown() override { ErrorLog.Disable(); }
 
-  fs::path previous;  // the build tree's test folder, where pictures are left for a person to look at
-  fs::path folder = fs::temp_directory_path() / "qen-key-log";
+  qen::test::TestFolder folder{"key-log"};
+  qen::test::WorkingFolder working{folder.Path()};
+  // The build tree's test folder, where pictures are left for a person to look at.
+  const fs::path previous = working.Previous();
 };
 
 }  // namespace

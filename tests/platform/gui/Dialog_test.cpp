@@ -67,11 +67,20 @@ TEST_F(DialogTest, TheBoxShowsItsTextAndButtons) {
   std::thread person([&] {
     HWND box = WaitForBox("Look");
     if (!box) return;
-    DisplaySync();
-    const qen::test::Screenshot shot = qen::test::CaptureWindow(box);
-    shot.SavePng(qen::test::OutputPath("message_box.png"));
-    inkInText = shot.Count(RECT{0, 25, shot.Width(), 50}, RGB(0, 0, 0), 80);
-    buttonFace = shot.Count(RECT{0, shot.Height() - 35, shot.Width(), shot.Height()}, RGB(192, 192, 192));
+    // The box paints again for the exposure of its mapping, filling its face before the text: look
+    // until it shows whole, as a person would, for a bounded time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      DisplaySync();
+      const qen::test::Screenshot shot = qen::test::CaptureWindow(box);
+      inkInText = shot.Count(RECT{0, 25, shot.Width(), 50}, RGB(0, 0, 0), 80);
+      buttonFace = shot.Count(RECT{0, shot.Height() - 35, shot.Width(), shot.Height()}, RGB(192, 192, 192));
+      if ((inkInText > 50 && buttonFace > 1000) || std::chrono::steady_clock::now() > deadline) {
+        shot.SavePng(qen::test::OutputPath("message_box.png"));
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     qen::test::TypeKey(VK_RETURN);
   });
   EXPECT_EQ(MessageBox(nullptr, "Tool table could not be written.", "Look", MB_OKCANCEL), IDOK);

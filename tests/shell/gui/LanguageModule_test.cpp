@@ -4,6 +4,7 @@
 #include "framework/ResourceText.h"
 #include "platform/Time.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/TestFolder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -17,20 +18,10 @@ namespace fs = std::filesystem;
 
 class LanguageModuleTest : public qen::test::GuiTest {
  protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::current_path(folder);
-  }
-  void TearDown() override {
-    ErrorLog.Disable();
-    fs::current_path(previous);
-    fs::remove_all(folder);
-  }
+  void TearDown() override { ErrorLog.Disable(); }
 
-  fs::path previous;
-  fs::path folder = fs::temp_directory_path() / "qen-language-module";
+  qen::test::TestFolder folder{"language-module"};
+  qen::test::WorkingFolder working{folder.Path()};
 };
 
 }  // namespace

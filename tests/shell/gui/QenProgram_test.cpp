@@ -4,7 +4,9 @@
 #include "shell/KeydeckLink.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,25 +51,9 @@ std::vector<std::string> KeyNames(const std::string& ini) {
 // listens for the shutdown broadcast.
 class QenProgramTest : public qen::test::GuiTest {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / "qen-program-root";
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const char* before = std::getenv("QEN_ROOT");
-    if (before) previousRoot = before;
-    setenv("QEN_ROOT", root.c_str(), 1);
-  }
-  void TearDown() override {
-    if (previousRoot.empty()) {
-      unsetenv("QEN_ROOT");
-    } else {
-      setenv("QEN_ROOT", previousRoot.c_str(), 1);
-    }
-    fs::remove_all(root);
-  }
-
-  fs::path root;
-  std::string previousRoot;
+  qen::test::TestFolder rootFolder{"program-root"};
+  const fs::path& root = rootFolder.Path();
+  ScopedEnvironment machine{"QEN_ROOT", root.string()};
 };
 
 }  // namespace

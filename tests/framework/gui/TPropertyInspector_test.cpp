@@ -338,3 +338,43 @@ TEST_F(PropertyInspectorTest, EditFieldCopiesItsTextWhenItLosesTheFocus) {
   EXPECT_EQ(field.ReadWindowText(out), 5);
   EXPECT_STREQ(out.GetA(), "typed");
 }
+
+// The owner's font needs the display.
+using PropertyRowsTest = GuiTest;
+
+TEST_F(PropertyRowsTest, AreBuiltFromTextsNumbersAndOwners) {
+  TWin window;
+  window.SetCaption("Panel");
+  window.SetFont("Arial", 11, 400, 0);
+  window.SetTextA("hello", 1);
+  TText text;
+  text.AssignA("from a text");
+  struct Case {
+    const char* what;
+    TProperty row;
+    const char* name;
+    const char* value;
+    TWin* owner;
+    int valid;
+    int propertyId;
+  };
+  // Not const: a text gives its characters through a non-const call.
+  Case cases[] = {
+      {"empty", TProperty(), "", "", nullptr, 0, 0},
+      {"text", TProperty("Mode", "Jog"), "Mode", "Jog", nullptr, 0, 0},
+      {"negative number", TProperty("Feed", -25), "Feed", "-25", nullptr, 0, 0},
+      {"TText", TProperty("Note", text), "Note", "from a text", nullptr, 0, 0},
+      {"owner's caption", TProperty("Caption", &window, 0), "Caption", "Panel", &window, 1, 0},
+      {"owner's font size", TProperty("Font Size", &window, 3), "Font Size", "-11", &window, 1, 3},
+      {"owner's text", TProperty("Text", &window, 11), "Text", "hello", &window, 1, 11},
+      {"unknown id", TProperty("Other", &window, 12), "Other", "", &window, 1, 12},
+  };
+  for (Case& c : cases) {
+    TProperty& row = c.row;
+    EXPECT_STREQ(row.name.GetA(), c.name) << c.what;
+    EXPECT_STREQ(row.value.GetA(), c.value) << c.what;
+    EXPECT_EQ(row.owner, c.owner) << c.what;
+    EXPECT_EQ(row.valid, c.valid) << c.what;
+    EXPECT_EQ(row.propertyId, c.propertyId) << c.what;
+  }
+}

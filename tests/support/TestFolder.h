@@ -18,7 +18,8 @@ namespace qen::test {
 // A fresh, empty folder under the system's temporary folder, removed with the object.
 class TestFolder {
  public:
-  explicit TestFolder(const std::string& purpose) : path_(std::filesystem::temp_directory_path() / UniqueName(purpose)) {
+  explicit TestFolder(const std::string& purpose)
+      : path_(std::filesystem::temp_directory_path() / UniqueName(purpose)) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -69,7 +70,8 @@ class WorkingFolder {
 // C:\QEN, so settings, logs and board files written through drive paths stay with the test.
 class MachineRoot {
  public:
-  explicit MachineRoot(const std::string& purpose = "machine") : folder_(purpose), root_("QEN_ROOT", folder_.Path().string()) {
+  explicit MachineRoot(const std::string& purpose = "machine")
+      : folder_(purpose), root_("QEN_ROOT", folder_.Path().string()) {
     std::filesystem::create_directories(folder_ / "A");
     std::filesystem::create_directories(folder_.Path() / "C" / "QEN");
   }

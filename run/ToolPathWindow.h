@@ -4,6 +4,7 @@
 // writes the run status and the axis labels over it. A redraw thread of idle priority invalidates it
 // whenever the machine has moved or records have run; painting stays on the GUI thread.
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -23,9 +24,10 @@ class CPartDrawingView {
 
   void SetBounds(const CGeoPosition& maxCorner, const CGeoPosition& minCorner);
   void GetBounds(CGeoPosition& maxCorner, CGeoPosition& minCorner) const;
-  // True once bounds were set since the last ClearBounds.
-  bool HasBounds() const { return hasBounds; }
-  void ClearBounds() { hasBounds = false; }
+  // True while the part drawing holds the program's own extents: set when it prepares a drawing,
+  // cleared when the program is reset. Bounds the tool-path window sets do not count.
+  bool HasBounds() const { return drawnSinceReset; }
+  void SetDrawnSinceReset(bool drawn) { drawnSinceReset = drawn; }
   int GetViewType() const { return viewType; }
   void SetViewType(int code) { viewType = code; }
 
@@ -51,7 +53,7 @@ class CPartDrawingView {
  private:
   double boundsMin[3] = {};
   double boundsMax[3] = {};
-  bool hasBounds = false;
+  bool drawnSinceReset = false;
   int viewType = kIsometricView;
   COpenGLWindow* viewWindow = nullptr;
 };
@@ -64,7 +66,8 @@ CPartDrawingView& GetPartDrawingView();
 class CToolPathRun {
  public:
   // programSlot: the program slot whose run this object executes; the paint callback draws the run
-  // of the slot-2 object while slot 2 is current and of the slot-0 object otherwise.
+  // of the slot-2 object while slot 2 is current and of the slot-0 object otherwise. The object made
+  // last for a slot is the one drawn until it goes.
   explicit CToolPathRun(int programSlot);
   virtual ~CToolPathRun();
   CToolPathRun(const CToolPathRun&) = delete;
@@ -74,8 +77,12 @@ class CToolPathRun {
   virtual std::FILE* GetDrawFile() const = 0;
   // File position after the executing record, as the executor stores it under RunFileLock.
   virtual long GetExecutingPosition() const = 0;
-  // Path of the run file that FitPathView replays when the part drawing has no bounds.
+  // Path of the run file that FitPathView replays when the part drawing has no bounds, as the host
+  // opens it.
   virtual std::string GetRunFileName() const = 0;
+  // The drawing failed: the run stops (run-stopped flag, servos aborted). A run screen that holds a
+  // suspended run thread lets it run to its end as well.
+  virtual void AbortRunFromPath();
 
   bool IsPathThreadRunning() const;
   // Tells the redraw thread to end and waits for it; nothing when none runs.
@@ -89,15 +96,20 @@ class CToolPathRun {
  private:
   friend void ShowPathWindow(CToolPathRun& run);
   static DWORD PathRedrawThread(LPVOID parameter);
+  // Starts the redraw thread at idle priority; false when it could not be made.
   bool StartPathRedraw();
   void RunPathRedraw();
 
   UniqueHandle pathThread;
   DWORD pathThreadId = 0;
   UniqueHandle stopEvent;
-  volatile bool stopRequested = false;
-  volatile bool threadRunning = false;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> threadRunning{false};
+  // Whether the run file was open for drawing when the thread started: only then do executed
+  // records alone make it redraw.
+  bool drawFileAtStart = false;
   int slot;
+  CToolPathRun* previousOfSlot = nullptr;
 };
 
 // Under PathWindowLock: deleteIt 1 deletes the window, any other value only hides it.

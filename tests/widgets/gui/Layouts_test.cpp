@@ -1,3 +1,4 @@
+#include "events/ProgramDoc.h"
 #include "tests/widgets/gui/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
@@ -45,6 +46,9 @@ TEST_F(LayoutTest, SoftkeyLabelsFollowTheMachine) {
       {"SetupRefPosn, three-axis mill", 1, &CMainWindow::LayoutSetupRefPosn, {90, 61, 68, 69, 61, 61, 58, 11}},
       {"SetupToolTable, lathe", 3, &CMainWindow::LayoutSetupToolTable, {131, 132, 133, 134, 61, 88, 61, 11}},
       {"Run, lathe", 3, &CMainWindow::LayoutRun, {31, 32, 61, 61, 61, 61, 0, 0}},
+      {"Run, mill", 1, &CMainWindow::LayoutRun, {31, 32, 33, 61, 61, 61, 0, 0}},
+      {"Run_Start", 1, &CMainWindow::LayoutRunStart, {647, 648, 61, 112, 113, 114, 115, 61}},
+      {"Run_Start_RunOver", 1, &CMainWindow::LayoutRunStartRunOver, {31, 32, 61, 61, 0, 0, 0, 0}},
       {"ProgIoBackup", 1, &CMainWindow::LayoutProgIoBackup, {102, 68, 69, 738, 158, 109, 110, 11}},
       {"DroJog entry keys", 1, &CMainWindow::LayoutDroJog, {61, 61, 61, 61, 61, 61, 61, 11}},
   };
@@ -92,6 +96,47 @@ TEST_F(LayoutTest, PanelsShownAndHidden) {
   EXPECT_EQ(qen::test::Narrow(main.GetMessageText()), Text(192));
   main.HideRunPanels();
   EXPECT_FALSE(main.BigDro.IsVisible());
+  EXPECT_FALSE(main.RunStrip.IsVisible());
+}
+
+TEST_F(LayoutTest, TheRunScreensShowTheReadoutTheStripsAndTheFixtureFieldsTheProgramNeeds) {
+  CMainWindow& main = GetMainWindow();
+  Use(1);
+  CDRO1AxisDisplay& x = *main.BigDro.GetAxisDisplay(0);
+  x.SetIncMode();
+  main.BigDro.HighlightAxis('X');
+  main.Sheet1.ShowWidget();
+  struct Case {
+    int useFixture;
+    bool fixtureFields;
+  };
+  for (const Case& c : {Case{0, false}, Case{2, true}}) {
+    GetSysStat().GetCurrentDoc().USE_FIXTURE = c.useFixture;
+    main.LayoutRun();
+    EXPECT_TRUE(main.RunStrip.IsVisible());
+    EXPECT_EQ(main.RunStrip.GetField(CRunStatusStrip::eFixtureLabel).IsVisible(), c.fixtureFields) << c.useFixture;
+    EXPECT_EQ(main.RunStrip.GetField(CRunStatusStrip::eFixtureValue).IsVisible(), c.fixtureFields) << c.useFixture;
+  }
+  GetSysStat().GetCurrentDoc().USE_FIXTURE = 0;
+  EXPECT_TRUE(main.BigDro.IsVisible());
+  EXPECT_TRUE(x.IsAbsMode()) << "every axis absolute";
+  EXPECT_EQ(x.GetRowBackground(), main.BigDro.GetAxisDisplay(1)->GetRowBackground()) << "no axis highlighted";
+  EXPECT_TRUE(main.FeedStrip.IsVisible());
+  EXPECT_TRUE(main.SpindleStrip.IsVisible()) << "model 1 has a spindle output";
+  EXPECT_FALSE(main.Sheet1.IsVisible());
+
+  main.LayoutRunStart();
+  EXPECT_EQ(main.Softkeys.GetDrawState(1), CSoftkeyButton::eBlank) << "F2 keeps its label but is blank";
+  EXPECT_EQ(main.Softkeys.GetDrawState(0), CSoftkeyButton::eNormal);
+
+  main.LayoutRunStartRunOver();
+  EXPECT_TRUE(main.IsMessageShown());
+  EXPECT_EQ(qen::test::Narrow(main.GetMessageText()), Text(139));
+  main.HideRunPanelsAndMessage();
+  EXPECT_FALSE(main.IsMessageShown());
+  EXPECT_FALSE(main.BigDro.IsVisible());
+  EXPECT_FALSE(main.FeedStrip.IsVisible());
+  EXPECT_FALSE(main.SpindleStrip.IsVisible());
   EXPECT_FALSE(main.RunStrip.IsVisible());
 }
 

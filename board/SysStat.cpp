@@ -1,6 +1,7 @@
 #include "board/SysStat.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "board/Slave.h"
@@ -9,6 +10,10 @@
 #include "geometry/GeoPosition.h"
 #include "platform/Files.h"
 #include "platform/Sync.h"
+#include "shell/CConfig.h"
+#include "shell/ProductSwitch.h"
+#include "shell/ScreenGraph.h"
+#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -19,9 +24,14 @@ CBitFlagCounter& StopFlagCounter() {
 
 constexpr int kMaxTool = 99;
 
+// The main window is built on the GUI thread after the platform layer is up; before that (and in
+// programs and tests without a window) only the status object and the board change.
+CMainWindow* ShownMainWindow() { return MainWindowExists() ? &GetMainWindow() : nullptr; }
+
 }  // namespace
 
 void CBitFlagCounter::Set(int bits) {
+  std::lock_guard<std::mutex> guard(lock);
   mask |= static_cast<unsigned>(bits);
   // The argument shifts right arithmetically, as the counter always did.
   for (int bit = 0; bit < 32 && bits != 0; ++bit, bits >>= 1) {
@@ -32,6 +42,7 @@ void CBitFlagCounter::Set(int bits) {
 }
 
 void CBitFlagCounter::Reset(int bits) {
+  std::lock_guard<std::mutex> guard(lock);
   mask &= ~static_cast<unsigned>(bits);
   for (int bit = 0; bit < 32 && bits != 0; ++bit, bits >>= 1) {
     if ((bits & 1) == 0) continue;
@@ -41,9 +52,25 @@ void CBitFlagCounter::Reset(int bits) {
 }
 
 void CBitFlagCounter::Clear() {
+  std::lock_guard<std::mutex> guard(lock);
   std::fill(std::begin(counters), std::end(counters), static_cast<unsigned short>(0));
   total = 0;
   mask = 0;
+}
+
+bool CBitFlagCounter::Test(int bits) const {
+  std::lock_guard<std::mutex> guard(lock);
+  return (mask & static_cast<unsigned>(bits)) != 0;
+}
+
+unsigned CBitFlagCounter::GetTotal() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return total;
+}
+
+unsigned short CBitFlagCounter::GetCount(int bit) const {
+  std::lock_guard<std::mutex> guard(lock);
+  return counters[bit & 31];
 }
 
 SysStat::SysStat() = default;
@@ -71,16 +98,49 @@ int SysStat::GetMaxFeed() const { return GetSlave().GetMaxFeed(); }
 void SysStat::SetMetric() {
   metric = 1;
   GetSlave().MetricDisplayModeOn();
+  if (CMainWindow* window = ShownMainWindow()) window->ShowMetricUnits();
 }
 
 void SysStat::SetInch() {
   metric = 0;
   GetSlave().InchDisplayModeOn();
+  if (CMainWindow* window = ShownMainWindow()) window->ShowInchUnits();
 }
 
 void SysStat::ToggleUnits() {
   if (IsMetric()) SetInch();
   else SetMetric();
+  if (CMainWindow* window = ShownMainWindow()) window->BigDro.Draw();
+}
+
+void SysStat::ToggleDroAbsInc() {
+  if (CMainWindow* window = ShownMainWindow()) window->BigDro.ToggleAllAbsInc();
+}
+
+void SysStat::SwitchProductFamily() {
+  CConfig& config = GetConfig();
+  const int model = CounterpartFamilyModel(config.GetModel().Edition);
+  if (model != 0) config.ProductID = model;
+  config.ApplyModel(0);
+}
+
+void SysStat::SwitchMillLathe() {
+  GetCurrentDoc().Reset("0");
+  CConfig& config = GetConfig();
+  const MillLatheSwitch next = CounterpartMillLatheModel(config.GetModel().Edition);
+  if (next.model != 0) {
+    config.ProductID = next.model;
+    // The mode goes first: applying the model sets the axis mode of the machine kind it finds.
+    MachineMode = next.machineMode;
+  }
+  config.ApplyModel(0);
+  if (config.IsLathe()) {
+    BuildLatheScreenGraph(MainScreenTable);
+  } else {
+    if (!config.IsMill()) MachineMode = 1;
+    BuildMillScreenGraph(MainScreenTable);
+  }
+  if (CMainWindow* window = ShownMainWindow()) window->BigDro.RebuildAxes();
 }
 
 void SysStat::RequestStop() {
@@ -104,22 +164,34 @@ bool SysStat::TestStopFlags(int bits) const { return StopFlagCounter().Test(bits
 void SysStat::PostPendingMessage(int kind, int id) {
   pendingId = id;
   pendingKind = kind;
-  pendingFlag = 1;
+  // The flag goes last, so the GUI thread never sees it before the id and the kind.
+  pendingFlag.store(1, std::memory_order_release);
 }
 
 bool SysStat::TakePendingMessage(int& kind, int& id) {
-  if (pendingFlag == 0) return false;
+  if (pendingFlag.load(std::memory_order_acquire) == 0) return false;
   kind = pendingKind;
   id = pendingId;
-  pendingFlag = 0;
+  pendingFlag.store(0, std::memory_order_release);
   return true;
 }
 
 void SysStat::NoteKey(int key) {
   lastKey = key;
   keySeen = 1;
+  NoteActivity();
+}
+
+void SysStat::NoteActivity() {
   ++activityCounter;
-  if (activityEvent != nullptr) SetEvent(activityEvent);
+  if (HANDLE event = activityEvent.load()) SetEvent(event);
+}
+
+void SysStat::ShowAxisModeText() {
+  CMainWindow* window = ShownMainWindow();
+  if (window == nullptr) return;
+  if (IsTwoAxisMill()) window->ShowTwoAxisMode();
+  else window->ShowThreeAxisMode();
 }
 
 void SysStat::SetMachineMode(int mode) {
@@ -129,29 +201,39 @@ void SysStat::SetMachineMode(int mode) {
   if (onlyStore) return;
   if (IsTwoAxisMill()) GetSlave().TwoAxisModeOn();
   else GetSlave().ThreeAxisModeOn();
+  ShowAxisModeText();
 }
 
 void SysStat::SetThreeAxisMode() {
   if (IsLathe()) {
     MachineMode = 3;
-    return;
+  } else {
+    MachineMode = 1;
+    GetSlave().ThreeAxisModeOn();
   }
-  MachineMode = 1;
-  GetSlave().ThreeAxisModeOn();
+  ShowAxisModeText();
 }
 
 void SysStat::SetTwoAxisMode() {
   if (IsLathe()) {
     MachineMode = 4;
-    return;
+  } else {
+    MachineMode = 2;
+    GetSlave().TwoAxisModeOn();
   }
-  MachineMode = 2;
-  GetSlave().TwoAxisModeOn();
+  ShowAxisModeText();
 }
 
 void SysStat::SetFeedOverride(int percent) {
-  feedOverride = std::clamp(percent, 1, 150);
-  GetSlave().SetFeedrateOverride(feedOverride);
+  const int clamped = std::clamp(percent, 1, 150);
+  feedOverride = clamped;
+  GetSlave().SetFeedrateOverride(clamped);
+  CMainWindow* window = ShownMainWindow();
+  if (window == nullptr) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", clamped);
+  window->FeedStrip.GetField(COverrideStrip::eOverrideValue).SetTextA(text, TRANSPARENT);
+  window->FeedStrip.SetBar(clamped);
 }
 
 void SysStat::IncreaseFeedOverride(int step) { SetFeedOverride(feedOverride > 9 ? feedOverride + step : 10); }
@@ -186,10 +268,13 @@ void SysStat::SelectProgram(int slot) { programSlot = slot; }
 
 CProgramDoc& SysStat::GetCurrentDoc() const { return GetProgramDoc(programSlot); }
 
+bool IsCurrentProgramEmpty() { return GetSysStat().GetCurrentDoc().events.Count() == 0; }
+
 int SysStat::SetTool(int tool) {
   if (tool < 1 || tool > kMaxTool) return 1;
   const CToolRecord& record = toolTable.GetRecord(tool);
   currentTool = tool;
+  if (CMainWindow* window = ShownMainWindow(); window != nullptr && !IsRunActive()) window->ShowToolNumber(tool);
   if (IsLathe())
     SetAxisOffsets(-(record.GetXOffset() + record.GetXMod()), -(record.GetZOffset() + record.GetZMod()), 0.0);
   else
@@ -199,13 +284,17 @@ int SysStat::SetTool(int tool) {
 
 void SysStat::SetAxisOffsets(double x, double y, double z) {
   CSlave& board = GetSlave();
+  CMainWindow* window = ShownMainWindow();
   if (IsLathe()) {
     double nx = 0.0;
     double nz = 0.0;
     GetToolNoseOffset(&nx, &nz, currentTool);
     const int kind = GetToolKind(currentTool);
     if (kind == 5 || kind == 12) nx = 0.0;
+    if (window != nullptr) window->BigDro.SetOffsets(x + nx, y + nz, z);
     board.SetToolDiameterOffsetForCss(-x - nx);
+  } else if (window != nullptr) {
+    window->BigDro.SetOffsets(x, y, z);
   }
   board.SetXOffset(x);
   board.SetYOffset(y);
@@ -276,6 +365,12 @@ int SysStat::GetRefPosition(double* x, double* y, double* z) {
   if (referenceSet == 0) return IsLatheModel() ? 9144 : 9106;
   *z = referenceValues[0] - GetSlave().GetZOffset();
   if (IsLatheModel()) {
+    // With gang tooling the X reference is where the machine stands.
+    if (CMainWindow* window = ShownMainWindow(); window != nullptr && toolMode == 1) {
+      double machineY = 0.0;
+      double machineZ = 0.0;
+      window->BigDro.GetPositions(*x, machineY, machineZ);
+    }
     double nx = 0.0;
     double nz = 0.0;
     GetToolNoseOffset(&nx, &nz, currentTool);

@@ -2,6 +2,8 @@
 // The machine status object: state of the machine that is not the board's own, read by every screen,
 // event and worker thread.
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/WinTypes.h"
@@ -9,6 +11,7 @@
 #include "run/ToolTable.h"
 
 class CGeoPosition;
+class CGeoVec3;
 class CProgramDoc;
 
 // 1 mill 3-axis, 2 mill 2-axis, 3 lathe, 4 lathe of the second family.
@@ -29,6 +32,7 @@ struct ProductModel {
 };
 
 // Counts the stop reasons: bit 1 the user asked to stop, bit 2 an event did not produce its G-code.
+// The status thread and the G-code writers change it at the same time, so it keeps a lock.
 class CBitFlagCounter {
 public:
   CBitFlagCounter() { Clear(); }
@@ -37,11 +41,12 @@ public:
   void Set(int bits);
   void Reset(int bits);
   void Clear();
-  bool Test(int bits) const { return (mask & static_cast<unsigned>(bits)) != 0; }
-  unsigned GetTotal() const { return total; }
-  unsigned short GetCount(int bit) const { return counters[bit & 31]; }
+  bool Test(int bits) const;
+  unsigned GetTotal() const;
+  unsigned short GetCount(int bit) const;
 
 private:
+  mutable std::mutex lock;
   unsigned short counters[32];
   unsigned total;
   unsigned mask;
@@ -69,16 +74,21 @@ public:
   static bool IsMachineMode2() { return MachineMode == 2; }
   static bool IsTwoAxisMill() { return !IsLathe() && MachineMode == 2; }
   static int GetMachineMode() { return MachineMode; }
+  // The init screen's test keys: the other product family, or the other machine kind of this one.
+  void SwitchProductFamily();
+  void SwitchMillLathe();
 
-  // Units and display.
+  // Units and display. Each change tells the board and, once it exists, the main window.
   bool IsMetric() const { return metric != 0; }
   void SetMetric();
   void SetInch();
+  void ToggleUnits();
+  void ToggleDroAbsInc();
   void DisplayToMm(double* value) const;
   void MmToDisplay(double* value) const;
+  void PointMmToDisplay(const CGeoVec3& from, CGeoVec3& to) const;
   std::string FormatAxisValue(double valueMm, char axisLetter) const;
   void SetDefaultFormat(int index) { defaultFormat = index; }
-
 
   // Stop request and stop flags.
   void RequestStop();
@@ -92,19 +102,25 @@ public:
   // A message a worker thread leaves for the GUI thread's key loop.
   void PostPendingMessage(int kind, int id);
   bool TakePendingMessage(int& kind, int& id);
+  bool IsMessagePending() const { return pendingFlag.load(std::memory_order_acquire) != 0; }
 
-  // Keys and activity.
+  // Keys and activity. Activity (a key, a position update, a stop of the threads) restarts the
+  // screensaver's wait.
   void NoteKey(int key);
+  void NoteActivity();
   int GetLastKey() const { return lastKey; }
+  bool WasKeySeen() const { return keySeen != 0; }
   int GetActivityCounter() const { return activityCounter; }
+  void ClearActivityCounter() { activityCounter = 0; }
+  HANDLE GetActivityEvent() const { return activityEvent; }
   void SetActivityEvent(HANDLE event) { activityEvent = event; }
 
   void SetMachineMode(int mode);
   void SetThreeAxisMode();
   void SetTwoAxisMode();
-  void ToggleUnits();
 
   int GetFeedOverride() const { return feedOverride; }
+  // May be called from any thread.
   void SetFeedOverride(int percent);
   void IncreaseFeedOverride(int step);
   void DecreaseFeedOverride(int step);
@@ -189,13 +205,18 @@ public:
   bool IsShuttingDown() const { return shuttingDown != 0; }
   int StationMode = 2;
 
-  // Run-file bookkeeping of the preprocessor and the executor.
+  // Run-file bookkeeping of the preprocessor and the executor (they reach the two counters
+  // through atomic references).
   int recordCounter = 0;
   unsigned char preprocessingDone = 0;
-  unsigned char continuousRun = 0;
-  unsigned char ncExport = 0;
+  std::atomic<unsigned char> continuousRun{0};
+  std::atomic<unsigned char> ncExport{0};
   unsigned char editorFlag = 0;
   int lastShownFeed = 0;
+  // Kept for the service-code screens.
+  unsigned char serviceFlag = 0;
+  double serviceValue = 0.0;
+  int serviceNumber = 0;
   std::string statusText;
   std::string runFileText;
   std::string gcodeFileText;
@@ -204,43 +225,47 @@ private:
   bool IsHandwheelFine() const;
   // Nose offsets of the tool's radius by kind; the path variant leaves out kinds 5 and 12.
   void NoseOffset(double* nx, double* nz, int tool, bool forPath);
-  int ValidToolOrCurrent(int tool) const { return tool >= 1 && tool <= 99 ? tool : currentTool; }
+  int ValidToolOrCurrent(int tool) const { return tool >= 1 && tool <= 99 ? tool : currentTool.load(); }
+  void ShowAxisModeText();
 
   CToolTable toolTable;
   COffsetTable fixtureTable;
   double referenceValues[8] = {};
   unsigned char referenceSet = 0;
   unsigned char latheLimitsOn = 0;
-  int currentTool = 1;
+  std::atomic<int> currentTool{1};
   int toolMode = 0;
-  int programSlot = 0;
-  int runActive = 0;
-  int pathShown = 0;
-  int runStopped = 0;
-  int positionChanges = 0;
-  int executedRecords = 0;
-  unsigned char trialRun = 0;
+  std::atomic<int> programSlot{0};
+  std::atomic<int> runActive{0};
+  std::atomic<int> pathShown{0};
+  std::atomic<int> runStopped{0};
+  std::atomic<int> positionChanges{0};
+  std::atomic<int> executedRecords{0};
+  std::atomic<unsigned char> trialRun{0};
   WorkerThread workers[eWorkerCount];
-  unsigned char stopRequest = 0;
-  int activityCounter = 1;
-  unsigned char screensaverEnabled = 1;
-  unsigned char metric = 0;
-  unsigned char threadsStop = 0;
-  unsigned char running = 0;
-  int feedOverride = 0;
+  std::atomic<unsigned char> stopRequest{0};
+  std::atomic<int> activityCounter{1};
+  std::atomic<unsigned char> screensaverEnabled{1};
+  std::atomic<unsigned char> metric{0};
+  std::atomic<unsigned char> threadsStop{0};
+  std::atomic<unsigned char> running{0};
+  std::atomic<int> feedOverride{0};
   double stonewall[3] = {};
-  int defaultFormat = 0;
-  int lastKey = 0;
-  unsigned char keySeen = 0;
-  HANDLE activityEvent = nullptr;
-  unsigned char pendingFlag = 0;
-  int pendingId = 0;
-  int pendingKind = 0;
-  unsigned char boardLog = 1;
-  unsigned char toolTableLoaded = 0;
-  unsigned char shuttingDown = 0;
-  int currentFixture = 1;
+  std::atomic<int> defaultFormat{0};
+  std::atomic<int> lastKey{0};
+  std::atomic<unsigned char> keySeen{0};
+  std::atomic<HANDLE> activityEvent{nullptr};
+  std::atomic<unsigned char> pendingFlag{0};
+  std::atomic<int> pendingId{0};
+  std::atomic<int> pendingKind{0};
+  std::atomic<unsigned char> boardLog{1};
+  std::atomic<unsigned char> toolTableLoaded{0};
+  std::atomic<unsigned char> shuttingDown{0};
+  std::atomic<int> currentFixture{1};
   ProductModel productModel;
 };
+
+// The current program document has no events.
+bool IsCurrentProgramEmpty();
 
 SysStat& GetSysStat();

@@ -7,6 +7,7 @@
 
 #include "board/SysStat.h"
 #include "events/LanguageText.h"
+#include "geometry/GeoVec3.h"
 
 namespace {
 constexpr double kInchPerMm = 0.03937007874015748;
@@ -67,6 +68,18 @@ void SysStat::DisplayToMm(double* value) const {
 
 void SysStat::MmToDisplay(double* value) const {
   if (!IsMetric()) *value *= kInchPerMm;
+}
+
+void SysStat::PointMmToDisplay(const CGeoVec3& from, CGeoVec3& to) const {
+  to.x = from.x;
+  to.y = from.y;
+  to.z = from.z;
+  if (!IsMetric()) {
+    to.x *= kInchPerMm;
+    to.y *= kInchPerMm;
+    to.z *= kInchPerMm;
+  }
+  to.SetValid(true);
 }
 
 std::string SysStat::FormatAxisValue(double valueMm, char axisLetter) const {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell/CConfig.h"
+
 namespace {
 std::function<std::string(int)>& Source() {
   static std::function<std::string(int)> source;
@@ -9,6 +11,6 @@ std::function<std::string(int)>& Source() {
 }
 }  // namespace
 
-std::string LanguageText(int id) { return Source() ? Source()(id) : std::string(); }
+std::string LanguageText(int id) { return Source() ? Source()(id) : std::string(GetLanguageText(id)); }
 
 void SetLanguageTextSource(std::function<std::string(int)> source) { Source() = std::move(source); }

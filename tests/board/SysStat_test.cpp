@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "board/Slave.h"
 #include "events/ProgramDoc.h"
+#include "geometry/GeoLine.h"
 #include "geometry/GeoPosition.h"
+#include "platform/WinKernel.h"
+#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -228,6 +235,116 @@ TEST_F(StatusObject, TemporaryFilesStayOnTheMachinesDrives) {
   EXPECT_EQ(runFile.substr(runFile.size() - 12), "\\usrv97p.dll");
   const std::string editorFile = SysStat::GetEditorTempPath();
   EXPECT_EQ(editorFile.substr(1), ":\\BlockpadTemp.gcd");
+}
+
+TEST_F(StatusObject, ScreenSideWaitsForTheMainWindow) {
+  // Without a main window the changes reach the board and the object only; no window is made.
+  status.SetMetric();
+  status.SetTwoAxisMode();
+  status.SetThreeAxisMode();
+  status.SetFeedOverride(120);
+  Tool(6, 1, 1.0).SetZOffset(3.0);
+  EXPECT_EQ(status.SetTool(6), 0);
+  status.ToggleUnits();
+  status.ToggleDroAbsInc();
+  EXPECT_FALSE(MainWindowExists());
+  EXPECT_FALSE(status.IsMetric());
+  EXPECT_EQ(status.GetFeedOverride(), 120);
+  EXPECT_DOUBLE_EQ(GetSlave().GetZOffset(), 3.0);
+}
+
+TEST_F(StatusObject, CurrentProgramEmptyFollowsTheSelectedSlot) {
+  CProgramDoc& teach = GetProgramDoc(1);
+  teach.Reset("0");
+  status.SelectProgram(1);
+  EXPECT_TRUE(IsCurrentProgramEmpty());
+  teach.events.Append(CGeoLine(CGeoPoint(0, 0, 0), CGeoPoint(1, 0, 0)));
+  EXPECT_FALSE(IsCurrentProgramEmpty());
+  status.SelectProgram(0);
+  GetProgramDoc(0).Reset("0");
+  EXPECT_TRUE(IsCurrentProgramEmpty());
+  teach.Reset("0");
+}
+
+TEST_F(StatusObject, ActivitySignalsTheScreensaversEvent) {
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  status.SetActivityEvent(event);
+  status.ClearActivityCounter();
+  status.NoteActivity();
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  ResetEvent(event);
+  status.NoteKey(27);
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(status.GetActivityCounter(), 2);
+  EXPECT_TRUE(status.WasKeySeen());
+  status.SetActivityEvent(nullptr);
+  CloseHandle(event);
+}
+
+// Keys, position updates and the status thread touch the object from several threads at once:
+// no count may be lost and a taken message always pairs the id and the kind it was posted with.
+TEST_F(StatusObject, SharedFlagsHoldUnderThreads) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
+  status.ClearStopFlags();
+  const int activityBefore = status.GetActivityCounter();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([this, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        status.NoteKey(t);
+        status.SetStopFlags(4);
+        status.NotePositionChange();
+        status.NoteRunRecord();
+      }
+    });
+  }
+  std::atomic<bool> mismatch{false};
+  std::atomic<int> taken{0};
+  std::thread poster([this] {
+    for (int i = 1; i <= kRounds; ++i) {
+      while (status.IsMessagePending()) std::this_thread::yield();
+      status.PostPendingMessage(i % 4, 9000 + i);
+    }
+  });
+  std::thread reader([this, &mismatch, &taken] {
+    while (taken < kRounds) {
+      int kind = -1, id = -1;
+      if (!status.TakePendingMessage(kind, id)) {
+        std::this_thread::yield();
+        continue;
+      }
+      if (kind != (id - 9000) % 4) mismatch = true;
+      ++taken;
+    }
+  });
+  for (std::thread& worker : workers) worker.join();
+  poster.join();
+  reader.join();
+  EXPECT_EQ(status.GetActivityCounter(), activityBefore + kThreads * kRounds);
+  EXPECT_TRUE(status.TestStopFlags(4));
+  EXPECT_FALSE(mismatch.load());
+  EXPECT_EQ(taken.load(), kRounds);
+  status.ResetStopFlags(4);
+  EXPECT_FALSE(status.TestStopFlags(4));
+  EXPECT_TRUE(status.HasPositionChange());
+  EXPECT_TRUE(status.HasRunRecords());
+  status.ClearPositionChange();
+  status.ClearRunRecords();
+}
+
+TEST_F(StatusObject, StopCounterCountsEveryBitUnderThreads) {
+  CBitFlagCounter counter;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&counter] {
+      for (int i = 0; i < 1000; ++i) counter.Set(6);
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(counter.GetCount(1), 4000);
+  EXPECT_EQ(counter.GetCount(2), 4000);
+  EXPECT_EQ(counter.GetTotal(), 8000u);
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // Loading program text into a program document and the machine's tables.
 
+#include <optional>
 #include <string>
 
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/EventFactory.h"
 #include "events/KeywordTable.h"
+#include "events/ProgressWindow.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/ProgramText.h"
 #include "events/RecordReader.h"
 #include "framework/CErrorLog.h"
 #include "framework/TStopwatch.h"
+#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -160,11 +163,15 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
   CKeywordValue* type = CRecordReader::FindKeyword("TYPE");
   if (type == nullptr) return 0;
   SysStat& status = GetSysStat();
+  // The count shows only where the control shows its screens.
+  std::optional<CProgressWindow> progress;
+  if (MainWindowExists()) progress.emplace();
   TStopwatch total, parsing, building, loop;
   total.Start();
   int count = 0;
   std::string line;
   while (stream.GetErrors() == 0) {
+    if (progress) progress->ShowCount(count);
     if (status.IsStopRequested()) break;
     loop.Start();
     type->Clear();

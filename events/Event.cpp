@@ -75,6 +75,13 @@ void CEvent::ComputeStates(CModalState& modal) {
   modal.runningPosition = point;
 }
 
+bool CEvent::GetSolverStartPosition(CGeoPosition& out) {
+  CModalState modal;
+  ComputeStates(modal);
+  modal.start.GetPoint(out);
+  return true;
+}
+
 void CEvent::WriteExportGCode(CModalState& modal, TString& stream) {
   stream.Append("G40\n");
   WriteGCode(modal, stream);

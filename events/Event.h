@@ -7,6 +7,7 @@
 
 #include "events/EventField.h"
 #include "events/EventList.h"
+#include "geometry/solver/OvuSolverEvent.h"
 
 class CGeoArcData;
 class CGeoElement;
@@ -15,7 +16,6 @@ class CGeoLineData;
 class CGeoPosition;
 class CModalSnapshot;
 class CModalState;
-class COvuElement;
 class CProgramStream;
 class TString;
 struct EventDrawStyle;
@@ -52,7 +52,8 @@ struct EditFieldList {
   int lastIndex = -1;
 };
 
-class CEvent : public EventListItem {
+// The contour solver reaches the Ovu events of a program through COvuSolverEvent.
+class CEvent : public COvuSolverEvent {
 public:
   static constexpr unsigned kValidWord = 0xaa55aaffu;
 
@@ -123,8 +124,10 @@ public:
   virtual void SetSolved() {}
   virtual void ClearSolved() {}
   virtual bool IsContourElement() const { return false; }
-  virtual COvuElement* MakeSolverElement() { return nullptr; }
-  virtual void TakeSolverElement(const COvuElement&) {}
+  COvuElement* MakeSolverElement() override { return nullptr; }
+  void TakeSolverElement(const COvuElement&) override {}
+  // The start snapshot of the event's own modal states.
+  bool GetSolverStartPosition(CGeoPosition& out) override;
   virtual bool WriteRecord(CProgramStream& stream);
   virtual void SerializeFields(CProgramStream& stream) = 0;
 

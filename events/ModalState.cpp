@@ -88,6 +88,18 @@ void CModalSnapshot::GetPointResolved(CGeoPosition& out, const CGeoPosition& bas
 
 CModalState::CModalState() : lastWritten(BoardCachedPoint()) {}
 
+void CModalState::Assign(const ToolPathState& other) {
+  if (const auto* modal = dynamic_cast<const CModalState*>(&other)) *this = *modal;
+}
+
+CGeoPoint CModalState::GetStartPoint() const {
+  CGeoPosition point;
+  start.GetPoint(point);
+  return CGeoPoint(point.x, point.y, point.z);
+}
+
+CGeoPoint CModalState::GetCurrentPosition() const { return CGeoPoint(lastWritten.x, lastWritten.y, lastWritten.z); }
+
 void CModalState::Reset() {
   end.Reset();
   Shift();

@@ -2,7 +2,11 @@
 // The machine state as a program has set it so far, kept as three snapshots (previous, start and
 // end) so that each event writes only the words that change.
 
+#include <memory>
+
+#include "geometry/GeoElement.h"
 #include "geometry/GeoPosition.h"
+#include "geometry/toolpaths/ToolPathEvent.h"
 
 class CEventField;
 
@@ -67,15 +71,25 @@ public:
   CModalInt fixture;
 };
 
-class CModalState {
+// The tool-path code sees the state through ToolPathState: its start point is the start
+// snapshot's, and the current and machine positions are both the target of the last move written.
+class CModalState : public ToolPathState {
 public:
   CModalState();
   CModalState(const CModalState&) = default;
   CModalState& operator=(const CModalState&) = default;
-  virtual ~CModalState() = default;
+  ~CModalState() override = default;
+
+  std::unique_ptr<ToolPathState> Clone() const override { return std::make_unique<CModalState>(*this); }
+  // Another kind of state has nothing to give.
+  void Assign(const ToolPathState& other) override;
+  CGeoPoint GetStartPoint() const override;
+  CGeoPoint GetCurrentPosition() const override;
+  CGeoPoint GetMachinePosition() const override { return GetCurrentPosition(); }
+  void SetContinuousContour(bool on) override { continuation = on ? 1 : 0; }
 
   void Reset();
-  void Shift();
+  void Shift() override;
   void SetEndPoint(const CGeoPosition& position) { end.SetPoint(position); }
   void GetEndPointAbsolute(CGeoPosition& out, const CGeoPosition& base) const;
   void SetCurrentPosition(const CGeoPosition& position) { runningPosition = position; }

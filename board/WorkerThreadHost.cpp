@@ -1,12 +1,14 @@
 #include "board/WorkerThreadHost.h"
 
 #include "board/SlaveHost.h"
+#include "board/SysStat.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
 #include "platform/Handles.h"
 #include "platform/Time.h"
 #include "platform/Sync.h"
 #include "platform/WindowTypes.h"
+#include "widgets/MainWindow.h"
 
 void WorkerThreadHost::PostKey(int key) {
   if (mainWindow) PostMessage(mainWindow, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
@@ -30,13 +32,31 @@ bool WorkerThreadHost::WaitModeKey(DWORD milliseconds) {
   return WaitForSingleObject(modeKey.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
-bool WorkerThreadHost::IsDroDistanceToGo() { return false; }
-void WorkerThreadHost::UpdateDro(const double[3], const double[3]) {}
+bool WorkerThreadHost::IsDroDistanceToGo() { return MainWindowExists() && GetMainWindow().BigDro.IsDistanceToGo(); }
 
-void WorkerThreadHost::GetDroMachinePosition(double position[3]) { position[0] = position[1] = position[2] = 0; }
+void WorkerThreadHost::UpdateDro(const double targets[3], const double positions[3]) {
+  if (!MainWindowExists()) return;
+  CBigDroWindow& dro = GetMainWindow().BigDro;
+  dro.SetTargets(targets[0], targets[1], targets[2]);
+  dro.SetPositions(positions[0], positions[1], positions[2]);
+}
 
-bool WorkerThreadHost::IsRunTimeCounting() { return false; }
-void WorkerThreadHost::DecreaseRunTime(double) {}
+void WorkerThreadHost::GetDroMachinePosition(double position[3]) {
+  position[0] = position[1] = position[2] = 0;
+  if (MainWindowExists()) GetMainWindow().BigDro.GetPositions(position[0], position[1], position[2]);
+}
+
+void WorkerThreadHost::SetDroDisplayOffsets(const double offsets[3]) {
+  if (MainWindowExists()) GetMainWindow().BigDro.SetDisplayOffsets(offsets[0], offsets[1], offsets[2]);
+}
+
+bool WorkerThreadHost::IsRunTimeCounting() { return MainWindowExists() && GetMainWindow().RunTimeCounting != 0; }
+
+void WorkerThreadHost::DecreaseRunTime(double seconds) {
+  if (!MainWindowExists()) return;
+  CMainWindow& main = GetMainWindow();
+  main.ShowRunTime(main.RunTimeLeft - seconds, GetSysStat().GetFeedOverride());
+}
 
 int WorkerThreadHost::GetLampStates() { return 0; }
 void WorkerThreadHost::SetLampStates(int) {}
@@ -44,6 +64,7 @@ void WorkerThreadHost::ScreensaverOn() {}
 void WorkerThreadHost::ScreensaverOff() {}
 void WorkerThreadHost::NoteForegroundWindow() {
   foreground = GetForegroundWindow();
+  if (!mainWindow && MainWindowExists()) mainWindow = GetMainWindow().Frame.GetHwnd();
   if (!mainWindow) mainWindow = foreground;
 }
 

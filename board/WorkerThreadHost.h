@@ -1,8 +1,8 @@
 #pragma once
 // What the status, read-out and screensaver threads need of the display side of the control: the main
 // window that takes their pseudo-keys, the status lamps, the front panel's lamps and the read-out.
-// The control's start-up puts in a host that reaches its widgets; the defaults post keys to the window
-// noted at the threads' start and leave the rest alone.
+// The defaults post keys to the window noted at the threads' start and reach the main window's read-out
+// and run-time field once the main window exists; tests put in their own.
 
 #include "platform/WinTypes.h"
 
@@ -31,6 +31,7 @@ class WorkerThreadHost {
   virtual bool IsDroDistanceToGo();
   virtual void UpdateDro(const double targets[3], const double positions[3]);
   virtual void GetDroMachinePosition(double position[3]);
+  virtual void SetDroDisplayOffsets(const double offsets[3]);
 
   // The run screen's remaining-time display, held at 100 % feed override.
   virtual bool IsRunTimeCounting();

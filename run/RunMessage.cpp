@@ -5,14 +5,12 @@
 #include "framework/CErrorLog.h"
 #include "framework/TString.h"
 #include "platform/Dialog.h"
+#include "platform/Display.h"
 #include "shell/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
 namespace {
-
-// The box with the single OK button.
-constexpr UINT OkButtonOnly = 0;
 
 void LogUnshown(const char* line) {
   ErrorLog.LogText(line);
@@ -41,5 +39,5 @@ void ShowRunTextBox(const char* text, const char* caption) {
     LogUnshown(line.GetText());
     return;
   }
-  MessageBox(GetMainWindow().Frame.GetHwnd(), text, caption, OkButtonOnly);
+  MessageBox(GetMainWindow().Frame.GetHwnd(), text, caption, MB_OK);
 }

@@ -3,22 +3,13 @@
 #include "board/Slave.h"
 #include "board/StatusWatcher.h"
 #include "board/SysStat.h"
+#include "events/ProgramDoc.h"
 #include "platform/Handles.h"
 #include "platform/Sync.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
 
-#include <chrono>
-
-namespace {
-
-constexpr DWORD kScreensaverMilliseconds = 1200000;
-
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
+#include <utility>
 
 WorkerThreads::WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host)
     : slave(slave), status(status), host(&host) {}
@@ -66,7 +57,8 @@ bool WorkerThreads::Join(int worker, const char* name) {
 
 void WorkerThreads::Stop() {
   status.SetThreadsStop(true);
-  if (activityEvent) SetEvent(activityEvent);
+  // Counts as activity: a blank screen wakes, and the screensaver's wait ends.
+  status.NoteActivity();
   // The read-out thread may wait for a position that no board will report any more.
   slave.SignalPositionEvent();
   if (Join(SysStat::eScreensaverThread, "SCREENSAVER THREAD") && activityEvent) {
@@ -93,51 +85,73 @@ DWORD WorkerThreads::StatThread(LPVOID self) {
 }
 
 DWORD WorkerThreads::DroThread(LPVOID self) {
-  static_cast<WorkerThreads*>(self)->RunDroLoop();
+  auto& threads = *static_cast<WorkerThreads*>(self);
+  DroUpdater updater(threads.slave, threads.status, *threads.host);
+  while (updater.PassOnce()) {
+  }
   return 0;
 }
 
-void WorkerThreads::RunDroLoop() {
-  double lastNoted = Seconds();
-  double lastRunTimeUpdate = Seconds();
-  while (!status.ShouldThreadsStop()) {
-    double position[3];
-    slave.WaitPosition(position[0], position[1], position[2]);
-    if (status.ShouldThreadsStop()) break;
-    if (activityEvent) SetEvent(activityEvent);
-    double targets[3] = {0, 0, 0};
-    if (host->IsDroDistanceToGo()) {
-      slave.GetCommandedEndPosition(targets[0], targets[1], targets[2]);
-      if (SysStat::IsLathe()) {
-        double nx, nz;
-        status.GetToolNoseOffset(&nx, &nz, status.GetTool());
-        const int kind = status.GetToolKind(status.GetTool());
-        if (kind == 5 || kind == 12) nx = 0;
-        targets[0] = 2 * (targets[0] - slave.GetXOffset() - nx);
-        targets[1] = targets[1] - slave.GetYOffset() - nz;
-      } else {
-        targets[2] -= slave.GetZOffset();
-      }
-    }
-    host->UpdateDro(targets, position);
-    if (!status.HasPositionChange() && Seconds() - lastNoted > 0.05) {
-      status.NotePositionChange();
-      lastNoted = Seconds();
-    }
+DroUpdater::DroUpdater(CSlave& slave, SysStat& status, WorkerThreadHost& host)
+    : slave(slave), status(status), host(host) {
+  lastNoted = slave.GetClock().GetTickCount();
+  lastRunTimeUpdate = lastNoted;
+}
+
+bool DroUpdater::PassOnce() {
+  if (status.ShouldThreadsStop()) return false;
+  double position[3];
+  slave.WaitPosition(position[0], position[1], position[2]);
+  if (status.ShouldThreadsStop()) return false;
+  // Machine motion counts as activity for the screensaver.
+  status.NoteActivity();
+  ShowPosition(position);
+  BoardClock& clock = slave.GetClock();
+  if (!status.HasPositionChange() && clock.GetTickCount() - lastNoted > 50) {
+    status.NotePositionChange();
+    lastNoted = clock.GetTickCount();
+  }
+  if (SysStat::IsLathe()) {
+    double machine[3];
+    host.GetDroMachinePosition(machine);
+    status.CheckLatheLimits(2 * machine[0], machine[2]);
+  }
+  clock.Sleep(100);
+  CountRunTimeDown();
+  return true;
+}
+
+void DroUpdater::ShowPosition(const double position[3]) {
+  double targets[3] = {0, 0, 0};
+  if (host.IsDroDistanceToGo()) {
+    slave.GetCommandedEndPosition(targets[0], targets[1], targets[2]);
     if (SysStat::IsLathe()) {
-      double machine[3];
-      host->GetDroMachinePosition(machine);
-      status.CheckLatheLimits(2 * machine[0], machine[2]);
-    }
-    slave.GetClock().Sleep(100);
-    if (host->IsRunTimeCounting()) {
-      const double elapsedMs = (Seconds() - lastRunTimeUpdate) * 1000;
-      if (elapsedMs > 1000 && elapsedMs < 2000) {
-        host->DecreaseRunTime(status.GetFeedOverride() * elapsedMs * 0.00001);
-      }
-      if (elapsedMs > 1000) lastRunTimeUpdate = Seconds();
+      double nx, nz;
+      status.GetToolNoseOffset(&nx, &nz, status.GetTool());
+      const int kind = status.GetToolKind(status.GetTool());
+      if (kind == 5 || kind == 12) nx = 0;
+      targets[0] = 2 * (targets[0] - slave.GetXOffset() - nx);
+      targets[1] = targets[1] - slave.GetYOffset() - nz;
+    } else {
+      targets[2] -= slave.GetZOffset();
     }
   }
+  if (status.GetCurrentDoc().USE_FIXTURE != 0) {
+    double offsets[3];
+    status.GetFixtureOffset(&offsets[0], &offsets[1], &offsets[2], status.GetFixture());
+    for (double& offset : offsets) offset = -offset;
+    host.SetDroDisplayOffsets(offsets);
+  }
+  host.UpdateDro(targets, position);
+}
+
+void DroUpdater::CountRunTimeDown() {
+  if (!host.IsRunTimeCounting()) return;
+  const DWORD now = slave.GetClock().GetTickCount();
+  const DWORD elapsed = now - lastRunTimeUpdate;
+  // A longer gap (the machine was busy elsewhere) is not counted: the remaining time is an estimate.
+  if (elapsed > 1000 && elapsed < 2000) host.DecreaseRunTime(status.GetFeedOverride() * elapsed * 0.00001);
+  if (elapsed > 1000) lastRunTimeUpdate = now;
 }
 
 DWORD WorkerThreads::SlavePollThread(LPVOID self) {
@@ -160,7 +174,6 @@ void WorkerThreads::RunScreensaverLoop() {
   // The first half minute belongs to the start-up; the stop request still ends the wait.
   for (int i = 0; i < 300 && !status.ShouldThreadsStop(); ++i) clock.Sleep(100);
   if (status.ShouldThreadsStop()) return;
-  int keptLamps = host->GetLampStates();
   activityEvent = CreateEvent(nullptr, TRUE, FALSE, "LocalTriggerEvent");
   if (!activityEvent) {
     host->Log("SCREENSAVER FAILED TO START BECAUSE NO WAITABLE EVENT WAS CREATED BY SYSTAT\n");
@@ -168,46 +181,63 @@ void WorkerThreads::RunScreensaverLoop() {
   }
   status.SetActivityEvent(activityEvent);
   ResetEvent(activityEvent);
-  DWORD timeout = kScreensaverMilliseconds;
-  bool blanked = false;
-  while (!status.ShouldThreadsStop()) {
-    clock.Sleep(10);
-    const DWORD result = WaitForSingleObject(activityEvent, timeout);
-    if (status.ShouldThreadsStop()) break;
-    if (!status.IsScreensaverEnabled()) continue;
-    if (result == WAIT_OBJECT_0) {
-      if (blanked) {
-        host->ScreensaverOff();
-        host->SetLampStates(keptLamps);
-        slave.EnableSpindleKeys();
-        blanked = false;
-      }
-      ResetEvent(activityEvent);
-      timeout = kScreensaverMilliseconds;
-    } else if (result == WAIT_TIMEOUT && !blanked) {
-      slave.ServoStop();
-      blanked = true;
-      timeout = 1000;
-      host->ScreensaverOn();
-      keptLamps = host->GetLampStates();
-      clock.Sleep(200);
-    } else if (result == WAIT_TIMEOUT) {
-      int kind, id;
-      if (status.TakePendingMessage(kind, id)) {
-        status.PostPendingMessage(kind, id);
-        SetEvent(activityEvent);
-      }
-      if (timeout > 750) {
-        host->SetLampStates(0);
-        timeout = 250;
-      } else {
-        host->SetLampStates(0xFFFF);
-        timeout = 1000;
-      }
-      clock.Sleep(200);
-    } else {
-      host->Log("SCREENSAVER: WAIT FAILED\n");
-    }
+  Screensaver screensaver(slave, status, *host, activityEvent, WaitForSingleObject);
+  while (screensaver.PassOnce()) {
   }
   host->Log("SCREENSAVER TERMINATED\n");
+}
+
+Screensaver::Screensaver(CSlave& slave, SysStat& status, WorkerThreadHost& host, HANDLE activityEvent, Wait wait)
+    : slave(slave), status(status), host(host), activityEvent(activityEvent), wait(std::move(wait)),
+      keptLamps(host.GetLampStates()) {}
+
+bool Screensaver::PassOnce() {
+  if (status.ShouldThreadsStop()) return false;
+  slave.GetClock().Sleep(10);
+  const DWORD result = wait(activityEvent, timeout);
+  if (status.ShouldThreadsStop()) return false;
+  if (!status.IsScreensaverEnabled()) return true;
+  if (result == WAIT_OBJECT_0)
+    Wake();
+  else if (result == WAIT_TIMEOUT && !blanked)
+    Blank();
+  else if (result == WAIT_TIMEOUT)
+    Blink();
+  else
+    host.Log("SCREENSAVER: WAIT FAILED\n");
+  return true;
+}
+
+void Screensaver::Wake() {
+  if (blanked) {
+    host.ScreensaverOff();
+    host.SetLampStates(keptLamps);
+    slave.EnableSpindleKeys();
+    blanked = false;
+  }
+  status.ClearActivityCounter();
+  ResetEvent(activityEvent);
+  timeout = kIdleMilliseconds;
+}
+
+void Screensaver::Blank() {
+  slave.ServoStop();
+  blanked = true;
+  timeout = 1000;
+  host.ScreensaverOn();
+  keptLamps = host.GetLampStates();
+  slave.GetClock().Sleep(200);
+}
+
+void Screensaver::Blink() {
+  // A message left for the GUI thread wakes the display at the next wait.
+  if (status.IsMessagePending()) SetEvent(activityEvent);
+  if (timeout > 750) {
+    host.SetLampStates(0);
+    timeout = 250;
+  } else {
+    host.SetLampStates(0xFFFF);
+    timeout = 1000;
+  }
+  slave.GetClock().Sleep(200);
 }

@@ -9,9 +9,60 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <functional>
 
 class CSlave;
 class SysStat;
+
+// The read-out thread's work: each pass waits for the board's next position and puts it, with the
+// targets and the fixture offsets, on the read-out. Times come from the board's clock.
+class DroUpdater {
+ public:
+  DroUpdater(CSlave& slave, SysStat& status, WorkerThreadHost& host);
+  // One pass of the loop; false when the threads are to stop.
+  bool PassOnce();
+
+ private:
+  void ShowPosition(const double position[3]);
+  void CountRunTimeDown();
+
+  CSlave& slave;
+  SysStat& status;
+  WorkerThreadHost& host;
+  DWORD lastNoted;
+  DWORD lastRunTimeUpdate;
+};
+
+// The screensaver's work after its start: each pass waits on the activity event and blanks the display
+// after twenty minutes without activity, blinks the front panel's lamps while blank, and wakes on the
+// next key or position update.
+class Screensaver {
+ public:
+  static constexpr DWORD kIdleMilliseconds = 1200000;
+
+  // The wait is the platform's wait on an event; tests put their own clock behind it.
+  using Wait = std::function<DWORD(HANDLE event, DWORD milliseconds)>;
+  Screensaver(CSlave& slave, SysStat& status, WorkerThreadHost& host, HANDLE activityEvent, Wait wait);
+
+  // One wait and what follows it; false when the threads are to stop.
+  bool PassOnce();
+  bool IsBlanked() const { return blanked; }
+  DWORD GetTimeout() const { return timeout; }
+
+ private:
+  void Wake();
+  void Blank();
+  void Blink();
+
+  CSlave& slave;
+  SysStat& status;
+  WorkerThreadHost& host;
+  HANDLE activityEvent;
+  Wait wait;
+  DWORD timeout = kIdleMilliseconds;
+  bool blanked = false;
+  int keptLamps;
+};
 
 class WorkerThreads {
  public:
@@ -35,7 +86,6 @@ class WorkerThreads {
   static constexpr DWORD kJoinMilliseconds = 2000;
 
  private:
-  void RunDroLoop();
   void RunScreensaverLoop();
   bool Create(int worker, DWORD (*routine)(LPVOID), int priority);
   bool Join(int worker, const char* name);

@@ -378,3 +378,24 @@ TEST_F(PropertyRowsTest, AreBuiltFromTextsNumbersAndOwners) {
     EXPECT_EQ(row.propertyId, c.propertyId) << c.what;
   }
 }
+
+TEST_F(PropertyRowsTest, AFreshInspectorHasTenEmptyRowsAndItsDefaults) {
+  TPropertyInspector inspector(nullptr);
+  EXPECT_EQ(inspector.GetWidth(), 170);
+  EXPECT_EQ(inspector.GetHeight(), 200);
+  EXPECT_STREQ(inspector.GetClassName(), "STATIC");
+  EXPECT_STREQ(inspector.GetFontDescription().lfFaceName, "Arial");
+  EXPECT_EQ(inspector.GetFontDescription().lfHeight, -11);
+  EXPECT_EQ(inspector.GetFontDescription().lfWeight, 400);
+  EXPECT_EQ(inspector.GetRowCount(), 10);
+  for (int row = 0; row < TPropertyInspector::kMaximumRows; ++row) {
+    ASSERT_EQ(inspector.GetRows()[row].name.GetLength(), 0) << "row " << row;
+  }
+  inspector.SetPos(40, 60);
+  ASSERT_EQ(inspector.Show(), 1);
+  RECT frame{};
+  ASSERT_TRUE(GetWindowRect(inspector.GetHwnd(), &frame));
+  EXPECT_EQ(frame.bottom - frame.top, 10 * 20) << "twenty pixels for each of the ten rows";
+  EXPECT_EQ(GetWindowLongPtr(inspector.GetHwnd(), GWLP_HWNDPARENT), 0) << "no owner, no owner window";
+  PumpPending();
+}

@@ -310,10 +310,10 @@ bool CToolPathRun::StartPathRedraw() {
   stopRequested = false;
   drawFileAtStart = GetDrawFile() != nullptr;
   threadRunning = true;
-  pathThread.reset(CreateThread(nullptr, 0, PathRedrawThread, this, CREATE_SUSPENDED, &pathThreadId));
+  DWORD threadId = 0;
+  pathThread.reset(CreateThread(nullptr, 0, PathRedrawThread, this, CREATE_SUSPENDED, &threadId));
   if (!pathThread) {
     threadRunning = false;
-    pathThreadId = 0;
     return false;
   }
   SetThreadPriority(pathThread.get(), THREAD_PRIORITY_IDLE);
@@ -340,7 +340,6 @@ void CToolPathRun::RunPathRedraw() {
       if (drawFileAtStart) InvalidateRect(window->GetHwnd(), nullptr, TRUE);
     }
   }
-  pathThreadId = 0;
   status.ClearPathShown();
   threadRunning = false;
 }

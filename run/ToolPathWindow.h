@@ -101,7 +101,6 @@ class CToolPathRun {
   void RunPathRedraw();
 
   UniqueHandle pathThread;
-  DWORD pathThreadId = 0;
   UniqueHandle stopEvent;
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> threadRunning{false};

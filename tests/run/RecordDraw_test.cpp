@@ -98,8 +98,6 @@ void glBitmap(GLsizei width, GLsizei height, GLfloat originX, GLfloat originY, G
 
 namespace {
 
-constexpr double kTolerance = 1e-9;
-
 std::string Describe(const GlPoint& p) {
   return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
 }
@@ -116,7 +114,9 @@ void ExpectPosition(const CGeoPosition& actual, const GlPoint& expected, const s
 
 void ExpectPoints(const std::vector<GlPoint>& actual, const std::vector<GlPoint>& expected, const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
-  for (size_t i = 0; i < expected.size(); ++i) ExpectPoint(actual[i], expected[i], what + " vertex " + std::to_string(i));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ExpectPoint(actual[i], expected[i], what + " vertex " + std::to_string(i));
+  }
 }
 
 bool IsRapid(const GlStrip& strip) {

@@ -81,6 +81,19 @@ TEST_F(RunMessageBoxes, NumberedMessagesShowTheNumberInTheTitle) {
   }
 }
 
+// The run thread shows its box itself, and the operator's key reaches it there.
+TEST_F(RunMessageBoxes, BoxOfAnotherThreadTakesTheKeyboard) {
+  std::atomic<int> key{-1};
+  std::thread runThread([&] { key = ShowRunMessage(RunTextShortRead, 0, 2); });
+  EXPECT_TRUE(qen::test::PumpUntil(BoxShown, 10000));
+  Sleep(200);
+  qen::test::TypeKey(VK_ESCAPE);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return key != -1; }, 10000));
+  if (key == -1) qen::test::TypeKey(VK_ESCAPE);
+  runThread.join();
+  EXPECT_EQ(key, KEY_ESC);
+}
+
 // The plain box waits for its OK, on the main window, as a person answers it.
 TEST_F(RunMessageBoxes, TextBoxWaitsForItsOk) {
   std::atomic<bool> seen{false};

@@ -1,5 +1,7 @@
 #include "platform/NamedEvent.h"
 
+#include "platform/DrivePaths.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -30,8 +34,18 @@ struct SharedEventState {
 
 namespace {
 
+// The programs of one machine share its events; a second machine root on the same computer (another
+// installation, or a test with its own root) gets events of its own.
+std::string MachineTag() {
+  std::uint32_t hash = 2166136261u;
+  for (const unsigned char c : DriveFolder('C')) hash = (hash ^ c) * 16777619u;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
 std::string SharedMemoryName(const std::string& name) {
-  std::string result = "/qen-event.";
+  std::string result = "/qen-event." + MachineTag() + ".";
   for (char c : name) result += (c == '/' || c == '\\') ? '_' : c;
   return result;
 }

@@ -1,6 +1,7 @@
 #include "run/PreprocessProgram.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "board/Slave.h"
 #include "board/SysStat.h"

@@ -2,25 +2,52 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
+#include "platform/WinKernel.h"
 #include "tests/events/TestEvents.h"
-#include "tests/widgets/gui/BoxKeys.h"
+#include "tests/platform/ScopedEnvironment.h"
 #include "tests/widgets/gui/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
-using qen::test::KeyTyper;
 using qen::test::Narrow;
-using qen::test::TypedKey;
 using qen::test::WidgetTest;
+
+// Answers every box the GUI thread shows with the key until told to stop. A key that arrives while a
+// box is still being built is drained by it, so the key is typed again as long as a box stands.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(int key) : gui(GetCurrentThreadId()) {
+    worker = std::thread([this, key] {
+      for (int waited = 0; waited < 60000 && !done; waited += 50) {
+        if (CErrorMessage::GetShownBox() != nullptr) PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        Sleep(50);
+      }
+    });
+  }
+  ~BoxAnswerer() {
+    done = true;
+    worker.join();
+  }
+  BoxAnswerer(const BoxAnswerer&) = delete;
+  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+ private:
+  DWORD gui;
+  std::atomic<bool> done{false};
+  std::thread worker;
+};
 
 // The preprocessor with the control's own boxes and the main window's pop-up.
 class PreprocessScreen : public WidgetTest {
@@ -30,7 +57,8 @@ class PreprocessScreen : public WidgetTest {
     folder = std::filesystem::temp_directory_path() / ("qen-preprocess-gui-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder / "C" / "QEN");
+    root = std::make_unique<ScopedEnvironment>("QEN_ROOT", folder.string());
     GetSysStat().SetMetric();
     GetSysStat().ClearStopRequest();
     GetSysStat().SelectProgram(0);
@@ -40,17 +68,19 @@ class PreprocessScreen : public WidgetTest {
   void TearDown() override {
     GetProgramDoc(0).Reset("0");
     ProcessProgram.SetResultFlag(0);
+    root.reset();
     std::filesystem::remove_all(folder);
     WidgetTest::TearDown();
   }
-  std::string Output() const { return (folder / "PART.GCD").string(); }
+  static const char* Output() { return "C:\\QEN\\PART.GCD"; }
   std::string Written() const {
-    std::ifstream in(folder / "PART.GCD", std::ios::binary);
+    std::ifstream in(folder / "C" / "QEN" / "PART.GCD", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   CMainWindow* main = nullptr;
   std::filesystem::path folder;
+  std::unique_ptr<ScopedEnvironment> root;
 };
 
 TEST_F(PreprocessScreen, ProcessingPopupNamesTheProgramFile) {
@@ -90,8 +120,8 @@ TEST_F(PreprocessScreen, WarningBoxOfAnEventThatIsNotOk) {
     GetProgramDoc(0).events.Append(event);
     int result = -1;
     {
-      KeyTyper typer([] { return CErrorMessage::GetShownBox() != nullptr; }, {TypedKey{WM_KEYDOWN, c.key}});
-      result = ProcessProgram.WriteGCode(GetProgramDoc(0), Output().c_str(), 1);
+      const BoxAnswerer answerer(c.key);
+      result = ProcessProgram.WriteGCode(GetProgramDoc(0), Output(), 1);
     }
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(ProcessProgram.GetResultFlag(), c.result) << c.name;

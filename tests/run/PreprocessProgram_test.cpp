@@ -43,6 +43,14 @@ public:
   }
 };
 
+// An Ovu contour element, which is not OK until the chain is solved.
+class ContourElementEvent : public CEventClass<ContourElementEvent, MoveEvent> {
+public:
+  bool IsContourElement() const override { return true; }
+  bool IsSolved() const override { return solved; }
+  bool solved = false;
+};
+
 struct Box {
   int kind;
   int id;
@@ -221,6 +229,22 @@ TEST_F(Preprocess, WarningsOfEventsAskTheOperator) {
     EXPECT_NE(written.find("(Event 1)"), std::string::npos) << c.name << ": what was generated is written";
     EXPECT_EQ(written.find("(Event 2)") != std::string::npos, c.secondWritten) << c.name;
     EXPECT_EQ(written.substr(written.size() - ProgramEnd.size()), ProgramEnd) << c.name;
+  }
+}
+
+TEST_F(Preprocess, SolvedContourElementNeedsNoWarning) {
+  struct Case {
+    bool solved;
+    size_t boxes;
+  };
+  for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+    Program().Reset("0");
+    boxes.clear();
+    ContourElementEvent element;
+    element.solved = c.solved;
+    Program().events.Append(element);
+    EXPECT_EQ(WriteProgram(), 0) << "solved " << c.solved;
+    EXPECT_EQ(boxes.size(), c.boxes) << "solved " << c.solved;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "events/ProgramStream.h"
 #include "events/ProgressWindow.h"
 #include "tests/events/TestEvents.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/widgets/gui/BoxKeys.h"
 #include "tests/widgets/gui/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
@@ -50,14 +52,16 @@ public:
   }
 };
 
+// The program file lies on drive C: of a machine root of the test's own.
 class ProgramLoadWindow : public WidgetTest {
 protected:
   void SetUp() override {
     GetMainWindow();
-    folder = fs::temp_directory_path() / ("qen_load_window_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    root = fs::temp_directory_path() / ("qen_load_window_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "C" / "QEN");
+    machineRoot.emplace("QEN_ROOT", root.string());
     GetSysStat().SelectProgram(0);
     GetProgramDoc(0).Reset("0");
     RegisterEventFactory(testevents::kMoveType, &testevents::Make<WatchingMove>);
@@ -65,22 +69,23 @@ protected:
   }
   void TearDown() override {
     GetProgramDoc(0).Reset("0");
-    fs::remove_all(folder);
+    machineRoot.reset();
+    fs::remove_all(root);
     WidgetTest::TearDown();
   }
-  std::string Path(const char* name) const { return (folder / name).string(); }
 
-  fs::path folder;
+  fs::path root;
+  std::optional<ScopedEnvironment> machineRoot;
 };
 
 TEST_F(ProgramLoadWindow, EventsAreCountedInAWindowThatCloses) {
   std::string events;
   for (int i = 1; i <= 3; ++i)
     events += "BEGREC\t\t" + std::to_string(i + 1) + "\nTYPE\t\t1\tMOVE\nXEND\t\t" + std::to_string(i) + ".0\nENDREC\t\t\n";
-  std::ofstream(folder / "COUNT.QEN", std::ios::binary)
+  std::ofstream(root / "C" / "QEN" / "COUNT.QEN", std::ios::binary)
       << "SECTION\t\tHEADER\nBEGREC\t\t1\nNAME\t\tCOUNT\nENDREC\t\t\nENDS\nSECTION\t\tEVENTS\n" << events << "ENDS\n";
   CProgramStream stream(1);
-  ASSERT_TRUE(GetProgramDoc(0).SerializeProgram(stream, Path("COUNT.QEN").c_str()));
+  ASSERT_TRUE(GetProgramDoc(0).SerializeProgram(stream, "C:\\QEN\\COUNT.QEN"));
   EXPECT_EQ(GetProgramDoc(0).events.Count(), 3);
   ASSERT_EQ(Sightings().size(), 3u);
   for (const LoadSighting& sighting : Sightings()) {

@@ -206,4 +206,37 @@ TEST_F(SysStatScreen, MillLatheSwitchAppliesTheOtherKindAndEmptiesTheProgram) {
   main->BigDro.RebuildAxes();
 }
 
+TEST_F(SysStatScreen, GangToolingTakesTheReferenceXFromTheDro) {
+  ProductModel lathe;
+  lathe.machineKind = 2;
+  lathe.edition = 3;
+  status.SetProductModel(lathe);
+  MachineMode = 3;
+  CToolRecord& tool = status.GetToolTable().GetRecord(1);
+  tool.SetNumber(1);
+  tool.SetType(1);
+  tool.SetRadius(0.5);
+  status.ReferenceValue(1) = 70.0;
+  status.ReferenceValue(2) = -5.0;
+  status.SetReferenceSet(true);
+  main->BigDro.SetPositions(40.0, -12.0, 0.0);
+  struct Case {
+    int toolMode;
+    double x;
+  } cases[] = {{0, 70.5}, {1, 40.5}, {2, 70.5}};
+  for (const Case& c : cases) {
+    status.SetToolMode(c.toolMode);
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(status.GetRefPosition(&x, &y, &z), 0) << c.toolMode;
+    EXPECT_DOUBLE_EQ(x, c.x) << "tool mode " << c.toolMode;
+    EXPECT_DOUBLE_EQ(y, -4.5) << "tool mode " << c.toolMode;
+  }
+  status.SetToolMode(0);
+  status.SetReferenceSet(false);
+  status.ReferenceValue(1) = 0.0;
+  status.ReferenceValue(2) = 0.0;
+  MachineMode = 1;
+  status.SetProductModel(ProductModel());
+}
+
 }  // namespace

@@ -432,6 +432,7 @@ void BpRun_Start::ConfirmToolChange(const char* logLine) {
 
 void BpRun_Start::OnTrigger_ServoGo() {
   SysStat& status = GetSysStat();
+  trialStopPending = 0;
   Window().HideMessage();
   Window().BigDro.Redraw();
   if (viewMode == PathView) ShowPathWindow(*this);
@@ -523,16 +524,7 @@ void BpRun_Start::OnTrigger_UpdateRunData(int key) {
       SetRunStripText(RunStripFixture, fixture.GetText());
     } else if (type == eM00) {
       if ((SysStat::IsTwoAxisMill() || status.IsLatheModel()) && waitForToolChange == 0) programStopPending = 1;
-      if (status.IsTrialRun()) {
-        int first = 0;
-        int second = 0;
-        board.GetCurrentCommand(first, second);
-        if (board.IsStopped() && first == 'M' && second == 0) {
-          SignalToolChange(
-              "Signaled start run thread runced.EventType == eM00 in BpRunStart::OnTrigger_UpdateRunData");
-          PostPseudoKey(GoKey);
-        }
-      }
+      trialStopPending = status.IsTrialRun() ? 1 : 0;
       StopRunTimeAtNextStop(false);
     } else if (type == eM06) {
       toolChangeTool = runced.Cells[CRunEventData::eTool].Value;
@@ -554,6 +546,17 @@ void BpRun_Start::OnTrigger_UpdateRunData(int key) {
       Window().RunTimeCounting = 0;
     } else {
       ShowRunEvent();
+    }
+  }
+  // The board reaches the stop after the event came; every later key looks again until it stands there.
+  if (trialStopPending != 0 && status.IsTrialRun()) {
+    int first = 0;
+    int second = 0;
+    board.GetCurrentCommand(first, second);
+    if (board.IsStopped() && first == 'M' && second == 0) {
+      trialStopPending = 0;
+      SignalToolChange("Signaled start run thread runced.EventType == eM00 in BpRunStart::OnTrigger_UpdateRunData");
+      PostPseudoKey(GoKey);
     }
   }
 }

@@ -93,6 +93,8 @@ class BpRun_Start : public Screen, public CToolPathRun {
   int toolChangeTool = 0;
   BYTE panZoomKeys = 0;
   BYTE programStopPending = 0;
+  // A trial run's program stop came as an event; GO follows once the board stands at it.
+  BYTE trialStopPending = 0;
   int currentKey = 0;
   int programSlot;
 };

@@ -4,6 +4,7 @@
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
 #include "geometry/GeoPosition.h"
+#include "platform/DrivePaths.h"
 #include "platform/WinUser.h"
 #include "run/ExecuteRunData.h"
 #include "run/RunLocks.h"
@@ -39,8 +40,9 @@ bool RunStopped() { return GetSysStat().IsRunStopped(); }
 // executor's to report.
 int ExecuteRunFile(CRunFiles& files, RunThreadServices& services, CGeoPosition& reference) {
   if (files.name.empty()) return RunTextNoRunFile;
-  std::FILE* executor = std::fopen(files.name.c_str(), "r+b");
-  std::FILE* drawing = std::fopen(files.name.c_str(), "r+b");
+  const std::string path = TranslatePath(files.name);
+  std::FILE* executor = std::fopen(path.c_str(), "r+b");
+  std::FILE* drawing = std::fopen(path.c_str(), "r+b");
   files.SetDrawFile(drawing);
   files.SetRunFile(executor);
   return ExecuteRunData(executor, files.GetPositionStore(), services.Records(), reference);

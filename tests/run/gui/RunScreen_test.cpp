@@ -234,6 +234,8 @@ TEST_F(RunScreenGuiTest, ToolChangeAndProgramStopWaitForGoAndTheRunEndsWithKey68
   EXPECT_FALSE(Run_Start.IsWaitingForToolChange()) << "GO confirmed the tool change";
 
   Press(F6);
+  ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::PathView; })) << State();
+  SaveScreen("run-screen-path.png");
   Press(GoKey);
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; }))
       << "key 68 ends the run on the run-over row";

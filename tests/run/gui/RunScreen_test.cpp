@@ -84,7 +84,6 @@ class RunScreenGuiTest : public qen::test::GuiTest {
     config.ApplyModel(slave.GetProductCode());
     BuildScreenGraphForModel(MainScreenTable);
     GetSysStat().SetMachineMode(ChooseMachineMode(config.GetAxisCount(), config.IsMill(), config.GetUse2AxisMode()));
-    LinkRunRows();
     SysStat& status = GetSysStat();
     status.SetInch();
     status.SetMetric();
@@ -102,19 +101,6 @@ class RunScreenGuiTest : public qen::test::GuiTest {
     GetWorkerThreads().Stop();
     ControlRunning = 0;
     SetMachineKeyHost(nullptr);
-  }
-
-  // The graph leaves the run row's soft keys open; they are linked here as the run layout labels them:
-  // start, start from an event, trial run. The chosen event leads on to the start.
-  static void LinkRunRows() {
-    ScreenRow run = MainScreenTable.GetRow(RunRow);
-    run.softkeyTargets[0] = RunStartRow;
-    run.softkeyTargets[1] = StartEventRow;
-    run.softkeyTargets[2] = TrialRunRow;
-    MainScreenTable.SetRow(RunRow, run);
-    ScreenRow startEvent = MainScreenTable.GetRow(StartEventRow);
-    startEvent.passOnTarget = RunStartRow;
-    MainScreenTable.SetRow(StartEventRow, startEvent);
   }
 
   // The G-code file becomes the current program, as program I/O leaves a loaded G-code file.

@@ -3,14 +3,18 @@
 #include "platform/DrivePaths.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -22,7 +26,9 @@ struct SharedEventState {
 
   std::atomic<std::uint32_t> ready;
   pthread_mutex_t mutex;
-  pthread_cond_t changed;
+  // Bumped by every Set. Waiters sleep on it as a futex: a process-shared condition variable can be
+  // left wedged by a waiter that dies, and then every later Set would hang.
+  std::atomic<std::uint32_t> sequence;
   std::uint32_t manualReset;
   std::uint32_t signalled;
   std::uint32_t removed;  // the name is gone; an opener that still reached this memory tries again
@@ -31,6 +37,9 @@ struct SharedEventState {
     std::uint32_t handles;
   } users[kUserSlots];
 };
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free && sizeof(std::atomic<std::uint32_t>) == 4,
+              "the futex word must be a plain 32-bit word");
 
 namespace {
 
@@ -62,12 +71,7 @@ void InitialiseState(SharedEventState* state, bool manualReset, bool initialStat
   pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&state->mutex, &mutexAttributes);
   pthread_mutexattr_destroy(&mutexAttributes);
-  pthread_condattr_t condAttributes;
-  pthread_condattr_init(&condAttributes);
-  pthread_condattr_setpshared(&condAttributes, PTHREAD_PROCESS_SHARED);
-  pthread_condattr_setclock(&condAttributes, CLOCK_MONOTONIC);
-  pthread_cond_init(&state->changed, &condAttributes);
-  pthread_condattr_destroy(&condAttributes);
+  state->sequence.store(0, std::memory_order_relaxed);
   state->manualReset = manualReset;
   state->signalled = initialState;
   state->removed = 0;
@@ -242,27 +246,30 @@ bool NamedEvent::TryAcquire() {
 }
 
 bool NamedEvent::WaitShared(const WaitDeadline& deadline) {
-  Lock();
   const timespec until = deadline ? MonotonicTimespec(*deadline) : timespec{};
-  while (!IsSignalledLocked()) {
-    const int result = deadline ? pthread_cond_timedwait(&state_->changed, &state_->mutex, &until)
-                                : pthread_cond_wait(&state_->changed, &state_->mutex);
-    if (result == EOWNERDEAD) pthread_mutex_consistent(&state_->mutex);
-    if (result == ETIMEDOUT && !IsSignalledLocked()) {
+  for (;;) {
+    Lock();
+    if (IsSignalledLocked()) {
+      TakeSignalLocked();
       Unlock();
-      return false;
+      return true;
     }
+    const std::uint32_t seen = state_->sequence.load(std::memory_order_acquire);
+    Unlock();
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
+    // Returns at once when a Set came between the unlock and here (the word no longer holds `seen`).
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&state_->sequence), FUTEX_WAIT_BITSET, seen,
+            deadline ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
   }
-  TakeSignalLocked();
-  Unlock();
-  return true;
 }
 
 void NamedEvent::Set() {
   Lock();
   state_->signalled = 1;
-  pthread_cond_broadcast(&state_->changed);
+  state_->sequence.fetch_add(1, std::memory_order_release);
   Unlock();
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&state_->sequence), FUTEX_WAKE, INT32_MAX, nullptr, nullptr,
+          0);
 }
 
 void NamedEvent::Reset() {

@@ -216,6 +216,23 @@ TEST_F(TwoProcesses, AnEventLeftByAKilledProcessIsGone) {
   }
 }
 
+TEST_F(TwoProcesses, AWaiterKilledInItsWaitLeavesTheEventWorking) {
+  const std::string name = "qen-test-killed-waiter-" + std::to_string(GetCurrentProcessId());
+  UniqueHandle event(CreateEvent(nullptr, FALSE, FALSE, name.c_str()));
+  for (int round = 0; round < 3; ++round) {
+    const std::intptr_t waiter = _spawnl(_P_NOWAIT, kChild, kChild, "event-wait", name.c_str(), "60000", nullptr);
+    ASSERT_NE(waiter, -1);
+    UniqueHandle process(reinterpret_cast<HANDLE>(waiter));
+    // Gives the child time to reach its wait; the test only gets weaker if it has not.
+    EXPECT_EQ(WaitForSingleObject(process.get(), 200), WAIT_TIMEOUT) << round;
+    EXPECT_TRUE(TerminateProcess(process.get(), 1));
+    EXPECT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+    // A dead waiter must neither hang the set nor keep a live waiter from its signal.
+    EXPECT_TRUE(SetEvent(event.get())) << round;
+    EXPECT_EQ(_spawnl(_P_WAIT, kChild, kChild, "event-wait", name.c_str(), "60000", nullptr), 0) << round;
+  }
+}
+
 class TwoWriters : public MachineFolders {
  protected:
   ScopedEnvironment install_{"QEN_INSTALL_DIR", QEN_INSTALL_DIR};

@@ -171,7 +171,9 @@ TEST_F(MessagePumpTest, ReadsKeysTypedIntoAWindow) {
     if (c.alt) qen::test::ReleaseKey(VK_MENU);
     ASSERT_TRUE(KeyArrives()) << "key " << int(c.key);
     // Alt on its own comes first, as a system key: 256 + its virtual key 18.
-    if (c.alt) EXPECT_EQ(MessagePump.ReadKey(), 274);
+    if (c.alt) {
+      EXPECT_EQ(MessagePump.ReadKey(), 274);
+    }
     EXPECT_EQ(MessagePump.ReadKey(), c.expected) << "key " << int(c.key) << (c.alt ? " with Alt" : "");
   }
 }

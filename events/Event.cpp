@@ -57,7 +57,10 @@ CEvent* CEvent::Clone(const CEvent* event) {
 
 std::unique_ptr<EventListItem> CEvent::CloneItem() const { return std::unique_ptr<EventListItem>(Clone(this)); }
 
-void CEvent::ComputeStates(CModalState& modal) {
+void CEvent::ComputeStates(ToolPathState& state) {
+  auto* modalState = dynamic_cast<CModalState*>(&state);
+  if (modalState == nullptr) return;
+  CModalState& modal = *modalState;
   GetStartState(modal.end);
   CGeoPosition point;
   modal.end.GetPoint(point);
@@ -87,10 +90,6 @@ void CEvent::WriteExportGCode(CModalState& modal, TString& stream) {
   WriteGCode(modal, stream);
 }
 
-CGeoElement* CEvent::MakeContourElement(double&, double[4]) { return nullptr; }
-
-CGeoElement* CEvent::MakeCycleElement(double&, double[4]) { return nullptr; }
-
 bool CEvent::WriteRecord(CProgramStream& stream) {
   if (stream.IsLoading()) {
     SerializeFields(stream);
@@ -104,14 +103,12 @@ bool CEvent::WriteRecord(CProgramStream& stream) {
     stream.Append("OK\t\t").AppendInt(okFlag != 0 ? 1 : 0).AppendChar('\n');
   }
   if (IsTeachPending()) {
-    ShowEventMessage(0, kTeachPendingMessage, eventNumber);
+    ShowEventMessage(0, kTeachPendingMessage, GetEventNumber());
     return false;
   }
   SerializeFields(stream);
   return false;
 }
-
-void CEvent::ShowMessage(int textId) { ShowEventMessage(0, textId, eventNumber); }
 
 void CEvent::AddBaseEditFields(EditFieldList& list) {
   const CProgramDoc& program = GetSysStat().GetCurrentDoc();

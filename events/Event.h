@@ -8,6 +8,7 @@
 #include "events/EventField.h"
 #include "events/EventList.h"
 #include "geometry/solver/OvuSolverEvent.h"
+#include "geometry/toolpaths/ToolPathEvent.h"
 
 class CGeoArcData;
 class CGeoElement;
@@ -52,8 +53,9 @@ struct EditFieldList {
   int lastIndex = -1;
 };
 
-// The contour solver reaches the Ovu events of a program through COvuSolverEvent.
-class CEvent : public COvuSolverEvent {
+// The contour solver reaches the Ovu events of a program through COvuSolverEvent; the tool-path code
+// reaches every event through ToolPathEvent, whose move writers end in the event's own G-code pieces.
+class CEvent : public COvuSolverEvent, public ToolPathEvent {
 public:
   static constexpr unsigned kValidWord = 0xaa55aaffu;
 
@@ -71,8 +73,6 @@ public:
   bool IsTeachPending() const { return teachPending != 0; }
   void SetTeachPending(bool flag) { teachPending = flag ? 1 : 0; }
   int GetRunningId() const { return runningId; }
-  int GetEventNumber() const { return eventNumber; }
-  void SetEventNumber(int n) { eventNumber = n; }
   bool HasZeroFeed() const { return zeroFeed != 0; }
   void SetZeroFeed(bool flag) { zeroFeed = flag ? 1 : 0; }
   int GetFirstPass() const { return firstPass; }
@@ -83,14 +83,13 @@ public:
   std::unique_ptr<EventListItem> CloneItem() const override;
 
   virtual int GetSize() const = 0;
-  virtual void ComputeStates(CModalState& modal);
+  // Another kind of state than the modal state is left alone.
+  void ComputeStates(ToolPathState& state) override;
   virtual void GetStartState(CModalSnapshot& snapshot) = 0;
   virtual void GetEndState(CModalSnapshot& snapshot) = 0;
   virtual void TakeOverState(CModalSnapshot& snapshot) = 0;
   virtual void WriteGCode(CModalState& modal, TString& stream) = 0;
   virtual void WriteExportGCode(CModalState& modal, TString& stream);
-  virtual int GetTypeCode() const = 0;
-  virtual int GetNameTextId() const = 0;
   virtual bool OnFieldEdited(EditFieldList&) { return false; }
   virtual void GetEditFields(EditFieldList& list) = 0;
   virtual void GetEditFieldsReduced(EditFieldList& list) { GetEditFields(list); }
@@ -102,9 +101,6 @@ public:
     return 0;
   }
   virtual int Draw(const EventDrawStyle&, double[4], double[6]) { return 0; }
-  virtual CGeoElement* MakeContourElement(double& cornerRadius, double running[4]);
-  virtual CGeoElement* MakeCycleElement(double& cornerRadius, double running[4]);
-  virtual bool MatchesElement(const CGeoElement*) { return true; }
   virtual bool IsOk() const { return okFlag != 0; }
   virtual void SetOk() { okFlag = 1; }
   virtual void ClearOk() { okFlag = 0; }
@@ -112,7 +108,6 @@ public:
   virtual bool TakeOverStateAndAccept(CModalSnapshot&) { return true; }
   virtual void ShiftEventRange(int, int, int) {}
   virtual void ScaleLengths(double factor) = 0;
-  virtual bool IsCornerRadius() const { return true; }
   virtual int WriteCurveContourElement(const EventDrawStyle&, CGeoElement*, CGeoElement*, double[4], std::FILE*) {
     return 0;
   }
@@ -123,7 +118,6 @@ public:
   virtual bool IsSolved() const { return true; }
   virtual void SetSolved() {}
   virtual void ClearSolved() {}
-  virtual bool IsContourElement() const { return false; }
   COvuElement* MakeSolverElement() override { return nullptr; }
   void TakeSolverElement(const COvuElement&) override {}
   // The start snapshot of the event's own modal states.
@@ -152,7 +146,7 @@ public:
   virtual bool SetConrad(double) { return false; }
   virtual bool GetToolOffset(int&) { return false; }
   virtual bool SetToolOffset(int) { return false; }
-  virtual bool SetDepth(double) { return false; }
+  bool SetDepth(double) override { return false; }
   virtual bool IsContinue() const { return false; }
   virtual bool SetEndXY(double, double) { return false; }
   virtual bool SetStartXY(double, double) { return false; }
@@ -186,9 +180,18 @@ public:
   virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& out);
-  virtual void ShowMessage(int textId);
   virtual void WriteZPasses(CModalState& modal, TString& stream, double topZ, int passCount, double feed, double x,
                             double y, double finalZ, double dwell, int mode);
+  // The tool-path code's move writers: the same G-code pieces as above, against the modal state; another
+  // kind of state writes nothing.
+  void WriteRapidMove(ToolPathState& state, std::string& out, double x, double y, double z) override;
+  void WriteFeedMove(ToolPathState& state, std::string& out, double feed, double x, double y, double z,
+                     int flag) override;
+  void WriteArcMove(ToolPathState& state, std::string& out, double feed, const CGeoArcData& arc,
+                    int exactStop) override;
+  void WriteApproachMove(ToolPathState& state, std::string& out, double clearanceZ, double plungeFeed, double x,
+                         double y, double z, int compensation) override;
+  using ToolPathEvent::WriteFeedMoveTo;
   virtual bool RunEventDialog() { return false; }
   virtual void AfterWriteGCode() {}
 
@@ -209,7 +212,6 @@ private:
 
   unsigned validity = 0;
   int runningId;
-  int eventNumber = 0;
   unsigned char okFlag = 0;
   unsigned char teachPending = 0;
   unsigned char zeroFeed = 0;

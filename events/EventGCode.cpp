@@ -184,9 +184,9 @@ void WriteRepeatGroup(CModalState& modal, TString& stream, EventList* list, bool
 }
 
 void CEvent::WriteGCodeHeader(TString& stream) {
-  stream.Append("(Event ").AppendInt(eventNumber).Append(")\n");
+  stream.Append("(Event ").AppendInt(GetEventNumber()).Append(")\n");
   if (Program().USE_COMMENTS != 0) stream.Append("($COMMENT ").Append(CommentForGCode(COMMENT.Text()).c_str()).Append(")\n");
-  stream.Append("N").AppendInt(eventNumber).Append(" (").Append(LanguageText(GetNameTextId()).c_str()).Append(")\n");
+  stream.Append("N").AppendInt(GetEventNumber()).Append(" (").Append(LanguageText(GetNameTextId()).c_str()).Append(")\n");
 }
 
 void CEvent::WriteAuxBegin(TString& stream) {
@@ -215,6 +215,42 @@ void CEvent::WriteAuxEnd(TString& stream) {
     }
   }
   stream.Append("\n");
+}
+
+namespace {
+// The tool-path code's writers write the event model's own pieces, so its G-code is the same.
+template <class Write>
+void WriteThroughModal(ToolPathState& state, std::string& out, Write write) {
+  auto* modal = dynamic_cast<CModalState*>(&state);
+  if (modal == nullptr) return;
+  TString piece;
+  write(*modal, piece);
+  out.append(piece.GetText(), static_cast<std::size_t>(piece.GetLength()));
+}
+}  // namespace
+
+void CEvent::WriteRapidMove(ToolPathState& state, std::string& out, double x, double y, double z) {
+  WriteThroughModal(state, out, [&](CModalState& modal, TString& piece) { WriteRapidMove(modal, piece, x, y, z); });
+}
+
+void CEvent::WriteFeedMove(ToolPathState& state, std::string& out, double feed, double x, double y, double z,
+                           int flag) {
+  WriteThroughModal(state, out,
+                    [&](CModalState& modal, TString& piece) { WriteFeedMove(modal, piece, feed, x, y, z, flag); });
+}
+
+void CEvent::WriteArcMove(ToolPathState& state, std::string& out, double feed, const CGeoArcData& arc,
+                          int exactStop) {
+  WriteThroughModal(state, out, [&](CModalState& modal, TString& piece) {
+    WriteArcMove(modal, piece, feed, arc, exactStop != 0);
+  });
+}
+
+void CEvent::WriteApproachMove(ToolPathState& state, std::string& out, double clearanceZ, double plungeFeed,
+                               double x, double y, double z, int compensation) {
+  WriteThroughModal(state, out, [&](CModalState& modal, TString& piece) {
+    WriteApproachMove(modal, piece, clearanceZ, plungeFeed, x, y, z, compensation);
+  });
 }
 
 void CEvent::WriteApproachMove(CModalState& modal, TString& stream, double zRapid, double feed, double x, double y,

@@ -6,6 +6,7 @@
 #include "board/SysStat.h"
 #include "events/LanguageText.h"
 #include "framework/CErrorLog.h"
+#include "geometry/toolpaths/ToolPathEvent.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
@@ -45,3 +46,8 @@ void ShowEventMessage(int kind, int textId, int number) {
 }
 
 void SetEventMessageSink(std::function<void(int, int, int)> sink) { Sink() = std::move(sink); }
+
+void InstallToolPathMessages() {
+  SetToolPathMessageReporter([](int number, int eventNumber, int kind) { ShowEventMessage(kind, number, eventNumber); });
+  SetToolPathTextLookup([](int textId) { return LanguageText(textId); });
+}

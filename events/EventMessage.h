@@ -9,3 +9,6 @@
 void ShowEventMessage(int kind, int textId, int number = -1);
 // Null returns to the message boxes.
 void SetEventMessageSink(std::function<void(int kind, int textId, int number)> sink);
+// The tool-path code's messages become event messages with the event's number, and its event names
+// come from the language module; called once where the event model starts.
+void InstallToolPathMessages();

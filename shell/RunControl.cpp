@@ -2,6 +2,7 @@
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
+#include "events/EventMessage.h"
 #include "framework/TMessagePump.h"
 #include "platform/Cursor.h"
 #include "platform/Host.h"
@@ -66,6 +67,7 @@ void ShutdownWindows() {
 }
 
 int RunControl() {
+  InstallToolPathMessages();
   BuildScreenNameTable();
   SetScreenNameCount();
   timeBeginPeriod(1);

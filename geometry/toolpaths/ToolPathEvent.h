@@ -9,10 +9,10 @@
 #include <string>
 
 #include "geometry/GeoArcData.h"
+#include "geometry/GeoElement.h"
 #include "geometry/GeoPoint.h"
 
 class EventList;
-class CGeoElement;
 class CGeoArc;
 class CGeoLine;
 

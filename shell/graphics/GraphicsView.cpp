@@ -287,7 +287,7 @@ bool CGraphicsView::BuildDisplayLists() {
       glEnable(GL_LINE_STIPPLE);
       glLineStipple(1, 0x8888);
     }
-    if (!current) current.reset(event->MakeContourElement(corner, running));
+    if (!current) current = event->MakeContourElement(corner, running);
 
     if (IsOvuType(type)) {
       if (current && !chainFirst) {
@@ -299,7 +299,7 @@ bool CGraphicsView::BuildDisplayLists() {
         for (int j = i + 1; j <= count; ++j) {
           CEvent* ahead = FetchEvent(events, j);
           if (!ahead || !IsOvuType(ahead->GetTypeCode())) break;
-          std::unique_ptr<CGeoElement> element(ahead->MakeContourElement(lookCorner, running));
+          std::unique_ptr<CGeoElement> element = ahead->MakeContourElement(lookCorner, running);
           if (!element) break;
           chainLast = std::move(element);
         }
@@ -329,7 +329,7 @@ bool CGraphicsView::BuildDisplayLists() {
     } else {
       if (i < count) {
         if (CEvent* following = FetchEvent(events, i + 1)) {
-          next.reset(following->MakeContourElement(corner, running));
+          next = following->MakeContourElement(corner, running);
           if (following->IsContourElement() != event->IsContourElement()) next.reset();
         }
       }

@@ -54,7 +54,7 @@ TEST_F(EventGeometry, EventsWithoutGeometryDrawAndWriteNothing) {
       {"no contour element", move.MakeContourElement(corner, running) == nullptr},
       {"no cycle element", move.MakeCycleElement(corner, running) == nullptr},
       {"not a contour element", !move.IsContourElement()},
-      {"matches any element", move.MatchesElement(&line)},
+      {"matches any element", move.MatchesElement(line)},
       {"corner is a radius", move.IsCornerRadius()},
       {"solved", move.IsSolved()},
       {"no solver record", move.MakeSolverElement() == nullptr},

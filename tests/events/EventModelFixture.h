@@ -33,6 +33,7 @@ protected:
     testevents::RegisterTestEvents();
     Program().Reset("0");
     SetEventMessageSink([this](int kind, int id, int number) { messages.push_back({kind, id, number}); });
+    InstallToolPathMessages();
   }
   ~EventModelTest() override {
     SetEventMessageSink(nullptr);
@@ -46,6 +47,7 @@ protected:
     auto texts = ScopedLanguageTexts::Defaults();
     texts[testevents::kMoveName] = "MOVE";
     texts[testevents::kRangeName] = "RANGE";
+    texts[testevents::kLineName] = "LINE";
     return texts;
   }
   static CProgramDoc& Program() { return GetProgramDoc(0); }

@@ -1,6 +1,10 @@
 #pragma once
-// Small event classes of the tests' own: a move to a point with tool, feed and clearance, and a
-// subprogram-like event with an event range. They read and write their fields as the families do.
+// Small event classes of the tests' own: a move to a point with tool, feed and clearance, a
+// subprogram-like event with an event range and a contour line. They read and write their fields as
+// the families do.
+
+#include <memory>
+#include <optional>
 
 #include "board/SysStat.h"
 #include "events/Event.h"
@@ -11,6 +15,7 @@
 #include "events/ProgramStream.h"
 #include "events/RecordReader.h"
 #include "framework/TString.h"
+#include "geometry/GeoLine.h"
 
 namespace testevents {
 
@@ -18,6 +23,8 @@ constexpr int kMoveType = 1;
 constexpr int kRangeType = 20;
 constexpr int kMoveName = 901;
 constexpr int kRangeName = 902;
+constexpr int kLineType = 15;
+constexpr int kLineName = 903;
 
 inline CKeywordValue* Key(const char* name) { return CRecordReader::FindKeyword(name); }
 
@@ -129,6 +136,31 @@ public:
 
   CUIntField FIRSTEVENT;
   CUIntField LASTEVENT;
+};
+
+// A contour line to END at the depth it is given; from begin when that is set, else from where
+// the contour stands.
+class ContourLineEvent : public CEventClass<ContourLineEvent, MoveEvent> {
+public:
+  int GetTypeCode() const override { return kLineType; }
+  int GetNameTextId() const override { return kLineName; }
+  bool IsContourElement() const override { return true; }
+  bool SetDepth(double z) override {
+    depth = z;
+    return true;
+  }
+  std::unique_ptr<CGeoElement> MakeContourElement(double& corner, double position[3]) override {
+    const CGeoPoint from = begin ? CGeoPoint(begin->x, begin->y, depth) : CGeoPoint(position[0], position[1], depth);
+    const CGeoPoint to(END.X.GetDouble(), END.Y.GetDouble(), depth);
+    position[0] = to.x;
+    position[1] = to.y;
+    position[2] = to.z;
+    corner = 0;
+    return std::make_unique<CGeoLine>(from, to);
+  }
+
+  std::optional<CGeoPoint> begin;
+  double depth = 0;
 };
 
 template <class Event>

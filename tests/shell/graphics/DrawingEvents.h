@@ -45,13 +45,13 @@ public:
   bool IsContourElement() const override {
     return type == 15 || type == 16 || type == 29 || type == 31 || type == 32;
   }
-  CGeoElement* MakeContourElement(double& cornerRadius, double running[4]) override {
+  std::unique_ptr<CGeoElement> MakeContourElement(double& cornerRadius, double running[3]) override {
     if (!IsContourElement()) return nullptr;
     running[0] = to.x;
     running[1] = to.y;
     running[2] = to.z;
     cornerRadius = corner;
-    return new CGeoLine(from, to);
+    return std::make_unique<CGeoLine>(from, to);
   }
   int Draw(const EventDrawStyle& style, double[4], double box[6]) override {
     Note(style, from, to, nullptr);

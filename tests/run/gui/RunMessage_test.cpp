@@ -11,7 +11,7 @@
 #include "framework/KeyCodes.h"
 #include "platform/Window.h"
 #include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/widgets/gui/LoggedBoxTest.h"
 #include "widgets/ErrorMessage.h"
 
 namespace {
@@ -23,35 +23,7 @@ using qen::test::TypedKey;
 bool BoxShown() { return CErrorMessage::GetShownBox() != nullptr; }
 
 // With the main window up the messages are the numbered boxes; the error log shows which box it was.
-class RunMessageBoxes : public qen::test::WidgetTest {
- protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("qen-runmessage-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    ErrorLog.Enable();
-    ErrorLog.Start();
-    GetMainWindow();
-  }
-  void TearDown() override {
-    ErrorLog.End();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-    WidgetTest::TearDown();
-  }
-  std::string Log() {
-    std::ifstream in(folder / "Errors.txt", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
-  std::filesystem::path previous;
-  std::filesystem::path folder;
-};
+class RunMessageBoxes : public qen::test::LoggedBoxTest {};
 
 TEST_F(RunMessageBoxes, NumberedMessagesShowTheNumberInTheTitle) {
   struct Case {

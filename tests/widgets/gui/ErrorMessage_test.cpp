@@ -3,7 +3,7 @@
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
 #include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/widgets/gui/LoggedBoxTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,35 +19,7 @@ using qen::test::WidgetTest;
 
 bool BoxShown() { return CErrorMessage::GetShownBox() != nullptr; }
 
-class ErrorMessageTest : public WidgetTest {
- protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("qen-boxes-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    ErrorLog.Enable();
-    ErrorLog.Start();
-    GetMainWindow();
-  }
-  void TearDown() override {
-    ErrorLog.End();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-    WidgetTest::TearDown();
-  }
-  std::string Log() {
-    std::ifstream in(folder / "Errors.txt", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
-  std::filesystem::path previous;
-  std::filesystem::path folder;
-};
+class ErrorMessageTest : public qen::test::LoggedBoxTest {};
 
 TEST_F(ErrorMessageTest, EachKindClosesOnItsOwnKeys) {
   struct Case {

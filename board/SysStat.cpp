@@ -10,6 +10,7 @@
 #include "geometry/GeoPosition.h"
 #include "platform/Files.h"
 #include "platform/Sync.h"
+#include "run/PreprocessProgram.h"
 #include "shell/CConfig.h"
 #include "shell/ProductSwitch.h"
 #include "shell/ScreenGraph.h"
@@ -411,11 +412,7 @@ std::string SysStat::GetRunFilePath() {
 }
 
 std::string SysStat::GetEditorTempPath() {
-  ULARGE_INTEGER freeC{};
-  ULARGE_INTEGER freeD{};
-  const bool hasC = GetDiskFreeSpaceExA("C:\\", &freeC, nullptr, nullptr);
-  const bool hasD = GetDiskFreeSpaceExA("D:\\", &freeD, nullptr, nullptr);
-  // C: unless D: has more than twice C:'s free megabytes.
-  const bool useC = !hasD || (hasC && freeC.QuadPart / (1024 * 1024) / 2 >= freeD.QuadPart / (1024 * 1024));
-  return std::string(useC ? "C:\\" : "D:\\") + "BlockpadTemp.gcd";
+  char drive[4];
+  PickTempDrive(drive);
+  return std::string(drive) + "BlockpadTemp.gcd";
 }

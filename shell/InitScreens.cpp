@@ -10,7 +10,6 @@
 #include "shell/KeydeckLink.h"
 #include "shell/ScreenDirectory.h"
 #include "shell/ScreenGraph.h"
-#include "shell/ProductSwitch.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SplashScreen.h"
 
@@ -46,11 +45,11 @@ int CInitScreen::OnTrigger(int key) {
   RedrawSplash();
   // The product of a machine whose board answers is never switched from the keyboard.
   if (key == 118 && !GetSlave().IsPresent()) {
-    SwitchProductFamily();
+    GetSysStat().SwitchProductFamily();
     InitProc();
     RedrawSplash();
   } else if (key == 119 && GetSysStat().StationMode != 1) {
-    SwitchMillLathe(MainScreenTable);
+    GetSysStat().SwitchMillLathe();
     InitProc();
     RedrawSplash();
   }

@@ -1,10 +1,5 @@
 #include "shell/ProductSwitch.h"
 
-#include "board/SysStat.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenGraph.h"
-#include "widgets/MainWindow.h"
-
 int CounterpartFamilyModel(int edition) {
   switch (edition) {
     case 3: return 14;
@@ -23,23 +18,4 @@ MillLatheSwitch CounterpartMillLatheModel(int edition) {
     case 2: return {14, 4};
     default: return {0, 0};
   }
-}
-
-void SwitchProductFamily() {
-  CConfig& config = GetConfig();
-  const int model = CounterpartFamilyModel(config.GetModel().Edition);
-  if (model == 0) return;
-  config.ProductID = model;
-  config.ApplyModel(0);
-}
-
-void SwitchMillLathe(ScreenTable& table) {
-  CConfig& config = GetConfig();
-  const MillLatheSwitch next = CounterpartMillLatheModel(config.GetModel().Edition);
-  if (next.model == 0) return;
-  config.ProductID = next.model;
-  config.ApplyModel(0);
-  GetSysStat().SetMachineMode(next.machineMode);
-  BuildScreenGraphForModel(table);
-  GetMainWindow().BigDro.RebuildAxes();
 }

@@ -1,8 +1,6 @@
 #pragma once
-// The init screen's test keys: switching the configured product to the other family, or between
-// the mill and the lathe of the same family.
-
-class ScreenTable;
+// The models the init screen's test keys switch to: the other product family, or the other machine kind
+// of the same family (the status object does the switching).
 
 // Counterpart models by the current model's edition (1 to 4); 0 for an unknown edition.
 int CounterpartFamilyModel(int edition);
@@ -11,7 +9,3 @@ struct MillLatheSwitch {
   int machineMode;
 };
 MillLatheSwitch CounterpartMillLatheModel(int edition);
-
-void SwitchProductFamily();
-// Applies the other kind's model, sets its machine mode and rebuilds that kind's screen graph.
-void SwitchMillLathe(ScreenTable& table);

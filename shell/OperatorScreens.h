@@ -4,6 +4,10 @@
 
 #include "run/PreprocessProgram.h"
 #include "run/RunScreens.h"
+#include "screens/progio/ProgIoScreens.h"
+#include "screens/setup/FixtureOffsetScreens.h"
+#include "screens/setup/RefPosnScreens.h"
+#include "screens/setup/SetupMenu.h"
 #include "shell/Screen.h"
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
@@ -91,16 +95,6 @@
   X(Prog) \
   X(ProgEditor) \
   X(ProgInOut_Retrv) \
-  X(ProgIo) \
-  X(ProgIo_Backup) \
-  X(ProgIo_Copy) \
-  X(ProgIo_Delete) \
-  X(ProgIo_Find) \
-  X(ProgIo_Open) \
-  X(ProgIo_Open_Create) \
-  X(ProgIo_Rename) \
-  X(ProgIo_Save) \
-  X(ProgIo_Save_Create) \
   X(Prog_Arc) \
   X(Prog_BoltHole) \
   X(Prog_Bore) \
@@ -217,19 +211,11 @@
   X(ServiceCode_OperatorDefault) \
   X(ServiceCode_OperatorDefault_More) \
   X(ServiceCode_Software) \
-  X(Setup) \
   X(Setup_DrawPart) \
   X(Setup_DrawPart_AdjView) \
   X(Setup_DrawPart_SingleStep) \
   X(Setup_DrawPart_Slow) \
   X(Setup_DroTools) \
-  X(Setup_FixtureOffset) \
-  X(Setup_FixtureOffset_DataDown) \
-  X(Setup_FixtureOffset_DataLeft) \
-  X(Setup_FixtureOffset_DataRight) \
-  X(Setup_FixtureOffset_DataUp) \
-  X(Setup_FixtureOffset_EraseTable) \
-  X(Setup_FixtureOffset_ErseTableYes) \
   X(Setup_GangTool) \
   X(Setup_LatheProgTools) \
   X(Setup_LatheToolTable) \
@@ -244,9 +230,6 @@
   X(Setup_ProgTools_DataUp) \
   X(Setup_ProgTools_EraseTable) \
   X(Setup_ProgTools_ResetTouchOff) \
-  X(Setup_RefPosn) \
-  X(Setup_RefPosn_3Lathe) \
-  X(Setup_RefPosn_LimitsOnOff) \
   X(Setup_SaveTools) \
   X(Setup_SingleTool) \
   X(Setup_ToolGroup) \

@@ -1,0 +1,25 @@
+#pragma once
+// The program I/O menu and its browser screens.
+
+#include "screens/progio/FileBrowserScreen.h"
+#include "shell/Screen.h"
+
+class ProgIoScreen final : public Screen {};
+extern ProgIoScreen ProgIo;
+
+#define QEN_PROGIO_BROWSER_SCREENS(X) \
+  X(ProgIo_Open)                      \
+  X(ProgIo_Save)                      \
+  X(ProgIo_Copy)                      \
+  X(ProgIo_Delete)                    \
+  X(ProgIo_Rename)                    \
+  X(ProgIo_Backup)                    \
+  X(ProgIo_Open_Create)               \
+  X(ProgIo_Save_Create)               \
+  X(ProgIo_Find)
+
+#define QEN_DECLARE_PROGIO_SCREEN(name) \
+  class name##Screen final : public CFileBrowserScreen {}; \
+  extern name##Screen name;
+QEN_PROGIO_BROWSER_SCREENS(QEN_DECLARE_PROGIO_SCREEN)
+#undef QEN_DECLARE_PROGIO_SCREEN

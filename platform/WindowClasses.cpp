@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 #include "platform/Paint.h"
 #include "platform/Window.h"
+#include "platform/x11/ControlClasses.h"
 #include "platform/x11/XDisplay.h"
 
 #include <algorithm>
@@ -229,6 +230,9 @@ void RegisterSystemClasses() {
     description.lpfnWndProc = EditProcedure;
     description.lpszClassName = "EDIT";
     RegisterClass(&description);
+    RegisterListViewClass();
+    RegisterTreeViewClass();
+    RegisterComboBoxClass();
   });
 }
 

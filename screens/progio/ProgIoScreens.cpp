@@ -4,6 +4,8 @@
 
 ProgIoScreen ProgIo;
 static const ScreenNameRegistration ProgIoRegistration("ProgIo", &ProgIo);
+ProgIo_OpenScreen ProgIo_Open;
+static const ScreenNameRegistration ProgIoOpenRegistration("ProgIo_Open", &ProgIo_Open);
 
 #define QEN_DEFINE_PROGIO_SCREEN(name) \
   name##Screen name;                   \

@@ -4,11 +4,24 @@
 #include "screens/progio/FileBrowserScreen.h"
 #include "shell/Screen.h"
 
-class ProgIoScreen final : public Screen {};
+class ProgIoScreen final : public Screen {
+ public:
+  // While on, the browser lists only files of a listed type; folders always.
+  bool IsTypeFilterOn() const { return typeFilter != 0; }
+
+ private:
+  unsigned char typeFilter = 1;
+};
 extern ProgIoScreen ProgIo;
 
+class ProgIo_OpenScreen final : public CFileBrowserScreen {
+ public:
+  // Makes the file chosen in the browser the current program; 0 when it did.
+  int OpenSelected() { return 3; }
+};
+extern ProgIo_OpenScreen ProgIo_Open;
+
 #define QEN_PROGIO_BROWSER_SCREENS(X) \
-  X(ProgIo_Open)                      \
   X(ProgIo_Save)                      \
   X(ProgIo_Copy)                      \
   X(ProgIo_Delete)                    \

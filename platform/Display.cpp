@@ -369,6 +369,8 @@ int GetSystemMetrics(int index) {
       return DisplayHeight(state.display, state.screen);
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
+    case SM_CXSMICON:
+    case SM_CYSMICON:
       return 16;
     case SM_CYCAPTION:
       return 19;

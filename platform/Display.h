@@ -22,6 +22,8 @@ constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_MOUSEPRESENT = 19;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONHAND = 0x00000010;

@@ -38,6 +38,8 @@ struct DialogTemplate {
 // module and id (or name) replaces the earlier one. False for an empty name.
 BOOL RegisterDialogTemplate(HINSTANCE instance, WORD id, const DialogTemplate& dialog);
 BOOL RegisterDialogTemplate(HINSTANCE instance, LPCSTR name, const DialogTemplate& dialog);
+// The template registered for the module, else the one for every module; names compare without case.
+BOOL FindDialogTemplate(HINSTANCE instance, LPCSTR name, DialogTemplate* dialog);
 
 // True when the name is an id made with MAKEINTRESOURCE rather than a text.
 inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }

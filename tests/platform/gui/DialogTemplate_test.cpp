@@ -1,4 +1,5 @@
 #include "platform/ComboBox.h"
+#include "platform/CommonControls.h"
 #include "tests/support/GuiTest.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Seen {
   bool initAnswer = TRUE;
   int focusAtInit = 0;  // a control id the procedure focuses itself during WM_INITDIALOG
   std::vector<WPARAM> commands;
+  std::vector<std::pair<UINT_PTR, UINT>> notifications;  // id and code
 };
 Seen seen;
 
@@ -38,6 +40,11 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       seen.controlsAtInit = GetDlgItem(dialog, kName) && GetDlgItem(dialog, kTypes) && GetDlgItem(dialog, kCaption);
       if (seen.focusAtInit) SetFocus(GetDlgItem(dialog, seen.focusAtInit));
       return seen.initAnswer;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      seen.notifications.emplace_back(header->idFrom, header->code);
+      return TRUE;
+    }
     case WM_COMMAND:
       seen.commands.push_back(wParam);
       if (LOWORD(wParam) == IDOK) EndDialog(dialog, 42);
@@ -292,6 +299,28 @@ TEST_F(DialogTemplateTest, TabMovesTheFocusThroughTheTabStops) {
   }
   MSG elsewhere{host_, WM_KEYDOWN, VK_TAB, 1, 0, {}};
   EXPECT_FALSE(IsDialogMessage(dialog, &elsewhere)) << "a message for another window is not the dialog's";
+  EndDialog(dialog, 0);
+}
+
+TEST_F(DialogTemplateTest, ControlsOfAnyRegisteredClassReportToTheDialogProcedure) {
+  DialogTemplate lists = BrowserLikeTemplate(WS_CHILD | WS_VISIBLE);
+  lists.items.push_back({WC_LISTVIEWA, "", 1005, WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL, 0, 7, 20, 305, 95});
+  lists.items.push_back({"SysTreeView32", "", 1011, WS_TABSTOP, 0, 102, 15, 133, 84});
+  RegisterDialogTemplate(nullptr, "Lists", lists);
+  HWND dialog = CreateDialogParam(nullptr, "Lists", host_, RecordingProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  for (const int id : {1005, 1011}) {
+    HWND control = GetDlgItem(dialog, id);
+    ASSERT_NE(control, nullptr) << id;
+    SetFocus(control);
+    seen.notifications.clear();
+    SetFocus(GetDlgItem(dialog, kName));
+    qen::test::PumpPending();
+    const std::pair<UINT_PTR, UINT> killFocus{static_cast<UINT_PTR>(id), NM_KILLFOCUS};
+    EXPECT_NE(std::find(seen.notifications.begin(), seen.notifications.end(), killFocus), seen.notifications.end()) << id;
+  }
+  EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, kTypes), FALSE), GetDlgItem(dialog, 1005))
+      << "the hidden tree is no tab stop";
   EndDialog(dialog, 0);
 }
 

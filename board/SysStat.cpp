@@ -359,12 +359,20 @@ void SysStat::SetToolMode(int mode) {
   }
 }
 
+double SysStat::GetReference(ReferenceField field) const {
+  return std::atomic_ref<double>(const_cast<double&>(referenceValues[field])).load();
+}
+
+void SysStat::SetReference(ReferenceField field, double value) {
+  std::atomic_ref<double>(referenceValues[field]).store(value);
+}
+
 int SysStat::GetRefPosition(double* x, double* y, double* z) {
-  *x = referenceValues[1];
-  *y = referenceValues[2];
+  *x = GetReference(RefX);
+  *y = GetReference(RefY);
   *z = 0.0;
   if (referenceSet == 0) return IsLatheModel() ? 9144 : 9106;
-  *z = referenceValues[0] - GetSlave().GetZOffset();
+  *z = GetReference(RefZ) - GetSlave().GetZOffset();
   if (IsLatheModel()) {
     // With gang tooling the X reference is where the machine stands.
     if (CMainWindow* window = ShownMainWindow(); window != nullptr && toolMode == 1) {
@@ -396,8 +404,8 @@ void SysStat::CheckLatheLimits(double xDiameter, double z) {
   if (!IsLathe() || latheLimitsOn == 0 || board.GetRunMode() != 1) return;
   const auto outside = [](double value, double a, double b) { return value < std::min(a, b) || value > std::max(a, b); };
   int code = 0;
-  if (outside(xDiameter, referenceValues[4], referenceValues[5])) code = 12;
-  else if (outside(z, referenceValues[6], referenceValues[7])) code = 14;
+  if (outside(xDiameter, GetReference(LimitX1), GetReference(LimitX2))) code = 12;
+  else if (outside(z, GetReference(LimitY1), GetReference(LimitY2))) code = 14;
   if (code == 0) return;
   board.ClearRunMode();
   board.SetMAbortFromServo(code);

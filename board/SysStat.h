@@ -173,9 +173,18 @@ public:
   void GetFixtureOffset(double* x, double* y, double* z, int fixture);
   int GetToolMode() const { return toolMode; }
   void SetToolMode(int mode);
-  // [0] Z reference, [1] X home, [2] Y home, [3] setup value, [4..5] lathe X limits, [6..7] Z limits.
+  // The reference position and the soft limits, in millimetres. X and Y of the reference travel with a
+  // program as X_HOME and Y_HOME. The limits come in pairs of either order; the second pair is Y on a
+  // mill and Z on a lathe, whose X limits are diameters.
+  enum ReferenceField { RefZ, RefX, RefY, LimitZ, LimitX1, LimitX2, LimitY1, LimitY2 };
   double& ReferenceValue(int index) { return referenceValues[index & 7]; }
+  // The DRO thread checks the lathe's limits while the setup screens change them.
+  double GetReference(ReferenceField field) const;
+  void SetReference(ReferenceField field, double value);
+  bool IsReferenceSet() const { return referenceSet != 0; }
   void SetReferenceSet(bool flag) { referenceSet = flag ? 1 : 0; }
+  // The one soft-limit switch of mill and lathe; only the lathe also checks it while it moves.
+  bool AreLimitsOn() const { return latheLimitsOn != 0; }
   void SetLatheLimitsOn(bool flag) { latheLimitsOn = flag ? 1 : 0; }
   int GetRefPosition(double* x, double* y, double* z);
   int GetRefPoint(CGeoPosition& out);
@@ -232,7 +241,7 @@ private:
   COffsetTable fixtureTable;
   double referenceValues[8] = {};
   unsigned char referenceSet = 0;
-  unsigned char latheLimitsOn = 0;
+  std::atomic<unsigned char> latheLimitsOn{0};
   std::atomic<int> currentTool{1};
   int toolMode = 0;
   std::atomic<int> programSlot{0};

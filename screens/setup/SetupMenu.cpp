@@ -1,6 +1,9 @@
 #include "screens/setup/SetupMenu.h"
 
 #include "shell/ScreenDirectory.h"
+#include "widgets/MainWindow.h"
+
+void SetupScreen::InitProc() { GetMainWindow().LayoutSetup(); }
 
 SetupScreen Setup;
 static const ScreenNameRegistration SetupRegistration("Setup", &Setup);

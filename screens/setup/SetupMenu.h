@@ -3,5 +3,8 @@
 
 #include "shell/Screen.h"
 
-class SetupScreen final : public Screen {};
+class SetupScreen final : public Screen {
+ public:
+  void InitProc() override;
+};
 extern SetupScreen Setup;

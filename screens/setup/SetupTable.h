@@ -1,0 +1,41 @@
+#pragma once
+// What the setup tables share: the first sheet's look, the cursor row kept in view, and the cursor
+// keys that repeat while they are held.
+
+#include <functional>
+#include <initializer_list>
+
+#include "platform/WindowTypes.h"
+
+class CSpreadSheet;
+
+constexpr COLORREF kSetupLabelBlue = 0xBF0000;
+constexpr COLORREF kSetupHighlightBlue = 0x8C0000;
+constexpr COLORREF kSetupWhite = 0xFFFFFF;
+
+// Lays the main window's first sheet out over the information window: white, one column per width,
+// the header row and the label column in their narrow fonts, columns 1 to lastArialColumn in "Arial",
+// the highlight white on dark blue.
+void LayoutSetupSheet(CSpreadSheet& sheet, int rows, std::initializer_list<int> columnWidths, int lastArialColumn);
+
+// The rows of a setup table that show at once; the header row stays, the rows below it scroll.
+class CSetupTableView {
+ public:
+  static constexpr int kVisibleRows = 16;
+  static constexpr int kRowHeight = 20;
+
+  // Back to the top: the header and the first kVisibleRows rows.
+  void Home(CSpreadSheet& sheet);
+  void ScrollTo(CSpreadSheet& sheet, int row);
+  int GetFirstVisible() const { return firstVisible; }
+  int GetLastVisible() const { return lastVisible; }
+
+ private:
+  int firstVisible = 1;
+  int lastVisible = kVisibleRows;
+};
+
+// Moves once, then again while the key stays down: the first repeat after a second, then every 50 ms.
+// waitForRelease answers 0 once the key is up and 258 while it is held. A move that changes nothing
+// ends the repeat, so a key whose release never arrives cannot hold the control at a table's edge.
+void RepeatWhileHeld(const std::function<bool()>& move, int (*waitForRelease)(int milliseconds));

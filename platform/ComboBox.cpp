@@ -198,6 +198,28 @@ void PaintBox(HWND combo, const ComboState& state) {
   EndPaint(combo, &paint);
 }
 
+// A combo box with WS_VSCROLL gives its dropped list a scroll bar when not every line fits.
+bool ScrollBarOf(HWND combo, HWND list, const ComboState& state, RECT& bar) {
+  if (!(GetWindowLongPtr(combo, GWL_STYLE) & WS_VSCROLL) || static_cast<int>(state.items.size()) <= state.lines) return false;
+  GetClientRect(list, &bar);
+  bar.left = std::max(bar.left, bar.right - GetSystemMetrics(SM_CXVSCROLL));
+  return true;
+}
+
+RECT ThumbOf(const ComboState& state, const RECT& bar) {
+  const int height = bar.bottom - bar.top;
+  const int count = std::max(1, static_cast<int>(state.items.size()));
+  const int top = bar.top + height * state.top / count;
+  return RECT{bar.left, top, bar.right, std::min<LONG>(bar.bottom, top + std::max(8, height * state.lines / count))};
+}
+
+void PaintScrollBar(HDC dc, const ComboState& state, const RECT& bar) {
+  FillRect(dc, &bar, GetSysColorBrush(COLOR_3DLIGHT));
+  RECT thumb = ThumbOf(state, bar);
+  FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+}
+
 LRESULT ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto combo = reinterpret_cast<HWND>(GetWindowLongPtr(list, GWLP_USERDATA));
   const std::shared_ptr<ComboState> state = ComboOf(combo);
@@ -211,10 +233,13 @@ LRESULT ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
       SelectObject(dc, FontOf(combo));
       const int itemHeight = ItemHeight(combo);
+      RECT bar{};
+      const bool scrolls = ScrollBarOf(combo, list, *state, bar);
+      if (scrolls) PaintScrollBar(dc, *state, bar);
       for (int line = 0; line < state->lines; ++line) {
         const int index = state->top + line;
         if (!IsItem(*state, index)) break;
-        const RECT row{area.left, line * itemHeight, area.right, (line + 1) * itemHeight};
+        const RECT row{area.left, line * itemHeight, scrolls ? bar.left : area.right, (line + 1) * itemHeight};
         DrawLine(dc, state->items[static_cast<std::size_t>(index)].text, row, index == state->selected, true);
       }
       EndPaint(list, &paint);
@@ -225,6 +250,14 @@ LRESULT ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       RECT area{};
       GetClientRect(list, &area);
       const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (RECT bar{}; ScrollBarOf(combo, list, *state, bar) && PtInRect(&bar, at)) {
+        // A click beside the thumb turns a page; the list stays open.
+        const RECT thumb = ThumbOf(*state, bar);
+        if (at.y < thumb.top) state->top = std::max(0, state->top - state->lines);
+        if (at.y >= thumb.bottom) state->top = std::min(state->top + state->lines, static_cast<int>(state->items.size()) - state->lines);
+        InvalidateRect(list, nullptr, TRUE);
+        return 0;
+      }
       if (PtInRect(&area, at)) {
         const int index = state->top + at.y / ItemHeight(combo);
         if (IsItem(*state, index) && index != state->selected) Select(combo, *state, index, true);

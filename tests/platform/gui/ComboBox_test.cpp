@@ -37,8 +37,8 @@ class ComboBoxTest : public GuiTest {
     qen::test::PumpPending();
     DeleteObject(font_);
   }
-  HWND Make(DWORD style = 0, const std::vector<const char*>& items = {}) {
-    HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | style, 10, 10,
+  HWND Make(DWORD style = WS_VSCROLL, const std::vector<const char*>& items = {}) {
+    HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | style, 10, 10,
                                 150, 120, parent_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboId)), nullptr, nullptr);
     SendMessage(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     for (const char* item : items) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
@@ -198,6 +198,11 @@ TEST_F(ComboBoxTest, TheListDropsBelowTheBoxAndClosesOnEnterOrEscape) {
     EXPECT_EQ(dropped.left, box.left);
     EXPECT_LE(dropped.bottom, box.top + 120) << "within the height asked for";
     qen::test::TypeKey(VK_DOWN);
+    qen::test::PumpPending();
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(list);
+    shot.SavePng(qen::test::OutputPath("ComboBoxDropped.png"));
+    EXPECT_GT(shot.Bounds(RECT{0, 0, shot.Width(), shot.Height()}, RGB(0, 0, 128)).bottom, 0) << "the selected line is highlighted";
+    EXPECT_LT(shot.Bounds(RECT{0, 0, shot.Width(), shot.Height()}, RGB(0, 0, 128)).bottom, shot.Height() / 2) << "the first line";
     qen::test::TypeKey(closing);
     qen::test::PumpPending();
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0) << int{closing};
@@ -238,6 +243,39 @@ TEST_F(ComboBoxTest, AClickOnALineSelectsItAndAClickElsewhereOnlyCloses) {
     EXPECT_FALSE(IsWindow(list)) << c.name;
     DestroyWindow(combo);
   }
+}
+
+TEST_F(ComboBoxTest, AListLongerThanItsRoomScrollsByItsBar) {
+  const std::vector<const char*> items = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"};
+  auto clickFirstLineAfter = [&](HWND combo, bool turnPage) {
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = DroppedList();
+    if (!list) return CB_ERR;
+    RECT area{};
+    GetClientRect(list, &area);
+    if (turnPage) SendMessage(list, WM_LBUTTONDOWN, 0, MAKELPARAM(area.right - 3, area.bottom - 3));
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) << "a click on the bar keeps the list open";
+    SendMessage(list, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 2));
+    return SendMessage(combo, CB_GETCURSEL, 0, 0);
+  };
+  HWND combo = Make(WS_VSCROLL, items);
+  EXPECT_EQ(clickFirstLineAfter(combo, false), 0);
+  const LRESULT afterPage = clickFirstLineAfter(combo, true);
+  EXPECT_GT(afterPage, 0);
+  EXPECT_LT(afterPage, 16);
+  EXPECT_EQ(DroppedList(), nullptr);
+  DestroyWindow(combo);
+
+  // Without the style the right edge belongs to the lines: a click there chooses the last one shown.
+  combo = Make(0, items);
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = DroppedList();
+  ASSERT_NE(list, nullptr);
+  RECT area{};
+  GetClientRect(list, &area);
+  SendMessage(list, WM_LBUTTONDOWN, 0, MAKELPARAM(area.right - 3, area.bottom - 3));
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), afterPage - 1);
+  EXPECT_FALSE(IsWindow(list));
 }
 
 TEST_F(ComboBoxTest, DestroyingTheBoxWhileDroppedOrFromItsNotificationIsSafe) {

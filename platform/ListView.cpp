@@ -1,5 +1,6 @@
 #include "platform/CommonControls.h"
 
+#include "platform/Dialog.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
 #include "platform/Paint.h"
@@ -17,6 +18,7 @@ namespace {
 
 // Two clicks on the same item within this time make a double click.
 constexpr DWORD kDoubleClickTime = 500;
+constexpr int kNoClick = -2;
 
 struct ListItem {
   std::string text;
@@ -33,7 +35,8 @@ struct ListState {
   HFONT font = nullptr;
   // The column shown at the left edge.
   int firstColumn = 0;
-  int lastClickItem = -1;
+  // The item under the last single click (-1 for empty space), kNoClick when a double click ended it.
+  int lastClickItem = kNoClick;
   DWORD lastClickTime = 0;
 };
 
@@ -258,14 +261,14 @@ void Click(HWND window, ListState& list, int x, int y) {
   if (GetFocus() != window) SetFocus(window);
   const int index = ItemAt(window, list, x, y);
   const DWORD now = GetMessageTime();
-  const bool second = index >= 0 && index == list.lastClickItem && now - list.lastClickTime <= kDoubleClickTime;
-  list.lastClickItem = second ? -1 : index;
+  const bool second = index == list.lastClickItem && now - list.lastClickTime <= kDoubleClickTime;
+  list.lastClickItem = second ? kNoClick : index;
   list.lastClickTime = now;
   if (index < 0) {
     SetState(window, list, -1, 0, LVIS_SELECTED);
-    return;
+  } else {
+    SelectAndFocus(window, list, index);
   }
-  SelectAndFocus(window, list, index);
   if (second) {
     NMLISTVIEW activate{};
     activate.iItem = index;
@@ -370,6 +373,7 @@ LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(list.font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
       MoveByKey(window, list, wParam);
       return 0;

@@ -1,5 +1,6 @@
 #include "platform/CommonControls.h"
 
+#include "platform/Dialog.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
 #include "platform/Paint.h"
@@ -465,6 +466,7 @@ LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(tree.font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
       MoveByKey(window, tree, wParam);
       return 0;

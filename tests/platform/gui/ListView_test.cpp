@@ -2,6 +2,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Heard {
   UINT oldState;
 };
 std::vector<Heard> heard;
+// What the parent does when it hears a notification, besides writing it down.
+std::function<void(const NMHDR&)> reaction;
 
 LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) {
@@ -36,6 +39,7 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       entry.oldState = change->uOldState;
     }
     if (header->idFrom == wParam) heard.push_back(entry);
+    if (reaction) reaction(*header);
     return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);
@@ -72,8 +76,10 @@ class ListViewTest : public GuiTest {
     parent_ = CreateWindowEx(0, name.c_str(), "Lists", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
     font_ = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     heard.clear();
+    reaction = nullptr;
   }
   void TearDown() override {
+    reaction = nullptr;
     DestroyWindow(parent_);
     qen::test::PumpPending();
     DeleteObject(font_);
@@ -281,14 +287,16 @@ TEST_F(ListViewTest, ClicksSelectAndTwoOnOneItemMakeADoubleClick) {
     const char* name;
     std::vector<POINT> clicks;
     int selected;
-    int doubleClicked;  // -1 for none
+    std::vector<int> doubleClicked;  // the item of each double click, -1 for empty space
   };
-  // Rows are 18 pixels high; the first column starts at the left edge.
+  // Rows are 18 pixels high; the first column starts at the left edge and is far narrower than 200.
   const std::vector<Case> cases = {
-      {"one click selects", {{8, 25}}, 1, -1},
-      {"two clicks on one item", {{8, 25}, {12, 27}}, 1, 1},
-      {"two clicks on two items", {{8, 25}, {8, 43}}, 2, -1},
-      {"a click on empty space clears the selection", {{8, 25}, {280, 25}}, -1, -1},
+      {"one click selects", {{8, 25}}, 1, {}},
+      {"two clicks on one item", {{8, 25}, {12, 27}}, 1, {1}},
+      {"two clicks on two items", {{8, 25}, {8, 43}}, 2, {}},
+      {"a click on empty space clears the selection", {{8, 25}, {280, 25}}, -1, {}},
+      {"two clicks on empty space", {{280, 25}, {280, 25}}, -1, {-1}},
+      {"three clicks make one double click", {{8, 25}, {8, 25}, {8, 25}}, 1, {1}},
   };
   for (const Case& test : cases) {
     HWND list = MakeList(LVS_SINGLESEL);
@@ -298,15 +306,51 @@ TEST_F(ListViewTest, ClicksSelectAndTwoOnOneItemMakeADoubleClick) {
     qen::test::PumpPending();
     EXPECT_EQ(Selected(list), test.selected) << test.name;
     EXPECT_EQ(GetFocus(), list) << test.name;
-    const std::vector<Heard> doubles = HeardOf(NM_DBLCLK);
-    if (test.doubleClicked < 0) {
-      EXPECT_TRUE(doubles.empty()) << test.name;
-    } else {
-      ASSERT_EQ(doubles.size(), 1u) << test.name;
-      EXPECT_EQ(doubles[0].item, test.doubleClicked) << test.name;
-      EXPECT_EQ(doubles[0].id, static_cast<WPARAM>(kListId)) << test.name;
+    std::vector<int> doubleClicked;
+    for (const Heard& entry : HeardOf(NM_DBLCLK)) {
+      doubleClicked.push_back(entry.item);
+      EXPECT_EQ(entry.id, static_cast<WPARAM>(kListId)) << test.name;
     }
+    EXPECT_EQ(doubleClicked, test.doubleClicked) << test.name;
     DestroyWindow(list);
+  }
+}
+
+TEST_F(ListViewTest, AParentMayEmptyOrDestroyTheListWhileItIsBeingTold) {
+  struct Case {
+    const char* name;
+    UINT when;
+    bool destroy;
+  };
+  const std::vector<Case> cases = {
+      {"emptied on a selection change", LVN_ITEMCHANGED, false},
+      {"destroyed on a selection change", LVN_ITEMCHANGED, true},
+      {"emptied on a double click", NM_DBLCLK, false},
+      {"destroyed on a double click", NM_DBLCLK, true},
+  };
+  for (const Case& test : cases) {
+    HWND list = MakeList(LVS_SINGLESEL);
+    for (const char* text : {"a", "b", "c"}) Insert(list, text, 9);
+    ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    reaction = [&](const NMHDR& header) {
+      if (header.code != test.when) return;
+      reaction = nullptr;
+      if (test.destroy) {
+        DestroyWindow(header.hwndFrom);
+      } else {
+        ListView_DeleteAllItems(header.hwndFrom);
+      }
+    };
+    SendMessage(list, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessage(list, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 40));
+    PostMessage(list, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 40));
+    qen::test::PumpPending();
+    EXPECT_EQ(IsWindow(list), !test.destroy) << test.name;
+    if (!test.destroy) {
+      EXPECT_EQ(ListView_GetItemCount(list), 0) << test.name;
+      EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), -1) << test.name;
+      DestroyWindow(list);
+    }
   }
 }
 
@@ -350,6 +394,7 @@ TEST_F(ListViewTest, TheFocusedItemIsScrolledIntoView) {
   const RECT all{0, 0, shot.Width(), shot.Height()};
   EXPECT_GT(shot.Count(all, kNavy), 20) << "the last item's highlighted label is on screen";
   EXPECT_EQ(shot.Count(all, kRed), 16 * 16 - 16) << "one column, the last, shows its one item";
+  shot.SavePng(qen::test::OutputPath("ListView.png"));
 }
 
 TEST_F(ListViewTest, AListDestroysItsImageListsUnlessTheyAreShared) {

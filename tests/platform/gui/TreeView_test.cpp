@@ -56,7 +56,8 @@ class TreeViewTest : public GuiTest {
     parent_ = CreateWindowEx(0, name.c_str(), "Trees", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     font_ = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     images_ = MakeImages();
-    tree_ = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS,
+    tree_ = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP |
+                               TVS_SHOWSELALWAYS,
                            10, 10, 200, 200, parent_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kTreeId)), nullptr,
                            nullptr);
     SendMessage(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
@@ -259,6 +260,37 @@ TEST_F(TreeViewTest, TheCaretItemShowsItsSelectedImageOnTheHighlight) {
   const RECT rootImage = shot.Bounds(RECT{0, 0, shot.Width(), 18}, kRed);
   const RECT childImage = shot.Bounds(caretRow, kGreen);
   EXPECT_EQ(childImage.left - rootImage.left, 19) << "one level is one indent further in";
+  shot.SavePng(qen::test::OutputPath("TreeView.png"));
+}
+
+TEST_F(TreeViewTest, AClickSelectsTheItemOrOpensItsButton) {
+  struct Case {
+    const char* name;
+    POINT at;
+    std::string caret;
+    bool rootExpanded;
+  };
+  // Roots sit one indent in, behind their buttons (centred near x 11); rows are 18 high.
+  const std::vector<Case> cases = {
+      {"on a root's label", {50, 9}, "C:", false},
+      {"on the second root", {50, 27}, "D:", false},
+      {"on the button", {11, 9}, "none", true},
+      {"below the items", {50, 150}, "none", false},
+  };
+  for (const Case& test : cases) {
+    TreeView_DeleteAllItems(tree_);
+    BuildDrives();
+    caretChanges.clear();
+    PostMessage(tree_, WM_LBUTTONDOWN, 0, MAKELPARAM(test.at.x, test.at.y));
+    qen::test::PumpPending();
+    EXPECT_EQ(Name(TreeView_GetSelection(tree_)), test.caret) << test.name;
+    EXPECT_EQ(Expanded(c_), test.rootExpanded) << test.name;
+    EXPECT_EQ(GetFocus(), tree_) << test.name;
+    if (test.caret != "none") {
+      ASSERT_EQ(caretChanges.size(), 1u) << test.name;
+      EXPECT_EQ(caretChanges[0].action, TVC_BYMOUSE) << test.name;
+    }
+  }
 }
 
 }  // namespace

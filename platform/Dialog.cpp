@@ -308,7 +308,8 @@ LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   const std::shared_ptr<DialogState> state = DialogOf(window);
   if (state && state->procedure) {
     const INT_PTR handled = state->procedure(window, message, wParam, lParam);
-    if (handled) return AnswersDirectly(message) ? handled : 0;
+    // The dialog's own state goes with the window whatever the procedure answers.
+    if (handled && message != WM_NCDESTROY) return AnswersDirectly(message) ? handled : 0;
   }
   return DefDlgProc(window, message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "platform/ComboBox.h"
 #include "platform/CommonControls.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/Screenshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,10 @@ TEST_F(DialogTemplateTest, ControlsStandWhereTheTemplateSaysInTheFontsUnits) {
   EXPECT_EQ(mapped.bottom, py(16));
   EXPECT_FALSE(MapDialogRect(host_, &mapped)) << "only dialogs have dialog units";
   EXPECT_TRUE(IsWindowVisible(dialog));
+  SendDlgItemMessage(dialog, kTypes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ZUL            .QEN"));
+  SendDlgItemMessage(dialog, kTypes, CB_SETCURSEL, 0, 0);
+  qen::test::PumpPending();
+  qen::test::CaptureWindow(dialog).SavePng(qen::test::OutputPath("DialogTemplate.png"));
   EndDialog(dialog, 0);
 }
 

@@ -75,7 +75,8 @@ void CDRO1AxisDisplay::SetLayout(int layout) {
     SetFont("Arial Narrow", 16, 600, 0);
     SetFonts(nullptr, nullptr);
     SetFonts(CMainWindow::MakeFont("Arial", 15, 400, label), CMainWindow::MakeFont("Arial Bold", 17, 700, value));
-    ValueLeft = 10;
+    // Room for the axis letter, which the value's background would otherwise paint over.
+    ValueLeft = 20;
     ValueRight = 70;
     LabelTop = 1;
   }

@@ -167,9 +167,15 @@ void StoreFields(TreeNode& node, const TVITEMA& from) {
   if (from.mask & TVIF_PARAM) node.param = from.lParam;
 }
 
+// After items went out of sight the top row may lie past the last visible one.
+void KeepTopInside(TreeState& tree) {
+  tree.topRow = std::min(tree.topRow, std::max(0, static_cast<int>(VisibleItems(tree).size()) - 1));
+}
+
 // Collapsing an item that holds the caret below it moves the caret onto it.
 void Expand(HWND window, TreeState& tree, ItemId id, bool expanded) {
   tree.nodes.at(id).expanded = expanded;
+  KeepTopInside(tree);
   InvalidateRect(window, nullptr, TRUE);
   if (!expanded && tree.caret != kRoot && IsAncestor(tree, id, tree.caret)) Select(window, tree, id, TVC_UNKNOWN);
 }
@@ -242,7 +248,7 @@ BOOL DeleteItem(HWND window, TreeState& tree, HTREEITEM handle) {
     siblings.erase(at);
     EraseBranch(tree, id);
   }
-  tree.topRow = std::min(tree.topRow, std::max(0, static_cast<int>(VisibleItems(tree).size()) - 1));
+  KeepTopInside(tree);
   InvalidateRect(window, nullptr, TRUE);
   if (successor != caretBefore) MoveCaret(window, tree, successor, TVC_UNKNOWN, oldCaret);
   return TRUE;

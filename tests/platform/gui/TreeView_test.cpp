@@ -263,6 +263,24 @@ TEST_F(TreeViewTest, TheCaretItemShowsItsSelectedImageOnTheHighlight) {
   shot.SavePng(qen::test::OutputPath("TreeView.png"));
 }
 
+TEST_F(TreeViewTest, TheCaretIsScrolledIntoViewBothWays) {
+  // Thirty roots in a tree that shows eleven rows.
+  std::vector<HTREEITEM> roots;
+  for (int index = 0; index < 30; ++index) roots.push_back(Add(TVI_ROOT, "folder"));
+  struct Case {
+    std::size_t caret;
+    std::size_t top;
+  };
+  const std::vector<Case> cases = {{29, 19}, {0, 0}, {15, 5}, {10, 5}};
+  for (const Case& test : cases) {
+    TreeView_SelectItem(tree_, roots[test.caret]);
+    qen::test::PumpPending();
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(tree_);
+    EXPECT_EQ(shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, kGreen), 16 * 16) << "caret " << test.caret;
+    EXPECT_EQ(TreeView_GetNextItem(tree_, nullptr, TVGN_FIRSTVISIBLE), roots[test.top]) << "caret " << test.caret;
+  }
+}
+
 TEST_F(TreeViewTest, AClickSelectsTheItemOrOpensItsButton) {
   struct Case {
     const char* name;

@@ -304,6 +304,23 @@ TEST_F(DialogTemplateTest, TabMovesTheFocusThroughTheTabStops) {
   }
   MSG elsewhere{host_, WM_KEYDOWN, VK_TAB, 1, 0, {}};
   EXPECT_FALSE(IsDialogMessage(dialog, &elsewhere)) << "a message for another window is not the dialog's";
+  // Other keys of the dialog's controls are translated and delivered.
+  SetFocus(name);
+  qen::test::TypeKey('Q');
+  char text[8] = {};
+  bool keysTaken = true;
+  for (int wait = 0; wait < 100 && !text[0]; ++wait) {
+    WaitMessageTimeout(50);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      const bool taken = IsDialogMessage(dialog, &msg);
+      if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) keysTaken = keysTaken && taken;
+      if (!taken) DispatchMessage(&msg);
+    }
+    GetWindowText(name, text, sizeof text);
+  }
+  EXPECT_STREQ(text, "q");
+  EXPECT_TRUE(keysTaken);
   EndDialog(dialog, 0);
 }
 

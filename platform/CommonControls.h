@@ -15,10 +15,7 @@ struct NMHDR {
 using LPNMHDR = NMHDR*;
 
 constexpr UINT NM_FIRST = 0U;
-constexpr UINT NM_CLICK = NM_FIRST - 2U;
 constexpr UINT NM_DBLCLK = NM_FIRST - 3U;
-constexpr UINT NM_RETURN = NM_FIRST - 4U;
-constexpr UINT NM_RCLICK = NM_FIRST - 5U;
 constexpr UINT NM_SETFOCUS = NM_FIRST - 7U;
 constexpr UINT NM_KILLFOCUS = NM_FIRST - 8U;
 
@@ -38,15 +35,9 @@ struct HIMAGELIST__;
 using HIMAGELIST = HIMAGELIST__*;
 
 constexpr UINT ILC_MASK = 0x00000001;
-constexpr UINT ILC_COLOR = 0x00000000;
-constexpr UINT ILC_COLOR4 = 0x00000004;
-constexpr UINT ILC_COLOR8 = 0x00000008;
-constexpr UINT ILC_COLOR16 = 0x00000010;
-constexpr UINT ILC_COLOR24 = 0x00000018;
 constexpr UINT ILC_COLOR32 = 0x00000020;
 
 constexpr UINT ILD_NORMAL = 0x00000000;
-constexpr UINT ILD_TRANSPARENT = 0x00000001;
 
 // Images of cx by cy pixels; null when a size is not positive.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
@@ -58,23 +49,16 @@ int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 
-// List view.
+// List view; items are laid out in the list style.
 constexpr char WC_LISTVIEWA[] = "SysListView32";
 constexpr const char* WC_LISTVIEW = WC_LISTVIEWA;
 
-constexpr DWORD LVS_ICON = 0x0000;
-constexpr DWORD LVS_REPORT = 0x0001;
-constexpr DWORD LVS_SMALLICON = 0x0002;
 constexpr DWORD LVS_LIST = 0x0003;
-constexpr DWORD LVS_TYPEMASK = 0x0003;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_SORTASCENDING = 0x0010;
 constexpr DWORD LVS_SORTDESCENDING = 0x0020;
 constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
-constexpr DWORD LVS_NOLABELWRAP = 0x0080;
-constexpr DWORD LVS_AUTOARRANGE = 0x0100;
-constexpr DWORD LVS_EDITLABELS = 0x0200;
 constexpr DWORD LVS_NOSCROLL = 0x2000;
 
 constexpr int LVSIL_NORMAL = 0;
@@ -215,7 +199,6 @@ inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<std::i
 constexpr DWORD TVS_HASBUTTONS = 0x0001;
 constexpr DWORD TVS_HASLINES = 0x0002;
 constexpr DWORD TVS_LINESATROOT = 0x0004;
-constexpr DWORD TVS_EDITLABELS = 0x0008;
 constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 

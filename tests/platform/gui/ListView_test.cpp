@@ -397,6 +397,38 @@ TEST_F(ListViewTest, TheFocusedItemIsScrolledIntoView) {
   shot.SavePng(qen::test::OutputPath("ListView.png"));
 }
 
+TEST_F(ListViewTest, ImageListsRefuseWhatTheyCannotHold) {
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 1, 1);
+  std::vector<DWORD> pixels(48 * 16, 0x000000FF);
+  HBITMAP strip = CreateBitmap(48, 16, 1, 32, pixels.data());
+  HBITMAP low = CreateBitmap(16, 8, 1, 32, pixels.data());
+  HBITMAP narrowMask = CreateBitmap(16, 16, 1, 32, pixels.data());
+  HDC dc = GetDC(parent_);
+  struct Case {
+    const char* name;
+    LRESULT result;
+    LRESULT expected;
+  };
+  const std::vector<Case> cases = {
+      {"a strip adds one image per width", ImageList_Add(images, strip, nullptr), 0},
+      {"the next strip follows", ImageList_Add(images, strip, nullptr), 3},
+      {"count", ImageList_GetImageCount(images), 6},
+      {"no bitmap", ImageList_Add(images, nullptr, nullptr), -1},
+      {"a bitmap lower than the images", ImageList_Add(images, low, nullptr), -1},
+      {"a mask narrower than the bitmap", ImageList_Add(images, strip, narrowMask), -1},
+      {"no list", ImageList_Add(nullptr, strip, nullptr), -1},
+      {"an empty size", reinterpret_cast<LRESULT>(ImageList_Create(0, 16, ILC_COLOR32, 1, 1)), 0},
+      {"draw past the last image", ImageList_Draw(images, 6, dc, 0, 0, ILD_NORMAL), FALSE},
+      {"count after the refusals", ImageList_GetImageCount(images), 6},
+      {"destroy", ImageList_Destroy(images), TRUE},
+      {"destroy again", ImageList_Destroy(images), FALSE},
+      {"count of a destroyed list", ImageList_GetImageCount(images), 0},
+  };
+  for (const Case& test : cases) EXPECT_EQ(test.result, test.expected) << test.name;
+  ReleaseDC(parent_, dc);
+  for (HBITMAP bitmap : {strip, low, narrowMask}) DeleteObject(bitmap);
+}
+
 TEST_F(ListViewTest, AListDestroysItsImageListsUnlessTheyAreShared) {
   for (const DWORD style : {DWORD{0}, LVS_SHAREIMAGELISTS}) {
     HWND list = MakeList(style);

@@ -1,14 +1,378 @@
 #include "screens/progio/ProgIoScreens.h"
 
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "framework/KeyCodes.h"
+#include "framework/TKeyMask.h"
+#include "platform/CommonControls.h"
+#include "platform/Dialog.h"
+#include "platform/Keyboard.h"
+#include "platform/Window.h"
+#include "screens/progio/FileTypeTable.h"
+#include "screens/progio/OpenProgram.h"
+#include "shell/CConfig.h"
 #include "shell/ScreenDirectory.h"
+#include "widgets/ErrorMessage.h"
+#include "widgets/MainWindow.h"
 
 ProgIoScreen ProgIo;
 static const ScreenNameRegistration ProgIoRegistration("ProgIo", &ProgIo);
 ProgIo_OpenScreen ProgIo_Open;
 static const ScreenNameRegistration ProgIoOpenRegistration("ProgIo_Open", &ProgIo_Open);
+ProgIo_SaveScreen ProgIo_Save;
+static const ScreenNameRegistration ProgIoSaveRegistration("ProgIo_Save", &ProgIo_Save);
+ProgIo_CopyScreen ProgIo_Copy;
+static const ScreenNameRegistration ProgIoCopyRegistration("ProgIo_Copy", &ProgIo_Copy);
+ProgIo_DeleteScreen ProgIo_Delete;
+static const ScreenNameRegistration ProgIoDeleteRegistration("ProgIo_Delete", &ProgIo_Delete);
+ProgIo_RenameScreen ProgIo_Rename;
+static const ScreenNameRegistration ProgIoRenameRegistration("ProgIo_Rename", &ProgIo_Rename);
+ProgIo_BackupScreen ProgIo_Backup;
+static const ScreenNameRegistration ProgIoBackupRegistration("ProgIo_Backup", &ProgIo_Backup);
+ProgIoCreateScreen ProgIo_Open_Create(0);
+static const ScreenNameRegistration ProgIoOpenCreateRegistration("ProgIo_Open_Create", &ProgIo_Open_Create);
+ProgIoCreateScreen ProgIo_Save_Create(92);
+static const ScreenNameRegistration ProgIoSaveCreateRegistration("ProgIo_Save_Create", &ProgIo_Save_Create);
+ProgIo_FindScreen ProgIo_Find;
+static const ScreenNameRegistration ProgIoFindRegistration("ProgIo_Find", &ProgIo_Find);
 
-#define QEN_DEFINE_PROGIO_SCREEN(name) \
-  name##Screen name;                   \
-  static const ScreenNameRegistration name##Registration(#name, &name);
-QEN_PROGIO_BROWSER_SCREENS(QEN_DEFINE_PROGIO_SCREEN)
-#undef QEN_DEFINE_PROGIO_SCREEN
+namespace {
+
+constexpr int kTextFilterLabel = 782;
+constexpr int kTextYes = 107;
+constexpr int kTextNo = 108;
+constexpr int kTextOpen = 101;
+constexpr int kTextSave = 92;
+constexpr int kTextCopy = 100;
+constexpr int kTextDelete = 94;
+constexpr int kTextRename = 124;
+constexpr int kTextBackup = 95;
+constexpr int kTextSaveTypeLabel = 1049;
+constexpr int kTextBackupPlaceholder = 159;
+constexpr int kTextBackupHint = 717;
+constexpr int kBackupPlaceholderImage = 7;
+
+constexpr int kKeyTab = 9;
+constexpr int kKeyPeriod = 190;
+constexpr int kKeyView = 332;
+
+constexpr int kViewerSlot = 4;
+constexpr int kViewerMaxEvents = 5000;
+constexpr int kViewerTooLarge = 7;
+constexpr int kTextViewFailed = 9222;
+constexpr int kTextViewTooLarge = 9235;
+
+// The key groups of TKeyMask::AddGroups.
+constexpr unsigned short kSoftkeyGroup = 0x1;
+constexpr unsigned short kEntryGroup = 0x100;
+
+CMainWindow& Window() { return GetMainWindow(); }
+
+}  // namespace
+
+void ProgIoScreen::InitProc() {
+  CSpreadSheet& sheet = Window().Sheet1;
+  int width = 0;
+  int height = 0;
+  GetInfoWindowSize(width, height);
+  sheet.Reset();
+  sheet.SetPos(2, 2);
+  sheet.SetSize(width - 5, height - 3);
+  sheet.SetBackground(RGB(255, 255, 255));
+  sheet.SetSize(7L, 3L);
+  sheet.SetColumnWidth(0, 400);
+  sheet.SetColumnWidth(1, 150);
+  sheet.SetColumnWidth(2, 200);
+  sheet.SetColumnFont(0, "Arial", 22, 800);
+  sheet.SetColumnFont(1, "Arial", 22, 400);
+  sheet.SetRowHeight(0, 10);
+  sheet.SetRowsHeight(1, 25, -1);
+  sheet.SetCellTextById(1, 0, kTextFilterLabel, 0);
+  ShowFilterState();
+  sheet.SetHighlightColours(RGB(0, 0, 140), RGB(255, 255, 255));
+  sheet.HighlightCell(1, 1);
+  sheet.Show();
+  ValidKeys.AddKeys({KEY_F1, KEY_F1 + 1});
+  Window().LayoutProgIo();
+}
+
+int ProgIoScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  (void)secondText;
+  return ScreenResult::Handled;
+}
+
+int ProgIoScreen::OnTrigger(int key) {
+  if (key == KEY_F1 || key == KEY_F1 + 1) {
+    typeFilter = key == KEY_F1 ? 1 : 0;
+    ShowFilterState();
+  }
+  return ScreenResult::Handled;
+}
+
+void ProgIoScreen::Leave() { HideEventSheet(); }
+
+void ProgIoScreen::HideEventSheet() { Window().Sheet1.HideWidget(); }
+
+void ProgIoScreen::ShowFilterState() {
+  Window().Sheet1.SetCellTextById(1, 1, typeFilter ? kTextYes : kTextNo, 0);
+}
+
+bool ProgIoBrowserScreen::TakeBrowserKey(int key, unsigned keys) {
+  if (key == KEY_F1 || (key == kKeyTab && (keys & eTabKey))) {
+    NextControl();
+    if ((keys & eNextAlphaIcon) && IsNameFieldFocused()) Window().InputLine.SetIcon(2);
+  } else if (key == KEY_ENTER || key == KEY_F1 + 3 || key == KEY_ABS_SET || key == KEY_INC_SET) {
+    Accept();
+  } else if ((keys & eTyping) && ((key >= '0' && key <= '9') || key == kKeyPeriod || key == KEY_RESTORE_DEFAULT)) {
+    TypeNameKey(key);
+  } else if (key == KEY_F1 + 1) {
+    RepeatDown();
+  } else if (key == KEY_F1 + 2) {
+    RepeatUp();
+  } else if (key == KEY_HELP && (keys & eAlphaEdit)) {
+    EditNameAlpha();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ProgIoBrowserScreen::IsNameFieldFocused() const {
+  return dialog != nullptr && GetFocus() == GetDlgItem(dialog, kNameField);
+}
+
+void ProgIoBrowserScreen::SetModeCaption(int textId) const {
+  if (dialog) SetDlgItemText(dialog, kModeCaption, GetLanguageText(textId));
+}
+
+void ProgIoBrowserScreen::ShowControl(int id, bool show) const {
+  if (dialog) ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
+}
+
+void ProgIo_OpenScreen::InitProc() {
+  Window().LayoutProgIoOpen();
+  ValidKeys.AddGroups(kSoftkeyGroup | kEntryGroup);
+}
+
+int ProgIo_OpenScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  WriteHandshake(GetLanguageText(kTextOpen));
+  resultPath = secondText;
+  SetModeCaption(kTextOpen);
+  HideBackupList();
+  DeleteHandshake();
+  return ScreenResult::Handled;
+}
+
+int ProgIo_OpenScreen::OnTrigger(int key) {
+  if (key == KEY_F1 + 6) {
+    if (OpenSelected() == 0) return ScreenResult::PassOn;
+    if (dialog) SetFocus(GetDlgItem(dialog, kFileList));
+  } else if (key == kKeyView) {
+    return ViewSelected();
+  } else {
+    TakeBrowserKey(key, eTabKey | eNextAlphaIcon | eTyping | eAlphaEdit);
+  }
+  return ScreenResult::Handled;
+}
+
+void ProgIo_SaveScreen::InitProc() {
+  Window().LayoutProgIoSave();
+  ValidKeys.AddGroups(kSoftkeyGroup | kEntryGroup);
+}
+
+int ProgIo_SaveScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  WriteHandshake(GetLanguageText(kTextSave));
+  resultPath = secondText;
+  SetModeCaption(kTextSave);
+  if (dialog) SetDlgItemText(dialog, kTypeLabel, GetLanguageText(kTextSaveTypeLabel));
+  HideBackupList();
+  OfferProgramName();
+  DeleteHandshake();
+  return ScreenResult::Handled;
+}
+
+int ProgIo_SaveScreen::OnTrigger(int key) {
+  TakeBrowserKey(key, eTabKey | eNextAlphaIcon | eTyping | eAlphaEdit);
+  return ScreenResult::Handled;
+}
+
+void ProgIo_SaveScreen::Accept() {
+  CFileBrowserScreen::Accept();
+  const CProgramDoc& doc = GetSysStat().GetCurrentDoc();
+  if (doc.events.Count() > 0 || doc.gcodeProgram) OfferProgramName();
+}
+
+void ProgIo_SaveScreen::OfferProgramName() {
+  if (!dialog) return;
+  const CProgramDoc& doc = GetSysStat().GetCurrentDoc();
+  SetDlgItemText(dialog, kNameField, doc.name.c_str());
+  SelectFileTypeFor(GetDlgItem(dialog, kTypeList), doc.gcodeProgram ? "0.GCD" : "0.QEN");
+}
+
+void ProgIo_CopyScreen::InitProc() {
+  Window().LayoutProgIoCopy();
+  ValidKeys.AddGroups(kSoftkeyGroup | kEntryGroup);
+}
+
+int ProgIo_CopyScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  resultPath = secondText;
+  SetModeCaption(kTextCopy);
+  ShowControl(kTypeLabel, false);
+  ShowControl(kTypeList, false);
+  HideBackupList();
+  return ScreenResult::Handled;
+}
+
+// Typing into the name field and its alpha icon wait for a copy source, which the paste keys bring.
+int ProgIo_CopyScreen::OnTrigger(int key) {
+  TakeBrowserKey(key, eAlphaEdit);
+  return ScreenResult::Handled;
+}
+
+void ProgIo_DeleteScreen::InitProc() {
+  Window().LayoutProgIoDelete();
+  ValidKeys.AddGroups(kSoftkeyGroup | kEntryGroup);
+}
+
+int ProgIo_DeleteScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  resultPath = secondText;
+  SetModeCaption(kTextDelete);
+  ShowControl(kTypeLabel, false);
+  ShowControl(kTypeList, false);
+  HideBackupList();
+  return ScreenResult::Handled;
+}
+
+int ProgIo_DeleteScreen::OnTrigger(int key) {
+  TakeBrowserKey(key, 0);
+  return ScreenResult::Handled;
+}
+
+void ProgIo_RenameScreen::InitProc() {
+  Window().LayoutProgIoRename();
+  ValidKeys.AddGroups(kSoftkeyGroup | kEntryGroup);
+}
+
+int ProgIo_RenameScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  (void)secondText;
+  SetModeCaption(kTextRename);
+  if (dialog) {
+    SetDlgItemText(dialog, kNameLabel, "New Name:");
+    SetDlgItemText(dialog, kTypeLabel, "New Extension");
+  }
+  HideBackupList();
+  renameMode = 1;
+  return ScreenResult::Handled;
+}
+
+int ProgIo_RenameScreen::OnTrigger(int key) {
+  TakeBrowserKey(key, eNextAlphaIcon | eTyping | eAlphaEdit);
+  return ScreenResult::Handled;
+}
+
+void ProgIo_RenameScreen::Leave() {
+  CFileBrowserScreen::Leave();
+  renameMode = 0;
+}
+
+void ProgIo_BackupScreen::InitProc() {
+  Window().LayoutProgIoBackup();
+  ValidKeys.AddGroups(kSoftkeyGroup);
+}
+
+int ProgIo_BackupScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  (void)secondText;
+  SetModeCaption(kTextBackup);
+  ShowControl(kNameLabel, false);
+  ShowControl(kNameField, false);
+  ShowControl(kTypeLabel, false);
+  ShowControl(kTypeList, false);
+  if (dialog) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.pszText = const_cast<char*>(GetLanguageText(kTextBackupPlaceholder));
+    item.iImage = kBackupPlaceholderImage;
+    ListView_InsertItem(GetDlgItem(dialog, kBackupList), &item);
+  }
+  Window().ShowMessageById(kTextBackupHint, 0, 0);
+  return ScreenResult::Handled;
+}
+
+int ProgIo_BackupScreen::OnTrigger(int key) {
+  TakeBrowserKey(key, 0);
+  return ScreenResult::Handled;
+}
+
+void ProgIoCreateScreen::InitProc() { Window().LayoutProgIoCreate(); }
+
+int ProgIoCreateScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  (void)secondText;
+  ShowControl(kNameLabel, false);
+  ShowControl(kNameField, false);
+  ShowControl(kTypeLabel, false);
+  ShowControl(kTypeList, false);
+  HideBackupList();
+  if (captionId != 0) SetModeCaption(captionId);
+  return ScreenResult::Handled;
+}
+
+int ProgIoCreateScreen::OnTrigger(int key) {
+  if (key == KEY_HELP) Window().AlphaEditor.EditInputLine();
+  return ScreenResult::Handled;
+}
+
+void ProgIo_FindScreen::InitProc() {
+  Window().LayoutProgIoFind();
+  Window().GreySoftkeys(0xFF);
+}
+
+int ProgIo_FindScreen::Enter(TString* firstText, TString* secondText) {
+  (void)firstText;
+  (void)secondText;
+  return ScreenResult::PassOn;
+}
+
+int ProgIo_OpenScreen::OpenSelected() { return eNothingOpened; }
+
+int ProgIo_OpenScreen::ViewSelected() {
+  SysStat& status = GetSysStat();
+  CConfig& config = GetConfig();
+  CMainWindow& main = Window();
+  const std::string name = status.GetCurrentDoc().name;
+  const int mode = SysStat::GetMachineMode();
+  const double home[3] = {status.ReferenceValue(0), status.ReferenceValue(1), status.ReferenceValue(2)};
+  const int use2AxisMode = config.GetUse2AxisMode();
+  const bool metric = status.IsMetric();
+  status.GetCurrentDoc().events.ClearErrors();
+  if (dialog) ShowWindow(dialog, SW_HIDE);
+
+  status.SelectProgram(kViewerSlot);
+  CProgramDoc& viewed = status.GetCurrentDoc();
+  viewed.Reset("0");
+  int result = OpenSelected();
+  if (result == eOpened && viewed.events.Count() >= kViewerMaxEvents) result = kViewerTooLarge;
+  viewed.events.ClearErrors();
+  main.FileDialogWindow.HideWidget();
+  if (result == eOpened) main.GraphicsView.ShowProgramSimple();
+  else CErrorMessage(CErrorMessage::eWarning, result == kViewerTooLarge ? kTextViewTooLarge : kTextViewFailed);
+
+  viewed.Reset("0");
+  status.SelectProgram(0);
+  status.SetMachineMode(mode);
+  for (int i = 0; i < 3; ++i) status.ReferenceValue(i) = home[i];
+  config.SetUse2AxisMode(use2AxisMode);
+  main.ShowProgramName(name.c_str());
+  if (metric) status.SetMetric();
+  else status.SetInch();
+  main.FileDialogWindow.ShowWidget();
+  if (dialog) ShowWindow(dialog, SW_SHOW);
+  return ScreenResult::Handled;
+}

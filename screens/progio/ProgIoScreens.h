@@ -1,38 +1,141 @@
 #pragma once
 // The program I/O menu and its browser screens.
 
+#include <string>
+
 #include "screens/progio/FileBrowserScreen.h"
 #include "shell/Screen.h"
 
+// The menu: the file operations on its softkeys (the rows lead to them) and the type filter.
 class ProgIoScreen final : public Screen {
  public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+  void Leave() override;
+
   // While on, the browser lists only files of a listed type; folders always.
   bool IsTypeFilterOn() const { return typeFilter != 0; }
 
+  // Hides the information sheet; the service-code screens hide it with this too.
+  static void HideEventSheet();
+
  private:
+  void ShowFilterState();
+
   unsigned char typeFilter = 1;
 };
 extern ProgIoScreen ProgIo;
 
-class ProgIo_OpenScreen final : public CFileBrowserScreen {
+// The browser screens of the menu: each shows its own dialog with its caption and takes the keys of
+// its row of the key table.
+class ProgIoBrowserScreen : public CFileBrowserScreen {
+ protected:
+  ~ProgIoBrowserScreen() = default;
+
+  // The keys a screen takes besides its own; a key outside the set is left alone.
+  enum KeySet : unsigned {
+    eTabKey = 1,         // Tab moves like F1
+    eNextAlphaIcon = 2,  // the input line's alpha icon while the name field has the focus
+    eTyping = 4,         // digits, the period and key 264 type into the name field
+    eAlphaEdit = 8,      // key 328 edits the name in the alpha editor
+  };
+  // Takes the shared key; true when it was one of them.
+  bool TakeBrowserKey(int key, unsigned keys);
+  bool IsNameFieldFocused() const;
+
+  void SetModeCaption(int textId) const;
+  void ShowControl(int id, bool show) const;
+  void HideBackupList() const { ShowControl(kBackupList, false); }
+
+  static constexpr int kNameField = 1000;
+  static constexpr int kModeCaption = 1003;
+  static constexpr int kTypeList = 1004;
+  static constexpr int kFileList = 1005;
+  static constexpr int kNameLabel = 1006;
+  static constexpr int kTypeLabel = 1007;
+  static constexpr int kBackupList = 1013;
+};
+
+class ProgIo_OpenScreen final : public ProgIoBrowserScreen {
  public:
-  // Makes the file chosen in the browser the current program; 0 when it did.
-  int OpenSelected() { return 3; }
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+
+  // Makes the file chosen in the browser the current program; 0 when it did (the results of
+  // OpenProgramFile).
+  int OpenSelected();
+  // Key 332: the chosen file in the program viewer, the current program untouched.
+  int ViewSelected();
 };
 extern ProgIo_OpenScreen ProgIo_Open;
 
-#define QEN_PROGIO_BROWSER_SCREENS(X) \
-  X(ProgIo_Save)                      \
-  X(ProgIo_Copy)                      \
-  X(ProgIo_Delete)                    \
-  X(ProgIo_Rename)                    \
-  X(ProgIo_Backup)                    \
-  X(ProgIo_Open_Create)               \
-  X(ProgIo_Save_Create)               \
-  X(ProgIo_Find)
+class ProgIo_SaveScreen final : public ProgIoBrowserScreen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+  void Accept() override;
 
-#define QEN_DECLARE_PROGIO_SCREEN(name) \
-  class name##Screen final : public CFileBrowserScreen {}; \
-  extern name##Screen name;
-QEN_PROGIO_BROWSER_SCREENS(QEN_DECLARE_PROGIO_SCREEN)
-#undef QEN_DECLARE_PROGIO_SCREEN
+ private:
+  // The current program's name and type in the name field and the type list.
+  void OfferProgramName();
+};
+extern ProgIo_SaveScreen ProgIo_Save;
+
+class ProgIo_CopyScreen final : public ProgIoBrowserScreen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+};
+extern ProgIo_CopyScreen ProgIo_Copy;
+
+class ProgIo_DeleteScreen final : public ProgIoBrowserScreen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+};
+extern ProgIo_DeleteScreen ProgIo_Delete;
+
+class ProgIo_RenameScreen final : public ProgIoBrowserScreen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+  void Leave() override;
+};
+extern ProgIo_RenameScreen ProgIo_Rename;
+
+class ProgIo_BackupScreen final : public ProgIoBrowserScreen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+};
+extern ProgIo_BackupScreen ProgIo_Backup;
+
+// The new-folder screens over the open and the save screen; the save one shows the save caption.
+class ProgIoCreateScreen final : public ProgIoBrowserScreen {
+ public:
+  explicit ProgIoCreateScreen(int captionId) : captionId(captionId) {}
+
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  int OnTrigger(int key) override;
+
+ private:
+  int captionId;  // 0 keeps the dialog's own caption
+};
+extern ProgIoCreateScreen ProgIo_Open_Create;
+extern ProgIoCreateScreen ProgIo_Save_Create;
+
+// Has a row that no key leads to: greys its keys and passes on at once.
+class ProgIo_FindScreen final : public ProgIoBrowserScreen {
+ public:
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+};
+extern ProgIo_FindScreen ProgIo_Find;

@@ -1,0 +1,143 @@
+#include "screens/progio/OpenProgram.h"
+
+#include <strings.h>
+
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "platform/Files.h"
+#include "screens/progio/BrowsePaths.h"
+#include "screens/progio/ImportFile.h"
+#include "screens/progio/MachineModeGuard.h"
+#include "shell/CConfig.h"
+#include "widgets/ErrorMessage.h"
+#include "widgets/MainWindow.h"
+#include "widgets/SoftkeyPrompt.h"
+
+namespace {
+
+constexpr int kAskReplaceProgram = 652;
+constexpr int kFileNotRead = 679;
+constexpr int kFileNotFound = 680;
+constexpr int kWrongMachine = 9147;
+constexpr int kReceivedFileNotRead = 9191;
+
+// The open road shows its messages only outside the viewer, which shows its own.
+void Tell(int id) {
+  if (!IsViewerSlotSelected()) CErrorMessage(CErrorMessage::eWarning, id);
+}
+
+bool IsMissingOrHidden(DWORD attributes) {
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
+bool IsType(const std::string& type, const char* wanted) { return strcasecmp(type.c_str(), wanted) == 0; }
+
+// Reads program text into the document; a header that changes the machine mode is asked for or undone.
+int ReadProgramText(CProgramDoc& doc, const std::string& path) {
+  const CMachineModeGuard guard;
+  CProgramStream stream(1);
+  if (!doc.SerializeProgram(stream, path.c_str())) {
+    Tell(kFileNotRead);
+    return eNotReadable;
+  }
+  SysStat& status = GetSysStat();
+  CConfig& config = GetConfig();
+  if (guard.TwoAxisChanged()) {
+    if (config.GetAxisCount() == 2 && guard.GetRememberedMode() == 2) {
+      Tell(kWrongMachine);
+      status.SetMachineMode(2);
+      doc.Reset("0");
+      return eNotReadable;
+    }
+    if (!IsViewerSlotSelected() && !guard.AskTwoAxisChange()) {
+      guard.Undo(doc, true);
+      if (config.GetAxisCount() == 3 && config.IsMill()) config.SetUse2AxisMode(guard.GetRememberedMode() == 2 ? 1 : 0);
+      return eNotReadable;
+    }
+  }
+  if (guard.LatheChanged()) {
+    Tell(kWrongMachine);
+    guard.Undo(doc, false);
+    return eNotReadable;
+  }
+  return eOpened;
+}
+
+}  // namespace
+
+int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
+  outcome = OpenOutcome{};
+  // The serial transfer program is not part of this control, so a receive cannot start.
+  if (choice.serial) {
+    Tell(kReceivedFileNotRead);
+    return eNotFound;
+  }
+  if (!choice.nameEntered) return eNothingOpened;
+
+  std::string path = choice.path;
+  DWORD attributes = GetFileAttributes(path.c_str());
+  std::string base;
+  std::string extension;
+  if (IsMissingOrHidden(attributes) && !SplitExtension(path.c_str(), base, extension)) {
+    path += choice.type;
+    attributes = GetFileAttributes(path.c_str());
+    if (IsMissingOrHidden(attributes)) {
+      Tell(kFileNotFound);
+      return eNotFound;
+    }
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    outcome.folderEntered = SetBrowseDir(path.c_str());
+    outcome.path = path;
+    return eNothingOpened;
+  }
+
+  SysStat& status = GetSysStat();
+  CProgramDoc& doc = status.GetCurrentDoc();
+  if (doc.events.Count() > 0) {
+    const CSoftkeyPrompt prompt(kAskReplaceProgram);
+    if (!prompt.GetAnswer()) return eProgramKept;
+    doc.Reset("0");
+    if (!SysStat::IsLathe()) {
+      status.ReferenceValue(1) = 0.0;
+      status.ReferenceValue(2) = 0.0;
+    }
+  }
+
+  std::string drive;
+  std::string folder;
+  std::string fileName;
+  SplitPath(path.c_str(), drive, folder, fileName);
+  const std::string folderPath = drive + "\\" + folder;
+  SetBrowseDir(folderPath.c_str());
+
+  const bool gcode = IsType(choice.type, ".GCD");
+  doc.gcodeProgram = gcode ? 1 : 0;
+  if (gcode) {
+    doc.USE_FIXTURE = 1;
+    doc.gcodeFolder = folderPath;
+    GetConfig().ProgramFolder.Assign(folderPath.c_str());
+  }
+  if (IsType(choice.type, ".QEN")) {
+    const int read = ReadProgramText(doc, path);
+    if (read != eOpened) return read;
+  } else if (ImportFile(path, choice.type) != eImported) {
+    Tell(kFileNotRead);
+    return eNotConverted;
+  }
+
+  outcome.path = path;
+  outcome.fileName = fileName;
+  SplitExtension(fileName.c_str(), doc.name, doc.extension);
+  doc.named = 1;
+  doc.modified = 0;
+  doc.inEditor = 0;
+  // The viewer's copy leaves the operator's editor copy and setup state alone.
+  if (!IsViewerSlotSelected()) {
+    DeleteFile(SysStat::GetEditorTempPath().c_str());
+    status.SetToolTableLoaded(false);
+  }
+  if (MainWindowExists()) GetMainWindow().ShowProgramName(doc.name.c_str());
+  return eOpened;
+}

@@ -1,0 +1,250 @@
+// The open road from a chosen path to the current program, with the questions it asks answered and
+// the message boxes it shows read back from the error log.
+
+#include "screens/progio/OpenProgram.h"
+
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "framework/KeyCodes.h"
+#include "platform/WinKernel.h"
+#include "platform/WinUser.h"
+#include "shell/CConfig.h"
+#include "tests/events/TestEvents.h"
+#include "tests/widgets/gui/LoggedBoxTest.h"
+#include "widgets/ErrorMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qen::test::LoggedBoxTest;
+
+// Answers from a helper thread while the road runs: every message box with F8, every soft-key
+// prompt with the next answer of the list (F1 yes, F2 no).
+class Answerer {
+ public:
+  explicit Answerer(std::vector<bool> answers) : gui(GetCurrentThreadId()), answers(std::move(answers)) {
+    worker = std::thread([this] { Run(); });
+  }
+  ~Answerer() {
+    done = true;
+    worker.join();
+  }
+  Answerer(const Answerer&) = delete;
+  Answerer& operator=(const Answerer&) = delete;
+
+  int Prompts() const { return prompts; }
+
+ private:
+  static bool PromptShown() { return GetMainWindow().IsMessageShown(); }
+  void Answer(int key, bool (*stillShown)()) {
+    Sleep(50);
+    PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    for (int waited = 0; waited < 3000 && stillShown(); waited += 10) Sleep(10);
+  }
+  void Run() {
+    for (int waited = 0; !done && waited < 30000; waited += 10) {
+      if (CErrorMessage::GetShownBox() != nullptr) {
+        Answer(KEY_F8, [] { return CErrorMessage::GetShownBox() != nullptr; });
+      } else if (PromptShown()) {
+        const bool yes = prompts < static_cast<int>(answers.size()) && answers[prompts];
+        ++prompts;
+        Answer(yes ? KEY_F1 : KEY_F1 + 1, PromptShown);
+      } else {
+        Sleep(10);
+      }
+    }
+  }
+
+  DWORD gui;
+  std::vector<bool> answers;
+  std::atomic<bool> done{false};
+  std::atomic<int> prompts{0};
+  std::thread worker;
+};
+
+std::string Events(int count) {
+  std::string text = "SECTION\t\tEVENTS\n";
+  for (int i = 1; i <= count; ++i)
+    text += "BEGREC\t\t" + std::to_string(i + 1) + "\nTYPE\t\t1\tMOVE\nXEND\t\t" + std::to_string(i) + ".0\nENDREC\t\t\n";
+  return text + "ENDS\n";
+}
+
+std::string Program(const char* headerLines, int events) {
+  return std::string("SECTION\t\tHEADER\nBEGREC\t\t1\nNAME\t\tP\n") + headerLines + "ENDREC\t\t\nENDS\n" + Events(events);
+}
+
+class OpenProgramTest : public LoggedBoxTest {
+ protected:
+  void SetUp() override {
+    LoggedBoxTest::SetUp();
+    RegisterEventFactory(testevents::kMoveType, &testevents::Make<testevents::MoveEvent>);
+    programs = fs::path(std::getenv("QEN_ROOT")) / "C" / "QEN" / "T";
+    fs::remove_all(programs);
+    fs::create_directories(programs / "SUB");
+    Write("PART.QEN", Program("", 2));
+    Write("LATHE.QEN", Program("EVENT_GROUP\t\t3\n", 1));
+    Write("THREE.QEN", Program("EVENT_GROUP\t\t1\n", 1));
+    Write("BAD.QEN", "no program here\n");
+    Write("MILL.GCD", "G0 X1.0\nM30\n");
+    Write("PART.NC", "G0 X1.0\nM30\n");
+    Write("PART.XYZ", "G0 X1.0\nM30\n");
+    Write("A,B.NC", "G0 X1.0\nM30\n");
+    std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary) << "CAM MILL        .NC  101\r\n";
+    Restore();
+  }
+  void TearDown() override {
+    Restore();
+    fs::remove_all(programs);
+    LoggedBoxTest::TearDown();
+  }
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(programs / name, std::ios::binary) << text;
+  }
+  static void Restore() {
+    SysStat& status = GetSysStat();
+    status.SelectProgram(0);
+    GetProgramDoc(0).Reset("0");
+    status.SetMachineMode(1);
+    GetConfig().SetUse2AxisMode(-1);
+    GetConfig().ProgIoCurrentDir.Assign("C:\\");
+  }
+
+  fs::path programs;
+};
+
+TEST_F(OpenProgramTest, ChosenFileBecomesTheCurrentProgram) {
+  struct Case {
+    const char* name;
+    const char* entered;  // below C:\QEN\T; null for an empty name field
+    const char* type;
+    bool serial;
+    bool programBefore;  // the current program has events
+    std::vector<bool> answers;
+    int modeBefore;
+    int result;
+    const char* message;  // the box shown, null for none
+    int prompts;
+    int events;
+    const char* docName;
+    const char* fullPath;  // of the document after the open; null when not opened
+    int gcode;
+    int modeAfter;
+    int use2AxisAfter;
+  };
+  const Case cases[] = {
+      {"program text is read", "PART.QEN", ".QEN", false, false, {}, 1, eOpened, nullptr, 0, 2, "PART",
+       "C:\\QEN\\T\\PART.QEN", 0, 1, -1},
+      {"G-code file is not read", "MILL.GCD", ".GCD", false, false, {}, 1, eOpened, nullptr, 0, 0, "MILL",
+       "C:\\QEN\\T\\MILL.GCD", 1, 1, -1},
+      {"name without extension takes the type's", "PART", ".QEN", false, false, {}, 1, eOpened, nullptr, 0, 2,
+       "PART", "C:\\QEN\\T\\PART.QEN", 0, 1, -1},
+      {"missing file", "NONE", ".QEN", false, false, {}, 1, eNotFound, "WARNING 680:", 0, 0, "0", nullptr, 0, 1, -1},
+      {"folder entered", "SUB", ".QEN", false, false, {}, 1, eNothingOpened, nullptr, 0, 0, "0", nullptr, 0, 1, -1},
+      {"empty name", nullptr, ".QEN", false, false, {}, 1, eNothingOpened, nullptr, 0, 0, "0", nullptr, 0, 1, -1},
+      {"program kept at the prompt", "PART.QEN", ".QEN", false, true, {false}, 1, eProgramKept, nullptr, 1, 2,
+       "0", nullptr, 0, 1, -1},
+      {"program replaced after yes", "THREE.QEN", ".QEN", false, true, {true}, 1, eOpened, nullptr, 1, 1, "THREE",
+       "C:\\QEN\\T\\THREE.QEN", 0, 1, -1},
+      {"unreadable program", "BAD.QEN", ".QEN", false, false, {}, 1, eNotReadable, "WARNING 679:", 0, 0, "0",
+       nullptr, 0, 1, -1},
+      {"lathe program on a mill", "LATHE.QEN", ".QEN", false, false, {}, 1, eNotReadable, "WARNING 9147:", 0, 0,
+       "0", nullptr, 0, 1, -1},
+      {"three-axis program refused in two-axis mode", "THREE.QEN", ".QEN", false, false, {false}, 2, eNotReadable,
+       nullptr, 1, 0, "0", nullptr, 0, 2, 1},
+      {"three-axis program accepted in two-axis mode", "THREE.QEN", ".QEN", false, false, {true}, 2, eOpened,
+       nullptr, 1, 1, "THREE", "C:\\QEN\\T\\THREE.QEN", 0, 1, -1},
+      {"listed type without its converter", "PART.NC", ".NC", false, false, {}, 1, eNotConverted, "WARNING 679:", 0,
+       0, "0", nullptr, 0, 1, -1},
+      {"type missing from the table", "PART.XYZ", ".XYZ", false, false, {}, 1, eNotConverted, "WARNING 679:", 0, 0,
+       "0", nullptr, 0, 1, -1},
+      {"comma in the path is not requested", "A,B.NC", ".NC", false, false, {}, 1, eNotConverted, "WARNING 679:",
+       0, 0, "0", nullptr, 0, 1, -1},
+      {"serial line cannot receive", "PART.QEN", ".QEN", true, false, {}, 1, eNotFound, "WARNING 9191:", 0, 0, "0",
+       nullptr, 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    Restore();
+    CProgramDoc& doc = GetProgramDoc(0);
+    if (c.programBefore) {
+      CProgramStream stream(1);
+      ASSERT_TRUE(doc.SerializeProgram(stream, "C:\\QEN\\T\\PART.QEN")) << c.name;
+      doc.name = "0";
+    }
+    GetSysStat().SetMachineMode(c.modeBefore);
+    const std::string before = Log();
+    OpenChoice choice;
+    choice.nameEntered = c.entered != nullptr;
+    choice.path = c.entered ? std::string("C:\\QEN\\T\\") + c.entered : "C:\\QEN\\T\\";
+    choice.type = c.type;
+    choice.serial = c.serial;
+    OpenOutcome outcome;
+    int result = -1;
+    int prompts = 0;
+    {
+      Answerer answerer(c.answers);
+      result = OpenProgramFile(choice, outcome);
+      prompts = answerer.Prompts();
+    }
+    const std::string added = Log().substr(before.size());
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(prompts, c.prompts) << c.name;
+    if (c.message) EXPECT_NE(added.find(c.message), std::string::npos) << c.name << ": " << added;
+    else EXPECT_EQ(added.find("WARNING"), std::string::npos) << c.name << ": " << added;
+    EXPECT_EQ(doc.events.Count(), c.events) << c.name;
+    EXPECT_EQ(doc.name, c.docName) << c.name;
+    EXPECT_EQ(SysStat::GetMachineMode(), c.modeAfter) << c.name;
+    EXPECT_EQ(GetConfig().GetUse2AxisMode(), c.use2AxisAfter) << c.name;
+    if (c.fullPath) {
+      std::string full;
+      doc.GetFullPath(full);
+      EXPECT_EQ(full, c.fullPath) << c.name;
+      EXPECT_EQ(outcome.path, c.fullPath) << c.name;
+      EXPECT_EQ(doc.gcodeProgram, c.gcode) << c.name;
+      EXPECT_EQ(doc.named, 1) << c.name;
+      EXPECT_STREQ(GetConfig().ProgIoCurrentDir.GetText(), "C:\\QEN\\T") << c.name;
+      if (c.gcode) {
+        EXPECT_EQ(doc.USE_FIXTURE, 1) << c.name;
+        EXPECT_EQ(doc.gcodeFolder, "C:\\QEN\\T") << c.name;
+      }
+    }
+  }
+}
+
+TEST_F(OpenProgramTest, FolderEnteredBecomesTheBrowseFolder) {
+  OpenChoice choice;
+  choice.path = "C:\\QEN\\T\\SUB";
+  choice.type = ".QEN";
+  OpenOutcome outcome;
+  EXPECT_EQ(OpenProgramFile(choice, outcome), eNothingOpened);
+  EXPECT_TRUE(outcome.folderEntered);
+  EXPECT_STREQ(GetConfig().ProgIoCurrentDir.GetText(), "C:\\QEN\\T\\SUB");
+}
+
+TEST_F(OpenProgramTest, ImportLeavesNoConvertedFileBehind) {
+  std::ofstream(*folder / "ConvertedTemp.QEN", std::ios::binary) << Program("", 1);
+  OpenChoice choice;
+  choice.path = "C:\\QEN\\T\\PART.NC";
+  choice.type = ".NC";
+  OpenOutcome outcome;
+  int result = -1;
+  {
+    Answerer answerer({});
+    result = OpenProgramFile(choice, outcome);
+  }
+  EXPECT_EQ(result, eNotConverted) << "an old converted file must not pass for the new one";
+  EXPECT_FALSE(fs::exists(*folder / "ConvertedTemp.QEN"));
+  EXPECT_EQ(GetProgramDoc(0).events.Count(), 0);
+}
+
+}  // namespace

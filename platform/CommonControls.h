@@ -157,7 +157,9 @@ inline BOOL ListView_SetItem(HWND list, const LVITEMA* item) {
 inline BOOL ListView_DeleteItem(HWND list, int index) {
   return static_cast<BOOL>(SendMessage(list, LVM_DELETEITEM, static_cast<WPARAM>(index), 0));
 }
-inline BOOL ListView_DeleteAllItems(HWND list) { return static_cast<BOOL>(SendMessage(list, LVM_DELETEALLITEMS, 0, 0)); }
+inline BOOL ListView_DeleteAllItems(HWND list) {
+  return static_cast<BOOL>(SendMessage(list, LVM_DELETEALLITEMS, 0, 0));
+}
 inline void ListView_GetItemText(HWND list, int index, int subItem, LPSTR text, int size) {
   LVITEMA item{};
   item.iSubItem = subItem;
@@ -175,7 +177,8 @@ inline UINT ListView_GetItemState(HWND list, int index, UINT mask) {
   return static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), static_cast<LPARAM>(mask)));
 }
 inline int ListView_GetNextItem(HWND list, int start, UINT flags) {
-  return static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(static_cast<int>(flags), 0)));
+  return static_cast<int>(
+      SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(static_cast<int>(flags), 0)));
 }
 inline BOOL ListView_EnsureVisible(HWND list, int index, BOOL partialOk) {
   return static_cast<BOOL>(SendMessage(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), MAKELPARAM(partialOk, 0)));
@@ -311,7 +314,9 @@ inline HTREEITEM TreeView_GetNextItem(HWND tree, HTREEITEM item, UINT code) {
 }
 inline HTREEITEM TreeView_GetRoot(HWND tree) { return TreeView_GetNextItem(tree, nullptr, TVGN_ROOT); }
 inline HTREEITEM TreeView_GetChild(HWND tree, HTREEITEM item) { return TreeView_GetNextItem(tree, item, TVGN_CHILD); }
-inline HTREEITEM TreeView_GetNextSibling(HWND tree, HTREEITEM item) { return TreeView_GetNextItem(tree, item, TVGN_NEXT); }
+inline HTREEITEM TreeView_GetNextSibling(HWND tree, HTREEITEM item) {
+  return TreeView_GetNextItem(tree, item, TVGN_NEXT);
+}
 inline HTREEITEM TreeView_GetPrevSibling(HWND tree, HTREEITEM item) {
   return TreeView_GetNextItem(tree, item, TVGN_PREVIOUS);
 }
@@ -324,7 +329,8 @@ inline HTREEITEM TreeView_GetPrevVisible(HWND tree, HTREEITEM item) {
   return TreeView_GetNextItem(tree, item, TVGN_PREVIOUSVISIBLE);
 }
 inline BOOL TreeView_Select(HWND tree, HTREEITEM item, UINT code) {
-  return static_cast<BOOL>(SendMessage(tree, TVM_SELECTITEM, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(item)));
+  return static_cast<BOOL>(
+      SendMessage(tree, TVM_SELECTITEM, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(item)));
 }
 inline BOOL TreeView_SelectItem(HWND tree, HTREEITEM item) { return TreeView_Select(tree, item, TVGN_CARET); }
 inline BOOL TreeView_GetItem(HWND tree, TVITEMA* item) {

@@ -96,8 +96,8 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
   if (!data || !ReadPixels(image, size, pixels) || size.bmHeight < data->cy) return -1;
   BITMAP maskSize{};
   std::vector<BYTE> maskPixels;
-  if (mask && (!ReadPixels(mask, maskSize, maskPixels) || maskSize.bmWidth < size.bmWidth ||
-               maskSize.bmHeight < data->cy)) {
+  if (mask &&
+      (!ReadPixels(mask, maskSize, maskPixels) || maskSize.bmWidth < size.bmWidth || maskSize.bmHeight < data->cy)) {
     return -1;
   }
   const int count = std::max(1, static_cast<int>(size.bmWidth) / data->cx);

@@ -97,7 +97,8 @@ void ScrollTo(HWND window, ListState& list, int index) {
   const int width = ClientWidth(window);
   while (list.firstColumn < column) {
     int right = 0;
-    for (int shown = list.firstColumn; shown <= column; ++shown) right += layout.columnWidths[static_cast<std::size_t>(shown)];
+    for (int shown = list.firstColumn; shown <= column; ++shown)
+      right += layout.columnWidths[static_cast<std::size_t>(shown)];
     if (right <= width) break;
     ++list.firstColumn;
   }
@@ -198,7 +199,8 @@ LRESULT InsertItem(HWND window, ListState& list, const LVITEMA* from) {
   StoreFields(item, *from);
   const DWORD style = StyleOf(window);
   int place = std::min(from->iItem, Count(list));
-  if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) place = SortedPlace(list, item.text, style & LVS_SORTDESCENDING);
+  if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING))
+    place = SortedPlace(list, item.text, style & LVS_SORTDESCENDING);
   list.items.insert(list.items.begin() + place, item);
   InvalidateRect(window, nullptr, TRUE);
   if (from->mask & LVIF_STATE) SetState(window, list, place, from->state, from->stateMask);
@@ -236,7 +238,8 @@ LRESULT FindItem(const ListState& list, int start, const LVFINDINFOA* find) {
 
 // Arrow keys move by one row, or by one column's worth of rows across the columns.
 void MoveByKey(HWND window, ListState& list, WPARAM key) {
-  const bool moving = key == VK_DOWN || key == VK_UP || key == VK_HOME || key == VK_END || key == VK_RIGHT || key == VK_LEFT;
+  const bool moving =
+      key == VK_DOWN || key == VK_UP || key == VK_HOME || key == VK_END || key == VK_RIGHT || key == VK_LEFT;
   if (!moving || list.items.empty()) return;
   const int focus = NextItem(list, -1, LVNI_FOCUSED);
   const int last = Count(list) - 1;
@@ -288,7 +291,8 @@ void Paint(HWND window, const ListState& list) {
   const bool focused = GetFocus() == window;
   const bool showAlways = StyleOf(window) & LVS_SHOWSELALWAYS;
   int left = 0;
-  for (int column = list.firstColumn; column < static_cast<int>(layout.columnWidths.size()) && left < client.right; ++column) {
+  for (int column = list.firstColumn; column < static_cast<int>(layout.columnWidths.size()) && left < client.right;
+       ++column) {
     for (int row = 0; row < layout.rows; ++row) {
       const int index = column * layout.rows + row;
       if (!Valid(list, index)) break;
@@ -296,7 +300,8 @@ void Paint(HWND window, const ListState& list) {
       const int top = row * layout.rowHeight;
       if (list.smallImages) DrawImage(dc, list.smallImages, item.image, left + 2, top, layout.rowHeight);
       const int textLeft = left + 2 + (layout.imageWidth ? layout.imageWidth + 2 : 0);
-      const RECT label{textLeft, top, textLeft + layout.textWidths[static_cast<std::size_t>(index)] + 4, top + layout.rowHeight};
+      const RECT label{textLeft, top, textLeft + layout.textWidths[static_cast<std::size_t>(index)] + 4,
+                       top + layout.rowHeight};
       DrawItemLabel(dc, label, item.text, item.state & LVIS_SELECTED, focused, showAlways);
     }
     left += layout.columnWidths[static_cast<std::size_t>(column)];
@@ -366,7 +371,8 @@ LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       auto* to = reinterpret_cast<LVITEMA*>(lParam);
       if (!to) return 0;
       const bool valid = Valid(list, index) && to->iSubItem == 0;
-      return CopyText(valid ? list.items[static_cast<std::size_t>(index)].text : std::string(), to->pszText, to->cchTextMax);
+      return CopyText(valid ? list.items[static_cast<std::size_t>(index)].text : std::string(), to->pszText,
+                      to->cchTextMax);
     }
     case WM_SETFONT:
       list.font = reinterpret_cast<HFONT>(wParam);
@@ -374,28 +380,17 @@ LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(list.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-      MoveByKey(window, list, wParam);
-      return 0;
-    case WM_LBUTTONDOWN:
-      Click(window, list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return 0;
+    case WM_KEYDOWN: MoveByKey(window, list, wParam); return 0;
+    case WM_LBUTTONDOWN: Click(window, list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(window, nullptr, TRUE);
       NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
       return 0;
-    case WM_SIZE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(window, list);
-      return 0;
-    case WM_NCDESTROY:
-      Destroy(window, list);
-      return 0;
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
+    case WM_SIZE: InvalidateRect(window, nullptr, TRUE); return 0;
+    case WM_PAINT: Paint(window, list); return 0;
+    case WM_NCDESTROY: Destroy(window, list); return 0;
+    default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
 

@@ -69,20 +69,21 @@ TreeNode* Find(TreeState& tree, HTREEITEM handle) {
   return found == tree.nodes.end() ? nullptr : &found->second;
 }
 
-int DepthOf(const TreeState& tree, ItemId id) {
-  int depth = 0;
-  for (ItemId at = tree.nodes.at(id).parent; at != kRoot && depth < static_cast<int>(tree.nodes.size()); at = tree.nodes.at(at).parent) {
-    ++depth;
+// The item's parent, its parent's parent and so on up to a root item.
+std::vector<ItemId> AncestorsOf(const TreeState& tree, ItemId id) {
+  std::vector<ItemId> ancestors;
+  for (ItemId at = tree.nodes.at(id).parent; at != kRoot && ancestors.size() < tree.nodes.size();
+       at = tree.nodes.at(at).parent) {
+    ancestors.push_back(at);
   }
-  return depth;
+  return ancestors;
 }
 
+int DepthOf(const TreeState& tree, ItemId id) { return static_cast<int>(AncestorsOf(tree, id).size()); }
+
 bool IsAncestor(const TreeState& tree, ItemId ancestor, ItemId id) {
-  int steps = 0;
-  for (ItemId at = tree.nodes.at(id).parent; at != kRoot && steps < static_cast<int>(tree.nodes.size()); at = tree.nodes.at(at).parent, ++steps) {
-    if (at == ancestor) return true;
-  }
-  return false;
+  const std::vector<ItemId> ancestors = AncestorsOf(tree, id);
+  return std::find(ancestors.begin(), ancestors.end(), ancestor) != ancestors.end();
 }
 
 // The items whose parents are all expanded, in display order.
@@ -117,10 +118,7 @@ int VisibleRows(HWND window, const TreeState& tree) {
 
 // Expands the item's parents and scrolls so that its row is inside the client area.
 void MakeVisible(HWND window, TreeState& tree, ItemId id) {
-  int steps = 0;
-  for (ItemId at = tree.nodes.at(id).parent; at != kRoot && steps < static_cast<int>(tree.nodes.size()); at = tree.nodes.at(at).parent, ++steps) {
-    tree.nodes.at(at).expanded = true;
-  }
+  for (const ItemId ancestor : AncestorsOf(tree, id)) tree.nodes.at(ancestor).expanded = true;
   const int row = RowOf(VisibleItems(tree), id);
   const int rows = VisibleRows(window, tree);
   if (row < tree.topRow) tree.topRow = row;
@@ -181,7 +179,8 @@ void Expand(HWND window, TreeState& tree, ItemId id, bool expanded) {
 }
 
 void StoreState(HWND window, TreeState& tree, ItemId id, const TVITEMA& from) {
-  if ((from.mask & TVIF_STATE) && (from.stateMask & TVIS_EXPANDED)) Expand(window, tree, id, from.state & TVIS_EXPANDED);
+  if ((from.mask & TVIF_STATE) && (from.stateMask & TVIS_EXPANDED))
+    Expand(window, tree, id, from.state & TVIS_EXPANDED);
 }
 
 LRESULT InsertItem(HWND window, TreeState& tree, const TVINSERTSTRUCTA* insert) {
@@ -262,7 +261,9 @@ LRESULT NextItem(TreeState& tree, HTREEITEM handle, UINT code) {
     case TVGN_CARET: return reinterpret_cast<LRESULT>(HandleOf(tree.caret));
     case TVGN_FIRSTVISIBLE: {
       const std::vector<ItemId> visible = VisibleItems(tree);
-      return tree.topRow < static_cast<int>(visible.size()) ? reinterpret_cast<LRESULT>(HandleOf(visible[static_cast<std::size_t>(tree.topRow)])) : 0;
+      return tree.topRow < static_cast<int>(visible.size())
+                 ? reinterpret_cast<LRESULT>(HandleOf(visible[static_cast<std::size_t>(tree.topRow)]))
+                 : 0;
     }
     default: break;
   }
@@ -286,7 +287,8 @@ LRESULT NextItem(TreeState& tree, HTREEITEM handle, UINT code) {
       const std::vector<ItemId> visible = VisibleItems(tree);
       const int row = RowOf(visible, id);
       const int target = code == TVGN_NEXTVISIBLE ? row + 1 : row - 1;
-      if (row >= 0 && target >= 0 && target < static_cast<int>(visible.size())) result = visible[static_cast<std::size_t>(target)];
+      if (row >= 0 && target >= 0 && target < static_cast<int>(visible.size()))
+        result = visible[static_cast<std::size_t>(target)];
       break;
     }
     default: break;
@@ -324,7 +326,8 @@ void MoveByKey(HWND window, TreeState& tree, WPARAM key) {
   if (visible.empty()) return;
   const int row = RowOf(visible, tree.caret);
   int target = 0;
-  if (row >= 0) target = key == VK_DOWN ? std::min(row + 1, static_cast<int>(visible.size()) - 1) : std::max(row - 1, 0);
+  if (row >= 0)
+    target = key == VK_DOWN ? std::min(row + 1, static_cast<int>(visible.size()) - 1) : std::max(row - 1, 0);
   Select(window, tree, visible[static_cast<std::size_t>(target)], TVC_BYKEYBOARD);
 }
 
@@ -381,7 +384,8 @@ bool HasNextSibling(const TreeState& tree, ItemId id) {
 // and its expand button.
 void DrawLines(HWND window, HDC dc, const TreeState& tree, ItemId id, int top, int rowHeight) {
   const DWORD style = StyleOf(window);
-  const int depth = DepthOf(tree, id);
+  const std::vector<ItemId> ancestors = AncestorsOf(tree, id);
+  const auto depth = static_cast<int>(ancestors.size());
   const bool rootSlot = style & TVS_LINESATROOT;
   if (depth == 0 && !rootSlot) return;
   const int middle = top + rowHeight / 2;
@@ -393,13 +397,15 @@ void DrawLines(HWND window, HDC dc, const TreeState& tree, ItemId id, int top, i
     Line(dc, centre, first ? middle : top, centre, HasNextSibling(tree, id) ? top + rowHeight : middle);
     Line(dc, centre, middle, centre + kIndent / 2, middle);
     int level = depth - 1;
-    for (ItemId at = node.parent; at != kRoot && level >= (rootSlot ? 0 : 1); at = tree.nodes.at(at).parent, --level) {
-      const int x = ItemLeft(window, level) - kIndent / 2 - 1;
-      if (HasNextSibling(tree, at)) Line(dc, x, top, x, top + rowHeight);
+    for (const ItemId ancestor : ancestors) {
+      if (level < (rootSlot ? 0 : 1)) break;
+      const int x = ItemLeft(window, level--) - kIndent / 2 - 1;
+      if (HasNextSibling(tree, ancestor)) Line(dc, x, top, x, top + rowHeight);
     }
   }
   if ((style & TVS_HASBUTTONS) && !node.children.empty()) {
-    const RECT box{centre - kButtonSide / 2, middle - kButtonSide / 2, centre + kButtonSide / 2 + 1, middle + kButtonSide / 2 + 1};
+    const RECT box{centre - kButtonSide / 2, middle - kButtonSide / 2, centre + kButtonSide / 2 + 1,
+                   middle + kButtonSide / 2 + 1};
     FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
     FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
     Line(dc, box.left + 2, middle, box.right - 2, middle);
@@ -419,7 +425,8 @@ void Paint(HWND window, const TreeState& tree) {
   const bool focused = GetFocus() == window;
   const bool showAlways = StyleOf(window) & TVS_SHOWSELALWAYS;
   const std::vector<ItemId> visible = VisibleItems(tree);
-  for (int row = tree.topRow, top = 0; row < static_cast<int>(visible.size()) && top < client.bottom; ++row, top += rowHeight) {
+  for (int row = tree.topRow, top = 0; row < static_cast<int>(visible.size()) && top < client.bottom;
+       ++row, top += rowHeight) {
     const ItemId id = visible[static_cast<std::size_t>(row)];
     const TreeNode& node = tree.nodes.at(id);
     const bool selected = id == tree.caret;
@@ -444,7 +451,8 @@ LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       TreeNode* node = Find(tree, item);
       const UINT action = static_cast<UINT>(wParam) & TVE_TOGGLE;
       if (!node || !action) return FALSE;
-      Expand(window, tree, reinterpret_cast<ItemId>(item), action == TVE_TOGGLE ? !node->expanded : action == TVE_EXPAND);
+      Expand(window, tree, reinterpret_cast<ItemId>(item),
+             action == TVE_TOGGLE ? !node->expanded : action == TVE_EXPAND);
       return TRUE;
     }
     case TVM_GETCOUNT: return static_cast<LRESULT>(tree.nodes.size() - 1);
@@ -473,28 +481,17 @@ LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(tree.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-      MoveByKey(window, tree, wParam);
-      return 0;
-    case WM_LBUTTONDOWN:
-      Click(window, tree, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return 0;
+    case WM_KEYDOWN: MoveByKey(window, tree, wParam); return 0;
+    case WM_LBUTTONDOWN: Click(window, tree, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(window, nullptr, TRUE);
       NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
       return 0;
-    case WM_SIZE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(window, tree);
-      return 0;
-    case WM_NCDESTROY:
-      Trees().Erase(window);
-      return 0;
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
+    case WM_SIZE: InvalidateRect(window, nullptr, TRUE); return 0;
+    case WM_PAINT: Paint(window, tree); return 0;
+    case WM_NCDESTROY: Trees().Erase(window); return 0;
+    default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
 

@@ -119,7 +119,8 @@ inline int ImageWidth(HIMAGELIST images) {
 inline void DrawImage(HDC dc, HIMAGELIST images, int index, int x, int rowTop, int rowHeight) {
   int cx = 0;
   int cy = 0;
-  if (ImageList_GetIconSize(images, &cx, &cy)) ImageList_Draw(images, index, dc, x, rowTop + (rowHeight - cy) / 2, ILD_NORMAL);
+  if (ImageList_GetIconSize(images, &cx, &cy))
+    ImageList_Draw(images, index, dc, x, rowTop + (rowHeight - cy) / 2, ILD_NORMAL);
 }
 
 // Selection colours of the classic desktop scheme.
@@ -128,7 +129,8 @@ constexpr COLORREF kHighlightText = RGB(255, 255, 255);
 
 // A selected label shows the highlight while the control has the focus, and grey without it only
 // when the control shows its selection always.
-inline void DrawItemLabel(HDC dc, const RECT& box, const std::string& text, bool selected, bool focused, bool showAlways) {
+inline void DrawItemLabel(HDC dc, const RECT& box, const std::string& text, bool selected, bool focused,
+                          bool showAlways) {
   const bool highlighted = selected && (focused || showAlways);
   COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
   if (highlighted) {

@@ -73,7 +73,8 @@ class ListViewTest : public GuiTest {
  protected:
   void SetUp() override {
     const std::string name = qen::test::RegisterTestClass("ListParent", ParentProcedure);
-    parent_ = CreateWindowEx(0, name.c_str(), "Lists", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+    parent_ = CreateWindowEx(0, name.c_str(), "Lists", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr,
+                             nullptr);
     font_ = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     heard.clear();
     reaction = nullptr;
@@ -86,8 +87,8 @@ class ListViewTest : public GuiTest {
   }
   // Rows are 18 pixels high (16-pixel images, a smaller font): a list 59 pixels high has 3 rows.
   HWND MakeList(DWORD style, int width = 300, int height = 59) {
-    HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_LIST | style, 10, 10, width, height, parent_,
-                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kListId)), nullptr, nullptr);
+    HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_LIST | style, 10, 10, width, height,
+                               parent_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kListId)), nullptr, nullptr);
     SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     ListView_SetImageList(list, MakeImages(), LVSIL_SMALL);
     return list;
@@ -250,7 +251,8 @@ TEST_F(ListViewTest, ArrowKeysMoveTheSelectionByRowsAndColumnsAndStopAtTheEnds) 
   for (const Case& test : cases) {
     HWND list = MakeList(LVS_SINGLESEL);
     for (int index = 0; index < 9; ++index) Insert(list, "item " + std::to_string(index), index);
-    if (test.start >= 0) ListView_SetItemState(list, test.start, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (test.start >= 0)
+      ListView_SetItemState(list, test.start, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     heard.clear();
     for (WPARAM key : test.keys) SendMessage(list, WM_KEYDOWN, key, 1);
     EXPECT_EQ(Focused(list), test.expected) << test.name;
@@ -377,7 +379,8 @@ TEST_F(ListViewTest, TheSelectedLabelShowsHowTheListHoldsTheFocus) {
     // The image sits at x 2..17 and the label starts at 20, in the first row (0..17).
     EXPECT_TRUE(qen::test::Near(shot.Pixel(21, 2), test.label, 8)) << test.name << ": label background";
     EXPECT_TRUE(qen::test::Near(shot.Pixel(12, 10), kRed, 8)) << test.name << ": image drawn";
-    EXPECT_TRUE(qen::test::Near(shot.Pixel(3, 1 + (18 - 16) / 2), kWhite, 8)) << test.name << ": masked corner left alone";
+    EXPECT_TRUE(qen::test::Near(shot.Pixel(3, 1 + (18 - 16) / 2), kWhite, 8))
+        << test.name << ": masked corner left alone";
     EXPECT_TRUE(qen::test::Near(shot.Pixel(21, 20), kWhite, 8)) << test.name << ": the second item is not selected";
     DestroyWindow(list);
   }

@@ -30,7 +30,8 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->code == TVN_SELCHANGED) {
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
-    caretChanges.push_back({wParam, change->action, change->itemOld.hItem, change->itemNew.hItem, change->itemNew.lParam});
+    caretChanges.push_back(
+        {wParam, change->action, change->itemOld.hItem, change->itemNew.hItem, change->itemNew.lParam});
   }
   if (header->code == NM_SETFOCUS || header->code == NM_KILLFOCUS) focusChanges.push_back(header->code);
   return 0;
@@ -53,13 +54,15 @@ class TreeViewTest : public GuiTest {
  protected:
   void SetUp() override {
     const std::string name = qen::test::RegisterTestClass("TreeParent", ParentProcedure);
-    parent_ = CreateWindowEx(0, name.c_str(), "Trees", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    parent_ = CreateWindowEx(0, name.c_str(), "Trees", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                             nullptr);
     font_ = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     images_ = MakeImages();
-    tree_ = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP |
-                               TVS_SHOWSELALWAYS,
-                           10, 10, 200, 200, parent_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kTreeId)), nullptr,
-                           nullptr);
+    tree_ = CreateWindowEx(0, WC_TREEVIEW, "",
+                           WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                               TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS,
+                           10, 10, 200, 200, parent_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kTreeId)),
+                           nullptr, nullptr);
     SendMessage(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
     caretChanges.clear();

@@ -308,8 +308,12 @@ LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   const std::shared_ptr<DialogState> state = DialogOf(window);
   if (state && state->procedure) {
     const INT_PTR handled = state->procedure(window, message, wParam, lParam);
-    // The dialog's own state goes with the window whatever the procedure answers.
-    if (handled && message != WM_NCDESTROY) return AnswersDirectly(message) ? handled : 0;
+    // The dialog's own state goes with the window whatever the procedure answers. Other answers
+    // are left by the procedure in DWLP_MSGRESULT, unless it destroyed the dialog meanwhile.
+    if (handled && message != WM_NCDESTROY) {
+      if (AnswersDirectly(message)) return handled;
+      return IsWindow(window) ? GetWindowLongPtr(window, DWLP_MSGRESULT) : 0;
+    }
   }
   return DefDlgProc(window, message, wParam, lParam);
 }
@@ -319,6 +323,7 @@ void RegisterDialogClass() {
   std::call_once(once, [] {
     WNDCLASSA dialog{};
     dialog.lpfnWndProc = DialogProcedure;
+    dialog.cbWndExtra = DLGWINDOWEXTRA;
     dialog.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     dialog.lpszClassName = kDialogClass;
     RegisterClass(&dialog);

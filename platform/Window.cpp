@@ -4,6 +4,7 @@
 #include "platform/Display.h"
 #include "platform/Gdi.h"
 #include "platform/Keyboard.h"
+#include "platform/LastError.h"
 #include "platform/Message.h"
 #include "platform/Paint.h"
 #include "platform/x11/XDisplay.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <unistd.h>
 #include <utility>
 
@@ -125,6 +127,49 @@ bool ReadWindowGeometry(::Window window, int& width, int& height, int& border) {
   return true;
 }
 
+// The bytes each window's class asked for, kept beside the window's record. Lock held.
+std::map<HWND, std::vector<BYTE>>& ExtraBytes() {
+  static std::map<HWND, std::vector<BYTE>> bytes;
+  return bytes;
+}
+
+// Where a value of the given width lives in the window's bytes; null, with the last error set, when
+// the window is not this process's or the value would not lie wholly inside them. Lock held.
+BYTE* ExtraSlot(DisplayState& state, HWND window, int index, std::size_t width) {
+  if (!state.Find(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  auto found = ExtraBytes().find(window);
+  const auto offset = static_cast<std::size_t>(index);
+  if (index < 0 || found == ExtraBytes().end() || offset > found->second.size() || width > found->second.size() - offset) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return nullptr;
+  }
+  return found->second.data() + offset;
+}
+
+template <typename Value>
+Value ReadExtra(HWND window, int index) {
+  DisplayState& state = Layer();
+  std::lock_guard guard(state.lock);
+  Value value{};
+  if (const BYTE* slot = ExtraSlot(state, window, index, sizeof value)) std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+template <typename Value>
+Value WriteExtra(HWND window, int index, Value value) {
+  DisplayState& state = Layer();
+  std::lock_guard guard(state.lock);
+  Value previous{};
+  if (BYTE* slot = ExtraSlot(state, window, index, sizeof value)) {
+    std::memcpy(&previous, slot, sizeof previous);
+    std::memcpy(slot, &value, sizeof value);
+  }
+  return previous;
+}
+
 }  // namespace
 
 ATOM RegisterClass(const WNDCLASSA* description) {
@@ -229,6 +274,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   {
     std::lock_guard guard(state.lock);
     state.windows[record->xid] = record;
+    if (windowClass.cbWndExtra > 0) ExtraBytes()[window].assign(static_cast<std::size_t>(windowClass.cbWndExtra), 0);
     if (!child && state.cursorCount < 0) XDefineCursor(state.display, record->xid, state.blankCursor);
   }
   if (!child) AddToWindowList(state.atoms.topLevels, record->xid);
@@ -269,6 +315,7 @@ BOOL DestroyWindow(HWND window) {
     topLevel = IsTopLevel(record->style);
     for (HWND member : family) {
       state.windows.erase(ToX(member));
+      ExtraBytes().erase(member);
       if (state.focus == member) state.focus = nullptr;
       if (state.capture == member) state.capture = nullptr;
       for (auto& [id, queue] : state.queues) {
@@ -526,10 +573,14 @@ BOOL ScreenToClient(HWND window, POINT* point) {
 }
 
 LONG_PTR GetWindowLongPtr(HWND window, int index) {
+  if (index >= 0) return ReadExtra<LONG_PTR>(window, index);
   DisplayState& state = Layer();
   std::lock_guard guard(state.lock);
   auto record = state.Find(window);
-  if (!record) return 0;
+  if (!record) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   switch (index) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(record->procedure);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(record->instance);
@@ -538,11 +589,14 @@ LONG_PTR GetWindowLongPtr(HWND window, int index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(record->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(record->exStyle);
     case GWLP_USERDATA: return record->userData;
-    default: return 0;
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
   }
 }
 
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
+  if (index >= 0) return WriteExtra(window, index, value);
   DisplayState& state = Layer();
   LONG_PTR previous = 0;
   bool visibilityChanged = false;
@@ -550,7 +604,10 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
   {
     std::lock_guard guard(state.lock);
     auto record = state.Find(window);
-    if (!record) return 0;
+    if (!record) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
     switch (index) {
       case GWLP_WNDPROC:
         previous = reinterpret_cast<LONG_PTR>(record->procedure);
@@ -589,6 +646,7 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
         if (IsTopLevel(record->style)) ApplyTopLevelHints(state, *record);
         break;
       default:
+        SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
   }
@@ -597,9 +655,12 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
   return previous;
 }
 
-LONG GetWindowLong(HWND window, int index) { return static_cast<LONG>(GetWindowLongPtr(window, index)); }
+LONG GetWindowLong(HWND window, int index) {
+  return index >= 0 ? ReadExtra<LONG>(window, index) : static_cast<LONG>(GetWindowLongPtr(window, index));
+}
 
 LONG SetWindowLong(HWND window, int index, LONG value) {
+  if (index >= 0) return WriteExtra(window, index, value);
   const LONG_PTR wide = (index == GWL_STYLE || index == GWL_EXSTYLE) ? static_cast<LONG_PTR>(static_cast<DWORD>(value)) : value;
   return static_cast<LONG>(SetWindowLongPtr(window, index, wide));
 }

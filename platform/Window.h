@@ -40,6 +40,16 @@ constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWLP_USERDATA = -21;
 
+// Non-negative indexes of the window long functions are byte offsets into the bytes the window's
+// class asked for (cbWndExtra), zeroed at creation. A dialog window's class asks for
+// DLGWINDOWEXTRA bytes: the answer to the message being handled, then the procedure's own value.
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_USER = 2 * static_cast<int>(sizeof(LRESULT));
+constexpr int DLGWINDOWEXTRA = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
+
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
 // Returns the class atom, 0 when the class exists already or the description is incomplete.
 ATOM RegisterClass(const WNDCLASSA* description);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
@@ -68,6 +78,7 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 
+// An index outside the window's values or bytes gives 0 with ERROR_INVALID_INDEX, and changes nothing.
 LONG_PTR GetWindowLongPtr(HWND window, int index);
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
 LONG GetWindowLong(HWND window, int index);

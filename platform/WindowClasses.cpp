@@ -1,5 +1,7 @@
 #include "platform/WindowClasses.h"
 
+#include "platform/Clipboard.h"
+#include "platform/Dialog.h"
 #include "platform/Display.h"
 #include "platform/Font.h"
 #include "platform/Gdi.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,6 +30,13 @@ std::string TextOf(HWND window) {
 
 HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0)); }
 
+// The sunken edge the styles ask for, drawn inside the client area, which shrinks by it.
+void DrawSunkenEdge(HDC dc, HWND window, RECT& area, bool sunkenStyle) {
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(window, GWL_EXSTYLE));
+  if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if ((exStyle & WS_EX_STATICEDGE) || sunkenStyle) DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+}
+
 LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTEXT) {
     const LRESULT result = DefWindowProc(window, message, wParam, lParam);
@@ -40,6 +50,7 @@ LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   GetClientRect(window, &area);
   FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
   const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+  DrawSunkenEdge(dc, window, area, style & SS_SUNKEN);
   if (HFONT font = FontOf(window)) SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -53,9 +64,13 @@ LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return 0;
 }
 
+// The selection runs from the anchor to the caret, in either order; empty when they meet.
 struct EditState {
+  std::size_t anchor = 0;
   std::size_t caret = 0;
   std::size_t limit = 30000;
+  std::size_t Start() const { return std::min(anchor, caret); }
+  std::size_t End() const { return std::max(anchor, caret); }
 };
 
 std::mutex& EditLock() {
@@ -68,27 +83,94 @@ std::map<HWND, EditState>& Edits() {
   return edits;
 }
 
-EditState EditStateOf(HWND window) {
+// The state with both ends inside the text as it is now.
+EditState EditStateOf(HWND window, std::size_t length) {
   std::lock_guard guard(EditLock());
-  return Edits()[window];
+  EditState state = Edits()[window];
+  state.anchor = std::min(state.anchor, length);
+  state.caret = std::min(state.caret, length);
+  return state;
 }
 
 void StoreEditState(HWND window, const EditState& state) {
-  std::lock_guard guard(EditLock());
-  Edits()[window] = state;
+  {
+    std::lock_guard guard(EditLock());
+    Edits()[window] = state;
+  }
+  InvalidateRect(window, nullptr, TRUE);
 }
 
-// Stores a new text, keeps the caret inside it, redraws and tells the parent.
+// Stores a new text with the caret (and no selection) at caret, redraws and tells the parent.
 void ChangeEditText(HWND window, const std::string& text, std::size_t caret) {
   DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  EditState state = EditStateOf(window);
-  state.caret = std::min(caret, text.size());
+  EditState state = EditStateOf(window, text.size());
+  state.anchor = state.caret = std::min(caret, text.size());
   StoreEditState(window, state);
-  InvalidateRect(window, nullptr, TRUE);
   if (HWND parent = GetParent(window)) {
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetWindowLongPtr(window, GWLP_ID)), EN_CHANGE),
                 reinterpret_cast<LPARAM>(window));
   }
+}
+
+// Puts text in place of the selection. A single line takes text only up to its first line break,
+// and no more than the limit leaves room for; nothing that fits: a beep.
+void ReplaceSelection(HWND window, std::string insert) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+  std::string text = TextOf(window);
+  const EditState state = EditStateOf(window, text.size());
+  insert = insert.substr(0, insert.find_first_of("\r\n"));
+  if (style & ES_UPPERCASE) {
+    for (char& c : insert) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const std::size_t kept = text.size() - (state.End() - state.Start());
+  const std::size_t room = state.limit > kept ? state.limit - kept : 0;
+  if (insert.size() > room) {
+    insert.resize(room);
+    if (insert.empty()) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  if (insert.empty() && state.Start() == state.End()) return;
+  text.replace(state.Start(), state.End() - state.Start(), insert);
+  ChangeEditText(window, text, state.Start() + insert.size());
+}
+
+std::string SelectedText(HWND window) {
+  const std::string text = TextOf(window);
+  const EditState state = EditStateOf(window, text.size());
+  return text.substr(state.Start(), state.End() - state.Start());
+}
+
+// A password is never handed out; an empty selection leaves the clipboard as it was.
+bool CopySelection(HWND window) {
+  const std::string selected = SelectedText(window);
+  if (selected.empty() || (GetWindowLongPtr(window, GWL_STYLE) & ES_PASSWORD)) return false;
+  if (!OpenClipboard(window)) return false;
+  bool copied = false;
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, selected.size() + 1)) {
+    std::memcpy(GlobalLock(block), selected.c_str(), selected.size() + 1);
+    GlobalUnlock(block);
+    EmptyClipboard();
+    copied = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!copied) GlobalFree(block);
+  }
+  CloseClipboard();
+  return copied;
+}
+
+// The clipboard's text up to its terminator, and never past the end of its block.
+std::string ClipboardText(HWND window) {
+  std::string text;
+  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(window)) return text;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(block))) {
+      text.assign(bytes, strnlen(bytes, GlobalSize(block)));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 void PaintEdit(HWND window) {
@@ -97,6 +179,7 @@ void PaintEdit(HWND window) {
   RECT area{};
   GetClientRect(window, &area);
   FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  DrawSunkenEdge(dc, window, area, false);
   const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
   if (HFONT font = FontOf(window)) SelectObject(dc, font);
   std::string shown = TextOf(window);
@@ -105,22 +188,75 @@ void PaintEdit(HWND window) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   RECT text = area;
   text.left += 2;
-  DrawText(dc, shown.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  constexpr UINT kFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  DrawText(dc, shown.c_str(), -1, &text, kFormat);
+  // As on the system, the selection and the caret show only while the field has the focus.
   if (GetFocus() == window) {
-    SIZE before{};
-    const EditState state = EditStateOf(window);
-    GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(std::min(state.caret, shown.size())), &before);
+    const EditState state = EditStateOf(window, shown.size());
     TEXTMETRICA metrics{};
     GetTextMetrics(dc, &metrics);
-    const int top = (area.bottom - metrics.tmHeight) / 2;
-    MoveToEx(dc, text.left + before.cx, top, nullptr);
-    LineTo(dc, text.left + before.cx, top + metrics.tmHeight);
+    const LONG top = area.top + (area.bottom - area.top - metrics.tmHeight) / 2;
+    const auto offsetOf = [&](std::size_t characters) {
+      SIZE before{};
+      GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(characters), &before);
+      return text.left + before.cx;
+    };
+    if (state.Start() < state.End()) {
+      constexpr COLORREF kHighlight = RGB(0, 0, 128);
+      RECT selected{offsetOf(state.Start()), top, offsetOf(state.End()), top + metrics.tmHeight};
+      HBRUSH brush = CreateSolidBrush(kHighlight);
+      FillRect(dc, &selected, brush);
+      DeleteObject(brush);
+      selected.top = text.top;
+      selected.bottom = text.bottom;
+      selected.right = text.right;
+      SetTextColor(dc, RGB(255, 255, 255));
+      const std::string part = shown.substr(state.Start(), state.End() - state.Start());
+      DrawText(dc, part.c_str(), -1, &selected, kFormat);
+    }
+    const LONG caret = offsetOf(state.caret);
+    MoveToEx(dc, caret, top, nullptr);
+    LineTo(dc, caret, top + metrics.tmHeight);
   }
   EndPaint(window, &paint);
 }
 
+// The caret keys; with Shift the anchor stays and the selection grows or shrinks.
+void MoveCaret(HWND window, WPARAM key) {
+  const std::size_t length = static_cast<std::size_t>(GetWindowTextLength(window));
+  EditState state = EditStateOf(window, length);
+  const bool extend = GetKeyState(VK_SHIFT) & 0x8000;
+  const bool selection = state.Start() != state.End();
+  switch (key) {
+    case VK_LEFT:
+      state.caret = !extend && selection ? state.Start() : (state.caret ? state.caret - 1 : 0);
+      break;
+    case VK_RIGHT:
+      state.caret = !extend && selection ? state.End() : std::min(state.caret + 1, length);
+      break;
+    case VK_HOME: state.caret = 0; break;
+    case VK_END: state.caret = length; break;
+    default: return;
+  }
+  if (!extend) state.anchor = state.caret;
+  StoreEditState(window, state);
+}
+
+// Delete and Backspace remove the selection when there is one, else one character.
+void DeleteCharacter(HWND window, bool before) {
+  const std::size_t length = static_cast<std::size_t>(GetWindowTextLength(window));
+  EditState state = EditStateOf(window, length);
+  if (state.Start() == state.End()) {
+    if (before ? state.caret == 0 : state.caret >= length) return;
+    state.anchor = before ? state.caret - 1 : state.caret + 1;
+    StoreEditState(window, state);
+  }
+  ReplaceSelection(window, "");
+}
+
 LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+  const bool readOnly = style & ES_READONLY;
   switch (message) {
     case WM_PAINT:
       PaintEdit(window);
@@ -137,72 +273,74 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       SetFocus(window);
       return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case EM_LIMITTEXT: {
-      EditState state = EditStateOf(window);
+      EditState state = EditStateOf(window, static_cast<std::size_t>(GetWindowTextLength(window)));
       state.limit = wParam ? static_cast<std::size_t>(wParam) : 30000;
       StoreEditState(window, state);
       return 0;
     }
     case EM_GETSEL: {
-      const auto caret = static_cast<DWORD>(EditStateOf(window).caret);
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = caret;
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = caret;
-      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(caret), static_cast<WORD>(caret)));
+      const EditState state = EditStateOf(window, static_cast<std::size_t>(GetWindowTextLength(window)));
+      const auto start = static_cast<DWORD>(state.Start());
+      const auto end = static_cast<DWORD>(state.End());
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+      return end > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
     }
     case EM_SETSEL: {
-      EditState state = EditStateOf(window);
-      const std::size_t length = TextOf(window).size();
-      state.caret = lParam < 0 ? length : std::min(static_cast<std::size_t>(lParam), length);
-      StoreEditState(window, state);
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      EditState state = EditStateOf(window);
-      std::string text = TextOf(window);
-      state.caret = std::min(state.caret, text.size());
-      switch (wParam) {
-        case VK_LEFT: state.caret = state.caret ? state.caret - 1 : 0; break;
-        case VK_RIGHT: state.caret = std::min(state.caret + 1, text.size()); break;
-        case VK_HOME: state.caret = 0; break;
-        case VK_END: state.caret = text.size(); break;
-        case VK_DELETE:
-          if (!(style & ES_READONLY) && state.caret < text.size()) {
-            text.erase(state.caret, 1);
-            ChangeEditText(window, text, state.caret);
-          }
-          return 0;
-        default: return 0;
+      // A start of -1 only drops the selection; a negative end means the end of the text.
+      const std::size_t length = static_cast<std::size_t>(GetWindowTextLength(window));
+      EditState state = EditStateOf(window, length);
+      const auto start = static_cast<int>(wParam);
+      const auto end = static_cast<int>(lParam);
+      if (start == -1) {
+        state.anchor = state.caret;
+      } else {
+        state.anchor = start < 0 ? length : std::min(static_cast<std::size_t>(start), length);
+        state.caret = end < 0 ? length : std::min(static_cast<std::size_t>(end), length);
       }
       StoreEditState(window, state);
-      InvalidateRect(window, nullptr, TRUE);
       return 0;
     }
+    case EM_REPLACESEL:
+      if (lParam) ReplaceSelection(window, reinterpret_cast<LPCSTR>(lParam));
+      return 0;
+    case WM_COPY:
+      CopySelection(window);
+      return 0;
+    case WM_CUT:
+      if (!readOnly && CopySelection(window)) ReplaceSelection(window, "");
+      return 0;
+    case WM_CLEAR:
+      if (!readOnly) ReplaceSelection(window, "");
+      return 0;
+    case WM_PASTE:
+      if (!readOnly) {
+        const std::string pasted = ClipboardText(window);
+        if (!pasted.empty()) ReplaceSelection(window, pasted);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_DELETE) {
+        if (!readOnly) DeleteCharacter(window, false);
+      } else {
+        MoveCaret(window, wParam);
+      }
+      return 0;
     case WM_CHAR: {
-      if (style & ES_READONLY) return 0;
-      EditState state = EditStateOf(window);
-      std::string text = TextOf(window);
-      state.caret = std::min(state.caret, text.size());
-      auto character = static_cast<char>(wParam);
+      if (readOnly) return 0;
       if (wParam == '\b') {
-        if (state.caret > 0) {
-          text.erase(state.caret - 1, 1);
-          ChangeEditText(window, text, state.caret - 1);
-        }
+        DeleteCharacter(window, true);
         return 0;
       }
       if (wParam < 0x20 || wParam > 0xFF) return 0;
-      if ((style & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(character))) {
+      if ((style & ES_NUMBER) && !std::isdigit(static_cast<int>(wParam))) {
         MessageBeep(0);
         return 0;
       }
-      if (style & ES_UPPERCASE) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-      if (text.size() >= state.limit) {
-        MessageBeep(0);
-        return 0;
-      }
-      text.insert(state.caret, 1, character);
-      ChangeEditText(window, text, state.caret + 1);
+      ReplaceSelection(window, std::string(1, static_cast<char>(wParam)));
       return 0;
     }
     case WM_NCDESTROY: {

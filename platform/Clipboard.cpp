@@ -29,22 +29,31 @@ GlobalMemory& Memory() {
   return memory;
 }
 
-GlobalBlock* Find(GlobalMemory& memory, HGLOBAL handle) {
+// Runs action on the handle's block under the lock; refused (ERROR_INVALID_HANDLE) without one.
+template <typename Result, typename Action>
+Result OnBlock(HGLOBAL handle, Result refused, Action action) {
+  GlobalMemory& memory = Memory();
+  std::lock_guard guard(memory.lock);
   auto found = memory.blocks.find(handle);
   if (found == memory.blocks.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+    return refused;
   }
-  return found->second.get();
+  return action(memory, *found->second);
 }
 
-bool HoldsClipboard(const GlobalMemory& memory) {
-  if (memory.clipboardThread == GetCurrentThreadId()) return true;
-  SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-  return false;
+// Runs action under the lock when the calling thread has the clipboard open; refused
+// (ERROR_CLIPBOARD_NOT_OPEN) otherwise.
+template <typename Result, typename Action>
+Result OnOpenClipboard(Result refused, Action action) {
+  GlobalMemory& memory = Memory();
+  std::lock_guard guard(memory.lock);
+  if (memory.clipboardThread != GetCurrentThreadId()) {
+    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+    return refused;
+  }
+  return action(memory);
 }
-
-void Release(GlobalMemory& memory, HGLOBAL handle) { memory.blocks.erase(handle); }
 
 }  // namespace
 
@@ -67,43 +76,34 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  GlobalBlock* block = Find(memory, handle);
-  if (!block) return handle;
-  if (block->onClipboard) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return handle;
-  }
-  Release(memory, handle);
-  return nullptr;
+  return OnBlock(handle, handle, [&](GlobalMemory& memory, const GlobalBlock& block) -> HGLOBAL {
+    if (block.onClipboard) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return handle;
+    }
+    memory.blocks.erase(handle);
+    return nullptr;
+  });
 }
 
 LPVOID GlobalLock(HGLOBAL handle) {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  GlobalBlock* block = Find(memory, handle);
-  if (!block) return nullptr;
-  ++block->locks;
-  return block->bytes.data();
+  return OnBlock(handle, LPVOID{}, [](GlobalMemory&, GlobalBlock& block) -> LPVOID {
+    ++block.locks;
+    return block.bytes.data();
+  });
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  GlobalBlock* block = Find(memory, handle);
-  if (!block) return FALSE;
-  if (block->locks > 0) --block->locks;
-  if (block->locks > 0) return TRUE;
-  SetLastError(ERROR_SUCCESS);
-  return FALSE;
+  return OnBlock(handle, BOOL{FALSE}, [](GlobalMemory&, GlobalBlock& block) -> BOOL {
+    if (block.locks > 0) --block.locks;
+    if (block.locks > 0) return TRUE;
+    SetLastError(ERROR_SUCCESS);
+    return FALSE;
+  });
 }
 
 SIZE_T GlobalSize(HGLOBAL handle) {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  GlobalBlock* block = Find(memory, handle);
-  return block ? block->bytes.size() : 0;
+  return OnBlock(handle, SIZE_T{0}, [](GlobalMemory&, const GlobalBlock& block) { return block.bytes.size(); });
 }
 
 BOOL OpenClipboard(HWND) {
@@ -119,41 +119,40 @@ BOOL OpenClipboard(HWND) {
 }
 
 BOOL CloseClipboard() {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  if (!HoldsClipboard(memory)) return FALSE;
-  memory.clipboardThread = 0;
-  return TRUE;
+  return OnOpenClipboard(BOOL{FALSE}, [](GlobalMemory& memory) -> BOOL {
+    memory.clipboardThread = 0;
+    return TRUE;
+  });
 }
 
 BOOL EmptyClipboard() {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  if (!HoldsClipboard(memory)) return FALSE;
-  for (const auto& [format, handle] : memory.formats) Release(memory, handle);
-  memory.formats.clear();
-  return TRUE;
+  return OnOpenClipboard(BOOL{FALSE}, [](GlobalMemory& memory) -> BOOL {
+    for (const auto& [format, handle] : memory.formats) memory.blocks.erase(handle);
+    memory.formats.clear();
+    return TRUE;
+  });
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  if (!HoldsClipboard(memory)) return nullptr;
-  GlobalBlock* block = Find(memory, data);
-  if (!block) return nullptr;
-  auto held = memory.formats.find(format);
-  if (held != memory.formats.end() && held->second != data) Release(memory, held->second);
-  block->onClipboard = true;
-  memory.formats[format] = data;
-  return data;
+  return OnOpenClipboard(HANDLE{}, [&](GlobalMemory& memory) -> HANDLE {
+    auto block = memory.blocks.find(data);
+    if (block == memory.blocks.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    auto held = memory.formats.find(format);
+    if (held != memory.formats.end() && held->second != data) memory.blocks.erase(held->second);
+    block->second->onClipboard = true;
+    memory.formats[format] = data;
+    return data;
+  });
 }
 
 HANDLE GetClipboardData(UINT format) {
-  GlobalMemory& memory = Memory();
-  std::lock_guard guard(memory.lock);
-  if (!HoldsClipboard(memory)) return nullptr;
-  auto held = memory.formats.find(format);
-  return held == memory.formats.end() ? nullptr : held->second;
+  return OnOpenClipboard(HANDLE{}, [&](GlobalMemory& memory) -> HANDLE {
+    auto held = memory.formats.find(format);
+    return held == memory.formats.end() ? nullptr : held->second;
+  });
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {

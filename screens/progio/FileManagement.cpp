@@ -109,30 +109,9 @@ bool IsSymbolicLink(const std::string& path) {
   return std::filesystem::is_symlink(TranslatePath(path), error);
 }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(TranslatePath(a), TranslatePath(b), error) && !error;
-}
-
 // A name typed for one item must not reach another folder or drive.
 bool NamesAnotherPlace(const std::string& name) {
   return name.find_first_of("\\/:") != std::string::npos || name == "." || name == "..";
-}
-
-std::string FolderOf(const std::string& path) {
-  std::string drive;
-  std::string directory;
-  std::string file;
-  SplitPath(path.c_str(), drive, directory, file);
-  return drive + "\\" + directory;
-}
-
-std::string FileOf(const std::string& path) {
-  std::string drive;
-  std::string directory;
-  std::string file;
-  SplitPath(path.c_str(), drive, directory, file);
-  return file;
 }
 
 // Only a folder inside a drive, never a drive's root, may be emptied.
@@ -188,9 +167,9 @@ bool IsOnDriveC(const std::string& path) { return path.size() >= 2 && (path[0] =
 
 // The browser shows the folder of path with its item selected.
 void ShowItemIn(CFileBrowserScreen& screen, const std::string& path) {
-  SetBrowseDir(FolderOf(path).c_str());
+  SetBrowseDir(FolderOfPath(path).c_str());
   screen.RefreshFromBrowseDir();
-  screen.SelectListItem(FileOf(path).c_str());
+  screen.SelectListItem(FileOfPath(path).c_str());
   screen.SyncNameFromSelection();
 }
 
@@ -289,9 +268,33 @@ Expanded ExpandBackupList(HWND list, const std::string& destination) {
 
 }  // namespace
 
+std::string FolderOfPath(const std::string& path) {
+  std::string drive;
+  std::string directory;
+  std::string file;
+  SplitPath(path.c_str(), drive, directory, file);
+  return drive + "\\" + directory;
+}
+
+std::string FileOfPath(const std::string& path) {
+  std::string drive;
+  std::string directory;
+  std::string file;
+  SplitPath(path.c_str(), drive, directory, file);
+  return file;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(TranslatePath(a), TranslatePath(b), error) && !error;
+}
+
 const FileDialogue& OperatorDialogue() {
   static const FileDialogue dialogue{
-      [](CFileBrowserScreen& screen, int id) { screen.ShowMessage(id); },
+      [](int id) {
+        if (CFileBrowserScreen* screen = GetBrowserState().current) screen->ShowMessage(id);
+        else GetMainWindow().ShowMessageUntilKey(id, 0);
+      },
       [](int id) { return CSoftkeyPrompt(id).GetAnswer(); },
       [](int id) {
         if (id != 0) GetMainWindow().ShowMessageById(id, 0, 0);
@@ -332,28 +335,28 @@ void ProposeFolderName() {
   line.SetValueText(FreeFolderName(GetBrowseDirNoSlash()).c_str());
 }
 
-bool CreateFolderFromInput(CFileBrowserScreen& screen, const FileDialogue& talk) {
+bool CreateFolderFromInput(const FileDialogue& talk) {
   TString value;
   GetMainWindow().InputLine.GetValue(value);
   const std::string name = value.GetText();
   if (name.empty() || NamesAnotherPlace(name) ||
       !CreateDirectory((GetBrowseDirNoSlash() + "\\" + name).c_str(), nullptr)) {
-    talk.tell(screen, kFolderNotCreated);
+    talk.tell(kFolderNotCreated);
     return false;
   }
   PostMessage(nullptr, WM_KEYDOWN, KEY_F8, 0);
   return true;
 }
 
-void TypeFolderNameKey(CFileBrowserScreen& screen, int key, const FileDialogue& talk) {
+void TypeFolderNameKey(int key, const FileDialogue& talk) {
   if (GetMainWindow().InputLine.EditValueDefault(key, kFolderNameCharacters, kFolderNameLength))
-    CreateFolderFromInput(screen, talk);
+    CreateFolderFromInput(talk);
 }
 
 void DropDeletedItem(CFileBrowserScreen& screen, const std::string& deletedPath) {
-  const std::string folder = FolderOf(deletedPath);
+  const std::string folder = FolderOfPath(deletedPath);
   HWND list = Item(screen, eFileList);
-  const int index = list ? FindItem(list, FileOf(deletedPath)) : -1;
+  const int index = list ? FindItem(list, FileOfPath(deletedPath)) : -1;
   if (strcasecmp(folder.c_str(), GetBrowseDirNoSlash().c_str()) != 0 || index < 0) {
     SetBrowseDir(folder.c_str());
     screen.RefreshFromBrowseDir();
@@ -369,18 +372,18 @@ void TakeSource(CFileBrowserScreen& screen, std::string& copySource, const FileD
   std::string path;
   if (!screen.GetEnteredPath(path, true)) return;
   copySource = path;
-  talk.tell(screen, kSourceTaken);
+  talk.tell(kSourceTaken);
 }
 
 void Paste(CFileBrowserScreen& screen, const std::string& copySource, const FileDialogue& talk) {
   if (copySource.empty()) {
-    talk.tell(screen, kNoCopySource);
+    talk.tell(kNoCopySource);
     return;
   }
   std::string target;
   if (!screen.GetEnteredPath(target, true)) {
-    target += FileOf(copySource);
-    talk.tell(screen, kCopiedUnderOwnName);
+    target += FileOfPath(copySource);
+    talk.tell(kCopiedUnderOwnName);
   }
   const DWORD attributes = GetFileAttributes(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -390,16 +393,16 @@ void Paste(CFileBrowserScreen& screen, const std::string& copySource, const File
   }
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (IsSameFile(copySource, target)) {
-      talk.tell(screen, kFileNotCopied);
+      talk.tell(kFileNotCopied);
       return;
     }
     const bool overwrite = talk.ask(kAskOverwriteCopy);
     Focus(screen, eFileList);
     if (!overwrite) return;
   }
-  const std::string folder = FolderOf(target);
+  const std::string folder = FolderOfPath(target);
   if (!IsFolder(folder)) {
-    talk.tell(screen, kCopyFolderMissing);
+    talk.tell(kCopyFolderMissing);
     return;
   }
   std::string base;
@@ -412,7 +415,7 @@ void Paste(CFileBrowserScreen& screen, const std::string& copySource, const File
   }
   // Copying a file onto itself would only end in an empty or lost file.
   if (IsSameFile(copySource, target) || !CopyFile(copySource.c_str(), target.c_str(), FALSE)) {
-    talk.tell(screen, kFileNotCopied);
+    talk.tell(kFileNotCopied);
     return;
   }
   ShowItemIn(screen, target);
@@ -422,16 +425,16 @@ void DeleteFolder(CFileBrowserScreen& screen, const FileDialogue& talk) {
   std::string name;
   int image = -1;
   if (!SelectedItem(screen, eFileList, name, image)) return;
-  if (image == eParentImage) return talk.tell(screen, kParentNotDeleted);
-  if (image != eFolderImage) return talk.tell(screen, kNotAFolder);
-  if (IsSystemFolderName(name)) return talk.tell(screen, kSystemItem);
+  if (image == eParentImage) return talk.tell(kParentNotDeleted);
+  if (image != eFolderImage) return talk.tell(kNotAFolder);
+  if (IsSystemFolderName(name)) return talk.tell(kSystemItem);
   const bool agreed = talk.ask(kAskDeleteFolder);
   Focus(screen, eFileList);
   if (!agreed) return;
 
   const std::string path = GetBrowseDirNoSlash() + "\\" + name;
   if (RemoveDirectory(path.c_str())) return DropDeletedItem(screen, path);
-  if (!IsFolderInUse(GetLastError()) || !MayEmptyFolder(path)) return talk.tell(screen, kFolderNotDeleted);
+  if (!IsFolderInUse(GetLastError()) || !MayEmptyFolder(path)) return talk.tell(kFolderNotDeleted);
   bool asked = false;
   bool agreedToTrees = false;
   const auto beforeTree = [&] {
@@ -444,25 +447,25 @@ void DeleteFolder(CFileBrowserScreen& screen, const FileDialogue& talk) {
   };
   const Emptied emptied = RemoveEntries(path, beforeTree, 0);
   if (emptied == Emptied::eStopped) return;
-  if (emptied == Emptied::eSomeLeft) return talk.tell(screen, kFolderNotEmptied);
-  if (!RemoveDirectory(path.c_str())) return talk.tell(screen, kFolderNotDeleted);
+  if (emptied == Emptied::eSomeLeft) return talk.tell(kFolderNotEmptied);
+  if (!RemoveDirectory(path.c_str())) return talk.tell(kFolderNotDeleted);
   DropDeletedItem(screen, path);
 }
 
 void DeleteFile(CFileBrowserScreen& screen, const FileDialogue& talk) {
   std::string path;
-  if (!screen.GetEnteredPath(path, true)) return talk.tell(screen, kNoFileName);
+  if (!screen.GetEnteredPath(path, true)) return talk.tell(kNoFileName);
   HideTree(screen);
   if (!talk.ask(kAskDeleteFile)) return;
   talk.show(kDeleting);
   const DWORD attributes = GetFileAttributes(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN))) {
     talk.show(0);
-    return talk.tell(screen, kSystemItem);
+    return talk.tell(kSystemItem);
   }
   if (!::DeleteFile(path.c_str())) {
     talk.show(0);
-    return talk.tell(screen, kFileNotDeleted);
+    return talk.tell(kFileNotDeleted);
   }
   DropDeletedItem(screen, path);
   talk.show(0);
@@ -475,12 +478,12 @@ void Rename(CFileBrowserScreen& screen, bool folder, const FileDialogue& talk) {
   std::string name;
   int image = -1;
   if (!SelectedItem(screen, eFileList, name, image) || image != (folder ? eFolderImage : eFileImage))
-    return talk.tell(screen, folder ? kRenameNeedsFolder : kRenameNeedsFile);
+    return talk.tell(folder ? kRenameNeedsFolder : kRenameNeedsFile);
   const std::string oldPath = GetBrowseDirNoSlash() + "\\" + name;
   std::string newPath;
-  if (!screen.GetEnteredPath(newPath, !folder)) return talk.tell(screen, kNoNewName);
+  if (!screen.GetEnteredPath(newPath, !folder)) return talk.tell(kNoNewName);
   if (NamesAnotherPlace(NameField(screen)) || !MoveFile(oldPath.c_str(), newPath.c_str()))
-    return talk.tell(screen, kNotRenamed);
+    return talk.tell(kNotRenamed);
   ShowItemIn(screen, newPath);
   Focus(screen, eNameField);
   SendMessage(Item(screen, eNameField), EM_SETSEL, 0, -1);
@@ -543,7 +546,7 @@ void AddToBackupList(CFileBrowserScreen& screen, const FileDialogue& talk) {
   if (ListView_GetItemCount(list) == 1 && GetListItem(list, 0, first, firstImage) && firstImage == ePlaceholderImage)
     ListView_DeleteItem(list, 0);
   InsertItem(list, ListView_GetItemCount(list), path, image);
-  talk.tell(screen, kAddedToBackup);
+  talk.tell(kAddedToBackup);
 }
 
 void RunBackup(CFileBrowserScreen& screen, const FileDialogue& talk) {

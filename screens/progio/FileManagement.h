@@ -11,8 +11,8 @@
 class CFileBrowserScreen;
 
 struct FileDialogue {
-  // A message until a key, the focus given back (the browser's ShowMessage).
-  std::function<void(CFileBrowserScreen&, int)> tell;
+  // A message until a key, the focus given back to the browser.
+  std::function<void(int)> tell;
   // A soft-key prompt; true after F1.
   std::function<bool(int)> ask;
   // A message shown without waiting; 0 hides it.
@@ -23,6 +23,12 @@ struct FileDialogue {
 };
 // Messages on the main window, prompts on the softkeys, real pauses.
 const FileDialogue& OperatorDialogue();
+
+// The folder part (drive, "\", folders) and the file part of a path.
+std::string FolderOfPath(const std::string& path);
+std::string FileOfPath(const std::string& path);
+// Both paths name one existing file (or folder), whatever their spelling.
+bool IsSameFile(const std::string& a, const std::string& b);
 
 // Removes the folder with everything in it. Files marked system or hidden stay (false); a symbolic
 // link is removed as a link and never followed; a drive's root and a path outside the drives are
@@ -35,9 +41,9 @@ std::string FreeFolderName(const std::string& folder);
 void ProposeFolderName();
 // Creates the folder named on the input line in the browse folder and posts F8 (back to the open or
 // save screen); message 707 when it cannot, also for a name that would reach another folder.
-bool CreateFolderFromInput(CFileBrowserScreen& screen, const FileDialogue& talk = OperatorDialogue());
+bool CreateFolderFromInput(const FileDialogue& talk = OperatorDialogue());
 // A key of the new-folder screens other than 328: entry of the name, the folder made when it ends.
-void TypeFolderNameKey(CFileBrowserScreen& screen, int key, const FileDialogue& talk = OperatorDialogue());
+void TypeFolderNameKey(int key, const FileDialogue& talk = OperatorDialogue());
 
 // After a deletion: the item leaves the file list when it lay in the browse folder, else the browser
 // moves to its folder.

@@ -1,0 +1,115 @@
+#include "screens/progio/SerialTransfer.h"
+
+#include <strings.h>
+
+#include <cstdint>
+
+#include "board/SysStat.h"
+#include "framework/TMessagePump.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "platform/Keyboard.h"
+#include "platform/Processes.h"
+#include "platform/Sync.h"
+#include "shell/CConfig.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+constexpr int kReceiving = 824;
+constexpr int kSending = 1048;
+constexpr int kReceived = 1061;
+constexpr int kStopped = 9184;
+constexpr int kLineUnusable = 9185;
+constexpr int kTransferFailed = 9186;
+
+constexpr int kAbortCode = 5;
+constexpr int kLineUnusableCode = -1;
+constexpr DWORD kWaitStep = 1000;
+constexpr DWORD kReceiveAbortGrace = 500;
+constexpr DWORD kSendAbortGrace = 100;
+constexpr DWORD kReceivedShown = 500;
+constexpr DWORD kStoppedShown = 2000;
+
+// Runs QENComm with the screensaver held off and the queue drained every second; a held Esc or MODE
+// key ends it with the abort code. Its exit code, 0 when it did not start.
+int RunTransfer(bool receive, const std::string& file, const FileDialogue& talk) {
+  talk.show(receive ? kReceiving : kSending);
+  const std::string commandLine = SerialCommandLine(receive, file);
+  const std::intptr_t started = _spawnl(_P_NOWAIT, "QENComm", "QENComm", commandLine.c_str(), nullptr);
+  DWORD code = 0;
+  if (started != -1) {
+    HANDLE process = reinterpret_cast<HANDLE>(started);
+    while (WaitForSingleObject(process, kWaitStep) == WAIT_TIMEOUT) {
+      if (GetSysStat().IsStopRequested()) {
+        talk.pause(receive ? kReceiveAbortGrace : kSendAbortGrace);
+        TerminateProcess(process, kAbortCode);
+      } else {
+        MessagePump.DrainMessages();
+      }
+    }
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+  }
+  MessagePump.DrainMessages();
+  if (MainWindowExists()) SetForegroundWindow(GetMainWindow().Frame.GetHwnd());
+  return static_cast<int>(code);
+}
+
+class CScreensaverHold {
+ public:
+  CScreensaverHold() : wasOn(GetSysStat().IsScreensaverEnabled()) { GetSysStat().SetScreensaverEnabled(false); }
+  ~CScreensaverHold() { Release(); }
+  CScreensaverHold(const CScreensaverHold&) = delete;
+  CScreensaverHold& operator=(const CScreensaverHold&) = delete;
+  void Release() {
+    if (wasOn) GetSysStat().SetScreensaverEnabled(true);
+    wasOn = false;
+  }
+
+ private:
+  bool wasOn;
+};
+
+}  // namespace
+
+std::string SerialTemporaryFile(const std::string& type, bool receive) {
+  return (receive && strcasecmp(type.c_str(), ".GCD") == 0 ? "C:\\TempRS232" : "C:\\22448067") + type;
+}
+
+std::string SerialCommandLine(bool receive, const std::string& file) {
+  const CConfig& config = GetConfig();
+  return std::string(receive ? "r" : "s") + " " + file + " COM" + std::to_string(config.RS232COMPort) + " " +
+         std::to_string(config.RS232BaudRate);
+}
+
+int ReceiveFile(const std::string& temporaryFile, const FileDialogue& talk) {
+  CScreensaverHold screensaver;
+  const int code = RunTransfer(true, temporaryFile, talk);
+  screensaver.Release();
+  if (code == 0) {
+    talk.show(kReceived);
+    talk.pause(kReceivedShown);
+    talk.show(0);
+  } else if (code == kAbortCode) {
+    DeleteFile(temporaryFile.c_str());
+    talk.tell(kStopped);
+  } else {
+    talk.tell(code == kLineUnusableCode ? kLineUnusable : kTransferFailed);
+  }
+  return code;
+}
+
+void SendFile(const std::string& temporaryFile, const FileDialogue& talk) {
+  CScreensaverHold screensaver;
+  const int code = RunTransfer(false, temporaryFile, talk);
+  if (code == kAbortCode) {
+    talk.show(kStopped);
+    talk.pause(kStoppedShown);
+    talk.show(0);
+  } else if (code != 0) {
+    talk.tell(code == kLineUnusableCode ? kLineUnusable : kTransferFailed);
+  } else {
+    talk.show(0);
+  }
+}

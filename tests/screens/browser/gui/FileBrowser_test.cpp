@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "platform/ComboBox.h"
 #include "platform/CommonControls.h"
@@ -331,6 +332,84 @@ TEST_F(FileBrowser, AHeldStepKeyAlreadyReleasedMovesOneLine) {
   EXPECT_EQ(Selected(), "Alpha");
   browser.RepeatUp();
   EXPECT_EQ(Selected(), "..");
+}
+
+TEST_F(FileBrowser, TheLookInFieldIsAppliedOrRefused) {
+  struct Case {
+    const char* name;
+    int caption;
+    const char* lookIn;  // null: the serial pseudo drive
+    bool applied;
+    const char* folder;
+    const char* shownLookIn;
+    int message;  // 0: none
+    const char* nameField;
+  };
+  GetSysStat().GetCurrentDoc().name = "DOC7";
+  const Case cases[] = {
+      {"open, a folder", 101, "C:\\PROGS\\SUB", true, "C:\\PROGS\\SUB", "C:\\PROGS\\SUB/2", 0, ""},
+      {"open, a drive", 101, "C:", true, "C:\\", "C:/4", 0, ""},
+      {"open, missing", 101, "C:\\NONE", false, "C:\\PROGS", "C:\\PROGS/2", 702, ""},
+      {"open, serial", 101, nullptr, true, "C:\\PROGS", "COM2-RS232/6", 823, ""},
+      {"save, serial", 92, nullptr, true, "C:\\PROGS", "COM2-RS232/6", 825, "DOC7"},
+      {"save, a folder", 92, "C:\\PROGS\\SUB", true, "C:\\PROGS\\SUB", "C:\\PROGS\\SUB/2", 0, "DOC7"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetBrowseDir("C:\\PROGS"));
+    SetDlgItemText(browser.GetDialog(), eModeCaption, GetLanguageText(c.caption));
+    browser.RefreshFromBrowseDir();
+    SetLookInItem(browser.Control(eLookInField), c.lookIn ? c.lookIn : GetBrowserState().pseudoDrive.c_str());
+    GetMainWindow().ShowMessageW(u"", 0, 0);
+    if (c.message) QueueKey(VK_ESCAPE);
+    EXPECT_EQ(browser.ApplyLookIn(), c.applied) << c.name;
+    EXPECT_EQ(Folder(), c.folder) << c.name;
+    EXPECT_EQ(LookIn(), c.shownLookIn) << c.name;
+    EXPECT_EQ(LastMessage(), c.message ? GetLanguageText(c.message) : "") << c.name;
+    EXPECT_EQ(Name(), c.nameField) << c.name;
+    if (!c.lookIn) {
+      EXPECT_EQ(ListView_GetItemCount(browser.Control(eFileList)), 0) << c.name;
+    }
+    GetMainWindow().HideMessage();
+    DropKeys();
+  }
+}
+
+TEST_F(FileBrowser, ADoubleClickOnAFolderEntersIt) {
+  Select("SUB");
+  NMHDR click{browser.Control(eFileList), eFileList, NM_DBLCLK};
+  SendMessage(browser.GetDialog(), WM_NOTIFY, eFileList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(Folder(), "C:\\PROGS\\SUB");
+  EXPECT_EQ(Items(eFileList), "../5|INNER.QEN/1");
+}
+
+TEST_F(FileBrowser, TheTypeListIsShownOnlyForAFile) {
+  struct Case {
+    const char* item;
+    bool shown;
+  };
+  const Case cases[] = {{"MILL.NC", true}, {"SUB", false}, {"..", false}, {"PART1.QEN", true}};
+  for (const Case& c : cases) {
+    Select(c.item);
+    browser.ShowTypeForSelection();
+    EXPECT_EQ(IsWindowVisible(browser.Control(eTypeList)) != FALSE, c.shown) << c.item;
+    EXPECT_EQ(IsWindowVisible(browser.Control(eTypeLabel)) != FALSE, c.shown) << c.item;
+  }
+}
+
+TEST_F(FileBrowser, LeavingClosesTheDialogAndTheNextVisitBuildsItAgain) {
+  const HWND first = browser.GetDialog();
+  EXPECT_EQ(GetMainWindow().FileDialogWindow.HostedDialog, first);
+  browser.Leave();
+  EXPECT_EQ(browser.GetDialog(), nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(GetMainWindow().FileDialogWindow.HostedDialog, nullptr);
+  ASSERT_TRUE(SetBrowseDir("C:\\PROGS\\SUB"));
+  browser.ShowBrowser();
+  ASSERT_NE(browser.GetDialog(), nullptr);
+  EXPECT_EQ(GetBrowserState().current, &browser);
+  EXPECT_EQ(browser.FocusedControl(), eFileList);
+  EXPECT_EQ(Items(eFileList), "../5|INNER.QEN/1");
+  EXPECT_EQ(LookIn(), "C:\\PROGS\\SUB/2");
 }
 
 TEST_F(FileBrowser, TheFileListShowsItsPicturesAndAScreenshotIsKept) {

@@ -1,6 +1,7 @@
 #include "framework/ProgramEntry.h"
 #include "platform/DrivePaths.h"
 #include "platform/Files.h"
+#include "platform/Installation.h"
 #include "shell/RunControl.h"
 
 #include <filesystem>
@@ -8,10 +9,15 @@
 
 int ProgramMain() { return RunControl(); }
 
-// The control works in C:\QEN, as on its own machine: settings, logs and programs land there.
+// The control works in C:\QEN, as on its own machine: settings, logs and programs land there. A new
+// machine folder gets the shipped file-type table once; an existing one is the machine's own.
 int main() {
   std::error_code ignored;
-  std::filesystem::create_directories(TranslatePath("C:\\QEN"), ignored);
+  const std::filesystem::path machine = TranslatePath("C:\\QEN");
+  std::filesystem::create_directories(machine, ignored);
+  const std::filesystem::path types = std::filesystem::path(InstallationFolder()) / "QENCONVERTER.INI";
+  std::filesystem::copy_file(types, machine / "QENCONVERTER.INI", std::filesystem::copy_options::skip_existing,
+                             ignored);
   SetCurrentDirectory("C:\\QEN");
   return WinMain(nullptr, nullptr, nullptr, 1);
 }

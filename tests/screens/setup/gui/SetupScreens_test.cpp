@@ -393,6 +393,14 @@ TEST_F(SetupScreenTest, FixtureEntriesStoreTypedValuesOrTheReadout) {
   EXPECT_DOUBLE_EQ(offsets.GetOffset(3).GetZOffset(), 25.4);
   EXPECT_EQ(Cell(3, 3), "1.0000");
   Press(477);
+
+  // ABS/INC switches every axis of the read-out and keeps the table's keys and prompt.
+  Press(475);
+  for (int i = 0; i < main.BigDro.GetAxisCount(); ++i) EXPECT_FALSE(main.BigDro.GetAxisDisplay(i)->IsAbsMode()) << i;
+  EXPECT_EQ(Labels(), LabelsOf({131, 132, 133, 134, 61, 88, 58, 11}));
+  EXPECT_TRUE(main.InputLine.GetPromptWidget().IsVisible());
+  Press(475);
+  EXPECT_TRUE(main.BigDro.GetAxisDisplay(0)->IsAbsMode());
 }
 
 TEST_F(SetupScreenTest, EraseAsksThenClearsEveryFixture) {

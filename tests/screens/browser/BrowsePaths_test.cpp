@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "shell/CConfig.h"
 #include "tests/support/TestFolder.h"
@@ -129,6 +130,22 @@ TEST_F(BrowseFolder, GivesTheFolderWithoutItsTrailingBackslash) {
     TString text("stale");
     EXPECT_EQ(GetBrowseDirNoSlash(text), TextLength(c.text)) << c.folder;
     EXPECT_STREQ(text.GetText(), c.text) << c.folder;
+  }
+}
+
+TEST_F(BrowseFolder, AProgramDocumentLiesInTheBrowseFolder) {
+  struct Case {
+    const char* folder;
+    const char* path;
+  };
+  const Case cases[] = {{"C:\\QEN\\SUB", "C:\\QEN\\SUB\\PART.QEN"}, {"C:\\", "C:\\PART.QEN"}};
+  CProgramDoc doc;
+  doc.name = "PART";
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetBrowseDir(c.folder));
+    std::string path;
+    doc.GetFullPath(path);
+    EXPECT_EQ(path, c.path) << c.folder;
   }
 }
 

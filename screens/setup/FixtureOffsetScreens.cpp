@@ -5,7 +5,6 @@
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
-#include "framework/KeyCodes.h"
 #include "framework/TString.h"
 #include "run/OffsetTable.h"
 #include "screens/setup/DroToggles.h"
@@ -25,7 +24,7 @@ constexpr int kOffsetText = 991;
 constexpr int kFixtureNumberText = 1178;
 constexpr int kAbsIncKey = 475;
 constexpr int kInchMetricKey = 477;
-constexpr int kLeft = 0, kCentred = 1, kRight = 2;
+constexpr int kCentred = 1, kRight = 2;
 constexpr double kInchPerMm = 0.03937007874015748;
 
 CSpreadSheet& Sheet() { return GetMainWindow().Sheet1; }

@@ -1,6 +1,7 @@
 #include "screens/setup/RefPosnScreens.h"
 
 #include <iterator>
+#include <string>
 
 #include "board/Slave.h"
 #include "framework/TKeyMask.h"

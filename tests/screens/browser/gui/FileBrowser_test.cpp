@@ -412,6 +412,57 @@ TEST_F(FileBrowser, LeavingClosesTheDialogAndTheNextVisitBuildsItAgain) {
   EXPECT_EQ(LookIn(), "C:\\PROGS\\SUB/2");
 }
 
+TEST_F(FileBrowser, TheTypeListOffersTheTableAndFollowsTheName) {
+  std::ofstream("QENCONVERTER.INI") << "CAM mill        .NC  101\n"
+                                    << "G-code          .GCD 100\n"
+                                    << "Lathe export    .LEX 602\n";
+  MachineMode = 3;
+  WriteHandshake("SAVE");
+  HWND types = browser.Control(eTypeList);
+  FillFileTypeList(types);
+  DeleteHandshake();
+  MachineMode = 1;
+  std::vector<std::string> entries;
+  for (int i = 0; i < SendMessage(types, CB_GETCOUNT, 0, 0) && i < 10; ++i) {
+    char text[64] = {};
+    SendMessage(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    entries.push_back(text);
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"ZUL            .QEN", "CAM mill        .NC ", "G-code          .GCD"}));
+  EXPECT_EQ(SendMessage(types, CB_GETCURSEL, 0, 0), 0);
+
+  struct Case {
+    const char* name;
+    int selected;
+  };
+  const Case cases[] = {{"0.GCD", 2}, {"PART.nc", 1}, {"PART", 1}, {"PART.", 1}, {"PART.ZZZ", 0}, {"0.QEN", 0}};
+  for (const Case& c : cases) {
+    SelectFileTypeFor(types, c.name);
+    EXPECT_EQ(SendMessage(types, CB_GETCURSEL, 0, 0), c.selected) << c.name;
+  }
+}
+
+TEST_F(FileBrowser, AFolderOnAMissingDriveStillHasItsPathInTheTree) {
+  HWND tree = browser.Control(eFolderTree);
+  TreeView_DeleteAllItems(tree);
+  EXPECT_FALSE(FillDriveTree(tree, "", false));
+  EXPECT_EQ(TreeView_GetCount(tree), 0u);
+  ASSERT_TRUE(FillDriveTree(tree, "Q:\\X\\Y", false));
+  EXPECT_EQ(TreeView_GetCount(tree), 5u);
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  ASSERT_NE(selected, nullptr);
+  browser.TakeTreeSelection();
+  EXPECT_EQ(LookIn(), "Q:\\X\\Y/2");
+  HTREEITEM drive = TreeView_GetParent(tree, TreeView_GetParent(tree, selected));
+  ASSERT_NE(drive, nullptr);
+  TVITEMA item{};
+  item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
+  item.hItem = drive;
+  TreeView_GetItem(tree, &item);
+  EXPECT_EQ(item.iImage, eFolderImage);
+  EXPECT_EQ(item.iSelectedImage, eFolderPathImage);
+}
+
 TEST_F(FileBrowser, TheFileListShowsItsPicturesAndAScreenshotIsKept) {
   // As the open screen shows it: the backup list is the backup screen's only.
   ShowWindow(browser.Control(eBackupList), SW_HIDE);

@@ -338,7 +338,10 @@ void ProposeFolderName() {
 bool CreateFolderFromInput(const FileDialogue& talk) {
   TString value;
   GetMainWindow().InputLine.GetValue(value);
-  const std::string name = value.GetText();
+  // An empty value line reads as blanks.
+  std::string name = value.GetText();
+  name.erase(0, name.find_first_not_of(' '));
+  name.erase(name.find_last_not_of(' ') + 1);
   if (name.empty() || NamesAnotherPlace(name) ||
       !CreateDirectory((GetBrowseDirNoSlash() + "\\" + name).c_str(), nullptr)) {
     talk.tell(kFolderNotCreated);
@@ -380,17 +383,18 @@ void Paste(CFileBrowserScreen& screen, const std::string& copySource, const File
     talk.tell(kNoCopySource);
     return;
   }
+  // A folder's name is taken as typed, before the file type is added to it.
   std::string target;
+  if (screen.GetEnteredPath(target, false) && IsFolder(target)) {
+    SetBrowseDir(target.c_str());
+    screen.RefreshFromBrowseDir();
+    return;
+  }
   if (!screen.GetEnteredPath(target, true)) {
     target += FileOfPath(copySource);
     talk.tell(kCopiedUnderOwnName);
   }
   const DWORD attributes = GetFileAttributes(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    SetBrowseDir(target.c_str());
-    screen.RefreshFromBrowseDir();
-    return;
-  }
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (IsSameFile(copySource, target)) {
       talk.tell(kFileNotCopied);

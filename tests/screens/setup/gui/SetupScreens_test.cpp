@@ -438,6 +438,8 @@ TEST_F(SetupScreenTest, ReferenceScreenPicture) {
   status.SetReference(SysStat::LimitZ, -150);
   SetBoardZ(-5);
   OpenReferenceRow(Mill, 1);
+  // The units field follows once the main window shows.
+  status.SetMetric();
   Type("0");
   Press(F3);
   Press(F1);

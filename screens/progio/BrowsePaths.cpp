@@ -76,6 +76,14 @@ std::string GetBrowseDirNoSlash() {
 
 bool HasDrivePart(const char* path) { return path && DrivePartLength(path) != 0; }
 
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 std::string ResolveBrowsePath(const char* path) {
   std::string text = path ? path : "";
   if (!HasDrivePart(text.c_str())) {

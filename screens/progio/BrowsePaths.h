@@ -24,5 +24,8 @@ std::string ResolveBrowsePath(const char* path);
 // Makes the resolved path the browse folder when it names an existing folder.
 bool SetBrowseDir(const char* path);
 
-// The drive part ("C:") of a path with one, else empty.
+// True for "C:..." and "\\server..." paths.
 bool HasDrivePart(const char* path);
+
+// File and folder names compare without regard to case, in the C locale.
+bool EqualsNoCase(const std::string& a, const std::string& b);

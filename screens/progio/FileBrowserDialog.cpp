@@ -111,15 +111,6 @@ HIMAGELIST BuildImages() {
   return list;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 HTREEITEM AppendTreeItem(HWND tree, HTREEITEM parent, const std::string& text, int image, int selectedImage,
                          LPARAM level) {
   TVINSERTSTRUCTA insert{};
@@ -250,6 +241,18 @@ bool GetListItem(HWND list, int index, std::string& text, int& image) {
   text = buffer;
   image = item.iImage;
   return true;
+}
+
+std::string GetTreeItemText(HWND tree, HTREEITEM handle, LPARAM* level) {
+  char buffer[MAX_PATH] = {};
+  TVITEMA item{};
+  item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+  item.hItem = handle;
+  item.pszText = buffer;
+  item.cchTextMax = MAX_PATH;
+  const bool found = TreeView_GetItem(tree, &item) != FALSE;
+  if (level) *level = found ? item.lParam : 0;
+  return found ? buffer : "";
 }
 
 int GetSelectedItem(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }

@@ -63,5 +63,7 @@ void SetLookInItem(HWND list, const char* text);
 
 // The text and picture of a list item; false when there is no such item.
 bool GetListItem(HWND list, int index, std::string& text, int& image);
+// The text of a tree item, and its level parameter when asked; empty when there is no such item.
+std::string GetTreeItemText(HWND tree, HTREEITEM item, LPARAM* level = nullptr);
 // The selected item of a list, -1 without one.
 int GetSelectedItem(HWND list);

@@ -33,24 +33,7 @@ constexpr int kMaxRepeats = 10000;
 constexpr int kMaxName = MAX_PATH - 1;
 constexpr int kMaxTreeDepth = 64;
 
-std::string ItemText(HWND tree, HTREEITEM handle, LPARAM& level) {
-  char buffer[MAX_PATH] = {};
-  TVITEMA item{};
-  item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
-  item.hItem = handle;
-  item.pszText = buffer;
-  item.cchTextMax = MAX_PATH;
-  level = 0;
-  if (!TreeView_GetItem(tree, &item)) return {};
-  level = item.lParam;
-  return buffer;
-}
-
-bool IsSystemFolderName(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
-  return lower == "windows" || lower == "win98";
-}
+bool IsSystemFolderName(const std::string& name) { return EqualsNoCase(name, "Windows") || EqualsNoCase(name, "Win98"); }
 
 }  // namespace
 
@@ -221,11 +204,11 @@ void CFileBrowserScreen::TakeTreeSelection() {
   HTREEITEM item = tree ? TreeView_GetSelection(tree) : nullptr;
   if (!item) return;
   LPARAM level = 0;
-  std::string path = ItemText(tree, item, level);
+  std::string path = GetTreeItemText(tree, item, &level);
   for (int depth = 0; level > 1 && depth < kMaxTreeDepth; ++depth) {
     item = TreeView_GetParent(tree, item);
     if (!item) break;
-    path = ItemText(tree, item, level) + "\\" + path;
+    path = GetTreeItemText(tree, item, &level) + "\\" + path;
   }
   SetLookInItem(Control(eLookInField), path.c_str());
 }

@@ -23,15 +23,6 @@ constexpr std::size_t kCodeColumn = 21;
 // Far more rows than any table holds; the reading ends there whatever the file.
 constexpr int kMaxRows = 1000;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 std::string TrimBlanks(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

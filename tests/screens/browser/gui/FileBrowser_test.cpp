@@ -133,16 +133,8 @@ TEST_F(FileBrowser, TheTreeHoldsTheDrivesAndTheFolderPathWithTheFolderSelected) 
   browser.TakeTreeSelection();
   EXPECT_EQ(LookIn(), "C:\\PROGS/2");
   std::vector<std::string> roots;
-  for (HTREEITEM item = TreeView_GetRoot(tree); item && roots.size() < 30; item = TreeView_GetNextSibling(tree, item)) {
-    char text[MAX_PATH] = {};
-    TVITEMA data{};
-    data.mask = TVIF_TEXT | TVIF_HANDLE;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = MAX_PATH;
-    TreeView_GetItem(tree, &data);
-    roots.push_back(text);
-  }
+  for (HTREEITEM item = TreeView_GetRoot(tree); item && roots.size() < 30; item = TreeView_GetNextSibling(tree, item))
+    roots.push_back(GetTreeItemText(tree, item));
   EXPECT_EQ(roots, (std::vector<std::string>{"A:", "C:"}));
 
   SetDlgItemText(browser.GetDialog(), eModeCaption, GetLanguageText(101));

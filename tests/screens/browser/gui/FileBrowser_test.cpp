@@ -317,6 +317,24 @@ TEST_F(FileBrowser, AMoveInTheTreeIsAppliedWhenTheTreeIsLeft) {
   EXPECT_EQ(Items(eFileList), "PROGS/3|QEN/3");
 }
 
+TEST_F(FileBrowser, WithoutAFocusTheLastFocusedControlIsActedOn) {
+  ShowWindow(browser.Control(eFolderTree), SW_SHOW);
+  browser.FocusControl(eFolderTree);
+  SetFocus(GetMainWindow().Frame.GetHwnd());
+  EXPECT_EQ(browser.FocusedControl(), 0);
+  EXPECT_EQ(GetBrowserState().lastFocused, eFolderTree);
+  browser.Accept();
+  EXPECT_FALSE(IsWindowVisible(browser.Control(eFolderTree)));
+  EXPECT_EQ(browser.FocusedControl(), eFileList);
+
+  SetFocus(GetMainWindow().Frame.GetHwnd());
+  EXPECT_EQ(GetBrowserState().lastFocused, eFileList);
+  PostMessage(browser.Control(eFileList), WM_KEYUP, VK_F2, 0);
+  browser.RepeatDown();
+  EXPECT_EQ(browser.FocusedControl(), eFileList);
+  EXPECT_EQ(Selected(), "Alpha");
+}
+
 TEST_F(FileBrowser, AHeldStepKeyAlreadyReleasedMovesOneLine) {
   browser.FocusControl(eFileList);
   PostMessage(browser.Control(eFileList), WM_KEYUP, VK_F2, 0);

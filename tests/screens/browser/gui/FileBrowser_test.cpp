@@ -287,6 +287,22 @@ TEST_F(FileBrowser, TypedDigitsAndPeriodReplaceTheSelectedName) {
   EXPECT_EQ(Name(), "7");
 }
 
+TEST_F(FileBrowser, AKeyTypedByTheScreenIsNotTypedAgainByTheField) {
+  browser.FocusControl(eFileList);
+  Select("PART1.QEN");
+  browser.NextControl();
+  HWND field = browser.Control(eNameField);
+  // What the message loop leaves behind a digit key: its character, then the key's release.
+  PostMessage(field, WM_CHAR, '4', 0);
+  PostMessage(field, WM_KEYUP, '4', 0);
+  browser.TypeNameKey('4');
+  MSG msg{};
+  EXPECT_FALSE(PeekMessage(&msg, field, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessage(&msg, field, WM_KEYUP, WM_KEYUP, PM_NOREMOVE));
+  qen::test::PumpPending();
+  EXPECT_EQ(Name(), "4");
+}
+
 TEST_F(FileBrowser, NextControlCyclesThroughTheFieldsAndTheTree) {
   browser.FocusControl(eFileList);
   const int expected[] = {eNameField, eTypeList, eFolderTree, eFileList};

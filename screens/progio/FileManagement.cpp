@@ -300,7 +300,7 @@ const FileDialogue& OperatorDialogue() {
         if (id != 0) GetMainWindow().ShowMessageById(id, 0, 0);
         else GetMainWindow().HideMessage();
       },
-      [](int kind, int id) { CErrorMessage(kind, id); },
+      [](int kind, int id) { const CErrorMessage box(kind, id); },
       [](DWORD milliseconds) { Sleep(milliseconds); },
   };
   return dialogue;

@@ -45,6 +45,7 @@ TEST_F(DeleteDirectoryTreeTest, RemovesWhatItMayAndNeverLeavesTheTree) {
   };
   const Case cases[] = {
       {"empty folder", {"T/"}, "C:\\T", true, {}, {"T"}},
+      {"other letters", {"T/A/P.QEN"}, "c:/t", true, {}, {"T"}},
       {"nested folders and files", {"T/A/B/", "T/A/B/P.QEN", "T/A/Q.QEN", "T/R.GCD", "T/C/"}, "C:\\T", true, {}, {"T"}},
       {"hidden file kept deep inside", {"T/A/B/.HIDDEN", "T/A/B/P.QEN", "T/R.GCD"}, "C:\\T", false,
        {"T/A/B/.HIDDEN"}, {"T/A/B/P.QEN", "T/R.GCD"}},

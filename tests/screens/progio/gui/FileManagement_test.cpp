@@ -291,3 +291,46 @@ TEST_F(FileManagementTest, RemovingTheLastBackupItemBringsThePlaceholderBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileManagementTest, BackupFocusCycleSwapsTheListKeys) {
+  Write("ONE.QEN", "one");
+  Show();
+  SetFocus(Control(eFileList));
+  CMainWindow& main = GetMainWindow();
+  struct Step {
+    int focused;
+    bool treeShown;
+    bool f5;
+    bool f6;
+  };
+  const Step steps[] = {
+      {eBackupList, false, true, false},
+      {eFolderTree, true, false, true},
+      {eFileList, false, false, true},
+  };
+  for (const Step& s : steps) {
+    FileActions::BackupNextControl(screen);
+    EXPECT_EQ(GetFocus(), Control(s.focused)) << s.focused;
+    EXPECT_EQ(IsWindowVisible(Control(eFolderTree)) != FALSE, s.treeShown) << s.focused;
+    EXPECT_EQ(main.IsSoftkeyEnabled(16), s.f5) << s.focused;
+    EXPECT_EQ(main.IsSoftkeyEnabled(32 | 64 | 8), s.f6) << s.focused;
+  }
+}
+
+TEST_F(FileManagementTest, DeletedFileOutsideTheBrowseFolderTakesTheBrowserThere) {
+  Write("A.QEN", "a");
+  Write("SUB\\X.QEN", "x");
+  Write("SUB\\Y.QEN", "y");
+  Show();
+  Enter("SUB\\X.QEN");
+  DialogueRecorder recorder;
+  recorder.answers = {true};
+  FileActions::DeleteFile(screen, recorder.Dialogue());
+  EXPECT_FALSE(Exists("SUB\\X.QEN"));
+  EXPECT_EQ(BrowseFolder(), "C:\\QEN\\T\\SUB");
+  EXPECT_EQ(Items(eFileList), (std::vector<std::string>{"..", "Y.QEN"}));
+}
+
+}  // namespace

@@ -6,7 +6,6 @@
 #include "framework/TKeyMask.h"
 #include "platform/CommonControls.h"
 #include "platform/Dialog.h"
-#include "platform/Keyboard.h"
 #include "platform/Window.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OpenProgram.h"
@@ -55,6 +54,7 @@ constexpr int kBackupPlaceholderImage = 7;
 constexpr int kKeyTab = 9;
 constexpr int kKeyPeriod = 190;
 constexpr int kKeyView = 332;
+constexpr int kSerialDriveImage = 6;
 
 constexpr int kViewerSlot = 4;
 constexpr int kViewerMaxEvents = 5000;
@@ -138,16 +138,14 @@ bool ProgIoBrowserScreen::TakeBrowserKey(int key, unsigned keys) {
   return true;
 }
 
-bool ProgIoBrowserScreen::IsNameFieldFocused() const {
-  return dialog != nullptr && GetFocus() == GetDlgItem(dialog, kNameField);
-}
+bool ProgIoBrowserScreen::IsNameFieldFocused() const { return dialog && FocusedControl() == kNameField; }
 
 void ProgIoBrowserScreen::SetModeCaption(int textId) const {
   if (dialog) SetDlgItemText(dialog, kModeCaption, GetLanguageText(textId));
 }
 
 void ProgIoBrowserScreen::ShowControl(int id, bool show) const {
-  if (dialog) ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
+  if (dialog) ShowWindow(Control(id), show ? SW_SHOW : SW_HIDE);
 }
 
 void ProgIo_OpenScreen::InitProc() {
@@ -158,9 +156,11 @@ void ProgIo_OpenScreen::InitProc() {
 int ProgIo_OpenScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
   WriteHandshake(GetLanguageText(kTextOpen));
+  ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextOpen);
   HideBackupList();
+  RebuildTree(GetConfig().ProgIoCurrentDir.GetText());
   DeleteHandshake();
   return ScreenResult::Handled;
 }
@@ -168,7 +168,7 @@ int ProgIo_OpenScreen::Enter(TString* firstText, TString* secondText) {
 int ProgIo_OpenScreen::OnTrigger(int key) {
   if (key == KEY_F1 + 6) {
     if (OpenSelected() == 0) return ScreenResult::PassOn;
-    if (dialog) SetFocus(GetDlgItem(dialog, kFileList));
+    FocusControl(kFileList);
   } else if (key == kKeyView) {
     return ViewSelected();
   } else {
@@ -185,11 +185,13 @@ void ProgIo_SaveScreen::InitProc() {
 int ProgIo_SaveScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
   WriteHandshake(GetLanguageText(kTextSave));
+  ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextSave);
   if (dialog) SetDlgItemText(dialog, kTypeLabel, GetLanguageText(kTextSaveTypeLabel));
   HideBackupList();
   OfferProgramName();
+  RebuildTree(GetConfig().ProgIoCurrentDir.GetText());
   DeleteHandshake();
   return ScreenResult::Handled;
 }
@@ -209,7 +211,7 @@ void ProgIo_SaveScreen::OfferProgramName() {
   if (!dialog) return;
   const CProgramDoc& doc = GetSysStat().GetCurrentDoc();
   SetDlgItemText(dialog, kNameField, doc.name.c_str());
-  SelectFileTypeFor(GetDlgItem(dialog, kTypeList), doc.gcodeProgram ? "0.GCD" : "0.QEN");
+  SelectFileTypeFor(Control(kTypeList), doc.gcodeProgram ? "0.GCD" : "0.QEN");
 }
 
 void ProgIo_CopyScreen::InitProc() {
@@ -219,6 +221,7 @@ void ProgIo_CopyScreen::InitProc() {
 
 int ProgIo_CopyScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
+  ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextCopy);
   ShowControl(kTypeLabel, false);
@@ -240,6 +243,7 @@ void ProgIo_DeleteScreen::InitProc() {
 
 int ProgIo_DeleteScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
+  ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextDelete);
   ShowControl(kTypeLabel, false);
@@ -261,6 +265,7 @@ void ProgIo_RenameScreen::InitProc() {
 int ProgIo_RenameScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
   (void)secondText;
+  ShowBrowser();
   SetModeCaption(kTextRename);
   if (dialog) {
     SetDlgItemText(dialog, kNameLabel, "New Name:");
@@ -273,6 +278,7 @@ int ProgIo_RenameScreen::Enter(TString* firstText, TString* secondText) {
 
 int ProgIo_RenameScreen::OnTrigger(int key) {
   TakeBrowserKey(key, eNextAlphaIcon | eTyping | eAlphaEdit);
+  ShowTypeForSelection();
   return ScreenResult::Handled;
 }
 
@@ -289,6 +295,7 @@ void ProgIo_BackupScreen::InitProc() {
 int ProgIo_BackupScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
   (void)secondText;
+  ShowBrowser();
   SetModeCaption(kTextBackup);
   ShowControl(kNameLabel, false);
   ShowControl(kNameField, false);
@@ -299,7 +306,7 @@ int ProgIo_BackupScreen::Enter(TString* firstText, TString* secondText) {
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.pszText = const_cast<char*>(GetLanguageText(kTextBackupPlaceholder));
     item.iImage = kBackupPlaceholderImage;
-    ListView_InsertItem(GetDlgItem(dialog, kBackupList), &item);
+    ListView_InsertItem(Control(kBackupList), &item);
   }
   Window().ShowMessageById(kTextBackupHint, 0, 0);
   return ScreenResult::Handled;
@@ -315,6 +322,7 @@ void ProgIoCreateScreen::InitProc() { Window().LayoutProgIoCreate(); }
 int ProgIoCreateScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
   (void)secondText;
+  ShowBrowser();
   ShowControl(kNameLabel, false);
   ShowControl(kNameField, false);
   ShowControl(kTypeLabel, false);
@@ -340,7 +348,28 @@ int ProgIo_FindScreen::Enter(TString* firstText, TString* secondText) {
   return ScreenResult::PassOn;
 }
 
-int ProgIo_OpenScreen::OpenSelected() { return eNothingOpened; }
+bool ProgIo_OpenScreen::IsSerialLookIn() const {
+  LVITEMA item{};
+  item.mask = LVIF_IMAGE;
+  return dialog && ListView_GetItem(Control(kLookIn), &item) && item.iImage == kSerialDriveImage;
+}
+
+int ProgIo_OpenScreen::OpenSelected() {
+  if (!dialog) return eNothingOpened;
+  OpenChoice choice;
+  choice.serial = IsSerialLookIn();
+  GetSelectedFileType(Control(kTypeList), choice.type);
+  choice.nameEntered = GetEnteredPath(choice.path, false);
+  OpenOutcome outcome;
+  const int result = OpenProgramFile(choice, outcome);
+  if (outcome.folderEntered) RefreshFromBrowseDir();
+  if (result != eOpened) return result;
+  if (resultPath) resultPath->Assign(outcome.path.c_str());
+  SelectListItem(outcome.fileName.c_str());
+  FocusControl(kFileList);
+  SyncNameFromSelection();
+  return eOpened;
+}
 
 int ProgIo_OpenScreen::ViewSelected() {
   SysStat& status = GetSysStat();

@@ -49,6 +49,7 @@ class ProgIoBrowserScreen : public CFileBrowserScreen {
   void HideBackupList() const { ShowControl(kBackupList, false); }
 
   static constexpr int kNameField = 1000;
+  static constexpr int kLookIn = 1002;
   static constexpr int kModeCaption = 1003;
   static constexpr int kTypeList = 1004;
   static constexpr int kFileList = 1005;
@@ -68,6 +69,9 @@ class ProgIo_OpenScreen final : public ProgIoBrowserScreen {
   int OpenSelected();
   // Key 332: the chosen file in the program viewer, the current program untouched.
   int ViewSelected();
+
+ private:
+  bool IsSerialLookIn() const;
 };
 extern ProgIo_OpenScreen ProgIo_Open;
 

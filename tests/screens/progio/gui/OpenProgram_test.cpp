@@ -6,72 +6,24 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
-#include "framework/KeyCodes.h"
-#include "platform/WinKernel.h"
-#include "platform/WinUser.h"
 #include "shell/CConfig.h"
 #include "tests/events/TestEvents.h"
+#include "tests/screens/progio/gui/Answerer.h"
 #include "tests/widgets/gui/LoggedBoxTest.h"
-#include "widgets/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using qen::test::Answerer;
 using qen::test::LoggedBoxTest;
-
-// Answers from a helper thread while the road runs: every message box with F8, every soft-key
-// prompt with the next answer of the list (F1 yes, F2 no).
-class Answerer {
- public:
-  explicit Answerer(std::vector<bool> answers) : gui(GetCurrentThreadId()), answers(std::move(answers)) {
-    worker = std::thread([this] { Run(); });
-  }
-  ~Answerer() {
-    done = true;
-    worker.join();
-  }
-  Answerer(const Answerer&) = delete;
-  Answerer& operator=(const Answerer&) = delete;
-
-  int Prompts() const { return prompts; }
-
- private:
-  static bool PromptShown() { return GetMainWindow().IsMessageShown(); }
-  void Answer(int key, bool (*stillShown)()) {
-    Sleep(50);
-    PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-    for (int waited = 0; waited < 3000 && stillShown(); waited += 10) Sleep(10);
-  }
-  void Run() {
-    for (int waited = 0; !done && waited < 30000; waited += 10) {
-      if (CErrorMessage::GetShownBox() != nullptr) {
-        Answer(KEY_F8, [] { return CErrorMessage::GetShownBox() != nullptr; });
-      } else if (PromptShown()) {
-        const bool yes = prompts < static_cast<int>(answers.size()) && answers[prompts];
-        ++prompts;
-        Answer(yes ? KEY_F1 : KEY_F1 + 1, PromptShown);
-      } else {
-        Sleep(10);
-      }
-    }
-  }
-
-  DWORD gui;
-  std::vector<bool> answers;
-  std::atomic<bool> done{false};
-  std::atomic<int> prompts{0};
-  std::thread worker;
-};
 
 std::string Events(int count) {
   std::string text = "SECTION\t\tEVENTS\n";

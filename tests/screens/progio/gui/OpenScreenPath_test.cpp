@@ -1,0 +1,134 @@
+// The way through the mill screen graph: mode menu F6, program I/O F3, the open screen's browser, F7
+// on a chosen file and back at the mode menu with the file's path handed on.
+
+#include "screens/progio/ProgIoScreens.h"
+
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "platform/Dialog.h"
+#include "platform/Files.h"
+#include "screens/progio/FileTypeTable.h"
+#include "shell/CConfig.h"
+#include "shell/ScreenGraph.h"
+#include "shell/ScreenTable.h"
+#include "tests/screens/progio/gui/Answerer.h"
+#include "tests/widgets/gui/LoggedBoxTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qen::test::Answerer;
+using qen::test::LoggedBoxTest;
+
+constexpr int kSelectModeRow = 2;
+constexpr int kProgIoRow = 176;
+constexpr int kOpenRow = 224;
+
+class OpenScreenPathTest : public LoggedBoxTest {
+ protected:
+  void SetUp() override {
+    LoggedBoxTest::SetUp();
+    programs = fs::path(std::getenv("QEN_ROOT")) / "C" / "QEN" / "T";
+    fs::remove_all(programs);
+    fs::create_directories(programs);
+    std::ofstream(programs / "MILL.GCD", std::ios::binary) << "G0 X1.0\r\nM30\r\n";
+    std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary) << "G-CODE          .GCD 100\r\n";
+    GetConfig().ProgIoCurrentDir.Assign("C:\\QEN\\T");
+    GetSysStat().SelectProgram(0);
+    GetProgramDoc(0).Reset("0");
+    BuildMillScreenGraph(MainScreenTable);
+    // A start row whose F6 leads to the mode menu, so the walk begins there.
+    MainScreenTable.SetRow(0, ScreenRow(nullptr, 0, 0, 0, 0, 0, kSelectModeRow, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""));
+  }
+  void TearDown() override {
+    MainScreenTable.LeaveCurrent();
+    DropQueuedKeys();
+    GetProgramDoc(0).Reset("0");
+    fs::remove_all(programs);
+    LoggedBoxTest::TearDown();
+  }
+
+  int Press(int key) { return MainScreenTable.Dispatch(key, texts); }
+  // From the start row by F6, from a program I/O screen of an earlier test by Esc; then F6 and F3.
+  void GoToOpenScreen() {
+    Press(MainScreenTable.GetCurrent() == 0 ? KEY_F1 + 5 : KEY_ESC);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), kSelectModeRow);
+    Press(KEY_F1 + 5);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), kProgIoRow);
+    Press(KEY_F1 + 2);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), kOpenRow);
+    DropQueuedKeys();
+  }
+  // The keys waiting in the queue; other messages are dispatched, so the dialog gets painted.
+  static std::vector<int> TakeQueuedKeys() {
+    std::vector<int> keys;
+    MSG msg{};
+    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_KEYDOWN) keys.push_back(static_cast<int>(msg.wParam));
+      else DispatchMessage(&msg);
+    }
+    return keys;
+  }
+  static void DropQueuedKeys() { TakeQueuedKeys(); }
+  // The pseudo-keys a handler's result left in the queue, dispatched as the key loop would.
+  void DispatchPosted() {
+    for (int key : TakeQueuedKeys())
+      if (key == ScreenResult::PassOn || key == ScreenResult::Refused) Press(key);
+  }
+  void Choose(const char* name) {
+    HWND dialog = ProgIo_Open.GetDialog();
+    SetDlgItemText(dialog, 1000, name);
+    SelectFileTypeFor(GetDlgItem(dialog, 1004), name);
+  }
+
+  fs::path programs;
+  TString first{"first"};
+  TString second{"second"};
+  ScreenTexts texts{&first, &second};
+};
+
+TEST_F(OpenScreenPathTest, OpenedGCodeFileGoesBackToTheModeMenuWithItsPath) {
+  GoToOpenScreen();
+  HWND dialog = ProgIo_Open.GetDialog();
+  ASSERT_NE(dialog, nullptr);
+  char caption[32] = {};
+  GetDlgItemText(dialog, 1003, caption, sizeof caption);
+  EXPECT_STREQ(caption, GetLanguageText(101));
+  EXPECT_EQ(GetFileAttributes("C:\\FILEIO.TMP"), INVALID_FILE_ATTRIBUTES) << "the handshake is gone once shown";
+
+  Choose("MILL.GCD");
+  EXPECT_EQ(Press(KEY_F1 + 6), ScreenResult::PassOn);
+  DispatchPosted();
+  EXPECT_EQ(MainScreenTable.GetCurrent(), kSelectModeRow);
+  EXPECT_STREQ(texts.first->GetText(), "C:\\QEN\\T\\MILL.GCD") << "the opened path is handed on";
+  EXPECT_EQ(ProgIo_Open.GetDialog(), nullptr) << "leaving closes the dialog";
+  const CProgramDoc& doc = GetProgramDoc(0);
+  EXPECT_EQ(doc.gcodeProgram, 1);
+  EXPECT_EQ(doc.name, "MILL");
+  EXPECT_EQ(doc.extension, ".GCD");
+}
+
+TEST_F(OpenScreenPathTest, FailedOpenKeepsTheOpenScreen) {
+  GoToOpenScreen();
+  Choose("NONE");
+  {
+    Answerer answerer({});
+    EXPECT_EQ(Press(KEY_F1 + 6), ScreenResult::Handled);
+  }
+  DispatchPosted();
+  EXPECT_EQ(MainScreenTable.GetCurrent(), kOpenRow);
+  EXPECT_NE(Log().find("WARNING 680:"), std::string::npos);
+  EXPECT_STREQ(texts.second->GetText(), "second") << "nothing is handed on";
+  EXPECT_EQ(Press(KEY_F1 + 5), ScreenResult::Handled);
+  EXPECT_EQ(MainScreenTable.GetCurrent(), kOpenRow) << "F6 leads nowhere on a mill";
+}
+
+}  // namespace

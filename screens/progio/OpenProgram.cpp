@@ -9,6 +9,7 @@
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/ImportFile.h"
 #include "screens/progio/MachineModeGuard.h"
+#include "screens/progio/SerialTransfer.h"
 #include "shell/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -34,11 +35,11 @@ bool IsMissingOrHidden(DWORD attributes) {
 bool IsType(const std::string& type, const char* wanted) { return strcasecmp(type.c_str(), wanted) == 0; }
 
 // Reads program text into the document; a header that changes the machine mode is asked for or undone.
-int ReadProgramText(CProgramDoc& doc, const std::string& path) {
+int ReadProgramText(CProgramDoc& doc, const std::string& path, int notReadMessage) {
   const CMachineModeGuard guard;
   CProgramStream stream(1);
   if (!doc.SerializeProgram(stream, path.c_str())) {
-    Tell(kFileNotRead);
+    Tell(notReadMessage);
     return eNotReadable;
   }
   SysStat& status = GetSysStat();
@@ -68,29 +69,32 @@ int ReadProgramText(CProgramDoc& doc, const std::string& path) {
 
 int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   outcome = OpenOutcome{};
-  // The serial transfer program is not part of this control, so a receive cannot start.
-  if (choice.serial) {
-    Tell(kReceivedFileNotRead);
-    return eNotFound;
+  const bool serial = choice.serial;
+  const bool gcode = IsType(choice.type, ".GCD");
+  std::string received;
+  if (serial) {
+    received = SerialTemporaryFile(choice.type, true);
+    if (ReceiveFile(received) != 0) return eNotFound;
   }
-  if (!choice.nameEntered) return eNothingOpened;
-
   std::string path = choice.path;
-  DWORD attributes = GetFileAttributes(path.c_str());
-  std::string base;
-  std::string extension;
-  if (IsMissingOrHidden(attributes) && !SplitExtension(path.c_str(), base, extension)) {
-    path += choice.type;
-    attributes = GetFileAttributes(path.c_str());
-    if (IsMissingOrHidden(attributes)) {
-      Tell(kFileNotFound);
-      return eNotFound;
+  if (!serial) {
+    if (!choice.nameEntered) return eNothingOpened;
+    DWORD attributes = GetFileAttributes(path.c_str());
+    std::string base;
+    std::string extension;
+    if (IsMissingOrHidden(attributes) && !SplitExtension(path.c_str(), base, extension)) {
+      path += choice.type;
+      attributes = GetFileAttributes(path.c_str());
+      if (IsMissingOrHidden(attributes)) {
+        Tell(kFileNotFound);
+        return eNotFound;
+      }
     }
-  }
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    outcome.folderEntered = SetBrowseDir(path.c_str());
-    outcome.path = path;
-    return eNothingOpened;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      outcome.folderEntered = SetBrowseDir(path.c_str());
+      outcome.path = path;
+      return eNothingOpened;
+    }
   }
 
   SysStat& status = GetSysStat();
@@ -111,19 +115,29 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   SplitPath(path.c_str(), drive, folder, fileName);
   const std::string folderPath = drive + "\\" + folder;
   SetBrowseDir(folderPath.c_str());
+  if (serial && fileName.empty()) {
+    fileName = "0" + choice.type;
+    path += fileName;
+  }
 
-  const bool gcode = IsType(choice.type, ".GCD");
   doc.gcodeProgram = gcode ? 1 : 0;
+  if (serial && !gcode) path = received;
   if (gcode) {
+    // A received G-code program is run from where the operator put it, not from the transfer file.
+    if (serial) {
+      DeleteFile(path.c_str());
+      MoveFile(received.c_str(), path.c_str());
+    }
     doc.USE_FIXTURE = 1;
     doc.gcodeFolder = folderPath;
     GetConfig().ProgramFolder.Assign(folderPath.c_str());
   }
+  const int notReadMessage = serial ? kReceivedFileNotRead : kFileNotRead;
   if (IsType(choice.type, ".QEN")) {
-    const int read = ReadProgramText(doc, path);
+    const int read = ReadProgramText(doc, path, notReadMessage);
     if (read != eOpened) return read;
   } else if (ImportFile(path, choice.type) != eImported) {
-    Tell(kFileNotRead);
+    Tell(notReadMessage);
     return eNotConverted;
   }
 
@@ -139,5 +153,6 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
     status.SetToolTableLoaded(false);
   }
   if (MainWindowExists()) GetMainWindow().ShowProgramName(doc.name.c_str());
+  if (serial && !gcode) DeleteFile(received.c_str());
   return eOpened;
 }

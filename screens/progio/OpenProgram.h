@@ -8,7 +8,7 @@ struct OpenChoice {
   std::string path;        // the entered path without the type added
   bool nameEntered = true; // false when the name field was empty
   std::string type;        // the selected file type's extension, with its dot
-  bool serial = false;     // the Look In field holds the serial pseudo drive
+  bool serial = false;     // the Look In field holds the serial pseudo drive: the file is received first
 };
 
 struct OpenOutcome {

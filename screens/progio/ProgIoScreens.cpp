@@ -7,8 +7,10 @@
 #include "platform/CommonControls.h"
 #include "platform/Dialog.h"
 #include "platform/Window.h"
+#include "screens/progio/FileManagement.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OpenProgram.h"
+#include "screens/progio/SaveProgram.h"
 #include "shell/CConfig.h"
 #include "shell/ScreenDirectory.h"
 #include "widgets/ErrorMessage.h"
@@ -47,9 +49,7 @@ constexpr int kTextDelete = 94;
 constexpr int kTextRename = 124;
 constexpr int kTextBackup = 95;
 constexpr int kTextSaveTypeLabel = 1049;
-constexpr int kTextBackupPlaceholder = 159;
 constexpr int kTextBackupHint = 717;
-constexpr int kBackupPlaceholderImage = 7;
 
 constexpr int kKeyTab = 9;
 constexpr int kKeyPeriod = 190;
@@ -197,7 +197,12 @@ int ProgIo_SaveScreen::Enter(TString* firstText, TString* secondText) {
 }
 
 int ProgIo_SaveScreen::OnTrigger(int key) {
-  TakeBrowserKey(key, eTabKey | eNextAlphaIcon | eTyping | eAlphaEdit);
+  if (key == KEY_F1 + 6) {
+    std::string saved;
+    if (SaveSelected(*this, saved) && resultPath) resultPath->Assign(saved.c_str());
+  } else {
+    TakeBrowserKey(key, eTabKey | eNextAlphaIcon | eTyping | eAlphaEdit);
+  }
   return ScreenResult::Handled;
 }
 
@@ -227,13 +232,29 @@ int ProgIo_CopyScreen::Enter(TString* firstText, TString* secondText) {
   ShowControl(kTypeLabel, false);
   ShowControl(kTypeList, false);
   HideBackupList();
+  copySource.clear();
   return ScreenResult::Handled;
 }
 
-// Typing into the name field and its alpha icon wait for a copy source, which the paste keys bring.
 int ProgIo_CopyScreen::OnTrigger(int key) {
-  TakeBrowserKey(key, eAlphaEdit);
+  if (key == KEY_F1 + 5) {
+    FileActions::TakeSource(*this, copySource);
+  } else if (key == KEY_F1 + 6) {
+    FileActions::Paste(*this, copySource);
+  } else {
+    // The name field takes typing, with its alpha icon, only once there is a source to paste.
+    const unsigned whileSourceHeld = copySource.empty() ? 0u : unsigned{eNextAlphaIcon | eTyping};
+    TakeBrowserKey(key, whileSourceHeld | eAlphaEdit);
+  }
   return ScreenResult::Handled;
+}
+
+void ProgIo_CopyScreen::Accept() {
+  CFileBrowserScreen::Accept();
+  if (copySource.empty() || !dialog) return;
+  const std::string file = FileOfPath(copySource);
+  SetDlgItemText(dialog, kNameField, file.c_str());
+  SelectFileTypeFor(Control(kTypeList), file.c_str());
 }
 
 void ProgIo_DeleteScreen::InitProc() {
@@ -253,7 +274,9 @@ int ProgIo_DeleteScreen::Enter(TString* firstText, TString* secondText) {
 }
 
 int ProgIo_DeleteScreen::OnTrigger(int key) {
-  TakeBrowserKey(key, 0);
+  if (key == KEY_F1 + 5) FileActions::DeleteFolder(*this);
+  else if (key == KEY_F1 + 6) FileActions::DeleteFile(*this);
+  else TakeBrowserKey(key, 0);
   return ScreenResult::Handled;
 }
 
@@ -277,7 +300,9 @@ int ProgIo_RenameScreen::Enter(TString* firstText, TString* secondText) {
 }
 
 int ProgIo_RenameScreen::OnTrigger(int key) {
-  TakeBrowserKey(key, eNextAlphaIcon | eTyping | eAlphaEdit);
+  if (key == KEY_F1 + 5) FileActions::RenameFolder(*this);
+  else if (key == KEY_F1 + 6) FileActions::RenameFile(*this);
+  else TakeBrowserKey(key, eNextAlphaIcon | eTyping | eAlphaEdit);
   ShowTypeForSelection();
   return ScreenResult::Handled;
 }
@@ -301,19 +326,25 @@ int ProgIo_BackupScreen::Enter(TString* firstText, TString* secondText) {
   ShowControl(kNameField, false);
   ShowControl(kTypeLabel, false);
   ShowControl(kTypeList, false);
-  if (dialog) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.pszText = const_cast<char*>(GetLanguageText(kTextBackupPlaceholder));
-    item.iImage = kBackupPlaceholderImage;
-    ListView_InsertItem(Control(kBackupList), &item);
-  }
+  FileActions::ResetBackupList(*this);
   Window().ShowMessageById(kTextBackupHint, 0, 0);
   return ScreenResult::Handled;
 }
 
 int ProgIo_BackupScreen::OnTrigger(int key) {
-  TakeBrowserKey(key, 0);
+  if (key == KEY_F1) {
+    FileActions::BackupNextControl(*this);
+  } else if (key == KEY_F1 + 4) {
+    FileActions::RemoveFromBackupList(*this);
+  } else if (key == KEY_F1 + 5) {
+    FileActions::AddToBackupList(*this);
+  } else if (key == KEY_F1 + 6) {
+    FileActions::RunBackup(*this);
+    Window().HideMessage();
+    FocusControl(kFileList);
+  } else {
+    TakeBrowserKey(key, 0);
+  }
   return ScreenResult::Handled;
 }
 
@@ -328,12 +359,14 @@ int ProgIoCreateScreen::Enter(TString* firstText, TString* secondText) {
   ShowControl(kTypeLabel, false);
   ShowControl(kTypeList, false);
   HideBackupList();
+  ProposeFolderName();
   if (captionId != 0) SetModeCaption(captionId);
   return ScreenResult::Handled;
 }
 
 int ProgIoCreateScreen::OnTrigger(int key) {
   if (key == KEY_HELP) Window().AlphaEditor.EditInputLine();
+  else TypeFolderNameKey(key);
   return ScreenResult::Handled;
 }
 

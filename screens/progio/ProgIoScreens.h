@@ -93,6 +93,10 @@ class ProgIo_CopyScreen final : public ProgIoBrowserScreen {
   void InitProc() override;
   int Enter(TString* firstText, TString* secondText) override;
   int OnTrigger(int key) override;
+  void Accept() override;
+
+ private:
+  std::string copySource;  // the file F6 took, pasted by F7
 };
 extern ProgIo_CopyScreen ProgIo_Copy;
 

@@ -4,10 +4,12 @@
 #include "framework/KeyCodes.h"
 #include "platform/WinKernel.h"
 #include "platform/WinUser.h"
+#include "shell/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,7 +33,14 @@ class Answerer {
   int Prompts() const { return prompts; }
 
  private:
-  static bool PromptShown() { return GetMainWindow().IsMessageShown(); }
+  // A soft-key prompt puts its question into the message pop-up and yes and no on F1 and F2; other
+  // texts in the pop-up only inform.
+  static bool PromptShown() {
+    if (!GetMainWindow().IsMessageShown()) return false;
+    std::string yes;
+    for (const WCHAR* c = GetMainWindow().Softkeys.GetLabelText(0); c && *c; ++c) yes.push_back(static_cast<char>(*c));
+    return yes == GetLanguageText(107);
+  }
   void Answer(int key, bool (*stillShown)()) {
     Sleep(50);
     PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);

@@ -122,8 +122,8 @@ TEST_F(OpenProgramTest, ChosenFileBecomesTheCurrentProgram) {
        "0", nullptr, 0, 1, -1},
       {"comma in the path is not requested", "A,B.NC", ".NC", false, false, {}, 1, eNotConverted, "WARNING 679:",
        0, 0, "0", nullptr, 0, 1, -1},
-      {"serial line cannot receive", "PART.QEN", ".QEN", true, false, {}, 1, eNotFound, "WARNING 9191:", 0, 0, "0",
-       nullptr, 0, 1, -1},
+      {"nothing received over the serial line", "PART.QEN", ".QEN", true, false, {}, 1, eNotReadable, "WARNING 9191:",
+       0, 0, "0", nullptr, 0, 1, -1},
   };
   for (const Case& c : cases) {
     Restore();
@@ -169,6 +169,58 @@ TEST_F(OpenProgramTest, ChosenFileBecomesTheCurrentProgram) {
         EXPECT_EQ(doc.USE_FIXTURE, 1) << c.name;
         EXPECT_EQ(doc.gcodeFolder, "C:\\QEN\\T") << c.name;
       }
+    }
+  }
+}
+
+// Without the transfer program a receive counts as done; a transfer file already there stands for
+// what was received.
+TEST_F(OpenProgramTest, ReceivedFileIsOpenedFromItsTransferFile) {
+  struct Case {
+    const char* name;
+    const char* transferFile;  // on drive C:
+    std::string received;
+    const char* entered;  // null for an empty name field
+    const char* type;
+    int events;
+    const char* docName;
+    const char* docExtension;
+    const char* keptAs;  // below C:\QEN\T, null when nothing is kept there
+  };
+  const Case cases[] = {
+      {"program text named as entered", "22448067.QEN", Program("", 2), "SER.QEN", ".QEN", 2, "SER", ".QEN", nullptr},
+      {"G-code without a name kept as 0.GCD", "TempRS232.GCD", "G0 X1.0\n", nullptr, ".GCD", 0, "0", ".GCD",
+       "0.GCD"},
+      {"G-code kept under the entered name", "TempRS232.GCD", "G0 X1.0\n", "RECV.GCD", ".GCD", 0, "RECV", ".GCD",
+       "RECV.GCD"},
+  };
+  const fs::path driveC = fs::path(std::getenv("QEN_ROOT")) / "C";
+  for (const Case& c : cases) {
+    Restore();
+    GetConfig().ProgIoCurrentDir.Assign("C:\\QEN\\T");
+    std::ofstream(driveC / c.transferFile, std::ios::binary) << c.received;
+    OpenChoice choice;
+    choice.nameEntered = c.entered != nullptr;
+    choice.path = std::string("C:\\QEN\\T\\") + (c.entered ? c.entered : "");
+    choice.type = c.type;
+    choice.serial = true;
+    OpenOutcome outcome;
+    int result = -1;
+    {
+      Answerer answerer({});
+      result = OpenProgramFile(choice, outcome);
+    }
+    const CProgramDoc& doc = GetProgramDoc(0);
+    EXPECT_EQ(result, eOpened) << c.name;
+    EXPECT_EQ(doc.events.Count(), c.events) << c.name;
+    EXPECT_EQ(doc.name, c.docName) << c.name;
+    EXPECT_EQ(doc.extension, c.docExtension) << c.name;
+    EXPECT_FALSE(fs::exists(driveC / c.transferFile)) << c.name << ": the transfer file stays behind";
+    if (c.keptAs) {
+      EXPECT_TRUE(fs::exists(programs / c.keptAs)) << c.name;
+      std::string full;
+      doc.GetFullPath(full);
+      EXPECT_EQ(full, std::string("C:\\QEN\\T\\") + c.keptAs) << c.name;
     }
   }
 }

@@ -11,7 +11,10 @@
 #include "shell/CConfig.h"
 #include "shell/ScreenGraph.h"
 #include "shell/ScreenTable.h"
+#include "shell/graphics/OpenGLWindow.h"
+#include "tests/events/TestEvents.h"
 #include "tests/screens/progio/gui/Answerer.h"
+#include "tests/widgets/gui/BoxKeys.h"
 #include "tests/widgets/gui/LoggedBoxTest.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qen::test::Answerer;
+using qen::test::KeyTyper;
 using qen::test::LoggedBoxTest;
 
 constexpr int kSelectModeRow = 2;
@@ -40,6 +45,10 @@ class OpenScreenPathTest : public LoggedBoxTest {
     fs::remove_all(programs);
     fs::create_directories(programs);
     std::ofstream(programs / "MILL.GCD", std::ios::binary) << "G0 X1.0\r\nM30\r\n";
+    std::ofstream(programs / "PART.QEN", std::ios::binary)
+        << "SECTION\t\tHEADER\nBEGREC\t\t1\nNAME\t\tPART\nENDREC\t\t\nENDS\nSECTION\t\tEVENTS\n"
+        << "BEGREC\t\t2\nTYPE\t\t1\tMOVE\nXEND\t\t1.0\nENDREC\t\t\nENDS\n";
+    RegisterEventFactory(testevents::kMoveType, &testevents::Make<testevents::MoveEvent>);
     std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary) << "G-CODE          .GCD 100\r\n";
     GetConfig().ProgIoCurrentDir.Assign("C:\\QEN\\T");
     GetSysStat().SelectProgram(0);
@@ -129,6 +138,56 @@ TEST_F(OpenScreenPathTest, FailedOpenKeepsTheOpenScreen) {
   EXPECT_STREQ(texts.second->GetText(), "second") << "nothing is handed on";
   EXPECT_EQ(Press(KEY_F1 + 5), ScreenResult::Handled);
   EXPECT_EQ(MainScreenTable.GetCurrent(), kOpenRow) << "F6 leads nowhere on a mill";
+}
+
+bool ViewerShown() {
+  const COpenGLWindow* viewer = GetMainWindow().GraphicsView.GetWindow();
+  return viewer != nullptr && IsWindowVisible(viewer->GetHwnd());
+}
+
+// Key 332 shows the chosen file in the viewer from program slot 4 and leaves the operator's program as
+// it was; a file the viewer cannot show gets its own message.
+TEST_F(OpenScreenPathTest, ViewKeyShowsTheFileAndKeepsTheProgram) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool shown;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"program text is shown", "PART.QEN", true, nullptr},
+      {"a missing file is not", "NONE.QEN", false, "WARNING 9222:"},
+      {"a G-code file is not", "MILL.GCD", false, "WARNING 9222:"},
+  };
+  GoToOpenScreen();
+  for (const Case& c : cases) {
+    SysStat& status = GetSysStat();
+    status.SelectProgram(0);
+    GetProgramDoc(0).Reset("KEEP");
+    status.ReferenceValue(1) = 12.5;
+    Choose(c.file);
+    const std::string before = Log();
+    bool viewerSeen = false;
+    int result = 0;
+    {
+      Answerer boxes({});
+      std::optional<KeyTyper> closeViewer;
+      if (c.shown) closeViewer.emplace([&] { return viewerSeen = viewerSeen || ViewerShown(); }, std::vector<qen::test::TypedKey>{{WM_KEYDOWN, KEY_F8}});
+      result = Press(332);
+    }
+    DropQueuedKeys();
+    EXPECT_EQ(result, ScreenResult::Handled) << c.name;
+    EXPECT_EQ(viewerSeen, c.shown) << c.name;
+    const std::string added = Log().substr(before.size());
+    if (c.message) EXPECT_NE(added.find(c.message), std::string::npos) << c.name << ": " << added;
+    else EXPECT_EQ(added.find("WARNING"), std::string::npos) << c.name << ": " << added;
+    EXPECT_EQ(status.GetProgramSlot(), 0) << c.name;
+    EXPECT_EQ(GetProgramDoc(0).name, "KEEP") << c.name;
+    EXPECT_EQ(GetProgramDoc(4).events.Count(), 0) << c.name;
+    EXPECT_EQ(status.ReferenceValue(1), 12.5) << c.name;
+    EXPECT_EQ(MainScreenTable.GetCurrent(), kOpenRow) << c.name;
+    EXPECT_TRUE(IsWindowVisible(ProgIo_Open.GetDialog())) << c.name;
+  }
 }
 
 }  // namespace

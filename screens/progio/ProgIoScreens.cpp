@@ -77,7 +77,8 @@ void ProgIoScreen::InitProc() {
   GetInfoWindowSize(width, height);
   sheet.Reset();
   sheet.SetPos(2, 2);
-  sheet.SetSize(width - 5, height - 3);
+  // The window size; the sheet's own SetSize counts cells.
+  sheet.TWin::SetSize(width - 5, height - 3);
   sheet.SetBackground(RGB(255, 255, 255));
   sheet.SetSize(7L, 3L);
   sheet.SetColumnWidth(0, 400);

@@ -39,6 +39,13 @@ TEST_F(ProgIoMenuTest, SheetAndKeysShowTheMenu) {
   EXPECT_EQ(Labels(), LabelsOf({107, 108, 101, 92, 100, 94, 124, 95}));
   CSpreadSheet& sheet = GetMainWindow().Sheet1;
   EXPECT_TRUE(IsWindowVisible(sheet.GetHwnd()));
+  int width = 0;
+  int height = 0;
+  GetInfoWindowSize(width, height);
+  RECT placed{};
+  GetWindowRect(sheet.GetHwnd(), &placed);
+  EXPECT_EQ(placed.right - placed.left, width - 5);
+  EXPECT_EQ(placed.bottom - placed.top, height - 3);
   EXPECT_EQ(sheet.GetRowCount(), 7);
   EXPECT_EQ(sheet.GetColumnCount(), 3);
   EXPECT_EQ(Cell(1, 0), Text(782));

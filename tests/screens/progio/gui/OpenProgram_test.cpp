@@ -3,6 +3,8 @@
 
 #include "screens/progio/OpenProgram.h"
 
+#include "screens/progio/ImportFile.h"
+
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -52,7 +54,8 @@ class OpenProgramTest : public LoggedBoxTest {
     Write("PART.NC", "G0 X1.0\nM30\n");
     Write("PART.XYZ", "G0 X1.0\nM30\n");
     Write("A,B.NC", "G0 X1.0\nM30\n");
-    std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary) << "CAM MILL        .NC  101\r\n";
+    std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary) << "CAM MILL        .NC  101\r\n"
+                                                                    << "DXF DRAWING     .DXF 106\r\n";
     Restore();
   }
   void TearDown() override {
@@ -223,6 +226,35 @@ TEST_F(OpenProgramTest, ReceivedFileIsOpenedFromItsTransferFile) {
       EXPECT_EQ(full, std::string("C:\\QEN\\T\\") + c.keptAs) << c.name;
     }
   }
+}
+
+// Neither the launcher nor the DXF program is installed: a conversion reads no output.
+TEST_F(OpenProgramTest, ImportAnswersByTypeAndViewerSlot) {
+  struct Case {
+    const char* name;
+    const char* type;
+    int slot;
+    int result;
+  };
+  const Case cases[] = {
+      {"program text needs no conversion", ".QEN", 0, eNothingToImport},
+      {"G-code is run as it is", ".GCD", 0, eImported},
+      {"the viewer cannot show G-code", ".GCD", 4, eNothingToImport},
+      {"the viewer does not draw DXF", ".DXF", 4, eNothingToImport},
+      {"no launcher, no converted program", ".NC", 0, eConvertedUnread},
+      {"no DXF program, no converted program", ".DXF", 0, eConvertedUnread},
+  };
+  SysStat& status = GetSysStat();
+  for (const Case& c : cases) {
+    status.SelectProgram(c.slot);
+    status.SetScreensaverEnabled(true);
+    status.RequestStop();
+    EXPECT_EQ(ImportFile("C:\\QEN\\T\\PART.NC", c.type), c.result) << c.name;
+    EXPECT_TRUE(status.IsScreensaverEnabled()) << c.name << ": the screensaver is back";
+    if (c.result == eConvertedUnread) EXPECT_FALSE(status.IsStopRequested()) << c.name;
+  }
+  status.ClearStopRequest();
+  status.SelectProgram(0);
 }
 
 TEST_F(OpenProgramTest, FolderEnteredBecomesTheBrowseFolder) {

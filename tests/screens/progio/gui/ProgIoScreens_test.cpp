@@ -1,5 +1,5 @@
-// The way through the mill screen graph: mode menu F6, program I/O F3, the open screen's browser, F7
-// on a chosen file and back at the mode menu with the file's path handed on.
+// The program I/O screens through the mill screen graph: the menu keys to their browser screens, and
+// the open screen's F7 on a chosen file back to the mode menu with the path handed on.
 
 #include "screens/progio/ProgIoScreens.h"
 
@@ -37,7 +37,7 @@ constexpr int kSelectModeRow = 2;
 constexpr int kProgIoRow = 176;
 constexpr int kOpenRow = 224;
 
-class OpenScreenPathTest : public LoggedBoxTest {
+class ProgIoScreensTest : public LoggedBoxTest {
  protected:
   void SetUp() override {
     LoggedBoxTest::SetUp();
@@ -66,12 +66,16 @@ class OpenScreenPathTest : public LoggedBoxTest {
   }
 
   int Press(int key) { return MainScreenTable.Dispatch(key, texts); }
-  // From the start row by F6, from a program I/O screen of an earlier test by Esc; then F6 and F3.
-  void GoToOpenScreen() {
+  // From the start row by F6, from a program I/O screen of an earlier test by Esc; then F6.
+  void GoToProgIoMenu() {
     Press(MainScreenTable.GetCurrent() == 0 ? KEY_F1 + 5 : KEY_ESC);
     ASSERT_EQ(MainScreenTable.GetCurrent(), kSelectModeRow);
     Press(KEY_F1 + 5);
     ASSERT_EQ(MainScreenTable.GetCurrent(), kProgIoRow);
+    DropQueuedKeys();
+  }
+  void GoToOpenScreen() {
+    GoToProgIoMenu();
     Press(KEY_F1 + 2);
     ASSERT_EQ(MainScreenTable.GetCurrent(), kOpenRow);
     DropQueuedKeys();
@@ -104,7 +108,7 @@ class OpenScreenPathTest : public LoggedBoxTest {
   ScreenTexts texts{&first, &second};
 };
 
-TEST_F(OpenScreenPathTest, OpenedGCodeFileGoesBackToTheModeMenuWithItsPath) {
+TEST_F(ProgIoScreensTest, OpenedGCodeFileGoesBackToTheModeMenuWithItsPath) {
   GoToOpenScreen();
   HWND dialog = ProgIo_Open.GetDialog();
   ASSERT_NE(dialog, nullptr);
@@ -125,7 +129,7 @@ TEST_F(OpenScreenPathTest, OpenedGCodeFileGoesBackToTheModeMenuWithItsPath) {
   EXPECT_EQ(doc.extension, ".GCD");
 }
 
-TEST_F(OpenScreenPathTest, FailedOpenKeepsTheOpenScreen) {
+TEST_F(ProgIoScreensTest, FailedOpenKeepsTheOpenScreen) {
   GoToOpenScreen();
   Choose("NONE");
   {
@@ -147,7 +151,7 @@ bool ViewerShown() {
 
 // Key 332 shows the chosen file in the viewer from program slot 4 and leaves the operator's program as
 // it was; a file the viewer cannot show gets its own message.
-TEST_F(OpenScreenPathTest, ViewKeyShowsTheFileAndKeepsTheProgram) {
+TEST_F(ProgIoScreensTest, ViewKeyShowsTheFileAndKeepsTheProgram) {
   struct Case {
     const char* name;
     const char* file;
@@ -187,6 +191,51 @@ TEST_F(OpenScreenPathTest, ViewKeyShowsTheFileAndKeepsTheProgram) {
     EXPECT_EQ(status.ReferenceValue(1), 12.5) << c.name;
     EXPECT_EQ(MainScreenTable.GetCurrent(), kOpenRow) << c.name;
     EXPECT_TRUE(IsWindowVisible(ProgIo_Open.GetDialog())) << c.name;
+  }
+}
+
+bool ControlShown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+
+// Each menu key shows its browser screen with its caption, its soft keys and the controls its
+// operation needs; F8 goes back to the menu and closes the dialog.
+TEST_F(ProgIoScreensTest, MenuKeysShowTheirBrowserScreens) {
+  struct Case {
+    const char* name;
+    int key;
+    int row;
+    const CFileBrowserScreen* screen;
+    int caption;
+    int labels[8];
+    bool nameField;
+    bool typeList;
+    bool backupList;
+  };
+  const Case cases[] = {
+      {"open", KEY_F1 + 2, 224, &ProgIo_Open, 101, {102, 68, 69, 738, 61, 61, 121, 11}, true, true, false},
+      {"save", KEY_F1 + 3, 226, &ProgIo_Save, 92, {102, 68, 69, 738, 61, 105, 127, 11}, true, true, false},
+      {"copy", KEY_F1 + 4, 227, &ProgIo_Copy, 100, {102, 68, 69, 738, 61, 128, 111, 11}, true, false, false},
+      {"delete", KEY_F1 + 5, 228, &ProgIo_Delete, 94, {102, 68, 69, 738, 61, 122, 123, 11}, true, false, false},
+      {"rename", KEY_F1 + 6, 229, &ProgIo_Rename, 124, {102, 68, 69, 738, 61, 125, 126, 11}, true, true, false},
+      {"backup", KEY_F1 + 7, 230, &ProgIo_Backup, 95, {102, 68, 69, 738, 158, 109, 110, 11}, false, false, true},
+  };
+  GoToProgIoMenu();
+  for (const Case& c : cases) {
+    Press(c.key);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), c.row) << c.name;
+    HWND dialog = c.screen->GetDialog();
+    ASSERT_NE(dialog, nullptr) << c.name;
+    char caption[32] = {};
+    GetDlgItemText(dialog, 1003, caption, sizeof caption);
+    EXPECT_STREQ(caption, GetLanguageText(c.caption)) << c.name;
+    EXPECT_EQ(Labels(), LabelsOf(c.labels)) << c.name;
+    EXPECT_TRUE(ControlShown(dialog, 1005)) << c.name << ": the file list";
+    EXPECT_EQ(ControlShown(dialog, 1000), c.nameField) << c.name << ": the name field";
+    EXPECT_EQ(ControlShown(dialog, 1004), c.typeList) << c.name << ": the type list";
+    EXPECT_EQ(ControlShown(dialog, 1013), c.backupList) << c.name << ": the backup list";
+    Press(KEY_F8);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), kProgIoRow) << c.name;
+    EXPECT_EQ(c.screen->GetDialog(), nullptr) << c.name;
+    DropQueuedKeys();
   }
 }
 

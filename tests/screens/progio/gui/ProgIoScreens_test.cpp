@@ -239,4 +239,38 @@ TEST_F(ProgIoScreensTest, MenuKeysShowTheirBrowserScreens) {
   }
 }
 
+// F1 moves from the file list to the name field. The open screen then shows the alpha icon and takes
+// digits into the name; the copy screen does neither before it holds a copy source.
+TEST_F(ProgIoScreensTest, NameFieldKeysFollowTheScreen) {
+  struct Case {
+    const char* name;
+    int key;
+    int row;
+    const CFileBrowserScreen* screen;
+    int icon;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"open", KEY_F1 + 2, 224, &ProgIo_Open, 2, "5"},
+      {"copy without a source", KEY_F1 + 4, 227, &ProgIo_Copy, 0, "MILL.GCD"},
+  };
+  GoToProgIoMenu();
+  for (const Case& c : cases) {
+    Press(c.key);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), c.row) << c.name;
+    HWND dialog = c.screen->GetDialog();
+    SetDlgItemText(dialog, 1000, "MILL.GCD");
+    GetMainWindow().InputLine.SetIcon(0);
+    Press(KEY_F1);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1000)) << c.name;
+    EXPECT_EQ(GetMainWindow().InputLine.GetIconType(), c.icon) << c.name;
+    Press('5');
+    char typed[32] = {};
+    GetDlgItemText(dialog, 1000, typed, sizeof typed);
+    EXPECT_STREQ(typed, c.typed) << c.name;
+    Press(KEY_F8);
+    DropQueuedKeys();
+  }
+}
+
 }  // namespace

@@ -16,27 +16,6 @@
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
-ProgIoScreen ProgIo;
-static const ScreenNameRegistration ProgIoRegistration("ProgIo", &ProgIo);
-ProgIo_OpenScreen ProgIo_Open;
-static const ScreenNameRegistration ProgIoOpenRegistration("ProgIo_Open", &ProgIo_Open);
-ProgIo_SaveScreen ProgIo_Save;
-static const ScreenNameRegistration ProgIoSaveRegistration("ProgIo_Save", &ProgIo_Save);
-ProgIo_CopyScreen ProgIo_Copy;
-static const ScreenNameRegistration ProgIoCopyRegistration("ProgIo_Copy", &ProgIo_Copy);
-ProgIo_DeleteScreen ProgIo_Delete;
-static const ScreenNameRegistration ProgIoDeleteRegistration("ProgIo_Delete", &ProgIo_Delete);
-ProgIo_RenameScreen ProgIo_Rename;
-static const ScreenNameRegistration ProgIoRenameRegistration("ProgIo_Rename", &ProgIo_Rename);
-ProgIo_BackupScreen ProgIo_Backup;
-static const ScreenNameRegistration ProgIoBackupRegistration("ProgIo_Backup", &ProgIo_Backup);
-ProgIoCreateScreen ProgIo_Open_Create(0);
-static const ScreenNameRegistration ProgIoOpenCreateRegistration("ProgIo_Open_Create", &ProgIo_Open_Create);
-ProgIoCreateScreen ProgIo_Save_Create(92);
-static const ScreenNameRegistration ProgIoSaveCreateRegistration("ProgIo_Save_Create", &ProgIo_Save_Create);
-ProgIo_FindScreen ProgIo_Find;
-static const ScreenNameRegistration ProgIoFindRegistration("ProgIo_Find", &ProgIo_Find);
-
 namespace {
 
 constexpr int kTextFilterLabel = 782;
@@ -69,6 +48,27 @@ constexpr unsigned short kEntryGroup = 0x100;
 CMainWindow& Window() { return GetMainWindow(); }
 
 }  // namespace
+
+ProgIoScreen ProgIo;
+static const ScreenNameRegistration ProgIoRegistration("ProgIo", &ProgIo);
+ProgIo_OpenScreen ProgIo_Open;
+static const ScreenNameRegistration ProgIoOpenRegistration("ProgIo_Open", &ProgIo_Open);
+ProgIo_SaveScreen ProgIo_Save;
+static const ScreenNameRegistration ProgIoSaveRegistration("ProgIo_Save", &ProgIo_Save);
+ProgIo_CopyScreen ProgIo_Copy;
+static const ScreenNameRegistration ProgIoCopyRegistration("ProgIo_Copy", &ProgIo_Copy);
+ProgIo_DeleteScreen ProgIo_Delete;
+static const ScreenNameRegistration ProgIoDeleteRegistration("ProgIo_Delete", &ProgIo_Delete);
+ProgIo_RenameScreen ProgIo_Rename;
+static const ScreenNameRegistration ProgIoRenameRegistration("ProgIo_Rename", &ProgIo_Rename);
+ProgIo_BackupScreen ProgIo_Backup;
+static const ScreenNameRegistration ProgIoBackupRegistration("ProgIo_Backup", &ProgIo_Backup);
+ProgIoCreateScreen ProgIo_Open_Create(0);
+static const ScreenNameRegistration ProgIoOpenCreateRegistration("ProgIo_Open_Create", &ProgIo_Open_Create);
+ProgIoCreateScreen ProgIo_Save_Create(kTextSave);
+static const ScreenNameRegistration ProgIoSaveCreateRegistration("ProgIo_Save_Create", &ProgIo_Save_Create);
+ProgIo_FindScreen ProgIo_Find;
+static const ScreenNameRegistration ProgIoFindRegistration("ProgIo_Find", &ProgIo_Find);
 
 void ProgIoScreen::InitProc() {
   CSpreadSheet& sheet = Window().Sheet1;
@@ -119,7 +119,7 @@ void ProgIoScreen::ShowFilterState() {
   Window().Sheet1.SetCellTextById(1, 1, typeFilter ? kTextYes : kTextNo, 0);
 }
 
-bool ProgIoBrowserScreen::TakeBrowserKey(int key, unsigned keys) {
+void ProgIoBrowserScreen::TakeBrowserKey(int key, unsigned keys) {
   if (key == KEY_F1 || (key == kKeyTab && (keys & eTabKey))) {
     NextControl();
     if ((keys & eNextAlphaIcon) && IsNameFieldFocused()) Window().InputLine.SetIcon(2);
@@ -133,10 +133,7 @@ bool ProgIoBrowserScreen::TakeBrowserKey(int key, unsigned keys) {
     RepeatUp();
   } else if (key == KEY_HELP && (keys & eAlphaEdit)) {
     EditNameAlpha();
-  } else {
-    return false;
   }
-  return true;
 }
 
 bool ProgIoBrowserScreen::IsNameFieldFocused() const { return dialog && FocusedControl() == kNameField; }

@@ -33,15 +33,15 @@ class ProgIoBrowserScreen : public CFileBrowserScreen {
  protected:
   ~ProgIoBrowserScreen() = default;
 
-  // The keys a screen takes besides its own; a key outside the set is left alone.
+  // What a screen takes beyond F1, F2, F3 and the accept keys, which every browser screen takes.
   enum KeySet : unsigned {
     eTabKey = 1,         // Tab moves like F1
     eNextAlphaIcon = 2,  // the input line's alpha icon while the name field has the focus
     eTyping = 4,         // digits, the period and key 264 type into the name field
     eAlphaEdit = 8,      // key 328 edits the name in the alpha editor
   };
-  // Takes the shared key; true when it was one of them.
-  bool TakeBrowserKey(int key, unsigned keys);
+  // Acts on the browser keys the screens share; any other key is left alone.
+  void TakeBrowserKey(int key, unsigned keys);
   bool IsNameFieldFocused() const;
 
   void SetModeCaption(int textId) const;

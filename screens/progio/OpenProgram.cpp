@@ -75,6 +75,12 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   if (serial) {
     received = SerialTemporaryFile(choice.type, true);
     if (ReceiveFile(received) != 0) return eNotFound;
+    // A G-code file is not read but put in place of the named file: without a received file that
+    // file would be deleted for nothing.
+    if (gcode && GetFileAttributes(received.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      Tell(kReceivedFileNotRead);
+      return eNotFound;
+    }
   }
   std::string path = choice.path;
   if (!serial) {

@@ -154,8 +154,11 @@ TEST_F(OpenProgramTest, ChosenFileBecomesTheCurrentProgram) {
     const std::string added = Log().substr(before.size());
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(prompts, c.prompts) << c.name;
-    if (c.message) EXPECT_NE(added.find(c.message), std::string::npos) << c.name << ": " << added;
-    else EXPECT_EQ(added.find("WARNING"), std::string::npos) << c.name << ": " << added;
+    if (c.message) {
+      EXPECT_NE(added.find(c.message), std::string::npos) << c.name << ": " << added;
+    } else {
+      EXPECT_EQ(added.find("WARNING"), std::string::npos) << c.name << ": " << added;
+    }
     EXPECT_EQ(doc.events.Count(), c.events) << c.name;
     EXPECT_EQ(doc.name, c.docName) << c.name;
     EXPECT_EQ(SysStat::GetMachineMode(), c.modeAfter) << c.name;
@@ -251,10 +254,30 @@ TEST_F(OpenProgramTest, ImportAnswersByTypeAndViewerSlot) {
     status.RequestStop();
     EXPECT_EQ(ImportFile("C:\\QEN\\T\\PART.NC", c.type), c.result) << c.name;
     EXPECT_TRUE(status.IsScreensaverEnabled()) << c.name << ": the screensaver is back";
-    if (c.result == eConvertedUnread) EXPECT_FALSE(status.IsStopRequested()) << c.name;
+    if (c.result == eConvertedUnread) {
+      EXPECT_FALSE(status.IsStopRequested()) << c.name;
+    }
   }
   status.ClearStopRequest();
   status.SelectProgram(0);
+}
+
+TEST_F(OpenProgramTest, NothingReceivedKeepsTheNamedGCodeFile) {
+  OpenChoice choice;
+  choice.path = "C:\\QEN\\T\\MILL.GCD";
+  choice.type = ".GCD";
+  choice.serial = true;
+  OpenOutcome outcome;
+  const std::string before = Log();
+  int result = -1;
+  {
+    Answerer answerer({});
+    result = OpenProgramFile(choice, outcome);
+  }
+  EXPECT_EQ(result, eNotFound);
+  EXPECT_NE(Log().substr(before.size()).find("WARNING 9191:"), std::string::npos);
+  EXPECT_TRUE(fs::exists(programs / "MILL.GCD"));
+  EXPECT_EQ(GetProgramDoc(0).gcodeProgram, 0);
 }
 
 TEST_F(OpenProgramTest, FolderEnteredBecomesTheBrowseFolder) {

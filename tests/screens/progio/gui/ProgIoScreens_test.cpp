@@ -183,8 +183,11 @@ TEST_F(ProgIoScreensTest, ViewKeyShowsTheFileAndKeepsTheProgram) {
     EXPECT_EQ(result, ScreenResult::Handled) << c.name;
     EXPECT_EQ(viewerSeen, c.shown) << c.name;
     const std::string added = Log().substr(before.size());
-    if (c.message) EXPECT_NE(added.find(c.message), std::string::npos) << c.name << ": " << added;
-    else EXPECT_EQ(added.find("WARNING"), std::string::npos) << c.name << ": " << added;
+    if (c.message) {
+      EXPECT_NE(added.find(c.message), std::string::npos) << c.name << ": " << added;
+    } else {
+      EXPECT_EQ(added.find("WARNING"), std::string::npos) << c.name << ": " << added;
+    }
     EXPECT_EQ(status.GetProgramSlot(), 0) << c.name;
     EXPECT_EQ(GetProgramDoc(0).name, "KEEP") << c.name;
     EXPECT_EQ(GetProgramDoc(4).events.Count(), 0) << c.name;

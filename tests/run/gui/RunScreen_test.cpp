@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,14 +17,18 @@
 #include "board/WorkerThreads.h"
 #include "events/ProgramDoc.h"
 #include "framework/TMessagePump.h"
+#include "platform/Dialog.h"
 #include "platform/DrivePaths.h"
 #include "platform/Files.h"
+#include "platform/Installation.h"
 #include "platform/Time.h"
 #include "platform/WinUser.h"
 #include "run/ExecuteRunData.h"
 #include "run/RunProgress.h"
 #include "run/RunScreens.h"
 #include "run/RunEventType.h"
+#include "screens/progio/BrowsePaths.h"
+#include "screens/progio/ProgIoScreens.h"
 #include "shell/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/MachineKeys.h"
@@ -31,6 +36,7 @@
 #include "shell/ScreenDirectory.h"
 #include "shell/ScreenGraph.h"
 #include "tests/run/RunFileSupport.h"
+#include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -40,7 +46,8 @@
 namespace {
 
 constexpr int GoKey = 327, StopKey = 339, EscKey = 27, EnterKey = 321;
-constexpr int F1 = 112, F2 = 113, F3 = 114, F5 = 116, F6 = 117;
+constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
+constexpr int SelectModeRow = 2, SetupRow = 133, RefPosnRow = 136, ProgIoRow = 176, OpenRow = 224;
 constexpr int RunRow = 163, RunStartRow = 164, StartEventRow = 165, TrialRunRow = 166, RunOverRow = 242;
 
 // The key loop's messages are noted instead of shown, so that a failing run cannot hold the test in a
@@ -290,5 +297,85 @@ TEST_F(RunScreenGuiTest, RunFromAChosenBlockStartsThere) {
   Press(GoKey);
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; })) << State();
   EXPECT_FALSE(Visited({10, -10, 0})) << "the blocks before the chosen one did not run";
+  EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
+}
+
+// The way a person runs a program on a machine just switched on: the reference is taken on the setup
+// screen, the G-code file is chosen in the program I/O browser, and the run screen runs it while the
+// read-out follows the tool.
+TEST_F(RunScreenGuiTest, AProgramOpenedFromProgramIoRunsOnceTheReferenceIsSet) {
+  GetSysStat().SetReferenceSet(false);
+  GetProgramDoc(0).Reset("0");
+  std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
+  std::ofstream(TranslatePath("C:\\QEN\\PARTS\\BRACKET.GCD"), std::ios::binary)
+      << "G90 G21\nG0 X20 Y10 Z2\nG1 X120 Y70 Z-1 F3000\nG1 X20 Y70\nG0 Z5\nM0\nM30\n";
+  std::filesystem::copy_file(std::filesystem::path(InstallationFolder()) / "QENCONVERTER.INI",
+                             TranslatePath("C:\\QEN\\QENCONVERTER.INI"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(SetBrowseDir("C:\\QEN\\PARTS"));
+
+  Press(F4);
+  Press(F3);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RefPosnRow; })) << State();
+  Press(EnterKey);
+  ASSERT_TRUE(HandleKeysUntil([] { return GetSysStat().IsReferenceSet(); })) << "row 1 takes the reference";
+  SaveScreen("run-way-reference.png");
+  Press(F8);
+  Press(EscKey);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == SelectModeRow; })) << State();
+
+  Press(F6);
+  Press(F3);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == OpenRow && ProgIo_Open.GetDialog(); }))
+      << State();
+  // One step down the file list, from ".." to the program; the key's release ends the repeat.
+  Press(F2);
+  PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYUP, static_cast<WPARAM>(F2), 0);
+  ASSERT_TRUE(HandleKeysUntil([] {
+    char name[64] = {};
+    GetDlgItemText(ProgIo_Open.GetDialog(), 1000, name, sizeof name);
+    return std::string(name) == "BRACKET.GCD";
+  })) << State();
+  SaveScreen("run-way-open.png");
+  Press(F7);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == SelectModeRow; })) << State();
+  const CProgramDoc& doc = GetProgramDoc(0);
+  EXPECT_EQ(doc.name, "BRACKET");
+  EXPECT_EQ(doc.gcodeProgram, 1);
+
+  // A newly opened program has no tool table of its own: the run asks once, and F8 runs with the table
+  // as it is.
+  Press(F5);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) << State();
+  {
+    const qen::test::Answerer answerer({});
+    Press(F1);
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunStartRow && IsPreprocessingDone(); }))
+        << State();
+  }
+  std::vector<Point> readOut;
+  const auto noteReadOut = [&readOut] {
+    Point p{};
+    GetMainWindow().BigDro.GetPositions(p.x, p.y, p.z);
+    readOut.push_back(p);
+  };
+  Press(GoKey);
+  ASSERT_TRUE(HandleKeysUntil([&] {
+    noteReadOut();
+    return runced.Cells[CRunEventData::eEventType].Value == eM00 && IsRunPaused() && GetSlave().IsStopped();
+  })) << State();
+  EXPECT_TRUE(Visited({120, 70, -1})) << "the feed moves ran";
+  EXPECT_TRUE(Near(BoardPosition(), {20, 70, 5})) << Describe(BoardPosition());
+  ASSERT_TRUE(HandleKeysUntil([&] {
+    noteReadOut();
+    return Near(readOut.back(), {20, 70, 5});
+  })) << "the read-out shows where the tool stands";
+  EXPECT_GT(std::count_if(readOut.begin(), readOut.end(), [](const Point& p) { return p.x > 20.5 && p.x < 119.5; }), 0)
+      << "the read-out followed the tool on its way";
+  Press(F6);
+  ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::PathView; })) << State();
+  SaveScreen("run-way-tool-path.png");
+  Press(GoKey);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; })) << State();
   EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
 }

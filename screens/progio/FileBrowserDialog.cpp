@@ -375,7 +375,6 @@ INT_PTR FileBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         // A key the screen has typed into the field must not arrive a second time as a character.
         DropPendingCharacters(dialog);
         DropPendingCharacters(GetDlgItem(dialog, eNameField));
-        if (CFileBrowserScreen* screen = OwnerOf(dialog)) screen->OnNameChanged();
       }
       return 1;
     default:

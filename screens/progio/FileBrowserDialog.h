@@ -40,7 +40,6 @@ struct BrowserState {
   CFileBrowserScreen* current = nullptr;  // the last screen that showed its dialog
   int lastFocused = eFileList;
   std::string pseudoDrive = "COM2-RS232";  // the serial pseudo drive's name
-  std::string clipboard;                   // text cut from the name field, pasted by key 264
 };
 BrowserState& GetBrowserState();
 

@@ -51,7 +51,6 @@ int CFileBrowserScreen::FocusedControl() const {
 }
 
 void CFileBrowserScreen::FocusControl(int id) {
-  if (id != eNameField) nameSelected = false;
   if (HWND control = Control(id)) SetFocus(control);
 }
 
@@ -69,7 +68,6 @@ std::string CFileBrowserScreen::GetModeCaption() const {
 
 void CFileBrowserScreen::SelectWholeName() {
   SendMessage(Control(eNameField), EM_SETSEL, 0, -1);
-  nameSelected = true;
 }
 
 void CFileBrowserScreen::Leave() {
@@ -78,7 +76,6 @@ void CFileBrowserScreen::Leave() {
   if (host.HostedDialog == dialog) host.HostedDialog = nullptr;
   EndDialog(dialog, 0);
   dialog = nullptr;
-  nameSelected = false;
 }
 
 void CFileBrowserScreen::ShowBrowser() {
@@ -88,6 +85,7 @@ void CFileBrowserScreen::ShowBrowser() {
     dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFileBrowserDialog), host.GetHwnd(), FileBrowserProc, 0);
     if (!dialog) return;
     host.HostedDialog = dialog;
+    SendMessage(Control(eNameField), EM_LIMITTEXT, kMaxName, 0);
   }
   RECT own{};
   GetWindowRect(dialog, &own);
@@ -389,10 +387,10 @@ void CFileBrowserScreen::EditNameAlpha() {
 
 void CFileBrowserScreen::TypeNameKey(int key) {
   if (FocusedControl() != eNameField) return;
-  BrowserState& state = GetBrowserState();
+  const HWND name = Control(eNameField);
   if (key == kPasteKey) {
-    const std::string pasted = state.clipboard.substr(0, kMaxName);
-    SetDlgItemText(dialog, eNameField, pasted.c_str());
+    SendMessage(name, EM_SETSEL, 0, -1);
+    SendMessage(name, WM_PASTE, 0, 0);
     SelectWholeName();
     return;
   }
@@ -400,20 +398,14 @@ void CFileBrowserScreen::TypeNameKey(int key) {
   if (key >= '0' && key <= '9') typed = static_cast<char>(key);
   if (key == VK_OEM_PERIOD) typed = '.';
   if (!typed) return;
-  std::string text = GetName();
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessage(Control(eNameField), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  if (nameSelected) {
-    start = 0;
-    end = static_cast<DWORD>(text.size());
-  }
-  start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
-  end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
-  if (end > start) state.clipboard = text.substr(start, end - start);
-  text.replace(start, end - start, 1, typed);
-  if (text.size() > static_cast<std::size_t>(kMaxName)) return;
-  SetDlgItemText(dialog, eNameField, text.c_str());
-  SendMessage(Control(eNameField), EM_SETSEL, start + 1, start + 1);
-  nameSelected = false;
+  // The text the character replaces goes to the clipboard, for key 264 to bring back.
+  SendMessage(name, WM_CUT, 0, 0);
+  SendMessage(name, WM_CHAR, static_cast<WPARAM>(typed), 0);
+}
+
+bool CFileBrowserScreen::IsSerialLookIn() const {
+  std::string text;
+  int image = -1;
+  return dialog && GetListItem(Control(eLookInField), 0, text, image) &&
+         (image == eSerialImage || text == GetBrowserState().pseudoDrive);
 }

@@ -41,10 +41,11 @@ class CFileBrowserScreen : public Screen {
   void ShowTypeForSelection();
   // Shows message id until a key, the focus kept where it was.
   void ShowMessage(int id);
+  // The Look In field holds the serial pseudo drive.
+  bool IsSerialLookIn() const;
 
   // From the dialog procedure.
   void OnTreeSelectionChanged();
-  void OnNameChanged() { nameSelected = false; }
 
   HWND GetDialog() const { return dialog; }
   bool IsTreeChanged() const { return treeChanged != 0; }
@@ -68,8 +69,4 @@ class CFileBrowserScreen : public Screen {
   unsigned char treeChanged = 0;
   TString* resultPath = nullptr;
   unsigned char renameMode = 0;
-
- private:
-  // The name field's text counts as selected until it changes or loses the focus.
-  bool nameSelected = false;
 };

@@ -16,73 +16,36 @@
 #include "platform/Window.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/MachineModeGuard.h"
+#include "screens/progio/OutsideProgram.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
 constexpr int kViewerSlot = 4;
-constexpr int kPopupText = 1047;
-constexpr int kPopupWidth = 300;
-constexpr int kPopupHeight = 120;
 constexpr int kPopupBottomGap = 30;
-constexpr int kRaisedEdge = 5;
 constexpr int kDxfMillCode = 106;
 constexpr int kDxfLatheCode = 604;
-constexpr DWORD kWaitStep = 1000;
 
 bool SameType(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-// The window the converter draws its progress into, there while the import lasts.
-class CConversionPopup {
- public:
-  CConversionPopup() {
-    if (!MainWindowExists()) return;
-    CMainWindow& main = GetMainWindow();
-    POINT origin{0, 0};
-    ClientToScreen(main.InfoWindow.GetHwnd(), &origin);
-    int width = 0;
-    int height = 0;
-    GetInfoWindowSize(width, height);
-    window.SetStyle(WS_POPUP);
-    window.SetParentWin(&main.InfoWindow);
-    window.SetFont("Arial", 18, 400, 0);
-    window.SetEdge(kRaisedEdge);
-    window.SetTextFromRes(kPopupText, 1);
-    window.ShowAt(origin.x + (width - kPopupWidth) / 2, origin.y + height - kPopupBottomGap - kPopupHeight,
-                  kPopupWidth, kPopupHeight);
-  }
-  HWND GetHwnd() const { return window.GetHwnd(); }
+// The import's popup stands centred on the information window, its bottom 30 pixels above the
+// window's bottom, in screen coordinates.
+POINT ImportPopupPosition() {
+  POINT origin{0, 0};
+  if (!MainWindowExists()) return origin;
+  ClientToScreen(GetMainWindow().InfoWindow.GetHwnd(), &origin);
+  int width = 0;
+  int height = 0;
+  GetInfoWindowSize(width, height);
+  return {origin.x + (width - CConverterPopup::kWidth) / 2,
+          origin.y + height - kPopupBottomGap - CConverterPopup::kHeight};
+}
 
- private:
-  TWin window;
-};
-
-// The screensaver stays off while an outside program has the screen.
-class CScreensaverPause {
- public:
-  CScreensaverPause() : wasOn(GetSysStat().IsScreensaverEnabled()) { GetSysStat().SetScreensaverEnabled(false); }
-  ~CScreensaverPause() { Resume(); }
-  void Resume() {
-    if (wasOn) GetSysStat().SetScreensaverEnabled(true);
-    wasOn = false;
-  }
-
- private:
-  bool wasOn;
-};
-
-// Starts the program with the request line as its one argument and waits for it. A program that
-// does not start leaves 0: the read of its output then fails.
+// A program that does not start leaves 0: the read of its output then fails.
 DWORD RunConverter(const char* program, const char* name, const std::string& request, bool drainMessages) {
-  const std::intptr_t started = _spawnl(_P_NOWAIT, program, name, request.c_str(), nullptr);
-  if (started == -1) return 0;
-  HANDLE process = reinterpret_cast<HANDLE>(started);
-  while (WaitForSingleObject(process, kWaitStep) == WAIT_TIMEOUT) {
+  const DWORD code = RunOutsideProgram(program, name, request, 0, [drainMessages](HANDLE) {
     if (drainMessages) MessagePump.DrainMessages();
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process, &code);
-  CloseHandle(process);
+  });
   if (drainMessages) MessagePump.DrainMessages();
   return code;
 }
@@ -110,7 +73,9 @@ std::string ConversionRequest(const std::string& path, const std::string& type, 
 }
 
 int ImportFile(const std::string& path, const std::string& type) {
-  const CConversionPopup popup;
+  const POINT at = ImportPopupPosition();
+  CConverterPopup popup(at.x, at.y);
+  popup.Show();
   const bool viewer = IsViewerSlotSelected();
   if (SameType(type, ".QEN")) return eNothingToImport;
   if (SameType(type, ".GCD")) return viewer ? eNothingToImport : eImported;
@@ -120,7 +85,7 @@ int ImportFile(const std::string& path, const std::string& type) {
   const int code = ConversionCodeOf(type);
   DeleteFile(kConvertedFile);
   SysStat& status = GetSysStat();
-  CScreensaverPause screensaver;
+  CScreensaverHold screensaver;
   DWORD exitCode = 0;
   if (code == kDxfMillCode || code == kDxfLatheCode) {
     if (viewer) return eNothingToImport;
@@ -131,7 +96,7 @@ int ImportFile(const std::string& path, const std::string& type) {
     exitCode = RunConverter("QENConvert", "QENConvert", request, false);
   }
   status.ClearStopRequest();
-  screensaver.Resume();
+  screensaver.Release();
   if (exitCode != 0) return eConverterFailed;
 
   const CMachineModeGuard guard;

@@ -33,7 +33,6 @@ constexpr int kTextBackupHint = 717;
 constexpr int kKeyTab = 9;
 constexpr int kKeyPeriod = 190;
 constexpr int kKeyView = 332;
-constexpr int kSerialDriveImage = 6;
 
 constexpr int kViewerSlot = 4;
 constexpr int kViewerMaxEvents = 5000;
@@ -136,10 +135,10 @@ void ProgIoBrowserScreen::TakeBrowserKey(int key, unsigned keys) {
   }
 }
 
-bool ProgIoBrowserScreen::IsNameFieldFocused() const { return dialog && FocusedControl() == kNameField; }
+bool ProgIoBrowserScreen::IsNameFieldFocused() const { return dialog && FocusedControl() == eNameField; }
 
 void ProgIoBrowserScreen::SetModeCaption(int textId) const {
-  if (dialog) SetDlgItemText(dialog, kModeCaption, GetLanguageText(textId));
+  if (dialog) SetDlgItemText(dialog, eModeCaption, GetLanguageText(textId));
 }
 
 void ProgIoBrowserScreen::ShowControl(int id, bool show) const {
@@ -166,7 +165,7 @@ int ProgIo_OpenScreen::Enter(TString* firstText, TString* secondText) {
 int ProgIo_OpenScreen::OnTrigger(int key) {
   if (key == KEY_F1 + 6) {
     if (OpenSelected() == 0) return ScreenResult::PassOn;
-    FocusControl(kFileList);
+    FocusControl(eFileList);
   } else if (key == kKeyView) {
     return ViewSelected();
   } else {
@@ -186,7 +185,7 @@ int ProgIo_SaveScreen::Enter(TString* firstText, TString* secondText) {
   ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextSave);
-  if (dialog) SetDlgItemText(dialog, kTypeLabel, GetLanguageText(kTextSaveTypeLabel));
+  if (dialog) SetDlgItemText(dialog, eTypeLabel, GetLanguageText(kTextSaveTypeLabel));
   HideBackupList();
   OfferProgramName();
   RebuildTree(GetConfig().ProgIoCurrentDir.GetText());
@@ -213,8 +212,8 @@ void ProgIo_SaveScreen::Accept() {
 void ProgIo_SaveScreen::OfferProgramName() {
   if (!dialog) return;
   const CProgramDoc& doc = GetSysStat().GetCurrentDoc();
-  SetDlgItemText(dialog, kNameField, doc.name.c_str());
-  SelectFileTypeFor(Control(kTypeList), doc.gcodeProgram ? "0.GCD" : "0.QEN");
+  SetDlgItemText(dialog, eNameField, doc.name.c_str());
+  SelectFileTypeFor(Control(eTypeList), doc.gcodeProgram ? "0.GCD" : "0.QEN");
 }
 
 void ProgIo_CopyScreen::InitProc() {
@@ -227,8 +226,8 @@ int ProgIo_CopyScreen::Enter(TString* firstText, TString* secondText) {
   ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextCopy);
-  ShowControl(kTypeLabel, false);
-  ShowControl(kTypeList, false);
+  ShowControl(eTypeLabel, false);
+  ShowControl(eTypeList, false);
   HideBackupList();
   copySource.clear();
   return ScreenResult::Handled;
@@ -251,8 +250,8 @@ void ProgIo_CopyScreen::Accept() {
   CFileBrowserScreen::Accept();
   if (copySource.empty() || !dialog) return;
   const std::string file = FileOfPath(copySource);
-  SetDlgItemText(dialog, kNameField, file.c_str());
-  SelectFileTypeFor(Control(kTypeList), file.c_str());
+  SetDlgItemText(dialog, eNameField, file.c_str());
+  SelectFileTypeFor(Control(eTypeList), file.c_str());
 }
 
 void ProgIo_DeleteScreen::InitProc() {
@@ -265,8 +264,8 @@ int ProgIo_DeleteScreen::Enter(TString* firstText, TString* secondText) {
   ShowBrowser();
   resultPath = secondText;
   SetModeCaption(kTextDelete);
-  ShowControl(kTypeLabel, false);
-  ShowControl(kTypeList, false);
+  ShowControl(eTypeLabel, false);
+  ShowControl(eTypeList, false);
   HideBackupList();
   return ScreenResult::Handled;
 }
@@ -289,8 +288,8 @@ int ProgIo_RenameScreen::Enter(TString* firstText, TString* secondText) {
   ShowBrowser();
   SetModeCaption(kTextRename);
   if (dialog) {
-    SetDlgItemText(dialog, kNameLabel, "New Name:");
-    SetDlgItemText(dialog, kTypeLabel, "New Extension");
+    SetDlgItemText(dialog, eNameLabel, "New Name:");
+    SetDlgItemText(dialog, eTypeLabel, "New Extension");
   }
   HideBackupList();
   renameMode = 1;
@@ -320,10 +319,10 @@ int ProgIo_BackupScreen::Enter(TString* firstText, TString* secondText) {
   (void)secondText;
   ShowBrowser();
   SetModeCaption(kTextBackup);
-  ShowControl(kNameLabel, false);
-  ShowControl(kNameField, false);
-  ShowControl(kTypeLabel, false);
-  ShowControl(kTypeList, false);
+  ShowControl(eNameLabel, false);
+  ShowControl(eNameField, false);
+  ShowControl(eTypeLabel, false);
+  ShowControl(eTypeList, false);
   FileActions::ResetBackupList(*this);
   Window().ShowMessageById(kTextBackupHint, 0, 0);
   return ScreenResult::Handled;
@@ -339,7 +338,7 @@ int ProgIo_BackupScreen::OnTrigger(int key) {
   } else if (key == KEY_F1 + 6) {
     FileActions::RunBackup(*this);
     Window().HideMessage();
-    FocusControl(kFileList);
+    FocusControl(eFileList);
   } else {
     TakeBrowserKey(key, 0);
   }
@@ -352,10 +351,10 @@ int ProgIoCreateScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;
   (void)secondText;
   ShowBrowser();
-  ShowControl(kNameLabel, false);
-  ShowControl(kNameField, false);
-  ShowControl(kTypeLabel, false);
-  ShowControl(kTypeList, false);
+  ShowControl(eNameLabel, false);
+  ShowControl(eNameField, false);
+  ShowControl(eTypeLabel, false);
+  ShowControl(eTypeList, false);
   HideBackupList();
   ProposeFolderName();
   if (captionId != 0) SetModeCaption(captionId);
@@ -379,17 +378,11 @@ int ProgIo_FindScreen::Enter(TString* firstText, TString* secondText) {
   return ScreenResult::PassOn;
 }
 
-bool ProgIo_OpenScreen::IsSerialLookIn() const {
-  LVITEMA item{};
-  item.mask = LVIF_IMAGE;
-  return dialog && ListView_GetItem(Control(kLookIn), &item) && item.iImage == kSerialDriveImage;
-}
-
 int ProgIo_OpenScreen::OpenSelected() {
   if (!dialog) return eNothingOpened;
   OpenChoice choice;
   choice.serial = IsSerialLookIn();
-  GetSelectedFileType(Control(kTypeList), choice.type);
+  GetSelectedFileType(Control(eTypeList), choice.type);
   choice.nameEntered = GetEnteredPath(choice.path, false);
   OpenOutcome outcome;
   const int result = OpenProgramFile(choice, outcome);
@@ -397,7 +390,7 @@ int ProgIo_OpenScreen::OpenSelected() {
   if (result != eOpened) return result;
   if (resultPath) resultPath->Assign(outcome.path.c_str());
   SelectListItem(outcome.fileName.c_str());
-  FocusControl(kFileList);
+  FocusControl(eFileList);
   SyncNameFromSelection();
   return eOpened;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
 #include "shell/Screen.h"
 
@@ -46,16 +47,8 @@ class ProgIoBrowserScreen : public CFileBrowserScreen {
 
   void SetModeCaption(int textId) const;
   void ShowControl(int id, bool show) const;
-  void HideBackupList() const { ShowControl(kBackupList, false); }
+  void HideBackupList() const { ShowControl(eBackupList, false); }
 
-  static constexpr int kNameField = 1000;
-  static constexpr int kLookIn = 1002;
-  static constexpr int kModeCaption = 1003;
-  static constexpr int kTypeList = 1004;
-  static constexpr int kFileList = 1005;
-  static constexpr int kNameLabel = 1006;
-  static constexpr int kTypeLabel = 1007;
-  static constexpr int kBackupList = 1013;
 };
 
 class ProgIo_OpenScreen final : public ProgIoBrowserScreen {
@@ -69,9 +62,6 @@ class ProgIo_OpenScreen final : public ProgIoBrowserScreen {
   int OpenSelected();
   // Key 332: the chosen file in the program viewer, the current program untouched.
   int ViewSelected();
-
- private:
-  bool IsSerialLookIn() const;
 };
 extern ProgIo_OpenScreen ProgIo_Open;
 

@@ -28,6 +28,7 @@
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
 #include "screens/progio/FileTypeTable.h"
+#include "screens/progio/OutsideProgram.h"
 #include "screens/progio/SerialTransfer.h"
 #include "shell/CConfig.h"
 #include "widgets/ErrorMessage.h"
@@ -64,12 +65,7 @@ constexpr int kLatheImportCode = 602;
 constexpr std::size_t kMaxBlockName = 8;
 constexpr const char* kKwbTemporary = "ConvertTemp.KWB";
 
-constexpr int kPopupText = 1047;
-constexpr int kPopupWidth = 300;
-constexpr int kPopupHeight = 120;
 constexpr int kPopupTopAboveBottom = 150;
-constexpr int kRaisedEdge = 5;
-constexpr DWORD kWaitStep = 1000;
 
 bool SameType(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -88,32 +84,14 @@ std::string BaseNameOf(const std::string& path) {
   return base;
 }
 
-// The window the converter draws its progress into; made at once, shown when the converter starts.
-class CExportPopup {
- public:
-  CExportPopup() {
-    if (!MainWindowExists()) return;
-    int width = 0;
-    int height = 0;
-    GetInfoWindowSize(width, height);
-    window.SetStyle(WS_POPUP);
-    window.SetParentWin(&GetMainWindow().InfoWindow);
-    window.SetFont("Arial", 18, 400, 0);
-    window.SetEdge(kRaisedEdge);
-    window.SetTextFromRes(kPopupText, 1);
-    window.SetPos((width - kPopupWidth) / 2, height - kPopupTopAboveBottom);
-    window.SetSize(kPopupWidth, kPopupHeight);
-    window.Create();
-  }
-  void Show() {
-    if (window.GetHwnd()) window.Show();
-  }
-  // The handle as a request line writes it.
-  std::string HandleText() const { return std::to_string(reinterpret_cast<std::uintptr_t>(window.GetHwnd())); }
-
- private:
-  TWin window;
-};
+// The export's popup takes information-window coordinates as they stand: centred, its top 150 pixels
+// above the window's bottom.
+POINT ExportPopupPosition() {
+  int width = 0;
+  int height = 0;
+  GetInfoWindowSize(width, height);
+  return {(width - CConverterPopup::kWidth) / 2, height - kPopupTopAboveBottom};
+}
 
 std::string TwoAxisFlag() { return SysStat::IsTwoAxisMill() ? "1" : "0"; }
 
@@ -134,8 +112,9 @@ bool IsBlockName(const std::string& name) {
 // The request fields are separated by commas, so a path with one would shift every later field.
 bool FitsRequest(const std::string& path) { return path.find(',') == std::string::npos; }
 
+// Blocks until the program ends, as a spawn with wait does; -1 when it did not start.
 int SpawnAndWait(const char* program, const char* name, const std::string& request) {
-  return static_cast<int>(_spawnl(_P_WAIT, program, name, request.c_str(), nullptr));
+  return static_cast<int>(RunOutsideProgram(program, name, request, static_cast<DWORD>(-1)));
 }
 
 int ExportBlocks(const std::string& path, int code, CFileBrowserScreen& screen, const FileDialogue& talk) {
@@ -153,7 +132,8 @@ int ExportBlocks(const std::string& path, int code, CFileBrowserScreen& screen, 
   }
   if (code != kKwaCode) return eExported;
   if (!FitsRequest(path)) return eExportFailed;
-  CExportPopup popup;
+  const POINT at = ExportPopupPosition();
+  CConverterPopup popup(at.x, at.y);
   popup.Show();
   const std::string request = std::string(kKwbTemporary) + ", " + std::to_string(kKwbCode) + ", " + path + ", " +
                               std::to_string(kKwaCode) + ", " + popup.HandleText() + ", " + TwoAxisFlag();
@@ -176,18 +156,12 @@ int ExportCamGCode(const std::string& path, int code) {
   ProcessProgram.ExportNcListing(listing, 0);
   const std::string listingFile = SysStat::GetRunFilePath();
   if (!WriteWholeFile(listingFile, listing) || !FitsRequest(path) || !FitsRequest(listingFile)) return eExportFailed;
-  CExportPopup popup;
+  const POINT at = ExportPopupPosition();
+  CConverterPopup popup(at.x, at.y);
   popup.Show();
   const std::string request = listingFile + ", " + std::to_string(kProgramTextCode) + ", " + path + ", " +
                               std::to_string(code) + ", " + popup.HandleText() + ", " + TwoAxisFlag();
   return RunProcessAndWait("QENConvert", request) == 0 ? eExported : eExportFailed;
-}
-
-bool IsSerialLookIn(const CFileBrowserScreen& screen) {
-  std::string text;
-  int image = -1;
-  return GetListItem(Item(screen, eLookInField), 0, text, image) &&
-         (image == eSerialImage || text == GetBrowserState().pseudoDrive);
 }
 
 // A G-code program is saved as its file: the editor's newer copy when there is one.
@@ -231,18 +205,8 @@ bool WriteProgram(CProgramDoc& doc, const std::string& target, const std::string
 }  // namespace
 
 int RunProcessAndWait(const char* program, const std::string& arguments) {
-  std::string commandLine = std::string(program) + " " + arguments;
-  STARTUPINFO startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return 1;
-  while (WaitForSingleObject(process.hProcess, kWaitStep) == WAIT_TIMEOUT) MessagePump.DrainMessages();
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
-  return static_cast<int>(code);
+  return static_cast<int>(
+      RunOutsideProgram(program, program, arguments, 1, [](HANDLE) { MessagePump.DrainMessages(); }));
 }
 
 int ExportFile(const std::string& path, const std::string& type, CFileBrowserScreen& screen,
@@ -261,7 +225,7 @@ int ExportFile(const std::string& path, const std::string& type, CFileBrowserScr
 bool SaveSelected(CFileBrowserScreen& screen, std::string& savedPath, const FileDialogue& talk) {
   savedPath.clear();
   if (!screen.GetDialog()) return false;
-  const bool serial = IsSerialLookIn(screen);
+  const bool serial = screen.IsSerialLookIn();
   SysStat& status = GetSysStat();
   CProgramDoc& doc = status.GetCurrentDoc();
   if (doc.events.Count() == 0 && !doc.gcodeProgram) {

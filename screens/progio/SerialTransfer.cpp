@@ -11,6 +11,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Processes.h"
 #include "platform/Sync.h"
+#include "screens/progio/OutsideProgram.h"
 #include "shell/CConfig.h"
 #include "widgets/MainWindow.h"
 
@@ -25,7 +26,6 @@ constexpr int kTransferFailed = 9186;
 
 constexpr int kAbortCode = 5;
 constexpr int kLineUnusableCode = -1;
-constexpr DWORD kWaitStep = 1000;
 constexpr DWORD kReceiveAbortGrace = 500;
 constexpr DWORD kSendAbortGrace = 100;
 constexpr DWORD kReceivedShown = 500;
@@ -36,40 +36,19 @@ constexpr DWORD kStoppedShown = 2000;
 int RunTransfer(bool receive, const std::string& file, const FileDialogue& talk) {
   talk.show(receive ? kReceiving : kSending);
   const std::string commandLine = SerialCommandLine(receive, file);
-  const std::intptr_t started = _spawnl(_P_NOWAIT, "QENComm", "QENComm", commandLine.c_str(), nullptr);
-  DWORD code = 0;
-  if (started != -1) {
-    HANDLE process = reinterpret_cast<HANDLE>(started);
-    while (WaitForSingleObject(process, kWaitStep) == WAIT_TIMEOUT) {
-      if (GetSysStat().IsStopRequested()) {
-        talk.pause(receive ? kReceiveAbortGrace : kSendAbortGrace);
-        TerminateProcess(process, kAbortCode);
-      } else {
-        MessagePump.DrainMessages();
-      }
+  const DWORD code = RunOutsideProgram("QENComm", "QENComm", commandLine, 0, [receive, &talk](HANDLE process) {
+    if (GetSysStat().IsStopRequested()) {
+      talk.pause(receive ? kReceiveAbortGrace : kSendAbortGrace);
+      TerminateProcess(process, kAbortCode);
+    } else {
+      MessagePump.DrainMessages();
     }
-    GetExitCodeProcess(process, &code);
-    CloseHandle(process);
-  }
+  });
   MessagePump.DrainMessages();
   if (MainWindowExists()) SetForegroundWindow(GetMainWindow().Frame.GetHwnd());
   return static_cast<int>(code);
 }
 
-class CScreensaverHold {
- public:
-  CScreensaverHold() : wasOn(GetSysStat().IsScreensaverEnabled()) { GetSysStat().SetScreensaverEnabled(false); }
-  ~CScreensaverHold() { Release(); }
-  CScreensaverHold(const CScreensaverHold&) = delete;
-  CScreensaverHold& operator=(const CScreensaverHold&) = delete;
-  void Release() {
-    if (wasOn) GetSysStat().SetScreensaverEnabled(true);
-    wasOn = false;
-  }
-
- private:
-  bool wasOn;
-};
 
 }  // namespace
 

@@ -167,7 +167,7 @@ bool CGraphicsView::OpenViewer() {
   }
 
   EventSheet.SetPos(2, 2);
-  EventSheet.SetSize(ListWidth, ParentHeight - 3);
+  EventSheet.TWin::SetSize(ListWidth, ParentHeight - 3);
   EventSheet.SetSize(static_cast<long>(count) + 1, 2L);
   EventSheet.SetColumnWidth(0, 40);
   EventSheet.SetColumnWidth(1, 124);

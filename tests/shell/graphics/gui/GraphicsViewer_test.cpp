@@ -72,6 +72,10 @@ TEST_F(ViewerTest, NextEventWalksTheProgramAndWraps) {
     EXPECT_EQ(view.SelectedEvent, selected);
   }
   EXPECT_TRUE(view.EventSheet.IsVisible()) << "the event list comes up beside the drawing";
+  RECT list{};
+  GetClientRect(view.EventSheet.GetHwnd(), &list);
+  EXPECT_EQ(list.right - list.left, view.ListWidth) << "the list window has its width, not a cell count";
+  EXPECT_EQ(view.EventSheet.GetRowCount(), 4);
   ASSERT_TRUE(Keys({113}));  // whole view
   EXPECT_EQ(view.SelectedEvent, 0);
   EXPECT_FALSE(view.EventSheet.IsVisible());

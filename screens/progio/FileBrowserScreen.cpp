@@ -9,11 +9,11 @@
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
 #include "platform/WindowClasses.h"
+#include "screens/KeyRepeat.h"
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileTypeTable.h"
 #include "shell/CConfig.h"
-#include "shell/graphics/GuessView.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -26,10 +26,7 @@ constexpr int kLookInMissing = 702;
 constexpr int kFolderMissing = 703;
 constexpr int kSystemFolder = 9079;
 constexpr int kPasteKey = 264;
-constexpr int kFirstRepeatWait = 1000;
-constexpr int kRepeatWait = 50;
 // A held key repeats at most this often (about eight minutes); the release ends it long before.
-constexpr int kMaxRepeats = 10000;
 constexpr int kMaxName = MAX_PATH - 1;
 constexpr int kMaxTreeDepth = 64;
 
@@ -361,12 +358,10 @@ void CFileBrowserScreen::StepUp() { Step(VK_UP); }
 void CFileBrowserScreen::Repeat(BYTE key) {
   if (!dialog) return;
   if (!FocusedControl()) FocusControl(GetBrowserState().lastFocused);
-  key == VK_DOWN ? StepDown() : StepUp();
-  int wait = kFirstRepeatWait;
-  for (int n = 0; n < kMaxRepeats && WaitForKeyRelease(wait) != 0; ++n) {
+  RepeatWhileHeld([this, key] {
     key == VK_DOWN ? StepDown() : StepUp();
-    wait = kRepeatWait;
-  }
+    return true;
+  });
 }
 
 void CFileBrowserScreen::RepeatDown() { Repeat(VK_DOWN); }

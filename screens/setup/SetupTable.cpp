@@ -4,9 +4,6 @@
 
 namespace {
 constexpr int kHeaderHeight = 25;
-constexpr int kStillHeld = 258;
-constexpr int kFirstRepeatWait = 1000;
-constexpr int kRepeatWait = 50;
 }  // namespace
 
 void LayoutSetupSheet(CSpreadSheet& sheet, int rows, std::initializer_list<int> columnWidths, int lastArialColumn) {
@@ -44,10 +41,4 @@ void CSetupTableView::ScrollTo(CSpreadSheet& sheet, int row) {
     firstVisible += row - lastVisible;
     lastVisible = row;
   }
-}
-
-void RepeatWhileHeld(const std::function<bool()>& move, int (*waitForRelease)(int milliseconds)) {
-  if (!move()) return;
-  int wait = kFirstRepeatWait;
-  while (waitForRelease(wait) == kStillHeld && move()) wait = kRepeatWait;
 }

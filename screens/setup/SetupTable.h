@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/WindowTypes.h"
+#include "screens/KeyRepeat.h"
 
 class CSpreadSheet;
 
@@ -34,8 +35,3 @@ class CSetupTableView {
   int firstVisible = 1;
   int lastVisible = kVisibleRows;
 };
-
-// Moves once, then again while the key stays down: the first repeat after a second, then every 50 ms.
-// waitForRelease answers 0 once the key is up and 258 while it is held. A move that changes nothing
-// ends the repeat, so a key whose release never arrives cannot hold the control at a table's edge.
-void RepeatWhileHeld(const std::function<bool()>& move, int (*waitForRelease)(int milliseconds));

@@ -331,6 +331,7 @@ void Destroy(HWND window, const ListState& list) {
 LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const std::shared_ptr<ListState> state = Lists().Get(window);
   ListState& list = *state;
+  if (LRESULT common = 0; HandleCommonMessage(window, message, wParam, lParam, list.font, common)) return common;
   const auto index = static_cast<int>(static_cast<LONG_PTR>(wParam));
   switch (message) {
     case LVM_SETIMAGELIST: {
@@ -374,20 +375,8 @@ LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return CopyText(valid ? list.items[static_cast<std::size_t>(index)].text : std::string(), to->pszText,
                       to->cchTextMax);
     }
-    case WM_SETFONT:
-      list.font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(list.font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: MoveByKey(window, list, wParam); return 0;
     case WM_LBUTTONDOWN: Click(window, list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(window, nullptr, TRUE);
-      NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    case WM_SIZE: InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_PAINT: Paint(window, list); return 0;
     case WM_NCDESTROY: Destroy(window, list); return 0;
     default: return DefWindowProc(window, message, wParam, lParam);

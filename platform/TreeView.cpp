@@ -443,6 +443,7 @@ void Paint(HWND window, const TreeState& tree) {
 LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const std::shared_ptr<TreeState> state = Trees().Get(window);
   TreeState& tree = *state;
+  if (LRESULT common = 0; HandleCommonMessage(window, message, wParam, lParam, tree.font, common)) return common;
   const auto item = reinterpret_cast<HTREEITEM>(lParam);
   switch (message) {
     case TVM_INSERTITEMA: return InsertItem(window, tree, reinterpret_cast<const TVINSERTSTRUCTA*>(lParam));
@@ -475,20 +476,8 @@ LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (!Find(tree, item)) return FALSE;
       MakeVisible(window, tree, reinterpret_cast<ItemId>(item));
       return TRUE;
-    case WM_SETFONT:
-      tree.font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(tree.font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: MoveByKey(window, tree, wParam); return 0;
     case WM_LBUTTONDOWN: Click(window, tree, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(window, nullptr, TRUE);
-      NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    case WM_SIZE: InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_PAINT: Paint(window, tree); return 0;
     case WM_NCDESTROY: Trees().Erase(window); return 0;
     default: return DefWindowProc(window, message, wParam, lParam);

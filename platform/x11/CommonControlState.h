@@ -3,6 +3,7 @@
 // text handling and the drawing of an item's label.
 
 #include "platform/CommonControls.h"
+#include "platform/Dialog.h"
 #include "platform/Font.h"
 #include "platform/Gdi.h"
 #include "platform/Keyboard.h"
@@ -51,6 +52,28 @@ inline LRESULT NotifyParent(HWND control, NMHDR& header, UINT code) {
 inline void NotifyParent(HWND control, UINT code) {
   NMHDR header{};
   NotifyParent(control, header, code);
+}
+
+// The messages the list and the tree answer alike: font, dialog code, focus and size. True when the
+// message was one of them, with its answer in result.
+inline bool HandleCommonMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
+                                LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_SETFONT:
+      font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(control, nullptr, TRUE);
+      return true;
+    case WM_GETFONT: result = reinterpret_cast<LRESULT>(font); return true;
+    case WM_GETDLGCODE: result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(control, nullptr, TRUE);
+      NotifyParent(control, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      return true;
+    case WM_SIZE: InvalidateRect(control, nullptr, TRUE); return true;
+    default: return false;
+  }
 }
 
 // Both controls order text as the system does: without regard to case, letters after punctuation.

@@ -123,3 +123,5 @@ bool SetBrowseDir(const char* path) {
   GetConfig().ProgIoCurrentDir.Assign(resolved.c_str());
   return true;
 }
+
+bool IsSystemFolderName(const std::string& name) { return EqualsNoCase(name, "Windows") || EqualsNoCase(name, "Win98"); }

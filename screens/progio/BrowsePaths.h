@@ -29,3 +29,6 @@ bool HasDrivePart(const char* path);
 
 // File and folder names compare without regard to case, in the C locale.
 bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// The system's own folders, which program I/O never enters or touches.
+bool IsSystemFolderName(const std::string& name);

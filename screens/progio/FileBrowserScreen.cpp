@@ -26,11 +26,8 @@ constexpr int kLookInMissing = 702;
 constexpr int kFolderMissing = 703;
 constexpr int kSystemFolder = 9079;
 constexpr int kPasteKey = 264;
-// A held key repeats at most this often (about eight minutes); the release ends it long before.
 constexpr int kMaxName = MAX_PATH - 1;
 constexpr int kMaxTreeDepth = 64;
-
-bool IsSystemFolderName(const std::string& name) { return EqualsNoCase(name, "Windows") || EqualsNoCase(name, "Win98"); }
 
 }  // namespace
 

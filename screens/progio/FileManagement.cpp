@@ -1,7 +1,6 @@
 #include "screens/progio/FileManagement.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include <filesystem>
 
@@ -93,10 +92,6 @@ std::string NameField(const CFileBrowserScreen& screen) {
 bool SelectedItem(const CFileBrowserScreen& screen, int id, std::string& text, int& image) {
   HWND list = Item(screen, id);
   return list && GetListItem(list, GetSelectedItem(list), text, image);
-}
-
-bool IsSystemFolderName(const std::string& name) {
-  return strcasecmp(name.c_str(), "Windows") == 0 || strcasecmp(name.c_str(), "Win98") == 0;
 }
 
 bool IsFolder(const std::string& path) {
@@ -360,7 +355,7 @@ void DropDeletedItem(CFileBrowserScreen& screen, const std::string& deletedPath)
   const std::string folder = FolderOfPath(deletedPath);
   HWND list = Item(screen, eFileList);
   const int index = list ? FindItem(list, FileOfPath(deletedPath)) : -1;
-  if (strcasecmp(folder.c_str(), GetBrowseDirNoSlash().c_str()) != 0 || index < 0) {
+  if (!EqualsNoCase(folder, GetBrowseDirNoSlash()) || index < 0) {
     SetBrowseDir(folder.c_str());
     screen.RefreshFromBrowseDir();
     return;

@@ -1,7 +1,5 @@
 #include "screens/progio/ImportFile.h"
 
-#include <strings.h>
-
 #include <cstdint>
 
 #include "board/SysStat.h"
@@ -14,6 +12,7 @@
 #include "platform/Processes.h"
 #include "platform/Sync.h"
 #include "platform/Window.h"
+#include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/MachineModeGuard.h"
 #include "screens/progio/OutsideProgram.h"
@@ -25,8 +24,6 @@ constexpr int kViewerSlot = 4;
 constexpr int kPopupBottomGap = 30;
 constexpr int kDxfMillCode = 106;
 constexpr int kDxfLatheCode = 604;
-
-bool SameType(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // The import's popup stands centred on the information window, its bottom 30 pixels above the
 // window's bottom, in screen coordinates.
@@ -53,7 +50,7 @@ DWORD RunConverter(const char* program, const char* name, const std::string& req
 // The conversion code the type table gives the type; -1 when it lists no such type.
 int ConversionCodeOf(const std::string& type) {
   for (const FileTypeRow& row : FileTypeTable::ReadRows())
-    if (SameType(type, row.extension.c_str())) return row.code;
+    if (EqualsNoCase(type, row.extension)) return row.code;
   return -1;
 }
 
@@ -77,8 +74,8 @@ int ImportFile(const std::string& path, const std::string& type) {
   CConverterPopup popup(at.x, at.y);
   popup.Show();
   const bool viewer = IsViewerSlotSelected();
-  if (SameType(type, ".QEN")) return eNothingToImport;
-  if (SameType(type, ".GCD")) return viewer ? eNothingToImport : eImported;
+  if (EqualsNoCase(type, ".QEN")) return eNothingToImport;
+  if (EqualsNoCase(type, ".GCD")) return viewer ? eNothingToImport : eImported;
 
   std::string request = ConversionRequest(path, type, popup.GetHwnd());
   if (request.empty()) return eConverterFailed;

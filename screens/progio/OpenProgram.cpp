@@ -1,7 +1,5 @@
 #include "screens/progio/OpenProgram.h"
 
-#include <strings.h>
-
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -31,8 +29,6 @@ void Tell(int id) {
 bool IsMissingOrHidden(DWORD attributes) {
   return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
-
-bool IsType(const std::string& type, const char* wanted) { return strcasecmp(type.c_str(), wanted) == 0; }
 
 // Reads program text into the document; a header that changes the machine mode is asked for or undone.
 int ReadProgramText(CProgramDoc& doc, const std::string& path, int notReadMessage) {
@@ -70,7 +66,7 @@ int ReadProgramText(CProgramDoc& doc, const std::string& path, int notReadMessag
 int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   outcome = OpenOutcome{};
   const bool serial = choice.serial;
-  const bool gcode = IsType(choice.type, ".GCD");
+  const bool gcode = EqualsNoCase(choice.type, ".GCD");
   std::string received;
   if (serial) {
     received = SerialTemporaryFile(choice.type, true);
@@ -139,7 +135,7 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
     GetConfig().ProgramFolder.Assign(folderPath.c_str());
   }
   const int notReadMessage = serial ? kReceivedFileNotRead : kFileNotRead;
-  if (IsType(choice.type, ".QEN")) {
+  if (EqualsNoCase(choice.type, ".QEN")) {
     const int read = ReadProgramText(doc, path, notReadMessage);
     if (read != eOpened) return read;
   } else if (ImportFile(path, choice.type) != eImported) {

@@ -1,7 +1,5 @@
 #include "screens/progio/SaveProgram.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -67,8 +65,6 @@ constexpr const char* kKwbTemporary = "ConvertTemp.KWB";
 
 constexpr int kPopupTopAboveBottom = 150;
 
-bool SameType(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
 HWND Item(const CFileBrowserScreen& screen, int id) {
   return screen.GetDialog() ? GetDlgItem(screen.GetDialog(), id) : nullptr;
 }
@@ -97,10 +93,10 @@ std::string TwoAxisFlag() { return SysStat::IsTwoAxisMill() ? "1" : "0"; }
 
 // The code an export to the type asks for; 0 when there is nothing to convert.
 int ExportCode(const std::string& type) {
-  if (SameType(type, ".QEN")) return kProgramTextCode;
-  if (SameType(type, ".GCD")) return 0;
+  if (EqualsNoCase(type, ".QEN")) return kProgramTextCode;
+  if (EqualsNoCase(type, ".GCD")) return 0;
   for (const FileTypeRow& row : FileTypeTable::ReadRows())
-    if (row.code != kLatheImportCode && SameType(type, row.extension.c_str())) return row.code;
+    if (row.code != kLatheImportCode && EqualsNoCase(type, row.extension)) return row.code;
   return 0;
 }
 
@@ -181,7 +177,7 @@ bool SaveGCodeProgram(CProgramDoc& doc, const std::string& target) {
 // Writes the program to target in the type's format; true when the file holds it.
 bool WriteProgram(CProgramDoc& doc, const std::string& target, const std::string& type, CFileBrowserScreen& screen,
                   const FileDialogue& talk) {
-  if (SameType(type, ".GCD")) {
+  if (EqualsNoCase(type, ".GCD")) {
     if (!doc.gcodeProgram) {
       talk.tell(kNotGCode);
       return false;
@@ -190,11 +186,11 @@ bool WriteProgram(CProgramDoc& doc, const std::string& target, const std::string
     talk.tell(kNotWritten);
     return false;
   }
-  if (SameType(type, ".DWG")) {
+  if (EqualsNoCase(type, ".DWG")) {
     talk.tell(kNotASaveFormat);
     return false;
   }
-  if (!SameType(type, ".QEN")) return ExportFile(target, type, screen, talk) == eExported;
+  if (!EqualsNoCase(type, ".QEN")) return ExportFile(target, type, screen, talk) == eExported;
   CProgramStream stream(0);
   if (doc.SerializeProgram(stream, target.c_str())) return true;
   const DWORD error = GetLastError();

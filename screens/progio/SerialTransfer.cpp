@@ -1,7 +1,5 @@
 #include "screens/progio/SerialTransfer.h"
 
-#include <strings.h>
-
 #include <cstdint>
 
 #include "board/SysStat.h"
@@ -11,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Processes.h"
 #include "platform/Sync.h"
+#include "screens/progio/BrowsePaths.h"
 #include "screens/progio/OutsideProgram.h"
 #include "shell/CConfig.h"
 #include "widgets/MainWindow.h"
@@ -49,11 +48,10 @@ int RunTransfer(bool receive, const std::string& file, const FileDialogue& talk)
   return static_cast<int>(code);
 }
 
-
 }  // namespace
 
 std::string SerialTemporaryFile(const std::string& type, bool receive) {
-  return (receive && strcasecmp(type.c_str(), ".GCD") == 0 ? "C:\\TempRS232" : "C:\\22448067") + type;
+  return (receive && EqualsNoCase(type, ".GCD") ? "C:\\TempRS232" : "C:\\22448067") + type;
 }
 
 std::string SerialCommandLine(bool receive, const std::string& file) {

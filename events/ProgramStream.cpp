@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "events/NumberText.h"
+#include "framework/WholeFile.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
 
@@ -15,17 +16,6 @@ constexpr size_t kSampleLength = 100;
 bool SampleIsText(const std::string& text, size_t from, size_t length) {
   for (size_t i = from; i < from + length && i < text.size(); ++i)
     if (IsNonTextByte(static_cast<unsigned char>(text[i]))) return false;
-  return true;
-}
-
-// One whole file written under a temporary name; false with the last error set on any failure.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size() || !FlushFileBuffers(file.get()))
-    return false;
   return true;
 }
 
@@ -73,7 +63,8 @@ bool CProgramStream::SaveToFile(const char* name) {
     out = &bytes;
   }
   const std::string temporary = fileName + ".tmp";
-  const bool saved = WriteWholeFile(temporary, *out) && CopyFile(temporary.c_str(), fileName.c_str(), FALSE);
+  const bool saved = ReplaceWholeFile(temporary, out->data(), out->size()) &&
+                     CopyFile(temporary.c_str(), fileName.c_str(), FALSE);
   const DWORD error = saved ? ERROR_SUCCESS : GetLastError();
   DeleteFile(temporary.c_str());
   SetLastError(error);

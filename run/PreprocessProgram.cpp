@@ -11,6 +11,7 @@
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
+#include "framework/WholeFile.h"
 #include "platform/DrivePaths.h"
 #include "platform/WinKernel.h"
 #include "run/InterpreterState.h"
@@ -107,20 +108,6 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
   // The rapid above left the machine in rapid mode; a feed block without its own motion word would
   // then cut at rapid.
   if (block.motion.value == 1) out.Append("G1\n");
-}
-
-// Writes the text as the whole new content of the file; false when the file cannot be made or
-// written, and then no part of it is left to be taken for the program.
-bool ReplaceFile(const char* windowsPath, const TString& text) {
-  DeleteFile(windowsPath);
-  const std::string path = TranslatePath(windowsPath);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  const size_t length = static_cast<size_t>(text.GetLength());
-  const bool written = std::fwrite(text.GetText(), 1, length, file.get()) == length;
-  if (std::fclose(file.release()) == 0 && written) return true;
-  DeleteFile(windowsPath);
-  return false;
 }
 
 }  // namespace
@@ -282,7 +269,7 @@ int CPreprocessProgram::WriteGCodeFile(CProgramDoc& doc, const char* outputPath,
   }
   const Generation generation = GenerateProgram(doc, startEvent, gcodeText);
   int result = eWritten;
-  if (!ReplaceFile(outputPath, gcodeText)) {
+  if (!ReplaceWholeFile(outputPath, gcodeText.GetText(), static_cast<std::size_t>(gcodeText.GetLength()))) {
     messageBox(kGCodeFileMessage, 0, CErrorMessage::eErrorAndEscape);
     result = eNotWritten;
   }

@@ -11,6 +11,7 @@
 #include "framework/TMessagePump.h"
 #include "framework/TString.h"
 #include "framework/TWin.h"
+#include "framework/WholeFile.h"
 #include "platform/CommonControls.h"
 #include "platform/Dialog.h"
 #include "platform/DrivePaths.h"
@@ -136,22 +137,13 @@ int ExportBlocks(const std::string& path, int code, CFileBrowserScreen& screen, 
   return SpawnAndWait("QENConvert", "QENConvert", request) == 0 ? eExported : eExportFailed;
 }
 
-bool WriteWholeFile(const std::string& path, const TString& text) {
-  DeleteFile(path.c_str());
-  HANDLE file = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const DWORD length = static_cast<DWORD>(text.GetLength());
-  const bool done = WriteFile(file, text.GetText(), length, &written, nullptr) && written == length;
-  CloseHandle(file);
-  return done;
-}
-
 int ExportCamGCode(const std::string& path, int code) {
   TString listing;
   ProcessProgram.ExportNcListing(listing, 0);
   const std::string listingFile = SysStat::GetRunFilePath();
-  if (!WriteWholeFile(listingFile, listing) || !FitsRequest(path) || !FitsRequest(listingFile)) return eExportFailed;
+  if (!FitsRequest(path) || !FitsRequest(listingFile) ||
+      !ReplaceWholeFile(listingFile, listing.GetText(), static_cast<std::size_t>(listing.GetLength())))
+    return eExportFailed;
   const POINT at = ExportPopupPosition();
   CConverterPopup popup(at.x, at.y);
   popup.Show();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -50,33 +51,76 @@ std::string CurrentHostFolder() {
   return error ? std::string() : current.string();
 }
 
-std::optional<char> CurrentDrive() {
-  const auto drivePath = DrivePathOf(CurrentHostFolder());
-  if (!drivePath) return std::nullopt;
-  return (*drivePath)[0];
-}
-
 std::string Normalised(const std::string& path) {
   std::error_code error;
   const auto canonical = fs::weakly_canonical(path, error);
   return error ? fs::path(path).lexically_normal().string() : canonical.string();
 }
 
+// Relative settings are taken from the installation folder, which does not move when the programs
+// change their current folder.
+fs::path InstallationBase() { return fs::absolute(InstallationFolder()).lexically_normal(); }
+
+std::string DriveVariable(char upper) { return std::string("QEN_DRIVE_") + upper; }
+
+// The folder holding the drive folders that no variable places elsewhere.
+std::string MachineRoot(const fs::path& installation) {
+  if (const char* given = std::getenv("QEN_ROOT"); given && *given) {
+    return (installation / given).lexically_normal().string();
+  }
+  return (installation.parent_path() / "machine").string();
+}
+
+// Every drive's folder as a canonical host path, empty for a drive whose folder is missing. One
+// listing of the machine root finds the drive folders there: looking each letter up alone and
+// canonicalising it cost some ten system calls a letter, at every access to a file.
+std::array<std::string, 26> ExistingDriveFolders() {
+  std::array<std::string, 26> folders;
+  const fs::path installation = InstallationBase();
+  const std::string root = MachineRoot(installation);
+  std::array<std::string, 26> entries;
+  std::array<bool, 26> plainFolder{};
+  if (std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(root.c_str()), closedir); directory) {
+    while (const dirent* entry = readdir(directory.get())) {
+      const unsigned char first = static_cast<unsigned char>(entry->d_name[0]);
+      if (!std::isalpha(first) || entry->d_name[1] != '\0') continue;
+      const int index = std::toupper(first) - 'A';
+      // The upper-case name wins over another spelling, as in MatchEntry.
+      if (!entries[index].empty() && first != std::toupper(first)) continue;
+      entries[index] = entry->d_name;
+      plainFolder[index] = entry->d_type == DT_DIR;
+    }
+  }
+  const std::string canonicalRoot = Normalised(root);
+  for (int index = 0; index < 26; ++index) {
+    const char letter = static_cast<char>('A' + index);
+    if (const char* folder = std::getenv(DriveVariable(letter).c_str()); folder && *folder) {
+      const std::string placed = (installation / folder).string();
+      if (Exists(placed)) folders[index] = Normalised(placed);
+    } else if (!entries[index].empty()) {
+      // A real folder in a canonical one is canonical; a link is followed.
+      folders[index] = plainFolder[index] ? (fs::path(canonicalRoot) / entries[index]).string()
+                                          : Normalised(root + "/" + entries[index]);
+    }
+  }
+  return folders;
+}
+
+std::optional<char> CurrentDrive() {
+  const auto drivePath = DrivePathOf(CurrentHostFolder());
+  if (!drivePath) return std::nullopt;
+  return (*drivePath)[0];
+}
+
 }  // namespace
 
 std::string DriveFolder(char letter) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  const std::string variable = std::string("QEN_DRIVE_") + upper;
-  // Relative settings are taken from the installation folder, which does not move when the programs
-  // change their current folder.
-  const fs::path installation = fs::absolute(InstallationFolder()).lexically_normal();
-  if (const char* folder = std::getenv(variable.c_str()); folder && *folder) return (installation / folder).string();
-  std::string root;
-  if (const char* given = std::getenv("QEN_ROOT"); given && *given) {
-    root = (installation / given).lexically_normal().string();
-  } else {
-    root = (installation.parent_path() / "machine").string();
+  const fs::path installation = InstallationBase();
+  if (const char* folder = std::getenv(DriveVariable(upper).c_str()); folder && *folder) {
+    return (installation / folder).string();
   }
+  const std::string root = MachineRoot(installation);
   return root + "/" + MatchEntry(root, std::string(1, upper));
 }
 
@@ -132,16 +176,18 @@ std::string TranslatePath(const std::string& windowsPath) {
 
 std::optional<std::string> DrivePathOf(const std::string& hostPath) {
   const std::string host = Normalised(hostPath);
+  const std::array<std::string, 26> folders = ExistingDriveFolders();
   std::optional<std::string> best;
   std::size_t bestLength = 0;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string folder = Normalised(DriveFolder(letter));
+  for (int index = 0; index < 26; ++index) {
+    const std::string& folder = folders[index];
+    if (folder.empty() || folder.size() <= bestLength) continue;
     const bool inside = host == folder || (host.size() > folder.size() && host.compare(0, folder.size(), folder) == 0 &&
                                            host[folder.size()] == '/');
-    if (!inside || folder.size() <= bestLength || !Exists(folder)) continue;
+    if (!inside) continue;
     std::string rest = host.substr(folder.size());
     std::replace(rest.begin(), rest.end(), '/', '\\');
-    best = std::string(1, letter) + ":" + (rest.empty() ? "\\" : rest);
+    best = std::string(1, static_cast<char>('A' + index)) + ":" + (rest.empty() ? "\\" : rest);
     bestLength = folder.size();
   }
   return best;

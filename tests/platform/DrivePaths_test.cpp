@@ -63,6 +63,31 @@ TEST_F(DrivePaths, HostFoldersOnADriveShowAsDrivePaths) {
   EXPECT_EQ(DrivePathOf(Host("Cx")), std::nullopt);
 }
 
+TEST_F(DrivePaths, TheDeepestDriveFolderNamesAHostPath) {
+  // A drive placed inside another by its variable, a lower-case drive folder and one that is a link.
+  fs::create_directories(root_ / "C/QEN/usb");
+  fs::create_directories(root_ / "d/x");
+  fs::create_directories(root_ / "elsewhere/y");
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "E");
+  ScopedEnvironment usb("QEN_DRIVE_F", Host("C/QEN/usb"));
+  struct Case {
+    std::string host;
+    std::optional<std::string> drivePath;
+  };
+  const Case cases[] = {
+      {Host("C/QEN/usb/p.QEN"), "F:\\p.QEN"},
+      {Host("C/QEN/p.QEN"), "C:\\QEN\\p.QEN"},
+      {Host("d/x"), "D:\\x"},
+      {Host("elsewhere/y"), "E:\\y"},
+      {Host("E/y"), "E:\\y"},
+      {Host("Z/none"), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DrivePathOf(c.host), c.drivePath) << c.host;
+  fs::current_path(root_ / "C/QEN/usb");
+  EXPECT_EQ(TranslatePath("\\new.QEN"), Host("C/QEN/usb") + "/new.QEN") << "the root of the current drive";
+  EXPECT_EQ(Absolute(TranslatePath("C:q.QEN")), Absolute(Host("C/q.QEN"))) << "C: is not the current drive";
+}
+
 TEST_F(DrivePaths, OutsideEveryDriveALeadingSeparatorIsAHostPath) {
   fs::current_path(fs::temp_directory_path());
   EXPECT_EQ(TranslatePath(Host("C/QEN")), Host("C/QEN"));

@@ -1,8 +1,10 @@
 #include "events/KeywordTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "events/NumberText.h"
 
@@ -148,4 +150,18 @@ CKeywordTable& BuildKeywordTable() {
     return built;
   }();
   return table;
+}
+
+int KeywordIndex(std::string_view name) {
+  // Every line of a program file starts with a keyword: the names are searched sorted, not one by one.
+  using Entry = std::pair<std::string_view, int>;
+  static const std::array<Entry, kKeywordCount> sorted = [] {
+    std::array<Entry, kKeywordCount> entries{};
+    for (int i = 0; i < kKeywordCount; ++i) entries[i] = {kNames[i], i};
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }();
+  const auto found = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                      [](const Entry& entry, std::string_view key) { return entry.first < key; });
+  return found != sorted.end() && found->first == name ? found->second : -1;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 class CKeywordValue {
 public:
@@ -86,3 +87,6 @@ using CKeywordTable = std::array<CKeywordValue*, kKeywordCount>;
 
 // The one table, built on first use and kept for the whole run.
 CKeywordTable& BuildKeywordTable();
+
+// The table index of the keyword with this exact name; -1 when there is none.
+int KeywordIndex(std::string_view name);

@@ -1,6 +1,6 @@
 #include "events/RecordReader.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "events/KeywordTable.h"
 #include "events/ProgramStream.h"
@@ -25,10 +25,8 @@ CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream) {
 }
 
 CKeywordValue* CRecordReader::FindKeyword(const char* name) {
-  CKeywordValue* found = nullptr;
-  for (CKeywordValue* entry : BuildKeywordTable())
-    if (entry != nullptr && std::strcmp(entry->GetName(), name) == 0) found = entry;
-  return found;
+  const int index = KeywordIndex(name != nullptr ? name : "");
+  return index < 0 ? nullptr : BuildKeywordTable()[index];
 }
 
 void CRecordReader::ClearValues() {
@@ -42,17 +40,10 @@ int CRecordReader::LookupKeyword(const char* line, int* wordLength) {
     if (++length >= kMaxWord) return 0;
   }
   if (line[0] < 'A' || line[0] > 'Z') return 0;
-  const CKeywordTable& table = BuildKeywordTable();
-  for (int i = 0; i < kKeywordCount; ++i) {
-    const CKeywordValue* entry = table[i];
-    if (entry == nullptr) continue;
-    const char* name = entry->GetName();
-    if (std::strncmp(name, line, length) == 0 && name[length] == '\0') {
-      if (wordLength != nullptr) *wordLength = length;
-      return i;
-    }
-  }
-  return 0;
+  const int index = KeywordIndex(std::string_view(line, length));
+  if (index <= 0) return 0;
+  if (wordLength != nullptr) *wordLength = length;
+  return index;
 }
 
 bool CRecordReader::IsSectionEndLine(const char* line) const {

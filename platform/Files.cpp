@@ -348,16 +348,24 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
   return Fail(failure);
 }
 
-BOOL MoveFile(LPCSTR existing, LPCSTR target) {
+BOOL MoveFile(LPCSTR existing, LPCSTR target) { return MoveFileEx(existing, target, 0); }
+
+BOOL MoveFileEx(LPCSTR existing, LPCSTR target, DWORD flags) {
   const std::string from = HostPath(existing);
   const std::string to = HostPath(target);
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   struct stat info {};
   if (lstat(from.c_str(), &info) != 0) return FailErrno(from);
-  if (lstat(to.c_str(), &info) == 0) return Fail(ERROR_ALREADY_EXISTS);
+  struct stat kept {};
+  if (lstat(to.c_str(), &kept) == 0) {
+    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
+    if (S_ISDIR(info.st_mode) || S_ISDIR(kept.st_mode) || !(kept.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
+    if (IsOpenUnshared(to)) return Fail(ERROR_SHARING_VIOLATION);
+  }
   if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
   if (errno != EXDEV) return FailErrno(to);
   // Another drive on another file system: files move by copy and delete, folders do not move.
-  if (!CopyFile(existing, target, TRUE)) return FALSE;
+  if (!CopyFile(existing, target, replace ? FALSE : TRUE)) return FALSE;
   return unlink(from.c_str()) == 0 ? TRUE : FailErrno(from);
 }
 

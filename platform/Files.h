@@ -63,6 +63,10 @@ BOOL DeleteFile(LPCSTR path);
 // The copy is written beside the target and renamed over it, so a failed copy leaves the old target.
 BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL MoveFile(LPCSTR existing, LPCSTR target);
+// MOVEFILE_REPLACE_EXISTING puts the file in the target's place in one step; a read-only target, a
+// folder or a file open without sharing stays.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+BOOL MoveFileEx(LPCSTR existing, LPCSTR target, DWORD flags);
 BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
 BOOL RemoveDirectory(LPCSTR path);
 // Hidden: names beginning with a dot; read-only: files this process may not write.

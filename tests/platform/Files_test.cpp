@@ -92,6 +92,9 @@ TEST_F(Files, FailuresGiveTheWindowsCodes) {
        ERROR_PATH_NOT_FOUND},
       {"move onto a file", [] { return MoveFile("C:\\QEN\\full\\one.txt", "C:\\QEN\\file.txt") != FALSE; },
        ERROR_ALREADY_EXISTS},
+      {"replace a folder",
+       [] { return MoveFileEx("C:\\QEN\\file.txt", "C:\\QEN\\empty", MOVEFILE_REPLACE_EXISTING) != FALSE; },
+       ERROR_ACCESS_DENIED},
       {"attributes of missing", [] { return GetFileAttributes("C:\\QEN\\none") != INVALID_FILE_ATTRIBUTES; },
        ERROR_FILE_NOT_FOUND},
       {"list missing folder", [] { return FindFirstFile("C:\\QEN\\no\\*.*", nullptr) != INVALID_HANDLE_VALUE; },
@@ -142,6 +145,9 @@ TEST_F(Files, CopyMoveAndFolders) {
   EXPECT_EQ(Read("A/BACKUP/a.txt"), "newer");
   EXPECT_TRUE(MoveFile("A:\\BACKUP\\a.txt", "A:\\moved.txt"));
   EXPECT_EQ(Read("A/moved.txt"), "newer");
+  Write("A/next.txt", "newest");
+  EXPECT_TRUE(MoveFileEx("A:\\next.txt", "A:\\MOVED.TXT", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read("A/moved.txt"), "newest");
   EXPECT_EQ(GetFileAttributes("A:\\BACKUP"), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributes("A:\\moved.txt") & FILE_ATTRIBUTE_DIRECTORY, 0u);
   EXPECT_TRUE(RemoveDirectory("A:\\BACKUP"));
@@ -158,6 +164,10 @@ TEST_F(Files, ReadOnlyFilesRefuseDeletionAndCopiesUntilMadeNormal) {
   EXPECT_FALSE(CopyFile("C:\\QEN\\Errors2.txt", "C:\\QEN\\Errors.txt", FALSE));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Read("C/QEN/Errors.txt"), "log");
+  EXPECT_FALSE(MoveFileEx("C:\\QEN\\Errors2.txt", "C:\\QEN\\Errors.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Read("C/QEN/Errors.txt"), "log");
+  EXPECT_EQ(Read("C/QEN/Errors2.txt"), "new") << "a refused move keeps its source";
   EXPECT_TRUE(SetFileAttributes("C:\\QEN\\Errors.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_TRUE(CopyFile("C:\\QEN\\Errors2.txt", "C:\\QEN\\Errors.txt", FALSE));
   EXPECT_TRUE(DeleteFile("C:\\QEN\\Errors.txt"));

@@ -2,6 +2,8 @@
 
 #include "geometry/GeoArc.h"
 #include "geometry/GeoPoint.h"
+#include "shell/graphics/EventDrawStyle.h"
+#include "shell/graphics/LineBatch.h"
 #include "shell/graphics/OpenGLWindow.h"
 
 #include <GL/gl.h>
@@ -32,6 +34,11 @@ void DrawArcStrip(double radius, double startAngle, double sweep, int count, dou
 void VertexAndGrow(const CGeoPoint& p, double box[6]) {
   glVertex3d(p.GetX(), p.GetY(), p.GetZ());
   GrowBox(box, p.GetX(), p.GetY(), p.GetZ());
+}
+
+void UseStyle(const EventDrawStyle& style) {
+  glColor3ub(style.Colour & 0xFF, (style.Colour >> 8) & 0xFF, (style.Colour >> 16) & 0xFF);
+  glLineWidth(style.LineWidth);
 }
 
 void DrawMarker(double x, double y, double z, int width, int height, float originX, float originY,
@@ -72,9 +79,10 @@ void DrawArc2DClockwise(double radius, double startAngle, double sweep, int coun
   DrawArcStrip(radius, startAngle, sweep, count, -1.0);
 }
 
-void DrawPathElement(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& centre, unsigned char clockwise,
-                     double box[6]) {
-  if (centre.DistanceTo(start) == 0.0 || centre.DistanceTo(end) == 0.0) return;
+std::vector<CGeoPoint> PathElementPoints(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& centre,
+                                         unsigned char clockwise) {
+  std::vector<CGeoPoint> points;
+  if (centre.DistanceTo(start) == 0.0 || centre.DistanceTo(end) == 0.0) return points;
   const CGeoVector normal(0.0, 0.0, clockwise ? -1.0 : 1.0);
   const int direction = clockwise ? 0 : 1;
   // A half circle's points do not tell its sense; the normal does.
@@ -82,15 +90,24 @@ void DrawPathElement(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoi
                                                                : CGeoArc(start, end, centre, direction);
   const int steps = static_cast<int>(std::fabs(arc.GetSweepAngle()) * 10.0 + 1.0);
   const double step = 1.0 / steps;
-  glBegin(GL_LINE_STRIP);
-  VertexAndGrow(start, box);
+  points.reserve(static_cast<std::size_t>(steps) + 2);
+  points.push_back(start);
   double t = step;
   for (int i = 1; i <= steps && t <= 1.0; ++i, t += step) {
     CGeoPoint p;
     arc.PointAtParameter(p, t);
-    VertexAndGrow(p, box);
+    points.push_back(p);
   }
-  VertexAndGrow(end, box);
+  points.push_back(end);
+  return points;
+}
+
+void DrawPathElement(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& centre, unsigned char clockwise,
+                     double box[6]) {
+  const std::vector<CGeoPoint> points = PathElementPoints(start, end, centre, clockwise);
+  if (points.empty()) return;
+  glBegin(GL_LINE_STRIP);
+  for (const CGeoPoint& p : points) VertexAndGrow(p, box);
   glEnd();
 }
 
@@ -101,6 +118,31 @@ void DrawLineAndGrowBox(const CGeoPoint& first, const CGeoPoint& second, double 
   glEnd();
   GrowBox(box, first.GetX(), first.GetY(), first.GetZ());
   GrowBox(box, second.GetX(), second.GetY(), second.GetZ());
+}
+
+void DrawStyledLine(const EventDrawStyle& style, const CGeoPoint& from, const CGeoPoint& to, double box[6]) {
+  if (!style.Batch) {
+    UseStyle(style);
+    DrawLineAndGrowBox(from, to, box);
+    return;
+  }
+  style.Batch->SetLook(style.Colour, style.LineWidth);
+  style.Batch->AddLine(from, to);
+  GrowBox(box, from.GetX(), from.GetY(), from.GetZ());
+  GrowBox(box, to.GetX(), to.GetY(), to.GetZ());
+}
+
+void DrawStyledPathElement(const EventDrawStyle& style, const CGeoPoint& start, const CGeoPoint& end,
+                           const CGeoPoint& centre, unsigned char clockwise, double box[6]) {
+  if (!style.Batch) {
+    UseStyle(style);
+    DrawPathElement(start, end, centre, clockwise, box);
+    return;
+  }
+  const std::vector<CGeoPoint> points = PathElementPoints(start, end, centre, clockwise);
+  style.Batch->SetLook(style.Colour, style.LineWidth);
+  style.Batch->AddStrip(points);
+  for (const CGeoPoint& p : points) GrowBox(box, p.GetX(), p.GetY(), p.GetZ());
 }
 
 void DrawCircleMarker(double x, double y, double z) {

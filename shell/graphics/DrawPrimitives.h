@@ -5,8 +5,11 @@
 
 #include "platform/WinUser.h"
 
+#include <vector>
+
 class CGeoPoint;
 class COpenGLWindow;
+struct EventDrawStyle;
 
 // Bounding box: minimum x, maximum x, minimum y, maximum y, minimum z, maximum z.
 void EmptyBox(double box[6]);
@@ -20,6 +23,15 @@ void DrawArc2DClockwise(double radius, double startAngle, double sweep, int coun
 void DrawPathElement(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& centre, unsigned char clockwise,
                      double box[6]);
 void DrawLineAndGrowBox(const CGeoPoint& first, const CGeoPoint& second, double box[6]);
+// The points of that arc, start and end included; none when the centre lies on an end.
+std::vector<CGeoPoint> PathElementPoints(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& centre,
+                                         unsigned char clockwise);
+
+// An event's line or arc in the style's colour and line width, growing the box: gathered into the
+// style's batch when it has one, else drawn at once.
+void DrawStyledLine(const EventDrawStyle& style, const CGeoPoint& from, const CGeoPoint& to, double box[6]);
+void DrawStyledPathElement(const EventDrawStyle& style, const CGeoPoint& start, const CGeoPoint& end,
+                           const CGeoPoint& centre, unsigned char clockwise, double box[6]);
 
 // Bitmap markers at a world point; they need the pixel unpack alignment 1.
 void DrawCircleMarker(double x, double y, double z);

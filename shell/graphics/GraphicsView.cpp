@@ -9,6 +9,7 @@
 #include "shell/CConfig.h"
 #include "shell/graphics/DrawPrimitives.h"
 #include "shell/graphics/EventDrawStyle.h"
+#include "shell/graphics/LineBatch.h"
 #include "widgets/MainWindow.h"
 
 #include <GL/gl.h>
@@ -269,6 +270,8 @@ bool CGraphicsView::BuildDisplayLists() {
   std::unique_ptr<CGeoElement> chainFirst;
   bool inGroup = false;
   std::string failures;
+  // The events' lines go into the list by look, once all are known.
+  CLineBatch batch;
 
   EventList& events = CurrentEvents();
   const int count = events.Count();
@@ -282,7 +285,9 @@ bool CGraphicsView::BuildDisplayLists() {
     const int type = event->GetTypeCode();
     if (type == 8 || type == 11 || type == 28) inGroup = true;
     if (type == 14) inGroup = false;
-    const EventDrawStyle style = StyleFor(type, i == SelectedEvent, inGroup);
+    EventDrawStyle style = StyleFor(type, i == SelectedEvent, inGroup);
+    style.Batch = &batch;
+    batch.SetDashed(!event->IsSolved());
     if (!event->IsSolved()) {
       glEnable(GL_LINE_STIPPLE);
       glLineStipple(1, 0x8888);
@@ -352,6 +357,7 @@ bool CGraphicsView::BuildDisplayLists() {
   current.reset();
   chainLast.reset();
   chainFirst.reset();
+  batch.Emit();
   glEndList();
   // The list is closed before the popup waits: a repaint meanwhile must not be compiled into it.
   if (!failures.empty()) GetMainWindow().ShowMessageUntilKeyW(Widen(failures.c_str()).c_str(), 0);

@@ -1,7 +1,8 @@
 #pragma once
 // The part graphics view: the current program drawn in an OpenGL window over the main window's
-// information area. Every event draws itself into display list 1, an axis triad with labels goes into
-// list 2, and the view is fitted to the part's box in one of four standard directions.
+// information area. Every event draws itself into display list 1 (its lines gathered by look, see
+// LineBatch.h), an axis triad with labels goes into list 2, and the view is fitted to the part's box in
+// one of four standard directions.
 
 #include "framework/TString.h"
 #include "framework/TText.h"

@@ -11,8 +11,6 @@
 #include "shell/graphics/DrawPrimitives.h"
 #include "shell/graphics/EventDrawStyle.h"
 
-#include <GL/gl.h>
-
 #include <vector>
 
 namespace graphicstest {
@@ -33,9 +31,7 @@ inline std::vector<DrawCall>& DrawLog() {
 }
 
 inline void DrawSegment(const EventDrawStyle& style, const CGeoPoint& a, const CGeoPoint& b, double box[6]) {
-  glColor3ub(style.Colour & 0xFF, (style.Colour >> 8) & 0xFF, (style.Colour >> 16) & 0xFF);
-  glLineWidth(style.LineWidth);
-  DrawLineAndGrowBox(a, b, box);
+  DrawStyledLine(style, a, b, box);
 }
 
 class SegmentEvent : public CEventClass<SegmentEvent> {

@@ -173,6 +173,32 @@ TEST_F(GraphicsViewTest, UnsolvedEventsAreDashedAndOnlyThey) {
   EXPECT_LT(counts[1] * 2, counts[2]) << "the line before it is solid";
 }
 
+TEST_F(GraphicsViewTest, TheSelectedEventStaysOnTopOfTheLinesDrawnAfterIt) {
+  AddSegment(1, CGeoPoint(0, 50, 0), CGeoPoint(100, 50, 0));
+  for (int i = 1; i < 10; ++i) AddSegment(2, CGeoPoint(10 * i, 0, 0), CGeoPoint(10 * i, 100, 0));
+  ASSERT_TRUE(view.OpenViewer());
+  view.SelectedEvent = 1;
+  ASSERT_TRUE(view.BuildDisplayLists());
+  Settle();
+  const qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
+  shot.SavePng(qen::test::PicturePath("graphics_selected_on_top.png"));
+  // The magenta row with the most pixels is the selected line; the yellow lines cross it.
+  int bestRow = -1, bestCount = 0;
+  for (int y = 0; y < shot.Height(); ++y) {
+    const int count = shot.Count(RECT{0, y, shot.Width(), y + 1}, RGB(255, 0, 255), 60);
+    if (count > bestCount) bestRow = y, bestCount = count;
+  }
+  ASSERT_GE(bestRow, 0) << "the selected line is drawn";
+  int first = -1, last = -1;
+  for (int x = 0; x < shot.Width(); ++x) {
+    if (!qen::test::Near(shot.Pixel(x, bestRow), RGB(255, 0, 255), 60)) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  EXPECT_EQ(bestCount, last - first + 1) << "no crossing line cuts the selected one";
+  EXPECT_GT(shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, RGB(255, 255, 0), 60), 200) << "the crossing lines";
+}
+
 TEST_F(GraphicsViewTest, EventsThatWereNotDrawnAreListedInThePopup) {
   for (int i = 0; i < 5; ++i) AddSegment(1, CGeoPoint(i, 0, 0), CGeoPoint(i, 1, 0));
   EventAt(2).result = 1;

@@ -1,25 +1,39 @@
-// Saving and loading a program of 2000 events as program text.
+// Saving and loading programs of 2,000 and 100,000 events as program text,
+// beside the plain work on the same bytes: write, flush to the disk and rename
+// for a save, read whole for a load. Goals: a save within 3 times and a load
+// within 10 times of that floor.
+//
+// The events are the tests' own move events (a point, a comment, tool, feed and
+// clearance), written and read as the event families do.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "bench/GoalReport.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "tests/events/TestEvents.h"
 
 namespace {
 
-constexpr int kEvents = 2000;
+constexpr int kFew = 2000;
+constexpr int kMany = 100000;
 
-std::string ProgramPath() {
-  return (std::filesystem::temp_directory_path() / "qen_bench_program.QEN").string();
+std::string ProgramPath(int events) {
+  return (std::filesystem::temp_directory_path() / ("qen_bench_program_" + std::to_string(events) + ".QEN")).string();
 }
 
-void FillProgram(CProgramDoc& program) {
+void FillProgram(CProgramDoc& program, int events) {
+  testevents::RegisterTestEvents();
   program.Reset("BENCH");
-  for (int i = 0; i < kEvents; ++i) {
+  for (int i = 0; i < events; ++i) {
     testevents::MoveEvent move;
     move.END.X.SetDouble(i * 0.5);
     move.END.Y.SetDouble(-i * 0.25);
@@ -29,36 +43,105 @@ void FillProgram(CProgramDoc& program) {
   }
 }
 
-void SaveProgram(benchmark::State& state) {
-  testevents::RegisterTestEvents();
+// The saved program of that many events, made once.
+const std::string& SavedProgram(int events) {
+  static std::string made[2];
+  std::string& path = made[events == kFew ? 0 : 1];
+  if (path.empty()) {
+    CProgramDoc& program = GetProgramDoc(0);
+    FillProgram(program, events);
+    CProgramStream stream(0);
+    if (program.SerializeProgram(stream, ProgramPath(events).c_str())) path = ProgramPath(events);
+  }
+  return path;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BM_SaveProgram(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
   CProgramDoc& program = GetProgramDoc(0);
-  FillProgram(program);
-  const std::string path = ProgramPath();
+  FillProgram(program, events);
+  const std::string path = ProgramPath(events);
   for (auto _ : state) {
     CProgramStream stream(0);
     if (!program.SerializeProgram(stream, path.c_str())) state.SkipWithError("save failed");
   }
-  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.SetItemsProcessed(state.iterations() * events);
 }
 
-void LoadProgram(benchmark::State& state) {
-  testevents::RegisterTestEvents();
+void BM_LoadProgram(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const std::string& path = SavedProgram(events);
+  if (path.empty()) {
+    state.SkipWithError("the program was not saved");
+    return;
+  }
   CProgramDoc& program = GetProgramDoc(0);
-  FillProgram(program);
-  const std::string path = ProgramPath();
-  CProgramStream saved(0);
-  if (!program.SerializeProgram(saved, path.c_str())) state.SkipWithError("save failed");
   for (auto _ : state) {
     program.Reset("BENCH");
     CProgramStream stream(1);
-    if (!program.SerializeProgram(stream, path.c_str()) || program.events.Count() != kEvents)
+    if (!program.SerializeProgram(stream, path.c_str()) || program.events.Count() != events)
       state.SkipWithError("load failed");
   }
-  state.SetItemsProcessed(state.iterations() * kEvents);
-  std::filesystem::remove(path);
+  state.SetItemsProcessed(state.iterations() * events);
 }
 
-BENCHMARK(SaveProgram)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadProgram)->Unit(benchmark::kMillisecond);
+// The floor of a save: the same bytes written to a file beside, flushed to the
+// disk and renamed.
+void BM_PlainWriteFsyncRename(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const std::string bytes = ReadAll(SavedProgram(events));
+  const std::string path = ProgramPath(events) + ".plain";
+  const std::string temporary = path + ".tmp";
+  for (auto _ : state) {
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool ok =
+        file >= 0 && write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(file) == 0;
+    if (file >= 0) close(file);
+    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) state.SkipWithError("plain write failed");
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+// The floor of a load: the file read whole.
+void BM_PlainRead(benchmark::State& state) {
+  const std::string& path = SavedProgram(static_cast<int>(state.range(0)));
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const std::string bytes = ReadAll(path);
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+BENCHMARK(BM_SaveProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteFsyncRename)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+
+double Ratio(const qenbench::GoalReporter& report, const std::string& run, const std::string& floor) {
+  const double floorSeconds = report.Seconds(floor);
+  return floorSeconds > 0 ? report.Seconds(run) / floorSeconds : 0.0;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const int result = qenbench::RunWithGoals(argc, argv, [](const qenbench::GoalReporter& report) {
+    for (const int events : {kFew, kMany}) {
+      const std::string n = std::string("/").append(std::to_string(events));
+      qenbench::PrintGoal("save of " + std::to_string(events) + " events over write+fsync+rename",
+                          Ratio(report, "BM_SaveProgram" + n, "BM_PlainWriteFsyncRename" + n), true, 3.0);
+      qenbench::PrintGoal("load of " + std::to_string(events) + " events over plain read",
+                          Ratio(report, "BM_LoadProgram" + n, "BM_PlainRead" + n), true, 10.0);
+    }
+  });
+  for (const int events : {kFew, kMany}) std::filesystem::remove(ProgramPath(events));
+  return result;
+}

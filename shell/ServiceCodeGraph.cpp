@@ -127,7 +127,10 @@ int BuildBlock(ScreenTable& table, int base, int backTarget, int helpRow, const 
     if (r.offset == kEnterCode) row.passOn = base + kDispatchedRow;
     if (r.screen == &ServiceCode_ControlInputOutput) row.refused = base;
     if (r.offset == kCode319) row.help = 0;
-    if (r.offset == kSaveFiles) row = GraphRow{.row = base + kSaveFiles, .screen = r.screen, .esc = 0, .help = 0};
+    // The exit row saves and passes on; without its way on to mode select every key but quit is dead there.
+    if (r.offset == kSaveFiles) {
+      row = GraphRow{.row = base + kSaveFiles, .screen = r.screen, .esc = 0, .help = 0, .passOn = GraphRows::kSelectMode};
+    }
     WriteGraphRows(table, &row, 1, helpRow);
   }
   return base + 76;

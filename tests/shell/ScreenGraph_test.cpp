@@ -162,7 +162,8 @@ TEST_F(ScreenGraphTest, ServiceBlocksLinkMenusCodesAndTheirWayBack) {
       {"enter code goes on to the dispatched row", 1, 308, 0, 0, 300, 354, 300, 270, 355},
       {"code 319 without help", 1, 343, 0, 0, 361, 354, 303, 0, 303},
       {"code 319 save back to 319", 1, 361, 0, 0, 0, 354, 343, 270, 343},
-      {"save files row", 1, 354, 0, 0, 0, 0, 0, 0, 0},
+      {"save files row passes on to mode select", 1, 354, 0, 0, 0, 0, 0, 0, 2},
+      {"lathe save files row passes on to mode select", 4, 354, 0, 0, 0, 0, 0, 0, 2},
       {"lathe machine set-up more", 4, 306, 0, 333, 372, 354, 302, 271, 0},
       {"mill set-up more more", 1, 359, 358, 0, 369, 354, 306, 270, 0},
       {"mill code 324 F8 to its menu", 1, 363, 0, 0, 307, 354, 307, 270, 307},
@@ -185,6 +186,37 @@ TEST_F(ScreenGraphTest, ServiceBlocksLinkMenusCodesAndTheirWayBack) {
     EXPECT_EQ(r.backTarget, c.back) << c.name;
     EXPECT_EQ(r.helpTarget, c.help) << c.name;
     EXPECT_EQ(r.passOnTarget, c.passOn) << c.name;
+  }
+}
+
+// Esc and MODE lead back to mode select from every row a user can stand on, through the rows that
+// only pass on (the part-drawing reset and the service exit, which have no Esc of their own).
+TEST_F(ScreenGraphTest, EveryRowOfBothGraphsIsLeftByEscOrMode) {
+  for (int model : {1, 4}) {
+    UseModel(model);
+    table = std::make_unique<ScreenTable>();
+    BuildScreenGraphForModel(*table);
+    int walked = 0;
+    for (int start = 1; start < ScreenTable::kRowCount; ++start) {
+      const ScreenRow& first = table->GetRow(start);
+      if (first.screen == nullptr || first.IsOverlay()) continue;
+      ++walked;
+      for (int key : {27, 333}) {
+        std::vector<int> path{start};
+        int row = start;
+        while (row != GraphRows::kSelectMode && path.size() <= 8) {
+          const int escaped = Follow(row, key);
+          const int next = escaped != row ? escaped : Follow(row, 135);
+          if (next == row) break;
+          row = next;
+          path.push_back(row);
+        }
+        std::string trail;
+        for (int r : path) trail += std::to_string(r) + " ";
+        EXPECT_EQ(row, GraphRows::kSelectMode) << "model " << model << " key " << key << ": " << trail;
+      }
+    }
+    EXPECT_GT(walked, 100) << "model " << model;
   }
 }
 

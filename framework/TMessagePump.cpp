@@ -12,6 +12,8 @@ TMessagePump MessagePump;
 namespace {
 
 constexpr int kTraceLines = 6;
+// The panel's feed override keys, which Alt with a letter cannot give.
+constexpr WPARAM kFeedOverrideUpKey = 376, kFeedOverrideDownKey = 377;
 
 // One trace for the process, shared by every pump.
 struct TraceRing {
@@ -64,6 +66,9 @@ int TMessagePump::WaitKey(MSG& msg) {
       WPARAM code = msg.wParam;
       if (code >= 97 && code <= 122) code -= 32;
       msg.wParam = code + 256;
+      // The panel's feed override keys have no letter: Alt+Page Up and Alt+Page Down stand for them.
+      if (code == VK_PRIOR) msg.wParam = kFeedOverrideUpKey;
+      if (code == VK_NEXT) msg.wParam = kFeedOverrideDownKey;
       return static_cast<int>(msg.wParam);
     }
   }

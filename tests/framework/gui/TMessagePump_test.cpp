@@ -60,6 +60,8 @@ TEST_F(MessagePumpTest, KeyReadFiltersRepeatsAndMapsAltKeys) {
       {WM_SYSKEYDOWN, 119, Repeat(1), 343},   // Alt+F8, like Alt+W
       {WM_SYSKEYDOWN, 122, Repeat(1), 346},   // Alt+F11
       {WM_SYSKEYDOWN, 123, Repeat(1), 379},   // Alt+F12 is not folded
+      {WM_SYSKEYDOWN, VK_PRIOR, Repeat(1), 376},  // Alt+Page Up: feed override up
+      {WM_SYSKEYDOWN, VK_NEXT, Repeat(1), 377},   // Alt+Page Down: feed override down
       {WM_SYSKEYDOWN, 'M', Repeat(3), 0},
       {WM_SYSKEYUP, 'A', Repeat(1), 0},
   };
@@ -164,7 +166,7 @@ TEST_F(MessagePumpTest, ReadsKeysTypedIntoAWindow) {
     bool alt;
     int expected;
   };
-  const Case cases[] = {{'G', false, 'G'}, {'A', true, 321}, {119, true, 343}};
+  const Case cases[] = {{'G', false, 'G'}, {'A', true, 321}, {119, true, 343}, {VK_NEXT, true, 377}};
   for (const Case& c : cases) {
     if (c.alt) qen::test::PressKey(VK_MENU);
     qen::test::TypeKey(c.key);

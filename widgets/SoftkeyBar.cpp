@@ -2,6 +2,8 @@
 
 #include "framework/KeyCodes.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kRaisedEdge = 5;
 constexpr int kSunkenEdge = 10;
@@ -9,6 +11,8 @@ constexpr COLORREF kGrey = 0xC0C0C0;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kEmbossShadow = 0x828282;
 constexpr int kFirstKeyNameText = 3;
+constexpr int kEdgeWidth = 2;  // a raised or sunken edge takes two pixels on each side
+constexpr int kMaximumLines = 8;
 }  // namespace
 
 LRESULT CSoftkeyButton::OnLButtonDown(WPARAM, LPARAM) {
@@ -29,18 +33,67 @@ LRESULT CSoftkeyButton::OnLButtonUp(WPARAM, LPARAM) {
 }
 
 void CSoftkeyButton::DrawText(const WCHAR* text, RECT* rect) {
+  const std::u16string label = Wrapped(text);
   if (drawState == eNormal) {
-    TWin::DrawText(text, rect);
+    TWin::DrawText(label.c_str(), rect);
   } else if (drawState == eGreyed) {
     const COLORREF previous = textColor;
     RECT shifted = *rect;
     OffsetRect(&shifted, 1, 1);
     textColor = kWhite;
-    TWin::DrawText(text, &shifted);
+    TWin::DrawText(label.c_str(), &shifted);
     textColor = kEmbossShadow;
-    TWin::DrawText(text, rect);
+    TWin::DrawText(label.c_str(), rect);
     textColor = previous;
   }
+}
+
+RECT CSoftkeyButton::LabelRoom() {
+  RECT room{0, 0, width, height};
+  if (window) GetClientRect(window, &room);
+  if (edge) InflateRect(&room, -kEdgeWidth, -kEdgeWidth);
+  return room;
+}
+
+SIZE CSoftkeyButton::LineExtent(const std::u16string& line) {
+  SIZE size{};
+  if (!window) return size;
+  HDC dc = ::GetDC(window);
+  HFONT font = ownFont ? ownFont : sharedFont;
+  HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+  GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+  if (previousFont) SelectObject(dc, previousFont);
+  ::ReleaseDC(window, dc);
+  return size;
+}
+
+std::u16string CSoftkeyButton::DrawnLabel() { return Wrapped(windowText.GetW()); }
+
+std::u16string CSoftkeyButton::Wrapped(const WCHAR* text) {
+  const std::u16string label = text ? text : u"";
+  const RECT room = LabelRoom();
+  const int roomWidth = room.right - room.left;
+  std::u16string wrapped;
+  std::size_t start = 0;
+  for (int lines = 0; start <= label.size() && lines < kMaximumLines; ++lines) {
+    const std::size_t end = std::min(label.find(u'\n', start), label.size());
+    std::u16string line = label.substr(start, end - start);
+    if (!line.empty() && LineExtent(line).cx > roomWidth) {
+      std::size_t best = std::u16string::npos;
+      int bestWidth = 0;
+      for (std::size_t space = line.find(u' '); space != std::u16string::npos; space = line.find(u' ', space + 1)) {
+        const int longer = std::max(LineExtent(line.substr(0, space)).cx, LineExtent(line.substr(space + 1)).cx);
+        if (best == std::u16string::npos || longer < bestWidth) {
+          best = space;
+          bestWidth = longer;
+        }
+      }
+      if (best != std::u16string::npos) line[best] = u'\n';
+    }
+    wrapped += (lines > 0 ? u"\n" : u"") + line;
+    start = end + 1;
+  }
+  return wrapped;
 }
 
 CSoftkeyBar::CSoftkeyBar(TWin* owner) : owner(owner) {}

@@ -5,6 +5,8 @@
 #include "framework/TString.h"
 #include "framework/TWin.h"
 
+#include <string>
+
 class CSoftkeyButton : public TWin {
  public:
   enum DrawState { eNormal = 1, eGreyed = 2, eBlank = 3 };
@@ -14,8 +16,19 @@ class CSoftkeyButton : public TWin {
   LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam) override;
   void DrawText(const WCHAR* text, RECT* rect) override;
 
+  // The label as the key shows it: a line wider than the key breaks at the space that keeps the
+  // longer of its two lines shortest.
+  std::u16string DrawnLabel();
+  // The size of one drawn line in the key's face.
+  SIZE LineExtent(const std::u16string& line);
+  // The room inside the key's edge.
+  RECT LabelRoom();
+
   int keyCode = 0;
   int drawState = eNormal;
+
+ private:
+  std::u16string Wrapped(const WCHAR* text);
 };
 
 class CSoftkeyBar {

@@ -17,6 +17,8 @@ void MakeStripField(CWidget& field, TWin* strip, const StripField& look) {
   field.SetFont("Arial", look.fontSize, look.fontWeight, 0);
   field.SetTextFormat(look.format);
   field.SetBackgroundColor(look.white ? kWhite : kGrey);
+  // Values written opaque (the run screen's pass, event and mode texts) keep the box's own colour.
+  field.SetTextBkColor(look.white ? kWhite : kGrey);
   if (look.sunken) field.SetEdge(kSunkenEdge);
   if (look.textId) field.SetTextFromRes(look.textId, TRANSPARENT);
   if (look.text) field.SetTextA(look.text, TRANSPARENT);

@@ -1,7 +1,9 @@
 #include "events/ProgramDoc.h"
+#include "tests/support/Screenshot.h"
 #include "tests/widgets/gui/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -141,3 +143,138 @@ TEST_F(LayoutTest, TheRunScreensShowTheReadoutTheStripsAndTheFixtureFieldsThePro
 }
 
 }  // namespace
+
+namespace {
+
+// Every line of every shown label lies inside its key's edge, in the face the key draws it with.
+std::string CutLabels(CSoftkeyBar& keys, const std::string& where) {
+  std::string cut;
+  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) {
+    CSoftkeyButton& key = keys.GetButton(i);
+    if (key.drawState == CSoftkeyButton::eBlank) continue;
+    const std::u16string label = key.DrawnLabel();
+    const RECT room = key.LabelRoom();
+    int lines = 0;
+    int lineHeight = 0;
+    std::size_t start = 0;
+    while (start <= label.size()) {
+      const std::size_t end = std::min(label.find(u'\n', start), label.size());
+      const std::u16string line = label.substr(start, end - start);
+      const SIZE size = key.LineExtent(line.empty() ? u"A" : line);
+      lineHeight = std::max<int>(lineHeight, size.cy);
+      ++lines;
+      if (!line.empty() && size.cx > room.right - room.left) {
+        cut += where + " F" + std::to_string(i + 1) + " \"" + qen::test::Narrow(line.c_str()) + "\" is " +
+               std::to_string(size.cx) + " wide in " + std::to_string(room.right - room.left) + "; ";
+      }
+      start = end + 1;
+    }
+    if (lines * lineHeight > room.bottom - room.top) {
+      cut += where + " F" + std::to_string(i + 1) + " has " + std::to_string(lines) + " lines; ";
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+// At 640 x 480 each key is 80 wide: a label too wide for one line goes on two, and none is cut.
+TEST_F(LayoutTest, EverySoftkeyLabelOfEveryLayoutFitsItsKey) {
+  using Layout = void (CMainWindow::*)();
+  struct Named {
+    const char* name;
+    Layout layout;
+  };
+#define QEN_LAYOUT(name) Named{#name, &CMainWindow::name}
+  const Named layouts[] = {
+      QEN_LAYOUT(LayoutInitScreen), QEN_LAYOUT(LayoutSelectMode), QEN_LAYOUT(LayoutDro),
+      QEN_LAYOUT(LayoutDroJog), QEN_LAYOUT(LayoutDroGoTo), QEN_LAYOUT(LayoutDroReturnAbs0),
+      QEN_LAYOUT(LayoutDroToolNum), QEN_LAYOUT(LayoutDroDoOne), QEN_LAYOUT(LayoutProg),
+      QEN_LAYOUT(LayoutSelectEvent), QEN_LAYOUT(LayoutSelect2DEvent), QEN_LAYOUT(LayoutSelectOvuEvent),
+      QEN_LAYOUT(LayoutSelectEventMore), QEN_LAYOUT(LayoutSelect2DEventMore), QEN_LAYOUT(LayoutProgPocket),
+      QEN_LAYOUT(LayoutProgProfile), QEN_LAYOUT(LayoutProgSubCopy), QEN_LAYOUT(LayoutProgEditor),
+      QEN_LAYOUT(LayoutEdit), QEN_LAYOUT(LayoutEditSearchEditHelp), QEN_LAYOUT(LayoutEditGCodeEdit),
+      QEN_LAYOUT(LayoutEditAction), QEN_LAYOUT(LayoutSetup), QEN_LAYOUT(LayoutSetupToolTable),
+      QEN_LAYOUT(LayoutSetupFixtureOffset), QEN_LAYOUT(LayoutSetupToolTableConfirm),
+      QEN_LAYOUT(LayoutSetupFixtureOffsetConfirm), QEN_LAYOUT(LayoutSetupRefPosn),
+      QEN_LAYOUT(LayoutServiceCodeValueEntry), QEN_LAYOUT(LayoutServiceCodeDro), QEN_LAYOUT(LayoutRun),
+      QEN_LAYOUT(LayoutRunStart), QEN_LAYOUT(LayoutRunStartRunOver), QEN_LAYOUT(LayoutProgIo),
+      QEN_LAYOUT(LayoutProgIoFind), QEN_LAYOUT(LayoutProgIoOpen), QEN_LAYOUT(LayoutProgIoPrompt),
+      QEN_LAYOUT(LayoutProgIoSave), QEN_LAYOUT(LayoutProgIoCopy), QEN_LAYOUT(LayoutProgIoDelete),
+      QEN_LAYOUT(LayoutProgIoBackup), QEN_LAYOUT(LayoutProgIoRename), QEN_LAYOUT(LayoutProgIoCreate),
+      QEN_LAYOUT(LayoutProgInOutRetrv),
+  };
+#undef QEN_LAYOUT
+  CMainWindow& main = GetMainWindow();
+  std::string cut;
+  for (int model : {1, 11, 15, 3, 13}) {
+    Use(model);
+    for (const Named& l : layouts) {
+      // A screen puts the arrow keys' face back when it is left, before the next one lays its keys out.
+      main.Softkeys.ResetArrowFont();
+      (main.*l.layout)();
+      cut += CutLabels(main.Softkeys, std::string(l.name) + " (model " + std::to_string(model) + ")");
+    }
+  }
+  // Labels the run, graphics and test screens set on their own: the ram jog, the path view and its
+  // views, tracking, the test menu.
+  const int ownLabels[] = {961, 962, 1292, 536, 543, 544, 545, 647, 648, 734, 735, 741, 742,
+                           539, 540, 541, 542, 1255, 1256, 1257, 1258, 1259, 1306};
+  main.Softkeys.ResetArrowFont();
+  main.Softkeys.EnableAllKeys();
+  for (int id : ownLabels) {
+    main.Softkeys.SetLabelById(0, id);
+    cut += CutLabels(main.Softkeys, "text " + std::to_string(id));
+  }
+  main.Softkeys.SetLabelText(0, u"RUN\nDEBUG");
+  cut += CutLabels(main.Softkeys, "test menu");
+  EXPECT_EQ(cut, "");
+}
+
+TEST_F(LayoutTest, ALongLabelIsShownOnTwoLinesInsideItsKey) {
+  CMainWindow& main = GetMainWindow();
+  Use(3);
+  main.LayoutSetup();  // the lathe's F1 TOOL TABLE and F4 TOOL GROUP
+  CSoftkeyButton& key = main.Softkeys.GetButton(0);
+  EXPECT_EQ(qen::test::Narrow(key.DrawnLabel().c_str()), "TOOL\nTABLE");
+  EXPECT_EQ(Label(0), "TOOL TABLE") << "the label text itself is kept";
+  qen::test::PumpPending();
+  key.Redraw();
+  // Black text stays clear of the key's edges and fills two separate bands of rows.
+  const qen::test::Screenshot shot = qen::test::CaptureWindow(key.GetHwnd());
+  const RECT inner{3, 3, shot.Width() - 3, shot.Height() - 3};
+  const RECT text = shot.Bounds(inner, 0x000000, 40);
+  ASSERT_FALSE(IsRectEmpty(&text));
+  EXPECT_GT(text.left, inner.left) << "cut on the left";
+  EXPECT_LT(text.right, inner.right) << "cut on the right";
+  int bands = 0;
+  bool inBand = false;
+  for (int y = inner.top; y < inner.bottom; ++y) {
+    const bool dark = shot.Count(RECT{inner.left, y, inner.right, y + 1}, 0x000000, 40) > 0;
+    if (dark && !inBand) ++bands;
+    inBand = dark;
+  }
+  EXPECT_EQ(bands, 2);
+  shot.SavePng(qen::test::OutputPath("softkey-two-lines.png"));
+}
+
+// The run screen writes its pass and event values opaque: they stay black on their white boxes.
+TEST_F(LayoutTest, RunStripValuesAreBlackOnTheirWhiteBoxes) {
+  CMainWindow& main = GetMainWindow();
+  Use(1);
+  main.LayoutSelectMode();  // the frame shown
+  main.LayoutRun();
+  for (int field : {CRunStatusStrip::eValue1, CRunStatusStrip::eValue3}) {
+    CLockedField& box = main.RunStrip.GetField(field);
+    box.SetTextA("88", OPAQUE);
+    qen::test::PumpPending();
+    box.Redraw();
+    qen::test::PumpPending();
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(box.GetHwnd());
+    const RECT inside{3, 3, shot.Width() - 3, shot.Height() - 3};
+    EXPECT_EQ(shot.Count(inside, 0x820000, 40), 0) << "no navy behind the value of field " << field;
+    EXPECT_GT(shot.Count(inside, 0x000000, 60), 10) << "the value of field " << field << " is shown";
+    EXPECT_GT(shot.Count(inside, 0xFFFFFF, 0), shot.Width() * shot.Height() / 3) << "white box " << field;
+    shot.SavePng(qen::test::OutputPath("run-strip-value-" + std::to_string(field) + ".png"));
+  }
+}

@@ -21,6 +21,7 @@ constexpr int kNotSetText = 151;
 constexpr int kSetText = 644;
 constexpr int kLimitsOffText = 157;
 constexpr int kTakeZPopupText = 137;
+constexpr int kLimitsAllZeroText = 4201;
 constexpr int kNextRowKey = 114, kPreviousRowKey = 115, kJogKey = 118;
 constexpr int kLeft = 0, kCentred = 1, kRight = 2;
 constexpr int kPopupCentred = 1;
@@ -223,6 +224,16 @@ void Setup_RefPosn_3LatheScreen::SendSoftLimits() {
 
 int Setup_RefPosn_LimitsOnOffScreen::Action(int, int) {
   SysStat& status = GetSysStat();
+  // Limits of 0 everywhere would hold every axis at 0: they are not switched on before they are entered.
+  bool anyLimit = false;
+  for (SysStat::ReferenceField field :
+       {SysStat::LimitZ, SysStat::LimitX1, SysStat::LimitX2, SysStat::LimitY1, SysStat::LimitY2}) {
+    if (status.GetReference(field) != 0.0) anyLimit = true;
+  }
+  if (!status.AreLimitsOn() && !anyLimit) {
+    GetMainWindow().Popup.ShowTextById(kLimitsAllZeroText, kPopupCentred, 0);
+    return ScreenResult::PassOn;
+  }
   status.SetLatheLimitsOn(!status.AreLimitsOn());
   RefPosnScreen& shown = SysStat::IsLathe() ? static_cast<RefPosnScreen&>(Setup_RefPosn_3Lathe)
                                             : static_cast<RefPosnScreen&>(Setup_RefPosn);

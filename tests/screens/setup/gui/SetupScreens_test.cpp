@@ -218,6 +218,24 @@ TEST_F(SetupScreenTest, MillRowOneAsksForTheZPositionInThePopup) {
   EXPECT_EQ(Prompt(), Text(152) + ":");
 }
 
+TEST_F(SetupScreenTest, SoftLimitsThatAreAllZeroAreNotSwitchedOn) {
+  for (int model : {Mill, TwoAxisMill, Lathe}) {
+    Fresh();
+    for (SysStat::ReferenceField f : {SysStat::LimitZ, SysStat::LimitX1, SysStat::LimitX2, SysStat::LimitY1,
+                                      SysStat::LimitY2}) {
+      GetSysStat().SetReference(f, 0.0);
+    }
+    OpenReferenceRow(model, 1);
+    Press(F1);
+    EXPECT_FALSE(GetSysStat().AreLimitsOn()) << model;
+    EXPECT_EQ(MainScreenTable.GetCurrent(), RefPosnRow) << model;
+    CMainWindow& main = GetMainWindow();
+    EXPECT_TRUE(main.Popup.IsVisible()) << model;
+    EXPECT_EQ(qen::test::Narrow(main.Popup.GetLastText()), Text(4201)) << model;
+    Press(Esc);
+  }
+}
+
 TEST_F(SetupScreenTest, EnteringALimitOrTheSwitchShowsTheLimitRows) {
   struct Case {
     const char* name;

@@ -249,8 +249,16 @@
   X(ServiceCode_OperatorDefault_More_F2) \
   X(ServiceCode_MachineSetUp_More_More_F7) \
 
+// A screen whose own behaviour is not built: it shows no soft keys of the screen before it and says
+// that Esc or MODE leads back.
+class NotBuiltScreen : public Screen {
+ public:
+  void InitProc() override;
+  void Leave() override;
+};
+
 #define QEN_DECLARE_OPERATOR_SCREEN(name) \
-  class name##Screen final : public Screen {}; \
+  class name##Screen final : public NotBuiltScreen {}; \
   extern name##Screen name;
 QEN_OPERATOR_SCREENS(QEN_DECLARE_OPERATOR_SCREEN)
 #undef QEN_DECLARE_OPERATOR_SCREEN

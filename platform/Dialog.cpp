@@ -172,8 +172,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   RECT measure{0, 0, std::max(200, screenWidth * 2 / 3), 0};
   DrawText(screen, state.text.c_str(), -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   ReleaseDC(nullptr, screen);
-  const int width = std::min(screenWidth, std::max({measure.right + 2 * kMargin, buttonsWidth + 2 * kMargin, 160}));
-  const int height = std::min(screenHeight, kCaptionHeight + 3 * kMargin + static_cast<int>(measure.bottom) + kButtonHeight + 2);
+  // The box's own border takes from its client area: added here, the widest line keeps its room and
+  // is not broken onto a line the box has no room for.
+  const int frame = 2 * GetSystemMetrics(SM_CXBORDER);
+  const int width = std::min(screenWidth, frame + std::max({static_cast<int>(measure.right) + 2 * kMargin,
+                                                            buttonsWidth + 2 * kMargin, 160}));
+  const int height = std::min(screenHeight, frame + kCaptionHeight + 3 * kMargin + static_cast<int>(measure.bottom) +
+                                                kButtonHeight + 2);
   HWND box = CreateWindowEx(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kBoxClass, state.caption.c_str(), WS_POPUP | WS_BORDER,
                             (screenWidth - width) / 2, (screenHeight - height) / 2, width, height, nullptr, nullptr,
                             nullptr, nullptr);

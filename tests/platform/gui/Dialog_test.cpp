@@ -1,8 +1,10 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -87,6 +89,58 @@ TEST_F(DialogTest, TheBoxShowsItsTextAndButtons) {
   person.join();
   EXPECT_GT(inkInText.load(), 50);
   EXPECT_GT(buttonFace.load(), 1000);
+}
+
+// A box whose widest line fills it shows that line whole and its last line too, as the language-file
+// error does.
+TEST_F(DialogTest, TheBoxKeepsItsWidestLineWholeAndShowsItsLastLine) {
+  const char* first = "The Language file specified in QENConfig.ini";
+  std::atomic<int> bands{0};
+  std::atomic<int> firstBandWidth{0};
+  std::thread person([&] {
+    HWND box = WaitForBox("MLS ERROR");
+    if (!box) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      DisplaySync();
+      const qen::test::Screenshot shot = qen::test::CaptureWindow(box);
+      // The text lies between the title bar and the button.
+      const RECT body{3, 22, shot.Width() - 3, shot.Height() - 40};
+      int found = 0;
+      int width = 0;
+      bool inBand = false;
+      for (int y = body.top; y < body.bottom; ++y) {
+        const RECT row{body.left, y, body.right, y + 1};
+        const bool ink = shot.Count(row, RGB(0, 0, 0), 80) > 0;
+        if (ink && !inBand) ++found;
+        if (ink && found == 1) {
+          const RECT r = shot.Bounds(row, RGB(0, 0, 0), 80);
+          width = std::max<int>(width, r.right - r.left);
+        }
+        inBand = ink;
+      }
+      bands = found;
+      firstBandWidth = width;
+      if (found >= 2 || std::chrono::steady_clock::now() > deadline) {
+        shot.SavePng(qen::test::OutputPath("message_box_mls.png"));
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    qen::test::TypeKey(VK_RETURN);
+  });
+  const std::string text = std::string(first) + "\ncould not be found.";
+  EXPECT_EQ(MessageBox(nullptr, text.c_str(), "MLS ERROR", MB_OK), IDOK);
+  person.join();
+  HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  HDC screen = GetDC(nullptr);
+  SelectObject(screen, font);
+  SIZE firstLine{};
+  GetTextExtentPoint32(screen, first, static_cast<int>(std::strlen(first)), &firstLine);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  EXPECT_EQ(bands.load(), 2) << "two lines, neither broken nor cut";
+  EXPECT_GE(firstBandWidth.load(), firstLine.cx - 6) << "the first line whole on one line";
 }
 
 }  // namespace

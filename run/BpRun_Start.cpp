@@ -49,6 +49,7 @@ constexpr int PathViewKeysText = 536, PausedText = 676, ToolText = 820, ToolPres
 constexpr int ToolKindSeparatorText = 117, ReadyToChangeText = 1031, ToolPressGoTwoAxisText = 1166;
 constexpr int SetZText = 1262, CheckZText = 1263, RamJogKeyText = 1292, RamJogMessageText = 1300;
 constexpr int RamUpText = 961, RamDownText = 962, ExitText = 11;
+constexpr int ToolNotInTableText = 4203;
 constexpr int ToolKindTexts[9] = {1328, 1337, 1329, 1330, 1331, 1332, 1333, 1334, 1335};
 
 // The preprocessing of the last Enter ended without its run file.
@@ -571,8 +572,13 @@ void BpRun_Start::OnTrigger_ServoStopped() {
       if (IsTwoAxisMillWithQuill3()) Keys().EnableKey(2);
       const double diameter = status.GetToolTable().GetRecord(toolChangeTool).GetDiameter();
       const int kind = status.GetToolKind(toolChangeTool);
-      text += ", " + status.FormatAxisValue(diameter, 'Q') + " " + Text(ToolKindSeparatorText) + " ";
-      if (kind >= 1 && kind <= 9) text += Text(ToolKindTexts[kind - 1]);
+      // A tool the table does not hold (a G-code file brings none) has no diameter or type to show.
+      if (kind >= 1 && kind <= 9) {
+        text += ", " + status.FormatAxisValue(diameter, 'Q') + " " + Text(ToolKindSeparatorText) + " " +
+                Text(ToolKindTexts[kind - 1]);
+      } else {
+        text += ", " + Text(ToolNotInTableText);
+      }
       const bool twoAxisPrompt = SysStat::IsTwoAxisMill() || !config.HasModelOptionB();
       text += "\n" + Text(ReadyToChangeText) + Text(twoAxisPrompt ? ToolPressGoTwoAxisText : ToolPressGoText);
     } else {

@@ -217,6 +217,17 @@ TEST_F(RunScreenGuiTest, ToolChangeAndProgramStopWaitForGoAndTheRunEndsWithKey68
     return Run_Start.IsWaitingForToolChange() && Run_Start.GetToolChangeTool() == 2 && GetSlave().IsStopped();
   })) << "the tool change holds the run: " << State();
   EXPECT_FALSE(Visited({30, 15, -1})) << "nothing after the tool change ran before GO";
+  // A G-code file brings no tool table: the prompt says so instead of a diameter of 0 and no type.
+  std::string toolLine = GetLanguageText(820);
+  toolLine += "2, ";
+  toolLine += GetLanguageText(4203);
+  toolLine += "\n";
+  auto message = [] {
+    std::string text;
+    for (const WCHAR* c = GetMainWindow().GetMessageText(); c && *c; ++c) text.push_back(static_cast<char>(*c));
+    return text;
+  };
+  EXPECT_TRUE(HandleKeysUntil([&] { return message().rfind(toolLine, 0) == 0; })) << message();
   SaveScreen("run-screen-tool-change.png");
 
   Press(GoKey);

@@ -65,6 +65,8 @@ int DrawRunFile(std::FILE* runFile, long endPosition, COpenGLWindow* view, CGeoP
       }
     }
     record->Draw(view, current, maxCorner, minCorner, offset);
+    // The run ends at the program end; sections after it are cut only where a call reaches them.
+    if (record->GetEventType() == eM30) break;
   }
 
   if (estimate) {

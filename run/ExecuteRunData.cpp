@@ -129,6 +129,8 @@ int RunExecution::Run() {
     }
     if (RunStopped()) break;
     result = ExecuteRecord(read);
+    // The program ends here; what follows runs only when a call reaches it.
+    if (read.type == eM30) break;
   }
   return result;
 }
@@ -182,6 +184,7 @@ int RunExecution::RunSection(long end) {
     }
     if (RunStopped()) return 0;
     if (const int result = ExecuteRecord(read)) return result;
+    if (read.type == eM30) return 0;
   }
   return 0;
 }

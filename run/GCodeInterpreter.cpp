@@ -1,6 +1,7 @@
 #include "run/GCodeInterpreter.h"
 
 #include <array>
+#include <charconv>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -8,11 +9,16 @@
 
 #include "framework/TString.h"
 #include "run/InterpreterState.h"
+#include "run/RunMessage.h"
 
 namespace {
 
 constexpr int MaxBlockText = 255;
 constexpr double MillimetresPerInch = 25.4;
+// The board counts 6400 steps a millimetre in 32 bits; a longer length cannot be commanded.
+constexpr double MaxLength = 2147483647.0 / 6400.0;
+// Feeds and values taken as written: far beyond any machine, still well inside a double.
+constexpr double MaxValue = 1e9;
 
 using WordHandler = void (*)(CInterpreterState&, TString&);
 
@@ -30,9 +36,54 @@ double ReadNumber(TString& line) {
   return value;
 }
 
+// What follows a word's letter, looked at before the scanner reads it: nothing, a plain decimal
+// number, or text that reads as some other number (1.2.3, a lone sign, 1E5 whose exponent the scanner
+// would take for an E word).
+enum class Digits { Number, Missing, Unreadable };
+
+Digits LookAtNumber(const TString& line, double& value) {
+  const char* p = line.GetText() + line.GetPosition();
+  const char* end = line.GetText() + line.GetLength();
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const char* first = p;
+  while (p < end && TString::IsNumberChar(*p)) ++p;
+  if (p == first) return Digits::Missing;
+  const char* digits = *first == '+' ? first + 1 : first;
+  const auto parsed = std::from_chars(digits, p, value);
+  if (parsed.ec != std::errc() || parsed.ptr != p || !std::isfinite(value)) return Digits::Unreadable;
+  if (p + 1 < end && (*p == 'e' || *p == 'E') && (std::isdigit(static_cast<unsigned char>(p[1])) || p[1] == '-' || p[1] == '+')) {
+    return Digits::Unreadable;
+  }
+  return Digits::Number;
+}
+
+void Refuse(CInterpreterState& state, int textId) {
+  if (state.refusal != 0) return;
+  state.refusal = textId;
+  state.refusalBlock = state.current.numbered ? state.current.N.value : 0;
+}
+
+// The number of a word whose letter moves or sets something: a missing number does not read as 0
+// there, and a number the machine or the record cannot hold is refused.
+double ReadValue(CInterpreterState& state, TString& line, double limit) {
+  double value = 0;
+  const Digits digits = LookAtNumber(line, value);
+  line.ReadDouble(value);
+  if (digits == Digits::Missing) Refuse(state, RunTextWordWithoutNumber);
+  if (digits == Digits::Unreadable || !(std::fabs(value) < limit)) Refuse(state, RunTextNumberNotHeld);
+  return value;
+}
+
+// Whole numbers (S, T, N, P, L) must not reach the bounds of an int, where they would be held there.
+int ReadWhole(CInterpreterState& state, TString& line) {
+  return TruncateWord(ReadValue(state, line, static_cast<double>(INT_MAX)));
+}
+
 double ReadLength(CInterpreterState& state, TString& line) {
-  const double value = ReadNumber(line);
-  return state.metric ? value : value * MillimetresPerInch;
+  const double value = ReadValue(state, line, MaxValue);
+  const double length = state.metric ? value : value * MillimetresPerInch;
+  if (!(std::fabs(length) < MaxLength)) Refuse(state, RunTextNumberNotHeld);
+  return length;
 }
 
 // The unread rest of the line without its line end, at most the block text's size.
@@ -48,7 +99,7 @@ std::string RestOfLine(const TString& line) {
 
 void OnWordG(CInterpreterState& state, TString& line) {
   CBlockWords& block = state.current;
-  const int code = TruncateWord(ReadNumber(line));
+  const int code = TruncateWord(ReadValue(state, line, MaxValue));
   if ((code >= 0 && code <= 3) || (code >= 5 && code <= 9)) {
     block.motion.Set(code);
   } else if (code == 4) {
@@ -96,7 +147,7 @@ void ReadProgramStopText(CInterpreterState& state, TString& line) {
 
 void OnWordM(CInterpreterState& state, TString& line) {
   CBlockWords& block = state.current;
-  const double number = ReadNumber(line);
+  const double number = ReadValue(state, line, MaxValue);
   if (number == 6) {
     block.M6.given = true;
   } else if (number == 7) {
@@ -113,22 +164,36 @@ void OnWordM(CInterpreterState& state, TString& line) {
   }
 }
 
+// N without digits reads 0 as the scanner always did: it only labels the block.
 void OnWordN(CInterpreterState& state, TString& line) {
-  state.current.N.Set(TruncateWord(ReadNumber(line)));
+  double value = 0;
+  const Digits digits = LookAtNumber(line, value);
+  value = ReadNumber(line);
+  if (digits != Digits::Missing && (digits == Digits::Unreadable || !(std::fabs(value) < INT_MAX))) {
+    Refuse(state, RunTextNumberNotHeld);
+  }
+  state.current.N.Set(TruncateWord(value));
+  state.current.numbered = true;
   state.current.text = RestOfLine(line);
 }
 
-void OnWordT(CInterpreterState& state, TString& line) { state.current.T.Set(TruncateWord(ReadNumber(line))); }
-void OnWordF(CInterpreterState& state, TString& line) { state.current.F.Set(ReadLength(state, line)); }
+void OnWordT(CInterpreterState& state, TString& line) { state.current.T.Set(ReadWhole(state, line)); }
+
+void OnWordF(CInterpreterState& state, TString& line) {
+  const double value = ReadValue(state, line, MaxValue);
+  if (value < 0) Refuse(state, RunTextNumberNotHeld);
+  state.current.F.Set(state.metric ? value : value * MillimetresPerInch);
+}
 
 void OnWordS(CInterpreterState& state, TString& line) {
-  double speed = ReadNumber(line);
+  double speed = ReadValue(state, line, static_cast<double>(INT_MAX));
+  if (speed < 0) Refuse(state, RunTextNumberNotHeld);
   // Surface speed written in feet per minute is held in metres per minute.
   if (!state.metric && state.previous.spindleMode.value == 96) speed *= 0.3048;
   state.current.S.Set(TruncateWord(speed));
 }
 
-void OnWordD(CInterpreterState& state, TString& line) { state.current.D.Set(ReadNumber(line)); }
+void OnWordD(CInterpreterState& state, TString& line) { state.current.D.Set(ReadValue(state, line, MaxValue)); }
 void OnWordE(CInterpreterState& state, TString& line) { state.current.E.Set(ReadNumber(line)); }
 void OnWordX(CInterpreterState& state, TString& line) { state.current.X.Set(ReadLength(state, line)); }
 void OnWordY(CInterpreterState& state, TString& line) { state.current.Y.Set(ReadLength(state, line)); }
@@ -136,9 +201,18 @@ void OnWordZ(CInterpreterState& state, TString& line) { state.current.Z.Set(Read
 void OnWordI(CInterpreterState& state, TString& line) { state.current.I.Set(ReadLength(state, line)); }
 void OnWordJ(CInterpreterState& state, TString& line) { state.current.J.Set(ReadLength(state, line)); }
 void OnWordK(CInterpreterState& state, TString& line) { state.current.K.Set(ReadLength(state, line)); }
-void OnWordL(CInterpreterState& state, TString& line) { state.current.L.Set(TruncateWord(ReadNumber(line))); }
-void OnWordP(CInterpreterState& state, TString& line) { state.current.P.Set(TruncateWord(ReadNumber(line))); }
-void OnWordQ(CInterpreterState& state, TString& line) { state.current.Q.Set(ReadLength(state, line)); }
+void OnWordL(CInterpreterState& state, TString& line) { state.current.L.Set(ReadWhole(state, line)); }
+void OnWordP(CInterpreterState& state, TString& line) { state.current.P.Set(ReadWhole(state, line)); }
+// Q is only skipped when it has no number; a number it has must still be one the record holds.
+void OnWordQ(CInterpreterState& state, TString& line) {
+  double value = 0;
+  if (LookAtNumber(line, value) == Digits::Missing) {
+    state.current.Q.Set(0);
+    ReadNumber(line);
+    return;
+  }
+  state.current.Q.Set(ReadLength(state, line));
+}
 void OnWordR(CInterpreterState& state, TString& line) { state.current.R.Set(ReadLength(state, line)); }
 
 void OnUnknownWord(CInterpreterState&, TString& line) { ReadNumber(line); }
@@ -241,7 +315,9 @@ void DispatchWords(CInterpreterState& state, TString& line) {
 }
 
 int AssembleBlock(CInterpreterState& state, TString& out) {
-  const int status = state.BuildRunRecord(out);
+  const int refused = state.refusal;
+  state.refusal = 0;
+  const int status = refused ? refused : state.BuildRunRecord(out);
   state.previous = state.current;
   state.current.ClearGiven();
   return status;

@@ -49,6 +49,7 @@ class CBlockWords {
   RealWord F, X, Y, Z;
   RealWord spare[3];  // never filled by a word
   RealWord D, E, I, J, K, Q, R, returnLevel;
+  bool numbered = false;  // the block's own line holds an N word
 };
 
 class CInterpreterState {
@@ -61,6 +62,11 @@ class CInterpreterState {
   CBlockWords previous;
   CBlockWords current;
   unsigned char metric = 0;  // 1 millimetres, 0 inches
+  // The text id that refuses the block being read (0: none); the first word at fault sets it.
+  int refusal = 0;
+  int refusalBlock = 0;  // the N of the line where it was found, 0 when the line had none before it
+  // Lines of the G-code file read so far, so that a refusal names its line.
+  int fileLines = 0;
 
  private:
   void BuildMCodeRecords(TString& out);

@@ -11,6 +11,7 @@
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
 #include "run/RunMessage.h"
+#include "run/ArcCheck.h"
 
 namespace {
 
@@ -60,14 +61,16 @@ struct Joined {
 
 }  // namespace
 
-void CRecordRing::Push(const std::string& stream) {
+void CRecordRing::Push(const std::string& stream, const RunLocation& where) {
   slots[tail] = stream;
+  places[tail] = where;
   tail = (tail + 1) % Capacity;
   ++count;
 }
 
-std::string CRecordRing::Pop() {
+std::string CRecordRing::Pop(RunLocation* where) {
   std::string out = std::move(slots[head]);
+  if (where) *where = places[head];
   slots[head].clear();
   head = (head + 1) % Capacity;
   --count;
@@ -126,13 +129,17 @@ void CCutterCompensator::WriteLine(const double end[3], std::string& output) {
   Copy3(lastCompensated, end);
 }
 
-void CCutterCompensator::WriteArc(const double end[3], const double centre[3], int direction, std::string& output) {
+bool CCutterCompensator::WriteArc(const double end[3], const double centre[3], int direction, std::string& output) {
+  // The tool-centre arc starts where the last written record ended; an entry that starts the
+  // compensation on the arc itself would otherwise run an arc of a third radius with a step at each end.
+  if (!ArcRadiiAgree(17, lastCompensated, end, centre)) return false;
   if (direction == 0) {
     Append(output, CRDG02(end[0], end[1], end[2], centre[0], centre[1], centre[2]));
   } else {
     Append(output, CRDG03(end[0], end[1], end[2], centre[0], centre[1], centre[2]));
   }
   Copy3(lastCompensated, end);
+  return true;
 }
 
 CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, const double end[3],
@@ -292,7 +299,9 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
     if (!ok) return eGeometryFailed;
     const double to[3] = {joined.end[0], joined.end[1], target[2]};
     WriteLine(to, output);
-    if (joined.cornerMade) WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output);
+    if (joined.cornerMade && !WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output)) {
+      return eGeometryFailed;
+    }
   }
   SetLastPoint(target);
   return eDone;
@@ -301,7 +310,13 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
 int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction,
                               std::string& output) {
   if (side == 0) {
-    WriteArc(target, centre, direction, output);
+    // Uncompensated arcs were checked as programmed; the written start is the programmed one.
+    if (direction == 0) {
+      Append(output, CRDG02(target[0], target[1], target[2], centre[0], centre[1], centre[2]));
+    } else {
+      Append(output, CRDG03(target[0], target[1], target[2], centre[0], centre[1], centre[2]));
+    }
+    Copy3(lastCompensated, target);
     SetLastPoint(target);
     return eDone;
   }
@@ -329,14 +344,17 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
     if (!ok) return eGeometryFailed;
   }
   const double to[3] = {joined.end[0], joined.end[1], target[2]};
-  WriteArc(to, centre, direction, output);
-  if (joined.cornerMade) WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output);
+  if (!WriteArc(to, centre, direction, output)) return eGeometryFailed;
+  if (joined.cornerMade && !WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output)) {
+    return eGeometryFailed;
+  }
   SetLastPoint(target);
   return eDone;
 }
 
 int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
-  const std::string stored = ring.Pop();
+  RunLocation where;
+  const std::string stored = ring.Pop(&where);
   const auto record = ReadStored(stored);
   int status = eDone;
   if (!record) {
@@ -387,15 +405,19 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         break;
     }
   }
-  if (status != eDone) ShowRunMessage(RunTextCompensationFailed, label, 2);
+  if (status != eDone) {
+    if (where.block == 0 && where.line == 0) where.block = label;
+    ShowRunRefusal(RunTextCompensationFailed, where);
+  }
   return status;
 }
 
-int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status) {
+int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status,
+                  const RunLocation& where) {
   const int pending = buffer.ring.Pending();
   status = CCutterCompensator::eDone;
   if (!stream.empty()) {
-    buffer.ring.Push(stream);
+    buffer.ring.Push(stream, where);
     if (buffer.ring.Count() < CRecordRing::Capacity) return pending;
   }
   if (buffer.ring.Count() > 0) status = compensator.ProcessOne(buffer.ring, buffer.output);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "run/RunMessage.h"
+
 class CInterpreterState;
 class TString;
 
@@ -15,8 +17,9 @@ class CRecordRing {
   static constexpr int Capacity = 64;
 
   // The caller never lets the count pass the capacity.
-  void Push(const std::string& stream);
-  std::string Pop();
+  // Each record keeps the place of the block that made it, for the compensator's refusals.
+  void Push(const std::string& stream, const RunLocation& where = {});
+  std::string Pop(RunLocation* where = nullptr);
   // Peeking walks from the head without taking; false at the tail.
   bool PeekFirst(std::string& out);
   bool PeekNext(std::string& out);
@@ -26,6 +29,7 @@ class CRecordRing {
 
  private:
   std::string slots[Capacity];
+  RunLocation places[Capacity];
   int head = 0;
   int tail = 0;
   int peek = 0;
@@ -56,7 +60,8 @@ class CCutterCompensator {
   int OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction, std::string& output);
   void WriteLine(const double end[3], std::string& output);
   void WriteRapid(const double end[3], std::string& output);
-  void WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
+  // False, writing nothing, for an arc whose radii from the written start and to its end disagree.
+  bool WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
   void SetLastPoint(const double point[3]);
 
   double radius = 0;
@@ -75,7 +80,8 @@ class CLookAheadBuffer {
 // Queues a stored record (an empty stream asks for a flush) and releases the oldest record once the
 // window is full; returns the pending count before the call. A failure of the compensator is
 // returned in status.
-int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status);
+int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status,
+                  const RunLocation& where = {});
 
 // Moves the released records into out; returns the number of bytes moved.
 int TakeReleasedRecords(CLookAheadBuffer& buffer, std::string& out);

@@ -9,6 +9,7 @@
 #include "run/InterpreterState.h"
 #include "run/RunProgress.h"
 #include "run/RunMessage.h"
+#include "run/SectionCheck.h"
 
 namespace {
 
@@ -26,14 +27,23 @@ bool NextSourceLine(TString& source, std::string& line) {
   return true;
 }
 
-// A line of the file with its line end. A longer line would be cut into pieces that read as other
-// words (X12345 as X123 and 45), so it is refused.
+// A line of the file with its line end: LF, CR LF, or a lone CR, as older editors end lines. A longer
+// line would be cut into pieces that read as other words (X12345 as X123 and 45), so it is refused.
 LineRead NextFileLine(std::FILE* file, std::string& line) {
   line.clear();
   int c;
   while ((c = getc_unlocked(file)) != EOF) {
     line += static_cast<char>(c);
     if (c == '\n') return LineRead::Line;
+    if (c == '\r') {
+      const int next = getc_unlocked(file);
+      if (next == '\n') {
+        line += '\n';
+      } else if (next != EOF) {
+        ungetc(next, file);
+      }
+      return LineRead::Line;
+    }
     if (static_cast<int>(line.size()) >= MaxFileLine) return LineRead::TooLong;
   }
   return line.empty() ? LineRead::End : LineRead::Line;
@@ -47,11 +57,20 @@ bool HoldsControlCharacters(const std::string& line) {
   return false;
 }
 
+// The record lines of a conversational program file ("SECTION\t\tHEADER", "BEGREC\t\t1"): such a
+// file read as G-code would run as a string of moves to 0.
+bool IsProgramFileRecord(const std::string& line) {
+  for (const char* keyword : {"SECTION\t", "BEGREC\t", "ENDREC\t"}) {
+    if (line.rfind(keyword, 0) == 0) return true;
+  }
+  return false;
+}
+
 bool StopRequested() { return GetSysStat().IsStopRequested(); }
 
 // Hands every record of the factory's output to the look-ahead buffer and writes what it releases.
 bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
-                 std::FILE* runFile) {
+                 std::FILE* runFile, const RunLocation& where) {
   const char* data = records.GetText();
   const int size = records.GetLength();
   int offset = 0;
@@ -62,7 +81,7 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
     const std::string stored(data + offset, static_cast<size_t>(4 + length));
     offset += 4 + length;
     int status;
-    FeedLookAhead(buffer, compensator, stored, status);
+    FeedLookAhead(buffer, compensator, stored, status, where);
     if (status != CCutterCompensator::eDone) return false;
     bool failed = false;
     ParseFileToRunData(buffer, runFile, failed);
@@ -101,6 +120,13 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   if (!gcode) return !StopRequested();
 
   TString records;
+  CSectionCheck sections;
+  // Where the block just assembled stands: its own N, else its line of the file (none for the lines
+  // of the text source).
+  bool fromFile = false;
+  auto placeOf = [&](const CBlockWords& block) {
+    return RunLocation{block.numbered ? block.N.value : 0, fromFile ? state.fileLines : 0};
+  };
   // Returns false when the block or one of its records is refused.
   auto interpret = [&](const std::string& text) {
     TString line;
@@ -108,28 +134,40 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     DispatchWords(state, line);
     records.SetLength(0);
     records.Seek(0);
+    // A word at fault names the N written before it: a later "N" of the same line may be the fault.
+    const bool wordRefused = state.refusal != 0;
     if (const int refused = AssembleBlock(state, records)) {
-      ShowRunMessage(refused, state.previous.N.value, 2);
+      RunLocation where = placeOf(state.previous);
+      if (wordRefused) where.block = state.refusalBlock;
+      ShowRunRefusal(refused, where);
       return false;
     }
     return true;
   };
 
-  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile));
+  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile, RunLocation{}));
   std::string text;
   // Where the next file line starts, counted rather than asked of the file at every line.
   long nextLineStart = std::ftell(gcode);
+  bool fileEnded = false;
   while (ok && !StopRequested()) {
     const long lineStart = nextLineStart;
-    if (!NextSourceLine(textSource, text)) {
+    // A scan stops before the start block: the run begins at that block's start point.
+    const CInterpreterState before = startBlock ? state : CInterpreterState{};
+    fromFile = !NextSourceLine(textSource, text);
+    if (fromFile) {
       const LineRead read = NextFileLine(gcode, text);
       nextLineStart += static_cast<long>(text.size());
-      if (read == LineRead::End) break;
+      if (read == LineRead::End) {
+        fileEnded = true;
+        break;
+      }
+      ++state.fileLines;
       const int refused = read == LineRead::TooLong           ? RunTextLineTooLong
-                          : HoldsControlCharacters(text) ? RunTextNotGCode
+                          : HoldsControlCharacters(text) || IsProgramFileRecord(text) ? RunTextNotGCode
                                                          : 0;
       if (refused) {
-        ShowRunMessage(refused, state.previous.N.value, 2);
+        ShowRunRefusal(refused, RunLocation{0, state.fileLines});
         ok = false;
         break;
       }
@@ -138,13 +176,26 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       ok = false;
       break;
     }
-    if (startBlock && state.previous.N.value == startBlock) {
+    if (startBlock && state.previous.numbered && state.previous.N.value == startBlock) {
       std::fseek(gcode, lineStart, SEEK_SET);
+      const CBlockWords reached = state.previous;
+      state = before;
+      // The block's label keeps its own text.
+      state.current.text = reached.text;
+      state.current.comment = reached.comment;
       compensator.StoreRestartPosition(state);
       startState = state;
       break;
     }
-    if (runFile && !PassRecords(records, buffer, compensator, runFile)) ok = false;
+    if (fromFile) sections.NoteBlock(state.previous, placeOf(state.previous));
+    if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous))) ok = false;
+  }
+  if (ok && fileEnded && runFile) {
+    RunLocation where;
+    if (const int refused = sections.Finish(where)) {
+      ShowRunRefusal(refused, where);
+      ok = false;
+    }
   }
   while (ok && runFile && !StopRequested()) {
     int status;

@@ -88,6 +88,8 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
   double refY = 0.0;
   double refZ = 0.0;
   status.GetRefPosition(&refX, &refY, &refZ);
+  // In a drilling cycle the tool stands at the return level above the last hole, not at its bottom.
+  const double z = block.cannedCycle.value != 80 ? block.returnLevel.value : block.Z.value;
 
   out.Append("T").AppendInt(block.T.value < 1 ? 1 : block.T.value).Append(" M06\n");
   if (block.S.value != 0) {
@@ -101,13 +103,14 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
     out.Append("F").AppendDouble(block.F.value * scale).Append("\n");
   }
   if (!lathe && !SysStat::IsTwoAxisMill()) {
-    out.Append("G1 Z").AppendDouble(block.Z.value * scale).Append("\n");
-    return;
+    out.Append("G1 Z").AppendDouble(z * scale).Append("\n");
+  } else if (!lathe && !status.IsTrialRun()) {
+    out.Append("M00 (Set Z)\n");
   }
-  if (!lathe && !status.IsTrialRun()) out.Append("M00 (Set Z)\n");
-  // The rapid above left the machine in rapid mode; a feed block without its own motion word would
-  // then cut at rapid.
-  if (block.motion.value == 1) out.Append("G1\n");
+  // The preamble's own moves leave rapid or feed in force: the block and those after it that carry on
+  // the program's motion (a modal arc among them) get it back, and a drilling cycle starts again.
+  out.Append("G").AppendInt(block.motion.value).Append("\n");
+  if (block.cannedCycle.value != 80) out.Append("G").AppendInt(block.cannedCycle.value).Append("\n");
 }
 
 }  // namespace
@@ -361,6 +364,9 @@ int CPreprocessProgram::RunProc(TString* gcodePath, TString* runFilePath) {
     if (next != EOF) {
       std::ungetc(next, gcode.get());
       BuildRestartPreamble(start, preamble);
+      // The preamble's moves are plain moves, not holes of the cycle the block carries on.
+      start.previous.cannedCycle.value = 80;
+      start.current.cannedCycle.value = 80;
       start.previous.N.value = startBlock - 1;
       start.current.N.Set(startBlock);
       start.current.S.value = start.previous.S.value + 1;

@@ -17,7 +17,38 @@ void LogUnshown(const char* line) {
   std::fprintf(stderr, "%s\n", line);
 }
 
+std::function<void(int, const RunLocation&)>& RefusalSink() {
+  static std::function<void(int, const RunLocation&)> sink;
+  return sink;
+}
+
 }  // namespace
+
+std::string DescribeLocation(const RunLocation& where) {
+  if (where.block != 0) return "N" + std::to_string(where.block);
+  if (where.line != 0) return "line " + std::to_string(where.line);
+  return std::string();
+}
+
+void SetRunRefusalSink(std::function<void(int, const RunLocation&)> sink) { RefusalSink() = std::move(sink); }
+
+int ShowRunRefusal(int textId, const RunLocation& where) {
+  const std::string place = DescribeLocation(where);
+  TString line("Message ");
+  line.AppendInt(textId).Append(" kind 2: ").Append(GetLanguageText(textId));
+  if (!place.empty()) line.Append(" at ").Append(place.c_str());
+  if (RefusalSink()) {
+    ErrorLog.LogText(line.GetText());
+    RefusalSink()(textId, where);
+    return 0;
+  }
+  if (!MainWindowExists()) {
+    LogUnshown(line.GetText());
+    return 0;
+  }
+  ErrorLog.LogText(line.GetText());
+  return CErrorMessage(CErrorMessage::eErrorAndEscape, textId, place.c_str()).GetKey();
+}
 
 int ShowRunMessage(int textId, int number, int kind) {
   if (!MainWindowExists()) {

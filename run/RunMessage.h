@@ -12,11 +12,35 @@ constexpr int RunTextNotGCode = 9226;
 constexpr int RunTextRunFileMissing = 9153;
 constexpr int RunTextRecordTooLong = 9227;
 constexpr int RunTextShortRead = 9228;
+constexpr int RunTextWordWithoutNumber = 9232;
+constexpr int RunTextNumberNotHeld = 9233;
+constexpr int RunTextSectionTakesState = 9234;
+constexpr int RunTextLabelMissing = 9235;
+constexpr int RunTextArcLeavesPlane = 9236;
+
+#include <functional>
+#include <string>
+
+// Where in a G-code file a refusal was found: the block's own N number, else the file's line.
+struct RunLocation {
+  int block = 0;  // N of the block's own line, 0 when it has none
+  int line = 0;   // line of the G-code file, counted from 1; 0 for lines of no file
+};
+
+// "N120", "line 7", or empty when neither is known.
+std::string DescribeLocation(const RunLocation& where);
 
 // Shows the message of a text id as a message box of the kind (0 warning, 1 error, 2 error closed by
 // Esc or a soft key); a number other than 0 goes into its title. Returns the key that closed the box,
 // 0 when none was shown.
 int ShowRunMessage(int textId, int number, int kind);
+
+// Shows the refusal of a program as ShowRunMessage does (an error closed by Esc or a soft key) with
+// where it was found in its text, and always writes that place into the error log line.
+int ShowRunRefusal(int textId, const RunLocation& where);
+
+// Tests see each refusal here instead of a box; null puts the box back.
+void SetRunRefusalSink(std::function<void(int textId, const RunLocation& where)> sink);
 
 // Shows a box with a literal text and caption and an OK button.
 void ShowRunTextBox(const char* text, const char* caption);

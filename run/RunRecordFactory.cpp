@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/TString.h"
+#include "run/ArcCheck.h"
 #include "run/DrillingCycleRecords.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
@@ -35,18 +36,6 @@ void PutFixture(TString& out, int code) {
 void PutReturnCode(TString& out, int code) {
   if (code == 98) CRDG98().Serialize(out);
   if (code == 99) CRDG99().Serialize(out);
-}
-
-// Start and end radii of an arc, measured in the working plane, must agree; the board would
-// otherwise run a path that is no arc at all.
-bool ArcRadiiAgree(int plane, const double start[3], const double end[3], const double centre[3]) {
-  int a = 0, b = 1;
-  if (plane == 18) b = 2;
-  if (plane == 19) a = 1, b = 2;
-  if (plane == 16) return true;
-  const double r1 = std::hypot(start[a] - centre[a], start[b] - centre[b]);
-  const double r2 = std::hypot(end[a] - centre[a], end[b] - centre[b]);
-  return std::fabs(r1 - r2) <= std::max(0.0254, 0.002 * std::max(r1, r2));
 }
 
 }  // namespace
@@ -86,11 +75,12 @@ int CInterpreterState::BuildArcRecords(TString& out) {
   if (!current.X.given && !current.Y.given && !current.Z.given) {
     // A full circle: first to the point opposite the start, then back round to the start.
     const double opposite[3] = {centre[0] + current.I.value, centre[1] + current.J.value, centre[2] + current.K.value};
+    if (const int fault = ArcFault(current.plane.value, start, opposite, centre)) return fault;
     put(opposite);
     put(end);
     return 0;
   }
-  if (!ArcRadiiAgree(current.plane.value, start, end, centre)) return RunTextArcRadiiDisagree;
+  if (const int fault = ArcFault(current.plane.value, start, end, centre)) return fault;
   put(end);
   return 0;
 }

@@ -150,6 +150,14 @@ CErrorMessage::CErrorMessage(int kind, int id, int eventNumber) {
   Show(kind);
 }
 
+CErrorMessage::CErrorMessage(int kind, int id, const char* place) {
+  Load(id);
+  if (place && *place && text.GetLength() + TextLength(place) + 4 < kMessageBufferSize) {
+    text.Append(" (").Append(place).Append(")");
+  }
+  Show(kind);
+}
+
 void CErrorMessage::Load(int id) {
   char buffer[kMessageBufferSize] = {};
   LoadString(LanguageModule, static_cast<UINT>(id), buffer, kMessageBufferSize);

@@ -38,6 +38,8 @@ class CErrorMessage {
   CErrorMessage(int kind, const char* title, const char* text, const char* advice);
   CErrorMessage(int kind, int id);
   CErrorMessage(int kind, int id, int eventNumber);
+  // The message of id with a place ("N120", "line 7") after its text, where the text has room.
+  CErrorMessage(int kind, int id, const char* place);
   CErrorMessage(const CErrorMessage&) = delete;
   CErrorMessage& operator=(const CErrorMessage&) = delete;
   ~CErrorMessage() = default;

@@ -156,7 +156,7 @@ TEST_F(RunFileExecution, BadRunFilesEndWithTheirResult) {
 
 TEST_F(RunFileExecution, SubprogramCallsRepeatTheirSectionAndStopPastTheDepthLimit) {
   // A call after its label runs the range from the label once more, L times, and goes on after it.
-  Prepare("N10 G1 X1\nG1 X2\nM98 P10 L2\nG1 X3\n");
+  Prepare("N10 G1 X1 Y0 Z0\nG1 X2\nM98 P10 L2\nG1 X3\n");
   EXPECT_EQ(Execute(), 0);
   std::vector<std::string> moves;
   for (const std::string& call : board.Calls()) {
@@ -168,7 +168,7 @@ TEST_F(RunFileExecution, SubprogramCallsRepeatTheirSectionAndStopPastTheDepthLim
   RecordingBoard recursive;
   FilePtr file(std::tmpfile());
   {
-    FilePtr source = FileWith("G21\nM98 P1\nM30\nN1 G1 X1\nM98 P2\nG1 X3\nN2 G1 X2\nM98 P1\n");
+    FilePtr source = FileWith("G21\nM98 P1\nM30\nN1 G1 X1 Y0 Z0\nM98 P2\nG1 X3\nN2 G1 X2 Y0 Z0\nM98 P1\n");
     CInterpreterState start;
     TString preamble;
     ASSERT_TRUE(ParseProgramStream(preamble, source.get(), file.get(), 0, start));

@@ -93,7 +93,8 @@ TEST(ParseProgram, RecordsOfBlocks) {
       {"dwell only with a time", G21 + "G4 P500\nG4\n", {"G04 P500"}},
       {"a given plane is written every time", G21 + "G17\nG17\nG18\n", {"G17", "G17", "G18"}},
       {"G99 after G98 is written twice", G21 + "G98\nG99\n", {"G98", "G99", "G99"}},
-      {"a subprogram call counts once by default", G21 + "M98 P100\nM98 P7 L3\nM98\n", {"M98", "M98"}},
+      {"a subprogram call counts once by default", G21 + "M98 P100\nM98 P7 L3\nM98\nM30\nN100\nN7\n",
+       {"M98", "M98", "M30", "N100", "N7"}},
       {"a motion code alone moves nothing", G21 + "G1\nX5\n", {"G01 X5.000000 Y0.000000 Z0.000000"}},
       {"fixtures (written twice), path modes, spindle modes", G21 + "G55 G61 G96\nG63 G97\n", {"G55", "G55", "G61", "G96", "G97"}},
       {"machine codes in their order", G21 + "M6 M9 M8 M7 M5 T4\nM1\nM21\nM79 P19\nM79\nM2 M3\n",
@@ -148,7 +149,8 @@ TEST(ParseProgram, BadInputIsRefusedAndEndsThePreparation) {
       {"a line of 253 characters and its end", G21 + "G1 X1 (" + std::string(245, 'A') + ")\n", true},
       {"control characters", G21 + std::string("G1 X1\x01\x02\n", 8), false},
       {"a NUL byte", G21 + std::string("G1 X\0 5\n", 8), false},
-      {"unknown words and missing values", G21 + "G1 X Y5 W3 #4 H\nG999 M777 Z\n", true},
+      {"unknown words, and a Q without its number", G21 + "G1 X1 Y5 W3 #4 H\nG999 M777 Q\n", true},
+      {"a letter that moves without its number", G21 + "G1 X Y5\n", false},
       {"bytes above 127", G21 + "G1 X1 \xe4\xf6\xfc\n", true},
   };
   for (const Case& c : cases) {
@@ -174,8 +176,10 @@ TEST(ParseProgram, ScanStopsAtTheStartBlockWithItsState) {
   CInterpreterState start;
   TString preamble;
   ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start));
-  EXPECT_EQ(start.previous.N.value, 3);
-  EXPECT_DOUBLE_EQ(start.previous.X.value, 3);
+  // The state where block 3 starts, with the block's own text for its label.
+  EXPECT_EQ(start.previous.N.value, 2);
+  EXPECT_DOUBLE_EQ(start.previous.X.value, 2);
+  EXPECT_EQ(start.current.text, " G1 X3");
   EXPECT_DOUBLE_EQ(start.previous.F.value, 50);
   EXPECT_EQ(start.metric, 1);
   char line[64] = {};

@@ -401,16 +401,17 @@ TEST_F(Preprocess, LoadedGCodeFileGivesTheInterpretersRunFile) {
 TEST_F(Preprocess, RestartAtABlockBeginsWithThePreamble) {
   Write("C/QEN/PART.GCD",
         "G20\nN10 T3 M06\nN11 S1200\nN12 G0 X1 Y2 Z0.5\nN13 G1 Z-0.1 F10\nN14 X2 Y3\nN15 G0 Z1\nM30\n");
-  const std::string toBlock = "G00 X50.800000 Y76.200000 Z50.800000";
+  // Block 14 starts where block 13 ended: (1, 2) inches at Z -0.1.
+  const std::string toBlock = "G00 X25.400000 Y50.800000 Z50.800000";
   struct Case {
     const char* name;
     int machineMode;
     std::vector<std::string> records;  // from the tool change to block 14's move
   };
   const std::vector<Case> cases = {
-      {"three-axis mill feeds to the block's Z",
+      {"three-axis mill feeds to the block's Z, then cuts the block's own move",
        1,
-       {"M06", "S1200", toBlock, "F254.000000", "G01 X50.800000 Y76.200000 Z-2.540000",
+       {"M06", "S1200", toBlock, "F254.000000", "G01 X25.400000 Y50.800000 Z-2.540000",
         "G01 X50.800000 Y76.200000 Z-2.540000"}},
       {"two-axis mill stops for Z by hand",
        2,

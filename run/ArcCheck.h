@@ -1,0 +1,12 @@
+#pragma once
+// What makes an arc one the board can cut: start and end at one distance from the centre, measured in
+// the working plane (G16 to G19), within 0.0254 mm.
+
+// True when the radii to the start and to the end agree.
+bool ArcRadiiAgree(int plane, const double start[3], const double end[3], const double centre[3]);
+
+// 0 for a programmed arc the board cuts as written; RunTextArcRadiiDisagree for radii that disagree
+// or an arc without a radius (a full circle of I0 J0, an arc about its own start point);
+// RunTextArcLeavesPlane for an end or a centre off the start's plane: the board runs arcs flat at the
+// centre's height and steps to the end, so a Z change on G2 or G3 would ramp as a plunge.
+int ArcFault(int plane, const double start[3], const double end[3], const double centre[3]);

@@ -1,0 +1,220 @@
+// The run-path case corpus: every folder of tests/run/cases holds a G-code program (program.gcd) and
+// what it must give (expected.txt). Each case runs the whole way a loaded file runs: preprocessing into
+// the run file, then the executor on a recording board. expected.txt holds, one a line:
+//   @tool <number> <diameter>   a tool of the machine's tool table, set before the run
+//   @start <block>              a run from the chosen block N
+//   @refused <text id> <place>  the program is refused with that message at that place ("N20", "line 3"),
+//                               and nothing reaches the board
+//   # ...                       a remark
+//   anything else               the board calls in order, as the recording board writes them
+// For every case that runs, the end points the preview draws from the run file are the end points the
+// board receives.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/Slave.h"
+#include "board/SysStat.h"
+#include "framework/TString.h"
+#include "geometry/GeoPosition.h"
+#include "platform/Sync.h"
+#include "run/ExecuteRunData.h"
+#include "run/PreprocessProgram.h"
+#include "run/RunMessage.h"
+#include "run/RunProgress.h"
+#include "tests/run/RecordingBoard.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CaseSpec {
+  std::vector<std::pair<int, double>> tools;
+  int startBlock = 0;
+  std::string refusal;  // "<id> <place>", empty for a program that runs
+  std::vector<std::string> calls;
+};
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CaseSpec ReadSpec(const fs::path& path) {
+  CaseSpec spec;
+  std::istringstream in(ReadWhole(path));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "@tool") {
+      std::pair<int, double> tool;
+      words >> tool.first >> tool.second;
+      spec.tools.push_back(tool);
+    } else if (word == "@start") {
+      words >> spec.startBlock;
+    } else if (word == "@refused") {
+      std::getline(words >> std::ws, spec.refusal);
+    } else {
+      spec.calls.push_back(line);
+    }
+  }
+  return spec;
+}
+
+std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value == 0 ? 0.0 : value);
+  return text;
+}
+
+std::string PointText(double x, double y, double z) { return Number(x) + " " + Number(y) + " " + Number(z); }
+
+// The end point of each move the board received, in the recording board's numbers.
+std::vector<std::string> BoardEndPoints(const std::vector<std::string>& calls) {
+  std::vector<std::string> points;
+  for (const std::string& call : calls) {
+    std::istringstream words(call);
+    std::string name;
+    words >> name;
+    std::vector<std::string> values;
+    for (std::string value; words >> value;) values.push_back(value);
+    const bool move = name == "RapidMove" || name == "LinearMove" || name == "ArcCw" || name == "ArcCcw" ||
+                      name == "Helix";
+    if (move && values.size() >= 3) points.push_back(values[0] + " " + values[1] + " " + values[2]);
+    // A drilling cycle leaves the tool at its return level above the hole.
+    if (name.rfind("CycleG8", 0) == 0 && values.size() >= 5) points.push_back(values[0] + " " + values[1] + " " + values[4]);
+  }
+  return points;
+}
+
+// The end point of each move the preview draws, record by record as the drawing pass reads them, up to
+// the program end.
+std::vector<std::string> PreviewEndPoints(std::FILE* runFile) {
+  std::vector<std::string> points;
+  std::rewind(runFile);
+  CGeoPosition pen, maxCorner, minCorner, offset;
+  for (auto record = ReadRunRecord(runFile); record; record = ReadRunRecord(runFile)) {
+    const int type = record->GetEventType();
+    record->Draw(nullptr, pen, maxCorner, minCorner, offset);
+    const bool move = type == eG00 || type == eG01 || type == eG02 || type == eG03 || type == eG06 ||
+                      (type >= eG81 && type <= eG85);
+    if (move) points.push_back(PointText(pen.x, pen.y, pen.z));
+    if (type == eM30) break;
+  }
+  return points;
+}
+
+bool HoldsCall(std::FILE* runFile) {
+  std::rewind(runFile);
+  for (auto record = ReadRunRecord(runFile); record; record = ReadRunRecord(runFile)) {
+    if (record->GetEventType() == eM98) return true;
+  }
+  return false;
+}
+
+class RunCases : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SysStat& status = GetSysStat();
+    status.SetMetric();
+    status.GetToolTable().ClearAll();
+    for (int i = 0; i < 8; ++i) status.ReferenceValue(i) = 0.0;
+    status.SetReferenceSet(false);
+    status.SetTool(1);
+    status.ClearStopRequest();
+    status.ClearRunActive();
+    // Tool changes and program stops hold the run for the operator; a trial run goes through them.
+    CSlave& board = GetSlave();
+    // No board answers here: the command finds the mailbox free.
+    board.GetSharedBlock()->Proceed = 0;
+    status.TrialRunOn();
+    board.GetSharedBlock()->FeedRate = 0;
+    board.GetSharedBlock()->CurrProgRPM = 0;
+    ProcessProgram.SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
+    SetRunRefusalSink([this](int id, const RunLocation& where) {
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
+  }
+  void TearDown() override {
+    SetRunRefusalSink(nullptr);
+    ProcessProgram.SetFreeSpaceSource(nullptr);
+    ProcessProgram.SetStartBlock(0);
+    ProcessProgram.SetResultFlag(0);
+    GetSlave().GetSharedBlock()->Proceed = 0;
+    GetSysStat().TrialRunOff();
+    GetSysStat().GetToolTable().ClearAll();
+  }
+
+  void RunCase(const fs::path& folder) {
+    const CaseSpec spec = ReadSpec(folder / "expected.txt");
+    ASSERT_TRUE(fs::exists(folder / "program.gcd"));
+    qen::test::TestFolder machine("runcase");
+    ScopedEnvironment root("QEN_ROOT", machine.Path().string());
+    fs::create_directories(machine / "C" / "QEN");
+    fs::create_directories(machine / "D");
+    fs::copy_file(folder / "program.gcd", machine / "C" / "QEN" / "CASE.GCD");
+    for (const auto& [tool, diameter] : spec.tools) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(diameter);
+    refusals.clear();
+
+    ProcessProgram.SetStartBlock(spec.startBlock);
+    TString gcodePath("C:\\QEN\\CASE.GCD");
+    TString runFilePath;
+    SetRunRecordCount(1);
+    const int prepared = ProcessProgram.RunProc(&gcodePath, &runFilePath);
+    if (!spec.refusal.empty()) {
+      EXPECT_EQ(prepared, 134);
+      EXPECT_EQ(refusals, std::vector<std::string>{spec.refusal});
+      // A refused preparation is never run (the run screen sees its result), so nothing moves.
+      return;
+    }
+    ASSERT_EQ(prepared, 135) << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
+    EXPECT_TRUE(refusals.empty());
+
+    std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    ASSERT_NE(runFile, nullptr);
+    HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    SetRunRecordCount(RunLeadRecords + 1);
+    SetPreprocessingDone(true);
+    RecordingBoard board;
+    CGeoPosition position;
+    long filePosition = 0;
+    EXPECT_EQ(ExecuteRunData(runFile, &filePosition, board, position), 0);
+    CloseHandle(event);
+    const std::vector<std::string> calls = board.Calls();
+    EXPECT_EQ(calls, spec.calls);
+    // A called section is drawn where it stands in the file, not where the call runs it.
+    if (!HoldsCall(runFile)) {
+      EXPECT_EQ(PreviewEndPoints(runFile), BoardEndPoints(calls));
+    }
+    std::fclose(runFile);
+  }
+
+  std::vector<std::string> refusals;
+};
+
+TEST_F(RunCases, EveryCaseOfTheCorpus) {
+  const fs::path cases = fs::path(QEN_SOURCE_DIR) / "tests" / "run" / "cases";
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(cases)) {
+    if (entry.is_directory()) folders.push_back(entry.path());
+  }
+  std::sort(folders.begin(), folders.end());
+  ASSERT_FALSE(folders.empty());
+  for (const fs::path& folder : folders) {
+    SCOPED_TRACE(folder.filename().string());
+    RunCase(folder);
+  }
+}
+
+}  // namespace

@@ -8,8 +8,9 @@
 namespace {
 
 constexpr double RadiusTolerance = 0.0254;
-// Farther off its plane than this an arc's end or centre would step the tool.
-constexpr double PlaneTolerance = 0.0001;
+// Farther off its plane than this an arc's end or centre would step the tool; the events write
+// arcs closer to the XY plane than this as G17 arcs.
+constexpr double PlaneTolerance = 0.0005;
 
 // The two in-plane axes and the normal axis of a plane code; false for G16, whose plane is set by angles.
 bool PlaneAxes(int plane, int& a, int& b, int& normal) {

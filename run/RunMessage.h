@@ -15,7 +15,7 @@ constexpr int RunTextShortRead = 9228;
 constexpr int RunTextWordWithoutNumber = 9232;
 constexpr int RunTextNumberNotHeld = 9233;
 constexpr int RunTextSectionTakesState = 9234;
-constexpr int RunTextLabelMissing = 9235;
+constexpr int RunTextLabelMissing = 9237;
 constexpr int RunTextArcLeavesPlane = 9236;
 
 #include <functional>

@@ -122,6 +122,10 @@ CConfig::CConfig() {
 
 CConfig& GetConfig() {
   static CConfig config;
+  // The configuration started the log with its header; every later start of the log (a rotation by
+  // its size) comes without it.
+  static const bool headerDropped = (ErrorLog.SetHeader(nullptr), true);
+  (void)headerDropped;
   return config;
 }
 

@@ -40,6 +40,15 @@ class ConfigTest : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(ConfigTest, TheLogStartsWithItsHeaderOnceAndRotatesWithout) {
+  GetConfig().SetErrorLog(1);
+  // As the log's size check starts it over.
+  ErrorLog.Start();
+  const std::string rotated = ReadBytes(folder / "Errors.txt");
+  EXPECT_EQ(rotated.rfind("-- START: ", 0), 0u) << rotated;
+  EXPECT_EQ(rotated.find("  QEN"), std::string::npos) << rotated;
+}
+
 TEST_F(ConfigTest, EmptyFileGivesTheDefaults) {
   WriteIni("");
   ValidKeys.Disable();

@@ -53,6 +53,9 @@ class WorkerThreadHost {
 
   HWND mainWindow = nullptr;
 
+ protected:
+  HWND NotedForegroundWindow() const { return foreground; }
+
  private:
   HWND foreground = nullptr;
 };

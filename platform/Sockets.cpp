@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/time.h>
 
 int WSAStartup(WORD versionRequested, LPWSADATA data) {
   if (data) {
@@ -73,4 +74,46 @@ int WSAGetLastError() {
     case EHOSTUNREACH: return WSAEHOSTUNREACH;
     default: return WSAEINVAL;
   }
+}
+
+int SetSocketTimeouts(SOCKET socket, DWORD receiveMilliseconds, DWORD sendMilliseconds) {
+  const auto limit = [](DWORD milliseconds) {
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    value.tv_usec = static_cast<suseconds_t>((milliseconds % 1000) * 1000);
+    return value;
+  };
+  const timeval receive = limit(receiveMilliseconds);
+  const timeval send = limit(sendMilliseconds);
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0) return SOCKET_ERROR;
+  if (setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) return SOCKET_ERROR;
+  return 0;
+}
+
+BOOL GetComputerName(LPSTR buffer, LPDWORD size) {
+  if (!size) return FALSE;
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return FALSE;
+  const DWORD length = static_cast<DWORD>(std::strlen(name));
+  if (!buffer || *size <= length) {
+    *size = length + 1;
+    return FALSE;
+  }
+  std::memcpy(buffer, name, length + 1);
+  *size = length;
+  return TRUE;
+}
+
+bool IsLoopbackAddress(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    return (ntohl(v4.sin_addr.s_addr) >> 24) == 127;
+  }
+  if (address.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+    if (IN6_IS_ADDR_LOOPBACK(&v6.sin6_addr)) return true;
+    // An IPv4 loopback address as a dual-stack socket shows it.
+    return IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr) && v6.sin6_addr.s6_addr[12] == 127;
+  }
+  return false;
 }

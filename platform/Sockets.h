@@ -5,6 +5,7 @@
 #include "platform/WinTypes.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -61,3 +62,11 @@ int closesocket(SOCKET socket);
 int ioctlsocket(SOCKET socket, long command, u_long* argument);
 // The WSA code of the calling thread's last failed socket call.
 int WSAGetLastError();
+
+// Receive and send time limits of a socket in milliseconds, as WinSock takes them; 0 waits without limit.
+int SetSocketTimeouts(SOCKET socket, DWORD receiveMilliseconds, DWORD sendMilliseconds);
+// The computer's own name. FALSE when it does not fit *size bytes with its 0; *size then says how many
+// are needed. On success *size is the length without the 0.
+BOOL GetComputerName(LPSTR buffer, LPDWORD size);
+// True for 127.0.0.0/8 and ::1, the addresses of this computer alone.
+bool IsLoopbackAddress(const sockaddr_storage& address);

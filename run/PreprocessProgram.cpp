@@ -308,7 +308,7 @@ int CPreprocessProgram::ModalFlagAt(CProgramDoc& doc, int eventNumber) {
   return status == eGenerated ? modal.continuation : 0;
 }
 
-void CPreprocessProgram::ExportNcListing(TString& out, int mode) {
+int CPreprocessProgram::ExportNcListing(TString& out, int mode) {
   // The diagnostic server asks from its own thread; the flag must not reach a run's generation.
   const std::lock_guard<std::recursive_mutex> hold(generationLock);
   SysStat& state = GetSysStat();
@@ -318,9 +318,10 @@ void CPreprocessProgram::ExportNcListing(TString& out, int mode) {
   out.Seek(0);
   listingText.SetLength(0);
   listingText.Seek(0);
-  WriteGCode(state.GetCurrentDoc(), "TEMPBUF.DAT", 1);
+  const int result = WriteGCode(state.GetCurrentDoc(), "TEMPBUF.DAT", 1);
   out.AppendString(listingText);
   state.ncExport = 0;
+  return result;
 }
 
 void CPreprocessProgram::ShowProcessingPopup(const char* fileName) {

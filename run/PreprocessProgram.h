@@ -55,8 +55,8 @@ class CPreprocessProgram : public Screen {
   // For a mill line or arc at the start event: the continuation flag of the modal state that the
   // events before it leave; 0 for other events or on any failure.
   int ModalFlagAt(CProgramDoc& doc, int eventNumber);
-  // The NC listing of the current program (no file is written).
-  void ExportNcListing(TString& out, int exportMode);
+  // The NC listing of the current program (no file is written); the WriteGCode result.
+  int ExportNcListing(TString& out, int exportMode);
 
   void ShowProcessingPopup(const char* fileName);
   void HideProcessingPopup();

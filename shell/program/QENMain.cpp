@@ -1,7 +1,9 @@
+#include "board/WorkerThreads.h"
 #include "framework/ProgramEntry.h"
 #include "platform/DrivePaths.h"
 #include "platform/Files.h"
 #include "platform/Installation.h"
+#include "service/dserver/ConverterApi.h"
 #include "shell/RunControl.h"
 
 #include <filesystem>
@@ -19,5 +21,8 @@ int main() {
   std::filesystem::copy_file(types, machine / "QENCONVERTER.INI", std::filesystem::copy_options::skip_existing,
                              ignored);
   SetCurrentDirectory("C:\\QEN");
+  // The worker threads bring the diagnostic server up and down with them.
+  static ControlThreadHost threadHost;
+  GetWorkerThreads().SetHost(threadHost);
   return WinMain(nullptr, nullptr, nullptr, 1);
 }

@@ -1,0 +1,472 @@
+#include "service/dserver/DServer.h"
+
+#include "platform/Message.h"
+#include "platform/Sockets.h"
+#include "platform/Time.h"
+#include "service/dserver/DError.h"
+#include "service/dserver/HttpRequest.h"
+#include "service/dserver/IcmdCommands.h"
+#include "service/dserver/ServedPath.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+constexpr int kListenBacklog = 64;
+constexpr int kMaxRequestBytes = 65536;
+constexpr std::size_t kFileChunk = 16384;
+constexpr DWORD kDrainMilliseconds = 1000;
+constexpr std::size_t kDrainBytes = 65536;
+constexpr auto kClientGrace = std::chrono::milliseconds(5000);
+
+std::string DottedAddress(const sockaddr_storage& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
+  } else if (address.ss_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
+std::string HttpDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[40] = {};
+  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &utc);
+  return text;
+}
+
+bool SendAll(SOCKET socket, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t sent = send(socket, data, length, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    data += sent;
+    length -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+bool SendAll(SOCKET socket, const std::string& text) { return SendAll(socket, text.data(), text.size()); }
+
+void SendStatus(SOCKET socket, int index) {
+  const std::string page = StatusPage(index);
+  if (!page.empty()) (void)send(socket, page.data(), page.size(), MSG_NOSIGNAL);
+}
+
+// Where a request stands after its bytes so far.
+enum class Received { eIncomplete, eComplete, eTooLong };
+
+Received Judge(const std::string& bytes) {
+  const std::size_t lineEnd = bytes.find_first_of(std::string_view("\r\n\0", 3));
+  if (lineEnd == std::string::npos) {
+    return bytes.size() > static_cast<std::size_t>(DServer::kMaxLineLength) ? Received::eTooLong
+                                                                            : Received::eIncomplete;
+  }
+  if (lineEnd > static_cast<std::size_t>(DServer::kMaxLineLength)) return Received::eTooLong;
+  // An empty line, or a request line without a version, has no header lines after it.
+  if (lineEnd == 0 || bytes[lineEnd] == '\0') return Received::eComplete;
+  if (std::string_view(bytes).substr(0, lineEnd).find(" HTTP/") == std::string_view::npos) return Received::eComplete;
+  // Header lines, each within the line limit, up to the empty line.
+  std::size_t at = bytes.find('\n', lineEnd);
+  while (at != std::string::npos) {
+    const std::size_t start = at + 1;
+    const std::size_t next = bytes.find('\n', start);
+    const std::size_t length = (next == std::string::npos ? bytes.size() : next) - start;
+    if (length > static_cast<std::size_t>(DServer::kMaxLineLength)) return Received::eTooLong;
+    if (next == std::string::npos) break;
+    if (length == 0 || (length == 1 && bytes[start] == '\r')) return Received::eComplete;
+    at = next;
+  }
+  return bytes.size() > static_cast<std::size_t>(kMaxRequestBytes) ? Received::eTooLong : Received::eIncomplete;
+}
+
+}  // namespace
+
+struct DServer::State {
+  UINT message = 0;
+  HWND window = nullptr;
+  std::string root;
+  DiagnosticHost* host = nullptr;
+  std::function<void(int, const std::string&)> observer;
+  DWORD receiveMilliseconds = 0;
+  DWORD sendMilliseconds = 0;
+  DWORD requestMilliseconds = 0;
+
+  std::mutex lock;
+  std::condition_variable changed;
+  int clients = 0;
+  int peak = 0;
+  bool stopping = false;
+  std::set<SOCKET> sockets;
+
+  SOCKET listenSocket = INVALID_SOCKET;
+  std::thread listenThread;
+  std::uint16_t boundPort = 0;
+
+  // The texts that notifications point to; the next one of its kind overwrites it.
+  std::mutex notifyLock;
+  std::string answeredPath;
+  std::string unansweredPath;
+  std::string logLine;
+  int closeCounts[3] = {};
+
+  void Notify(int code, const std::string& text, const int* counts = nullptr);
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The error's text comes from the recipient's string table; the control's module has none.
+  void LogError(const char* text, int /*error*/) { Log("%s : %s", text, ""); }
+
+  void Listen(const std::shared_ptr<State>& self);
+  void Serve(ClientRequest& request);
+  // 1 answered, 0 not answered, -1 refused.
+  int ServeByMethod(ClientRequest& request);
+  int ServeFile(ClientRequest& request);
+  bool RunIcmdCommand(ClientRequest& request);
+  bool ReceiveRequest(ClientRequest& request, std::string& bytes, bool& tooLong);
+  void CloseClient(ClientRequest& request);
+};
+
+void DServer::State::Notify(int code, const std::string& text, const int* counts) {
+  const void* data = nullptr;
+  {
+    const std::lock_guard hold(notifyLock);
+    switch (code) {
+      case eConnectionClosed:
+        std::copy(counts, counts + 3, closeCounts);
+        data = closeCounts;
+        break;
+      case eRequestAnswered:
+        answeredPath = text;
+        data = answeredPath.c_str();
+        break;
+      case eNothingAnswered:
+        unansweredPath = text;
+        data = unansweredPath.c_str();
+        break;
+      default:
+        logLine = text;
+        data = logLine.c_str();
+        break;
+    }
+    if (window) PostMessage(window, message, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(data));
+  }
+  if (observer) observer(code, text);
+}
+
+void DServer::State::Log(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d %02d:%02d:%02d.%04d\t", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond, now.wMilliseconds);
+  Notify(eLogLine, std::string(stamp) + text);
+}
+
+bool DServer::State::ReceiveRequest(ClientRequest& request, std::string& bytes, bool& tooLong) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(requestMilliseconds);
+  char buffer[4096];
+  tooLong = false;
+  for (;;) {
+    const Received judged = Judge(bytes);
+    if (judged == Received::eTooLong) {
+      tooLong = true;
+      return true;
+    }
+    if (judged == Received::eComplete) return true;
+    const bool lineComplete = bytes.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    if (std::chrono::steady_clock::now() >= deadline) return lineComplete;
+    const ssize_t count = recv(request.socket, buffer, sizeof buffer, 0);
+    if (count == 0) return true;  // the peer has said all it will
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      // A time-out after the request line still answers it; headers are not needed.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return lineComplete;
+      Log("recv() failed.");
+      return false;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(count));
+    request.bytesReceived += static_cast<int>(count);
+  }
+}
+
+int DServer::State::ServeFile(ClientRequest& request) {
+  const ServedPath served = ResolveServedPath(request.root, request.path);
+  if (served.kind == ServedPath::eRefused) return -1;
+  if (served.kind != ServedPath::eFile) return 0;
+  request.filePath = served.file;
+  const int file = open(served.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (file < 0) return 0;
+  const std::string header = "HTTP/1.1 200 OK\r\nServer: Dozuro80 version 2.50\r\nDate: " + HttpDate() +
+                             " GMT\r\nConnection: close\r\n\r\n";
+  bool answered = true;
+  if (SendAll(request.socket, header)) {
+    char chunk[kFileChunk];
+    for (bool first = true;; first = false) {
+      const ssize_t count = read(file, chunk, sizeof chunk);
+      if (count < 0) {
+        SendStatus(request.socket, eStatusServerError);
+        if (first) answered = false;
+        break;
+      }
+      if (count == 0) break;
+      if (!SendAll(request.socket, chunk, static_cast<std::size_t>(count))) break;
+      request.fileBytesSent += static_cast<int>(count);
+    }
+  }
+  if (close(file) != 0) Log("Error closing file: %d", errno);
+  return answered ? 1 : 0;
+}
+
+int DServer::State::ServeByMethod(ClientRequest& request) {
+  if (request.method == eLookup) return 0;
+  if (request.method == eIcmd) return SendAll(request.socket, EscapeHtml(request.fragment)) ? 1 : 0;
+  return ServeFile(request);
+}
+
+bool DServer::State::RunIcmdCommand(ClientRequest& request) {
+  const IcmdCommand* command = FindIcmdCommand(request.path);
+  if (!command) return false;
+  request.method = eIcmd;
+  IcmdCall call{request, request.reply, host};
+  command->handler(call);
+  return SendAll(request.socket, request.reply);
+}
+
+void DServer::State::Serve(ClientRequest& request) {
+  SetSocketTimeouts(request.socket, receiveMilliseconds, sendMilliseconds);
+  std::string bytes;
+  bool tooLong = false;
+  if (!ReceiveRequest(request, bytes, tooLong)) {
+    Log("No Request.");
+    return;
+  }
+  const int status = tooLong ? static_cast<int>(eStatusBadRequest) : ParseRequestLine(request, bytes, root);
+  if (status != 0) {
+    SendStatus(request.socket, status);
+    return;
+  }
+  Log("%s", request.requestLine.c_str());
+  int answered = ServeByMethod(request);
+  if (answered == 0) answered = RunIcmdCommand(request) ? 1 : 0;
+  if (answered == 1) {
+    Notify(eRequestAnswered, request.path);
+  } else {
+    Notify(eNothingAnswered, request.path);
+    SendStatus(request.socket, answered < 0 ? eStatusForbidden : eStatusNotFound);
+  }
+}
+
+void DServer::State::CloseClient(ClientRequest& request) {
+  Log("Closing socket: %d", request.socket);
+  // The client learns the reply is whole from the end of our sending; what it still sends is read and
+  // dropped (a little, for a short while), so closing on unread bytes does not reset the reply away.
+  shutdown(request.socket, SHUT_WR);
+  SetSocketTimeouts(request.socket, std::min<DWORD>(receiveMilliseconds, kDrainMilliseconds), sendMilliseconds);
+  char discard[4096];
+  for (std::size_t drained = 0; drained < kDrainBytes;) {
+    const ssize_t count = recv(request.socket, discard, sizeof discard, 0);
+    if (count <= 0) break;
+    drained += static_cast<std::size_t>(count);
+  }
+  {
+    const std::lock_guard hold(lock);
+    sockets.erase(request.socket);
+    if (closesocket(request.socket) != 0) LogError("closesocket()", WSAGetLastError());
+  }
+  const int counts[3] = {static_cast<int>(GetTickCount() - request.acceptTicks), request.bytesReceived,
+                         request.fileBytesSent};
+  Notify(eConnectionClosed, std::to_string(counts[0]) + " " + std::to_string(counts[1]) + " " +
+                                std::to_string(counts[2]), counts);
+  const std::lock_guard hold(lock);
+  --clients;
+  changed.notify_all();
+}
+
+void DServer::State::Listen(const std::shared_ptr<State>& self) {
+  for (;;) {
+    {
+      std::unique_lock hold(lock);
+      changed.wait(hold, [&] { return stopping || clients < kMaxClients; });
+      if (stopping) break;
+    }
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    const SOCKET socket = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+    if (socket == INVALID_SOCKET) {
+      const int error = errno;
+      if (error == EINTR || error == ECONNABORTED) continue;
+      if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+        // Out of descriptors or memory for now: accept again once a client has gone, or a little later.
+        std::unique_lock hold(lock);
+        changed.wait_for(hold, std::chrono::milliseconds(100));
+        if (stopping) break;
+        continue;
+      }
+      break;
+    }
+    fcntl(socket, F_SETFD, FD_CLOEXEC);
+    auto request = std::make_unique<ClientRequest>();
+    request->socket = socket;
+    request->acceptTicks = GetTickCount();
+    request->peer = DottedAddress(peer);
+    request->peerIsLoopback = IsLoopbackAddress(peer);
+    Log("Connect on socket:%d from:%s", socket, request->peer.c_str());
+    {
+      const std::lock_guard hold(lock);
+      ++clients;
+      peak = std::max(peak, clients);
+      sockets.insert(socket);
+    }
+    try {
+      std::thread([self, request = std::move(request)]() mutable {
+        self->Serve(*request);
+        self->CloseClient(*request);
+      }).detach();
+    } catch (const std::system_error&) {
+      Log("Couldn't start client thread");
+      const std::lock_guard hold(lock);
+      sockets.erase(socket);
+      closesocket(socket);
+      --clients;
+    }
+  }
+  std::unique_lock hold(lock);
+  if (!changed.wait_for(hold, kClientGrace, [&] { return clients == 0; })) {
+    hold.unlock();
+    Log("One or more client threads did not exit");
+  }
+}
+
+DServer::DServer(std::uint16_t port, std::string root) : port(port), root(std::move(root)) {}
+
+DServer::~DServer() {
+  StopServer();
+  for (; winSockStarts > 0; --winSockStarts) WSACleanup();
+}
+
+void DServer::InitWinSock() {
+  WSADATA data{};
+  if (WSAStartup(MAKEWORD(2, 0), &data) != 0) throw DError("Failed to Initialize WinSock.", __FILE__, __LINE__);
+  ++winSockStarts;
+}
+
+std::uint16_t DServer::BoundPort() const { return state ? state->boundPort : 0; }
+
+int DServer::PeakClients() const {
+  if (!state) return 0;
+  const std::lock_guard hold(state->lock);
+  return state->peak;
+}
+
+bool DServer::StartServer() {
+  if (running) return false;
+  auto fresh = std::make_shared<State>();
+  fresh->message = message;
+  fresh->window = window;
+  fresh->root = root.empty() ? "/WebPages" : root;
+  fresh->host = host;
+  fresh->observer = observer;
+  fresh->receiveMilliseconds = receiveMilliseconds;
+  fresh->sendMilliseconds = sendMilliseconds;
+  fresh->requestMilliseconds = requestMilliseconds;
+
+  std::uint16_t chosen = port;
+  if (chosen == 0) {
+    const servent* service = getservbyname("http", "tcp");
+    chosen = service ? ntohs(static_cast<std::uint16_t>(service->s_port)) : 80;
+  }
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | AI_PASSIVE;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(chosen);
+  if (getaddrinfo(bindAddress.empty() ? nullptr : bindAddress.c_str(), service.c_str(), &hints, &found) != 0 ||
+      !found) {
+    fresh->Log("bind() error : %s", bindAddress.c_str());
+    return false;
+  }
+  const SOCKET listening = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listening == INVALID_SOCKET) {
+    freeaddrinfo(found);
+    fresh->LogError("Could not create listen socket", WSAGetLastError());
+    return false;
+  }
+  const int yes = 1;
+  setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  const int bound = bind(listening, found->ai_addr, found->ai_addrlen);
+  freeaddrinfo(found);
+  if (bound != 0) {
+    fresh->LogError("bind() error", WSAGetLastError());
+    closesocket(listening);
+    return false;
+  }
+  if (listen(listening, kListenBacklog) != 0) {
+    fresh->LogError("listen() error", WSAGetLastError());
+    closesocket(listening);
+    return false;
+  }
+  sockaddr_storage local{};
+  socklen_t localLength = sizeof local;
+  getsockname(listening, reinterpret_cast<sockaddr*>(&local), &localLength);
+  fresh->boundPort = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
+                                                       : reinterpret_cast<sockaddr_in&>(local).sin_port);
+  fresh->listenSocket = listening;
+  try {
+    fresh->listenThread = std::thread([self = fresh] { self->Listen(self); });
+  } catch (const std::system_error& error) {
+    fresh->Log("Could not create listening thread: %d", error.code().value());
+    closesocket(listening);
+    return false;
+  }
+  char name[256] = {};
+  DWORD size = sizeof name;
+  GetComputerName(name, &size);
+  std::string dotted;
+  addrinfo v4{};
+  v4.ai_family = AF_INET;
+  addrinfo* address = nullptr;
+  if (getaddrinfo(name, nullptr, &v4, &address) == 0 && address) {
+    dotted = DottedAddress(*reinterpret_cast<const sockaddr_storage*>(address->ai_addr));
+    freeaddrinfo(address);
+  }
+  fresh->Log("HTTP Server Started: %s [%s] on port %d", name, dotted.c_str(), fresh->boundPort);
+  state = std::move(fresh);
+  running = true;
+  return true;
+}
+
+void DServer::StopServer() {
+  if (!running) return;
+  {
+    const std::lock_guard hold(state->lock);
+    state->stopping = true;
+    // Clients waiting for their request give up at once; those sending may finish.
+    for (const SOCKET client : state->sockets) shutdown(client, SHUT_RD);
+    state->changed.notify_all();
+  }
+  shutdown(state->listenSocket, SHUT_RDWR);
+  // The listen thread gives its clients at most 5 s, so this join is bounded.
+  if (state->listenThread.joinable()) state->listenThread.join();
+  closesocket(state->listenSocket);
+  state->listenSocket = INVALID_SOCKET;
+  running = false;
+  state->Log("Server Stopped");
+}

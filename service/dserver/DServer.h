@@ -1,0 +1,60 @@
+#pragma once
+// The diagnostic HTTP server of the control: files of its folder, status pages and the ICMD
+// commands, one request per connection. It listens on the loopback address unless told another,
+// serves at most kMaxClients connections at once (further ones wait in the listen queue), and gives
+// each client time limits, so a stuck or hostile client never holds a thread for long.
+
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class DiagnosticHost;
+
+// Notification codes, posted as wParam of the notification message.
+enum DServerNotification { eConnectionClosed = 1025, eRequestAnswered = 1026, eNothingAnswered = 1027, eLogLine = 1028 };
+
+class DServer {
+ public:
+  static constexpr int kMaxClients = 16;
+  static constexpr int kMaxLineLength = 8192;
+
+  DServer(std::uint16_t port = 80, std::string root = "C:/httproot");
+  ~DServer();
+  DServer(const DServer&) = delete;
+  DServer& operator=(const DServer&) = delete;
+
+  // Throws DError "Failed to Initialize WinSock." when the sockets do not start.
+  void InitWinSock();
+  // True when the server runs afterwards; false without change when it ran already.
+  bool StartServer();
+  void StopServer();
+  bool IsRunning() const { return running; }
+  // The port bound by the last start (the chosen one when the port was 0 and no service gave one).
+  std::uint16_t BoundPort() const;
+  // The most clients that were served at the same time since the start.
+  int PeakClients() const;
+
+  HWND window = nullptr;
+  UINT message = 0;
+  std::uint16_t port;
+  std::string root;  // host folder; "/WebPages" when empty
+  std::string bindAddress = "127.0.0.1";
+  // Time limits of each client's receives and sends; the whole request must arrive within
+  // requestMilliseconds, however slowly its bytes trickle in.
+  DWORD receiveMilliseconds = 5000;
+  DWORD sendMilliseconds = 5000;
+  DWORD requestMilliseconds = 10000;
+  DiagnosticHost* host = nullptr;
+  // Every notification also reaches this, with its text (the counts of 1025 as "ms bytes sent").
+  std::function<void(int code, const std::string& text)> observer;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state;
+  int winSockStarts = 0;
+  bool running = false;
+};

@@ -1,0 +1,254 @@
+#include "service/dserver/DServer.h"
+
+#include "service/dserver/HttpRequest.h"
+#include "tests/service/dserver/LoopbackClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qen::test::Exchange;
+using qen::test::LoopbackConnection;
+using qen::test::TestServer;
+
+const std::string NotFound = "<body><h1>404 Not Found</h1></body>";
+const std::string Forbidden = "<body><h1>403 Forbidden</h1></body>";
+const std::string BadRequest = "<body><h1>400 Bad Request</h1></body>";
+const std::string NotImplemented = "<body><h1>501 Not Implemented</h1></body>";
+
+// The body of a served file: everything after the header's empty line.
+std::string Body(const std::string& reply) {
+  const std::size_t end = reply.find("\r\n\r\n");
+  return end == std::string::npos ? std::string("<no header>") : reply.substr(end + 4);
+}
+
+class DServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.WriteFile(server.Root() / "index.html", "<p>index</p>");
+    server.WriteFile(server.Root() / "x.txt", "x text\n");
+    ASSERT_TRUE(server.Start());
+  }
+  TestServer server;
+};
+
+TEST_F(DServerTest, FilesComeWithTheirHeaderAndNothingAnsweredGetsTheStatusPage) {
+  struct Case {
+    std::string request;
+    std::string body;  // of a file; empty for a status page
+    std::string page;
+  };
+  const std::vector<Case> cases = {
+      {"GET / HTTP/1.1", "<p>index</p>", ""},
+      {"GET  HTTP/1.1", "<p>index</p>", ""},
+      {"GET /x.txt HTTP/1.1", "x text\n", ""},
+      {"GET /%78.txt HTTP/1.1", "x text\n", ""},
+      {"HEAD /x.txt HTTP/1.1", "x text\n", ""},
+      {"POST /x.txt HTTP/1.1", "x text\n", ""},
+      {"PUT /x.txt HTTP/1.1", "x text\n", ""},
+      {"DELETE /x.txt HTTP/1.1", "x text\n", ""},
+      {"GET /nothing HTTP/1.1", "", NotFound},
+      {"LOOKUP /x.txt HTTP/1.1", "", NotFound},
+      {"get / HTTP/1.1", "", NotImplemented},
+      {"OPTIONS / HTTP/1.1", "", NotImplemented},
+      {"GET /a/../x.txt HTTP/1.1", "", BadRequest},
+      {"ICMD /x#hello HTTP/1.1", "", "hello"},
+      {"ICMD /x#<script>%26 HTTP/1.1", "", "&lt;script&gt;&amp;"},
+      {"", "", NotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const std::string reply = server.Get(c.request);
+    if (c.body.empty()) {
+      EXPECT_EQ(reply, c.page);
+      continue;
+    }
+    ASSERT_EQ(reply.rfind("HTTP/1.1 200 OK\r\nServer: Dozuro80 version 2.50\r\nDate: ", 0), 0u) << reply;
+    const std::size_t date = reply.find("Date: ") + 6;
+    const std::string dateLine = reply.substr(date, reply.find("\r\n", date) - date);
+    EXPECT_EQ(dateLine.size(), 28u) << dateLine;
+    EXPECT_EQ(dateLine.substr(24), " GMT");
+    EXPECT_NE(reply.find("\r\nConnection: close\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(reply.find("Content-Length"), std::string::npos);
+    EXPECT_EQ(Body(reply), c.body);
+  }
+  EXPECT_TRUE(fs::exists(server.Root() / "x.txt")) << "DELETE serves the file, never deletes it";
+}
+
+TEST_F(DServerTest, RequestsOutOfTheFolderAreRefused) {
+  const fs::path secret = server.Folder() / "secret.txt";
+  server.WriteFile(secret, "SECRET-BYTES");
+  fs::create_directories(server.Root() / "sub");
+  fs::create_symlink(secret, server.Root() / "link.txt");
+  fs::create_directory_symlink(server.Folder(), server.Root() / "up");
+  struct Case {
+    std::string request;
+    std::string reply;
+  };
+  const std::string overlong(DServer::kMaxLineLength + 10, 'a');
+  const std::vector<Case> cases = {
+      {"GET /../secret.txt HTTP/1.1", BadRequest},
+      {"GET /sub/../../secret.txt HTTP/1.1", BadRequest},
+      {"GET /%2e%2e/secret.txt HTTP/1.1", Forbidden},
+      {"GET /%2E%2E%2Fsecret.txt HTTP/1.1", Forbidden},
+      {"GET /sub%2f%2e%2e%2f%2e%2e%2fsecret.txt HTTP/1.1", Forbidden},
+      {"GET /%252e%252e/secret.txt HTTP/1.1", NotFound},
+      {"GET /%252e%252e%252fsecret.txt HTTP/1.1", NotFound},
+      {"GET /%2f..%2fsecret.txt HTTP/1.1", BadRequest},
+      {"GET /..\\secret.txt HTTP/1.1", BadRequest},
+      {"GET /%5c..%5csecret.txt HTTP/1.1", BadRequest},
+      {"GET /%5c%2e%2e%5csecret.txt HTTP/1.1", Forbidden},
+      {"GET /sub\\x.txt HTTP/1.1", Forbidden},
+      {"GET /link.txt HTTP/1.1", Forbidden},
+      {"GET /up/secret.txt HTTP/1.1", Forbidden},
+      {"GET " + server.Folder().string() + "/secret.txt HTTP/1.1", NotFound},
+      {"GET //etc/passwd HTTP/1.1", NotFound},
+      {"GET /C:/Windows/win.ini HTTP/1.1", NotFound},
+      {"GET http://127.0.0.1/../secret.txt HTTP/1.1", BadRequest},
+      {"GET /x.txt%00.html HTTP/1.1", Forbidden},
+      {"GET /x.txt%00 HTTP/1.1", Forbidden},
+      {"GET /" + overlong + " HTTP/1.1", BadRequest},
+      {"GET /x.txt HTTP/1.1\r\nX-Long: " + overlong, BadRequest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.substr(0, 80));
+    const std::string reply = server.Get(c.request);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(reply.find("SECRET"), std::string::npos);
+  }
+  // A request line that never ends is refused once it passes the limit, not read on and on.
+  LoopbackConnection endless(server.Port());
+  ASSERT_TRUE(endless.Connected());
+  std::string reply;
+  endless.Send("GET /" + std::string(4 * DServer::kMaxLineLength, 'b'));
+  EXPECT_TRUE(endless.ReceiveAll(reply));
+  EXPECT_EQ(reply, BadRequest);
+}
+
+TEST_F(DServerTest, NotificationsTellTheAnsweredAndTheUnansweredPathAndTheCounts) {
+  EXPECT_EQ(Body(server.Get("GET /x.txt HTTP/1.1")), "x text\n");
+  EXPECT_EQ(server.Get("GET /nothing HTTP/1.1"), NotFound);
+  server.server.StopServer();
+  std::vector<TestServer::Note> answered, unanswered, closed;
+  for (const TestServer::Note& note : server.Notes()) {
+    if (note.code == eRequestAnswered) answered.push_back(note);
+    if (note.code == eNothingAnswered) unanswered.push_back(note);
+    if (note.code == eConnectionClosed) closed.push_back(note);
+  }
+  ASSERT_EQ(answered.size(), 1u);
+  EXPECT_EQ(answered[0].text, "/x.txt");
+  ASSERT_EQ(unanswered.size(), 1u);
+  EXPECT_EQ(unanswered[0].text, "/nothing");
+  ASSERT_EQ(closed.size(), 2u);
+  // Milliseconds, bytes received ("GET /x.txt HTTP/1.1\r\n\r\n" is 23), file bytes sent.
+  const std::size_t first = closed[0].text.find(' ');
+  EXPECT_EQ(closed[0].text.substr(first + 1), "23 7");
+  EXPECT_TRUE(server.Logged("\tGET /x.txt HTTP/1.1"));
+  EXPECT_TRUE(server.Logged("\tServer Stopped"));
+  EXPECT_TRUE(server.Logged("\tHTTP Server Started: "));
+  for (const TestServer::Note& note : server.Notes()) {
+    if (note.code != eLogLine) continue;
+    // yyyymmdd hh:mm:ss.mmmm and a tab.
+    ASSERT_GE(note.text.size(), 23u);
+    EXPECT_EQ(note.text[8], ' ');
+    EXPECT_EQ(note.text[17], '.');
+    EXPECT_EQ(note.text[22], '\t') << note.text;
+  }
+}
+
+TEST_F(DServerTest, StartsOnceStopsOnceAndRefusesABusyPort) {
+  EXPECT_FALSE(server.server.StartServer()) << "a second start while running";
+  EXPECT_TRUE(server.server.IsRunning());
+  DServer second(server.Port(), server.Root().string());
+  std::vector<std::string> logged;
+  second.observer = [&](int code, const std::string& text) {
+    if (code == eLogLine) logged.push_back(text);
+  };
+  EXPECT_FALSE(second.StartServer());
+  EXPECT_FALSE(second.IsRunning());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("\tbind() error : "), std::string::npos) << logged[0];
+  second.StopServer();
+  EXPECT_EQ(logged.size(), 1u) << "a stop while stopped does nothing";
+
+  server.server.StopServer();
+  EXPECT_FALSE(server.server.IsRunning());
+  LoopbackConnection refused(server.Port());
+  EXPECT_FALSE(refused.Connected());
+  ASSERT_TRUE(server.server.StartServer()) << "a stopped server starts again";
+  EXPECT_EQ(Body(server.Get("GET /x.txt HTTP/1.1")), "x text\n");
+}
+
+TEST_F(DServerTest, SlowAndSilentClientsAreTimedOut) {
+  server.server.StopServer();
+  server.server.receiveMilliseconds = 200;
+  server.server.requestMilliseconds = 400;
+  ASSERT_TRUE(server.server.StartServer());
+  // Silent: no request at all, closed without a reply.
+  LoopbackConnection silent(server.Port());
+  std::string reply;
+  EXPECT_TRUE(silent.ReceiveAll(reply));
+  EXPECT_EQ(reply, "");
+  // A request line without the end of its headers is answered once the time is up.
+  LoopbackConnection unfinished(server.Port());
+  unfinished.Send("GET /x.txt HTTP/1.1\r\nHost: a\r\n");
+  EXPECT_TRUE(unfinished.ReceiveAll(reply));
+  EXPECT_EQ(Body(reply), "x text\n");
+  // A client trickling bytes is cut off at the request's time limit.
+  LoopbackConnection trickle(server.Port(), 50);
+  bool closed = false;
+  for (int i = 0; i < 400 && !closed; ++i) {
+    std::string nothing;
+    closed = !trickle.Send("G") || trickle.ReceiveAll(nothing);
+  }
+  EXPECT_TRUE(closed) << "the trickling client was never cut off";
+  server.server.StopServer();
+  EXPECT_TRUE(server.Logged("\tNo Request."));
+}
+
+TEST_F(DServerTest, AtMostSixteenClientsAtOnceAndEveryServedRequestAnswered) {
+  // Sixteen clients that say nothing fill every place.
+  std::vector<std::unique_ptr<LoopbackConnection>> idle;
+  for (int i = 0; i < DServer::kMaxClients; ++i) {
+    idle.push_back(std::make_unique<LoopbackConnection>(server.Port()));
+    ASSERT_TRUE(idle.back()->Connected());
+  }
+  // The next one connects, waits in the queue, and is answered once a place is free.
+  std::string waited;
+  std::thread next([&] { waited = Exchange(server.Port(), "GET /x.txt HTTP/1.1\r\n\r\n"); });
+  idle.front()->EndSending();
+  next.join();
+  EXPECT_EQ(Body(waited), "x text\n");
+  idle.clear();
+
+  // 1000 requests from 200 clients at once.
+  constexpr int kClients = 200;
+  constexpr int kEach = 5;
+  std::atomic<int> good{0};
+  std::atomic<int> bad{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kEach; ++i) {
+        const bool file = (c + i) % 2 == 0;
+        const std::string reply = Exchange(server.Port(), file ? "GET /x.txt HTTP/1.1\r\n\r\n" : "GET /HELP\r\n");
+        const bool right = file ? Body(reply) == "x text\n" : reply.find("There's help for you.") != std::string::npos;
+        (right ? good : bad)++;
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(good.load(), kClients * kEach);
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_LE(server.server.PeakClients(), DServer::kMaxClients);
+  EXPECT_GE(server.server.PeakClients(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "tools/fetch/NclFetch.h"
+
+#include "platform/Profile.h"
+#include "service/dserver/DiagnosticHost.h"
+#include "service/dserver/DiagnosticSettings.h"
+#include "tests/service/dserver/LoopbackClient.h"
+#include "tests/support/TestFolder.h"
+#include "tests/tools/fetch/RunFetch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qen::test::Finished;
+using qen::test::ReadAll;
+using qen::test::RunFetch;
+
+class ListingHost : public DiagnosticHost {
+ public:
+  NcListing MakeNcListing(int) override { return listing; }
+  void ShutDownControl() override {}
+  NcListing listing{true, "G21\nG40\nM09\nM30\n", {}};
+};
+
+class NclFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.Start());
+    UsePort(server.Port());
+    std::filesystem::create_directories(machine.Path() / "C" / "OUT");
+  }
+  void UsePort(std::uint16_t port) {
+    const std::string text = std::to_string(port);
+    WritePrivateProfileString(kDiagnosticSettingsSection, "Port", text.c_str(), kDiagnosticSettingsFile);
+  }
+  fs::path Out() const { return machine.Path() / "C" / "OUT" / "LIST.NC"; }
+  fs::path ErrorFile() const { return machine.Path() / "stderr.txt"; }
+
+  qen::test::MachineRoot machine{"fetch"};
+  ListingHost host;
+  qen::test::TestServer server{&host};
+  const std::vector<std::string> fields = {"in.gcd,", "103,", "C:\\OUT\\LIST.NC,", "100,", "0,", "0"};
+};
+
+TEST_F(NclFetchTest, WritesTheListingWithCrLfAndEndsWithZero) {
+  std::string big;
+  for (int i = 0; big.size() < 200000; ++i) big += "G1 X" + std::to_string(i) + " Y0.5\n";
+  host.listing.text = big;
+  const Finished finished = RunFetch(fields, ErrorFile());
+  EXPECT_EQ(finished.exitCode, eFetched) << finished.error;
+  EXPECT_EQ(finished.error, "");
+  std::string expected;
+  for (const char c : big) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadAll(Out()), expected);
+}
+
+TEST_F(NclFetchTest, FailuresEndNonZeroWithTheReasonAndLeaveTheOutputAlone) {
+  std::ofstream(Out(), std::ios::binary) << "kept";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<std::string> fields;
+    int exitCode;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"no listing made", [&] { host.listing = {false, "", {"The current program has no events."}}; }, fields,
+       eNotFetched, "NclFetch: the control made no listing: ICMD: 500 The NC listing was not made.\r\n"
+                    "The current program has no events."},
+      {"no output field", [] {}, {"in.gcd,", "103"}, eNoOutputPath, "NclFetch: no output path"},
+      {"unwritable output", [] {}, {"in.gcd,", "103,", "C:\\NOFOLDER\\LIST.NC,", "100"}, eNotWritten,
+       "NclFetch: the listing could not be written to C:\\NOFOLDER\\LIST.NC"},
+      {"no server", [&] { server.server.StopServer(); }, fields, eNotFetched,
+       "NclFetch: the listing was not fetched: connect( ) 10061"},
+  };
+  const NcListing made = host.listing;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.listing = made;
+    c.arrange();
+    const Finished finished = RunFetch(c.fields, ErrorFile());
+    EXPECT_EQ(finished.exitCode, c.exitCode);
+    EXPECT_EQ(finished.error.rfind(c.reason, 0), 0u) << finished.error;
+    EXPECT_EQ(ReadAll(Out()), "kept");
+  }
+}
+
+TEST(NclFetchParts, TheOutputPathIsTheThirdField) {
+  struct Case {
+    std::string commandLine;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"NclFetch in.gcd, 103, C:\\OUT\\LIST.NC, 100, 0, 0", "C:\\OUT\\LIST.NC"},
+      {"NclFetch a,b,c", "c"},
+      {"\"/opt/my tools/NclFetch\" a, b,   out.nc  ", "out.nc"},
+      {"NclFetch a, b", ""},
+      {"NclFetch", ""},
+      {"NclFetch a, b, " + std::string(256, 'x'), ""},
+      {"NclFetch a, b, " + std::string(255, 'x'), std::string(255, 'x')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutputPathOf(c.commandLine), c.output) << c.commandLine;
+}
+
+TEST(NclFetchParts, OnlyAListingReplyGivesAListing) {
+  struct Case {
+    std::string reply;
+    bool listing;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"<html><pre>// pc: 20260101 10:00:00.000\r\nG21\nM30\n", true, "G21\nM30\n"},
+      {"<html><pre>// pc: 20260101 10:00:00.000\r\n", true, ""},
+      {"<body><h1>404 Not Found</h1></body>", false, ""},
+      {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\nG21\n", false, ""},
+      {"<html><pre>// pc: stamp\r\nICMD: 500 The NC listing was not made.\r\n</pre></html>", false, ""},
+      {"<html><pre>" + std::string(2000, 'x') + "\nG21\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string listing;
+    std::string reason;
+    EXPECT_EQ(ListingOf(c.reply, listing, reason), c.listing) << c.reply.substr(0, 60);
+    EXPECT_EQ(listing, c.text);
+    EXPECT_EQ(reason.empty(), c.listing);
+  }
+}
+
+}  // namespace

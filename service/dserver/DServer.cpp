@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int kListenBacklog = 64;
+// Connections past the client cap wait here, so the queue must hold a burst of them.
+constexpr int kListenBacklog = SOMAXCONN;
 constexpr int kMaxRequestBytes = 65536;
 constexpr std::size_t kFileChunk = 16384;
 constexpr DWORD kDrainMilliseconds = 1000;

@@ -127,11 +127,23 @@ void CSlave::Beep() {
 
 void CSlave::WaitOnProceed() {
   WaitTries = 0;
+  // A board that keeps the mailbox while it runs or holds a feed stop is alive: its time counter
+  // moves. Only one whose counter stands still for the board's time-out has stopped answering.
+  DWORD lastBoardTime = Block->TIMECNT;
+  DWORD lastSign = clock_->GetTickCount();
   for (;;) {
     const int tries = WaitTries.load();
     WaitTries = tries == std::numeric_limits<int>::max() ? 1 : tries + 1;
     Lock();
     if (IsMailboxFreeOrAborted()) return;
+    const DWORD now = clock_->GetTickCount();
+    if (const DWORD boardTime = Block->TIMECNT; boardTime != lastBoardTime) {
+      lastBoardTime = boardTime;
+      lastSign = now;
+    } else if (now - lastSign > kProceedTimeoutMs) {
+      ReportProceedTimeout();
+      return;
+    }
     Unlock();
     if (Block->StopContinue == 0) {
       clock_->Sleep(10);
@@ -139,6 +151,17 @@ void CSlave::WaitOnProceed() {
       clock_->Sleep(WaitTries.load() % 2 == 1 ? 1 : 0);
     }
   }
+}
+
+// Called under the lock. The board is taken as having faulted: the status thread stops the servos and
+// shows the fault, and the run stops, instead of the control freezing on a mailbox nobody empties.
+void CSlave::ReportProceedTimeout() {
+  LogAlways("WAIT ON PROCEED TIMED OUT: THE BOARD DOES NOT TAKE ITS COMMANDS");
+  Status.Aborted = 1;
+  AbortTextId = 8000 + kProceedTimeoutFault;
+  MotionAborted = 1;
+  host_->NoteBoardAbort();
+  WaitTries = 0;
 }
 
 bool CSlave::IsMailboxFreeOrAborted() {
@@ -293,15 +316,32 @@ void CSlave::WaitPosition(double& x, double& y, double& z) {
 void CSlave::SignalPositionEvent() { SetEvent(PositionEvent); }
 
 void CSlave::GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const {
+  // One poll's X, Y and Z together: the status thread replaces them under the lock.
+  EnterCriticalSection(&BoardLock);
   x = CachedPosition[0];
   y = CachedPosition[1];
   z = CachedPosition[2];
   zToolOffset = ZToolOffset;
+  LeaveCriticalSection(&BoardLock);
 }
 
 void CSlave::GetCachedPoint(CGeoPosition& position, double& zToolOffset) const {
-  position.SetXYZ(CachedPosition[0], CachedPosition[1], CachedPosition[2]);
-  zToolOffset = ZToolOffset;
+  double x, y, z;
+  GetCachedPosition(x, y, z, zToolOffset);
+  position.SetXYZ(x, y, z);
+}
+
+int CSlave::GetAbortTextId() const {
+  EnterCriticalSection(&BoardLock);
+  const int id = AbortTextId;
+  LeaveCriticalSection(&BoardLock);
+  return id;
+}
+
+void CSlave::ClearExecutingEventChanged() {
+  Lock();
+  Status.EventChanged = 0;
+  Unlock();
 }
 
 void CSlave::GetCommandedEndPosition(double& x, double& y, double& z) {

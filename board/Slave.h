@@ -49,14 +49,18 @@ class CSlave : public CSlaveInterface {
   static double CountsToMM(int counts);
   static double CountsToInch(int counts);
   void Beep();
-  int GetAbortTextId() const { return AbortTextId; }
+  int GetAbortTextId() const;
   int GetMaxFeed() const { return MaxFeed; }
   void SetMaxFeed(int feed) { MaxFeed = feed; }
   // 1 after a servo abort or instant stop, 0 after servo go; cycles and the run thread stop on it.
   bool IsMotionAborted() const { return MotionAborted.load() != 0; }
 
   // Mailbox.
+  // Returns with the lock held once the mailbox is free or the board aborted. A board that keeps its
+  // mailbox for kProceedTimeoutMs is reported as a board fault ("Handshake Timeout").
   void WaitOnProceed();
+  static constexpr DWORD kProceedTimeoutMs = 10000;
+  static constexpr int kProceedTimeoutFault = 9;
   bool IsMailboxFreeOrAborted();
   int SendCommand();
   int SetCommand(char group, int number);
@@ -162,7 +166,7 @@ class CSlave : public CSlaveInterface {
   int GetExecutingEventNumber() const { return Status.Executing.Cells[CRunEventData::eEventNumber].Value; }
   void GetExecutingEventData(CRunEventData& data);
   CRunEventData* GetDisplayedEventData() { return &Displayed; }
-  void ClearExecutingEventChanged() { Status.EventChanged = 0; }
+  void ClearExecutingEventChanged();
   void ClearServoIdxNow();
   void ClearAbort();
   void ClearInfoByte();
@@ -278,6 +282,7 @@ class CSlave : public CSlaveInterface {
   int SetByteLocked(BoardField<BYTE>& field, BYTE value, const char* logLine);
   int SetByteUnlocked(BoardField<BYTE>& field, BYTE value, const char* logLine);
   int AbortWait();
+  void ReportProceedTimeout();
   double DisplayLengthToCountsFactor();
   void CurrentLocation(double location[3], double fixtureOffset[3], int& source);
   void CompleteHelixSegment(double x, double y, double z);
@@ -286,7 +291,8 @@ class CSlave : public CSlaveInterface {
 
   int LastRingIndex = 0;
   BYTE Present = 0;
-  CRITICAL_SECTION BoardLock;
+  // Mutable: the const readers of the cached position take it too.
+  mutable CRITICAL_SECTION BoardLock;
   HANDLE PositionEvent = nullptr;
   CSlaveStatus Status;
   int AbortTextId = 0;

@@ -45,8 +45,10 @@ int CSlave::ServoReset() {
 }
 
 int CSlave::ServoAbort() {
+  double at[3], zTool;
+  GetCachedPosition(at[0], at[1], at[2], zTool);
   LogText line;
-  line << "SABORT at " << " x=" << CachedPosition[0] << " y=" << CachedPosition[1] << " z=" << CachedPosition[2];
+  line << "SABORT at " << " x=" << at[0] << " y=" << at[1] << " z=" << at[2];
   LogAlways(line.str());
   Lock();
   MotionAborted = 1;
@@ -80,9 +82,10 @@ int CSlave::ServoAbortAndWait() {
 }
 
 int CSlave::ServoAbortLeaveSpindleOn() {
+  double at[3], zTool;
+  GetCachedPosition(at[0], at[1], at[2], zTool);
   LogText line;
-  line << "SABORT LEAVE SPINDLE ON at " << " x=" << CachedPosition[0] << " y=" << CachedPosition[1]
-       << " z=" << CachedPosition[2];
+  line << "SABORT LEAVE SPINDLE ON at " << " x=" << at[0] << " y=" << at[1] << " z=" << at[2];
   LogAlways(line.str());
   Lock();
   MotionAborted = 1;

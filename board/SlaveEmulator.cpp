@@ -68,6 +68,8 @@ void SlaveEmulator::CheckSyncAndCount(bool& running) {
   }
   if (sync != kSyncRunWord) return;
   SetTickCount(TickCount() + 1);
+  // The board's time counter: the host takes a counter that stands still for a board that stopped.
+  block_->TIMECNT = static_cast<DWORD>(block_->TIMECNT) + 1;
   running = true;
 }
 

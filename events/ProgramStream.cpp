@@ -62,13 +62,9 @@ bool CProgramStream::SaveToFile(const char* name) {
     }
     out = &bytes;
   }
-  // Written once beside the program and renamed over it: a failure at any step leaves the old program.
-  const std::string temporary = fileName + ".tmp";
-  const bool saved = ReplaceWholeFile(temporary, out->data(), out->size()) &&
-                     MoveFileEx(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING);
-  const DWORD error = saved ? ERROR_SUCCESS : GetLastError();
-  DeleteFile(temporary.c_str());
-  SetLastError(error);
+  // Written beside the file and renamed over it: a failed or killed save keeps the old program whole.
+  const bool saved = ReplaceWholeFile(fileName, out->data(), out->size());
+  if (saved) SetLastError(ERROR_SUCCESS);
   return saved;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
-// Removes the file at the Windows path, then writes the bytes as its whole content and flushes them.
-// False with the last error set when any step fails; what was written of it is removed again.
+// Writes the bytes as the whole content of the file at the Windows path: into a new file beside it,
+// flushed, then renamed over it. False with the last error set when any step fails; the old file is
+// then as it was.
 bool ReplaceWholeFile(const std::string& windowsPath, const char* bytes, std::size_t length);

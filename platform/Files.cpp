@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/DrivePaths.h"
+#include "platform/FileReplace.h"
 #include "platform/KernelObject.h"
 #include "platform/LastError.h"
 
@@ -323,29 +324,27 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
   }
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return FailErrno(from);
-  std::string temporary = to + ".XXXXXX";
-  const int copy = mkostemp(temporary.data(), O_CLOEXEC);
-  if (copy < 0) {
-    const DWORD error = ErrorFor(errno, to);
-    close(source);
-    return Fail(error);
-  }
-  bool done = CopyContents(source, copy) && fchmod(copy, info.st_mode & 0777) == 0;
-  const DWORD error = done ? ERROR_SUCCESS : LastErrorFromErrno(errno);
   const timespec times[2] = {info.st_atim, info.st_mtim};
-  futimens(copy, times);
-  close(source);
-  done = close(copy) == 0 && done;
   // failIfExists: a target that appeared meanwhile is kept.
-  if (done && (failIfExists ? link(temporary.c_str(), to.c_str()) == 0 : rename(temporary.c_str(), to.c_str()) == 0)) {
-    if (failIfExists) unlink(temporary.c_str());
-    return TRUE;
-  }
-  const DWORD failure = error != ERROR_SUCCESS ? error
-                        : errno == EEXIST      ? ERROR_FILE_EXISTS
-                                               : LastErrorFromErrno(errno);
-  unlink(temporary.c_str());
-  return Fail(failure);
+  const int error = ReplaceHostFile(
+      to, info.st_mode & 0777,
+      [&](int copy) { return CopyContents(source, copy) && futimens(copy, times) == 0; }, failIfExists);
+  close(source);
+  if (error == 0) return TRUE;
+  return Fail(error == EEXIST ? ERROR_FILE_EXISTS : ErrorFor(error, to));
+}
+
+BOOL ReplaceFileContents(LPCSTR path, LPCVOID bytes, DWORD length) {
+  const std::string host = HostPath(path);
+  struct stat info {};
+  const bool exists = stat(host.c_str(), &info) == 0;
+  // Refused as CreateFile would refuse to overwrite: a folder, a read-only file, a file held unshared.
+  if (exists && (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))) return Fail(ERROR_ACCESS_DENIED);
+  if (IsOpenUnshared(host)) return Fail(ERROR_SHARING_VIOLATION);
+  const int error = ReplaceHostFile(host, exists ? (info.st_mode & 0777) : NewFileMode(), [&](int descriptor) {
+    return WriteAllBytes(descriptor, static_cast<const char*>(bytes), length);
+  });
+  return error == 0 ? TRUE : Fail(ErrorFor(error, host));
 }
 
 BOOL MoveFile(LPCSTR existing, LPCSTR target) { return MoveFileEx(existing, target, 0); }

@@ -62,6 +62,10 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFile(LPCSTR path);
 // The copy is written beside the target and renamed over it, so a failed copy leaves the old target.
 BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+// The bytes as the file's whole new content, written beside it, flushed and renamed over it: the old
+// file stays whole until the new one is, and a kill leaves no copy. A folder, a read-only file or a
+// file held open without sharing is refused as CreateFile refuses to overwrite it.
+BOOL ReplaceFileContents(LPCSTR path, LPCVOID bytes, DWORD length);
 BOOL MoveFile(LPCSTR existing, LPCSTR target);
 // MOVEFILE_REPLACE_EXISTING puts the file in the target's place in one step; a read-only target, a
 // folder or a file open without sharing stays.

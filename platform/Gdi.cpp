@@ -5,6 +5,7 @@
 #include "platform/x11/XDisplay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -53,38 +54,44 @@ Object* MakeStock(Arguments... arguments) {
   return object;
 }
 
-GdiObject* StockObject(int index) {
-  static std::mutex lock;
-  static GdiObject* objects[DEFAULT_GUI_FONT + 1] = {};
-  std::lock_guard guard(lock);
-  if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
-  if (!objects[index]) {
-    switch (index) {
-      case WHITE_BRUSH: objects[index] = MakeStock<BrushObject>(false, RGB(255, 255, 255)); break;
-      case LTGRAY_BRUSH: objects[index] = MakeStock<BrushObject>(false, RGB(192, 192, 192)); break;
-      case GRAY_BRUSH: objects[index] = MakeStock<BrushObject>(false, RGB(128, 128, 128)); break;
-      case DKGRAY_BRUSH: objects[index] = MakeStock<BrushObject>(false, RGB(64, 64, 64)); break;
-      case BLACK_BRUSH: objects[index] = MakeStock<BrushObject>(false, RGB(0, 0, 0)); break;
-      case NULL_BRUSH: objects[index] = MakeStock<BrushObject>(true, 0); break;
-      case WHITE_PEN: objects[index] = MakeStock<PenObject>(PS_SOLID, 0, RGB(255, 255, 255)); break;
-      case BLACK_PEN: objects[index] = MakeStock<PenObject>(PS_SOLID, 0, RGB(0, 0, 0)); break;
-      case NULL_PEN: objects[index] = MakeStock<PenObject>(PS_NULL, 0, 0); break;
-      case SYSTEM_FONT:
-      case DEFAULT_GUI_FONT: {
-        LOGFONTA description{};
-        description.lfHeight = index == SYSTEM_FONT ? 16 : -11;
-        description.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
-        std::snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", "MS Sans Serif");
-        GdiObject* font = ToObject(CreateFontIndirect(&description));
-        if (font) font->stock = true;
-        objects[index] = font;
-        break;
-      }
-      default:
-        return nullptr;
+GdiObject* MakeStockObject(int index) {
+  switch (index) {
+    case WHITE_BRUSH: return MakeStock<BrushObject>(false, RGB(255, 255, 255));
+    case LTGRAY_BRUSH: return MakeStock<BrushObject>(false, RGB(192, 192, 192));
+    case GRAY_BRUSH: return MakeStock<BrushObject>(false, RGB(128, 128, 128));
+    case DKGRAY_BRUSH: return MakeStock<BrushObject>(false, RGB(64, 64, 64));
+    case BLACK_BRUSH: return MakeStock<BrushObject>(false, RGB(0, 0, 0));
+    case NULL_BRUSH: return MakeStock<BrushObject>(true, 0);
+    case WHITE_PEN: return MakeStock<PenObject>(PS_SOLID, 0, RGB(255, 255, 255));
+    case BLACK_PEN: return MakeStock<PenObject>(PS_SOLID, 0, RGB(0, 0, 0));
+    case NULL_PEN: return MakeStock<PenObject>(PS_NULL, 0, 0);
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT: {
+      LOGFONTA description{};
+      description.lfHeight = index == SYSTEM_FONT ? 16 : -11;
+      description.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
+      std::snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", "MS Sans Serif");
+      GdiObject* font = ToObject(CreateFontIndirect(&description));
+      if (font) font->stock = true;
+      return font;
     }
+    default:
+      return nullptr;
   }
-  return objects[index];
+}
+
+// Made without holding any lock: a font takes the text lock, and text drawing asks for the stock font
+// while it holds that lock. Two threads that make the same object at once keep the first one.
+GdiObject* StockObject(int index) {
+  static std::atomic<GdiObject*> objects[DEFAULT_GUI_FONT + 1] = {};
+  if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
+  if (GdiObject* known = objects[index].load(std::memory_order_acquire)) return known;
+  GdiObject* made = MakeStockObject(index);
+  if (!made) return nullptr;
+  GdiObject* first = nullptr;
+  if (objects[index].compare_exchange_strong(first, made, std::memory_order_acq_rel)) return made;
+  delete made;
+  return first;
 }
 
 // Brush handles 1 to 31 are system colour indexes plus one, as window classes give them.
@@ -339,6 +346,8 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (target->stock) return TRUE;
   {
     // A DC that still holds the object falls back to its defaults instead of keeping a dangling one.
+    // The text lock comes first, as text drawing takes the two.
+    std::lock_guard textGuard(TextLock());
     std::lock_guard guard(DcLock());
     for (DeviceContext* dc : LiveDcs()) {
       if (dc->pen == target) dc->pen = static_cast<PenObject*>(StockObject(BLACK_PEN));
@@ -347,10 +356,7 @@ BOOL DeleteObject(HGDIOBJ object) {
       if (dc->bitmap == target) {
         dc->bitmap = nullptr;
         dc->drawable = XCreatePixmap(Layer().display, Layer().root, 1, 1, static_cast<unsigned>(Layer().depth));
-        if (dc->draw) {
-          std::lock_guard textGuard(TextLock());
-          XftDrawChange(dc->draw, dc->drawable);
-        }
+        if (dc->draw) XftDrawChange(dc->draw, dc->drawable);
       }
     }
   }

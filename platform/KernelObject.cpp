@@ -44,9 +44,10 @@ void LocalSignal::Reset() {
   signalled_ = false;
 }
 
+// Never destroyed: a worker thread may still signal an event while the process exits.
 WaitHub& TheWaitHub() {
-  static WaitHub hub;
-  return hub;
+  static WaitHub* const hub = new WaitHub;
+  return *hub;
 }
 
 WaitDeadline DeadlineAfter(DWORD milliseconds) {

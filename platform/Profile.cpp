@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/DrivePaths.h"
+#include "platform/FileReplace.h"
 #include "platform/LastError.h"
 
 #include <fcntl.h>
@@ -136,8 +137,8 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) 
   DWORD used = 0;
   for (const std::string& name : names) {
     if (used + name.size() + 1 > size - 1) {
-      // Cut short: as much as fits, then two NULs.
-      const DWORD room = size - 2 - used;
+      // Cut short: as much as fits, then two NULs. A list that filled the buffer exactly leaves no room.
+      const DWORD room = used < size - 2 ? size - 2 - used : 0;
       std::memcpy(buffer + used, name.data(), room);
       buffer[size - 2] = '\0';
       buffer[size - 1] = '\0';
@@ -167,44 +168,17 @@ std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR file) {
   return Unquoted(ProfileLines::KeyValue(profile->lines()[*line])->second);
 }
 
-// What an ordinary new file gets: 0666 less the process's umask (which can only be read by setting it).
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-  }();
-  return mode;
-}
-
-// The whole file to a temporary file in its folder, flushed, then renamed over the old one.
+// The whole file to a new file in its folder, flushed, then renamed over the old one.
 bool Save(const ProfileLines& profile, const std::string& host) {
   std::string content;
   for (const auto& line : profile.lines()) content += line + "\r\n";
-  std::string temporary = host + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : LastErrorFromErrno(errno));
-    return false;
-  }
   struct stat old {};
-  fchmod(fd, stat(host.c_str(), &old) == 0 ? (old.st_mode & 0777) : NewFileMode());
-  bool written = true;
-  for (std::size_t done = 0; written && done < content.size();) {
-    const ssize_t put = write(fd, content.data() + done, content.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    written = put > 0;
-    if (written) done += static_cast<std::size_t>(put);
-  }
-  written = written && fsync(fd) == 0;
-  const int error = errno;
-  written = close(fd) == 0 && written;
-  if (!written || rename(temporary.c_str(), host.c_str()) != 0) {
-    SetLastError(LastErrorFromErrno(written ? errno : error));
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  const mode_t mode = stat(host.c_str(), &old) == 0 ? (old.st_mode & 0777) : NewFileMode();
+  const int error = ReplaceHostFile(
+      host, mode, [&](int descriptor) { return WriteAllBytes(descriptor, content.data(), content.size()); });
+  if (error == 0) return true;
+  SetLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : LastErrorFromErrno(error));
+  return false;
 }
 
 // Serialises the read-change-write of settings files: threads of this process by a mutex, processes by
@@ -269,24 +243,20 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
   return negative ? 0u - number : number;
 }
 
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  if (!section || !file) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const std::string host = HostFile(file);
-  const ProfileWriteLock lock(host);
-  ProfileLines profile = ProfileLines::Load(host).value_or(ProfileLines{});
+namespace {
+
+// One write of WritePrivateProfileString's rules on the lines in memory; false when nothing changed.
+bool ApplyWrite(ProfileLines& profile, LPCSTR section, LPCSTR key, LPCSTR value) {
   auto& lines = profile.lines();
   const std::size_t header = profile.FindSection(section);
   const bool sectionFound = header < lines.size();
   if (!key) {
-    if (!sectionFound) return TRUE;
+    if (!sectionFound) return false;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
                 lines.begin() + static_cast<std::ptrdiff_t>(profile.SectionEnd(header)));
   } else if (!value) {
     const auto line = sectionFound ? profile.FindKey(header, key) : std::nullopt;
-    if (!line) return TRUE;
+    if (!line) return false;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*line));
   } else if (!sectionFound) {
     lines.push_back(std::string("[") + section + "]");
@@ -299,5 +269,34 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     while (end > header + 1 && Trim(lines[end - 1]).empty()) --end;
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(end), std::string(key) + "=" + value);
   }
+  return true;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (!section || !file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return WriteProfileValues({{section, key ? std::optional<std::string>(key) : std::nullopt,
+                              value ? std::optional<std::string>(value) : std::nullopt}},
+                            file);
+}
+
+BOOL WriteProfileValues(const std::vector<ProfileValue>& values, LPCSTR file) {
+  if (!file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::string host = HostFile(file);
+  const ProfileWriteLock lock(host);
+  ProfileLines profile = ProfileLines::Load(host).value_or(ProfileLines{});
+  bool changed = false;
+  for (const ProfileValue& v : values) {
+    changed |= ApplyWrite(profile, v.section.c_str(), v.key ? v.key->c_str() : nullptr,
+                          v.value ? v.value->c_str() : nullptr);
+  }
+  if (!changed) return TRUE;
   return Save(profile, host) ? TRUE : FALSE;
 }

@@ -7,6 +7,10 @@
 
 #include "platform/WinTypes.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 // Copies at most size - 1 characters and ends them with NUL; answers the characters copied. A null
 // section lists the section names, a null key the section's keys, each ended by NUL and the list by a
 // second NUL (size - 2 when cut short). A value in matching quotes loses them.
@@ -16,3 +20,12 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
 // A null value removes the key, a null key the whole section.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+// One write of WritePrivateProfileString: no key removes the section, no value the key.
+struct ProfileValue {
+  std::string section;
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+};
+// Several writes in order, as one replacement of the file: a reader or a kill finds all of them or none.
+BOOL WriteProfileValues(const std::vector<ProfileValue>& values, LPCSTR file);

@@ -294,7 +294,6 @@ int BpRun_Start::PrepareRun() {
   ProcessProgram.HideProcessingPopup();
   if (result == 0) {
     // The executor must not take an earlier run's end for this one's.
-    status.preprocessingDone = 0;
     SetPreprocessingDone(false);
     SetRunRecordCount(0);
     PreprocessFailed = false;
@@ -338,8 +337,7 @@ int BpRun_Start::UseGCodeFile(const char* path) {
 }
 
 DWORD BpRun_Start::PreprocessThread(LPVOID) {
-  SysStat& status = GetSysStat();
-  status.preprocessingDone = 0;
+  const SysStat& status = GetSysStat();
   TString gcodePath;
   TString runFilePath;
   gcodePath.Assign(status.gcodeFileText.c_str());
@@ -351,7 +349,6 @@ DWORD BpRun_Start::PreprocessThread(LPVOID) {
     SetRunRecordCount(0);
   }
   SetPreprocessingDone(true);
-  status.preprocessingDone = 1;
   return static_cast<DWORD>(ProcessProgram.GetResultFlag());
 }
 

@@ -10,6 +10,8 @@
 #include "platform/ResourceModule.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 HMODULE LanguageModule = nullptr;
 
@@ -89,14 +91,10 @@ void ReadText(const char* section, const char* key, const char* defaultValue, TS
   out.Assign(text);
 }
 
-void WriteInt(const char* section, const char* key, int value, const TString& path) {
+std::string IntText(int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
-  WritePrivateProfileString(section, key, text, path.GetText());
-}
-
-void WriteText(const char* section, const char* key, const TString& value, const TString& path) {
-  WritePrivateProfileString(section, key, value.GetText(), path.GetText());
+  return text;
 }
 
 template <size_t N>
@@ -105,8 +103,8 @@ void ReadInts(CConfig& config, const IntKey (&keys)[N], const TString& path) {
 }
 
 template <size_t N>
-void WriteInts(const CConfig& config, const IntKey (&keys)[N], const TString& path) {
-  for (const IntKey& k : keys) WriteInt(k.section, k.key, config.*k.field, path);
+void AddInts(std::vector<ProfileValue>& values, const CConfig& config, const IntKey (&keys)[N]) {
+  for (const IntKey& k : keys) values.push_back({k.section, k.key, IntText(config.*k.field)});
 }
 
 }  // namespace
@@ -149,24 +147,26 @@ void CConfig::ReadConfig(const char* fileName) {
 }
 
 void CConfig::WriteConfig(const char* fileName) {
-  const TString path = ConfigPath(fileName);
-  WritePrivateProfileString("INFO", "ReleaseID", GetSysStat().GetVersionText().c_str(), path.GetText());
-  WritePrivateProfileString("INFO", "BuildDate", "Tue Jul 12 12:30:24 2005", path.GetText());
-  WriteInt("PRODUCT", "ProductID", ProductID, path);
-  WriteInts(*this, kMachineKeys, path);
-  WriteInt("MACHINE", "MaxFeed", GetSlave().GetMaxFeed(), path);
-  WriteInt("MACHINE", "StepOverPercent", static_cast<int>(StepOverPercent), path);
-  WriteInts(*this, kMachineOptionKeys, path);
-  WriteInts(*this, kHostKeys, path);
-  WriteInt("CONTROL", "DefaultToMetric", DefaultToMetric, path);
-  WriteText("CONTROL", "PanelDriver", PanelDriver, path);
-  WriteInt("CONTROL", "BeepOnValidKeys", BeepOnValidKeys, path);
-  WriteText("LANGUAGE", "LanguageFile", LanguageFile, path);
-  WriteText("CONTROL", "ProgIoCurrentDir", ProgIoCurrentDir, path);
-  WriteInts(*this, kSearchEditKeys, path);
-  WriteInts(*this, kServiceKeys, path);
-  WriteInt("SERVICE", "IsErrorLog", IsErrorLog, path);
-  for (const TextKey& k : kCalibrationKeys) WriteText(k.section, k.key, this->*k.field, path);
+  // Every key in one replacement of the file: a power cut or a kill leaves the old settings or the new.
+  std::vector<ProfileValue> values;
+  values.push_back({"INFO", "ReleaseID", GetSysStat().GetVersionText()});
+  values.push_back({"INFO", "BuildDate", "Tue Jul 12 12:30:24 2005"});
+  values.push_back({"PRODUCT", "ProductID", IntText(ProductID)});
+  AddInts(values, *this, kMachineKeys);
+  values.push_back({"MACHINE", "MaxFeed", IntText(GetSlave().GetMaxFeed())});
+  values.push_back({"MACHINE", "StepOverPercent", IntText(static_cast<int>(StepOverPercent))});
+  AddInts(values, *this, kMachineOptionKeys);
+  AddInts(values, *this, kHostKeys);
+  values.push_back({"CONTROL", "DefaultToMetric", IntText(DefaultToMetric)});
+  values.push_back({"CONTROL", "PanelDriver", PanelDriver.GetText()});
+  values.push_back({"CONTROL", "BeepOnValidKeys", IntText(BeepOnValidKeys)});
+  values.push_back({"LANGUAGE", "LanguageFile", LanguageFile.GetText()});
+  values.push_back({"CONTROL", "ProgIoCurrentDir", ProgIoCurrentDir.GetText()});
+  AddInts(values, *this, kSearchEditKeys);
+  AddInts(values, *this, kServiceKeys);
+  values.push_back({"SERVICE", "IsErrorLog", IntText(IsErrorLog)});
+  for (const TextKey& k : kCalibrationKeys) values.push_back({k.section, k.key, (this->*k.field).GetText()});
+  WriteProfileValues(values, ConfigPath(fileName).GetText());
 }
 
 void CConfig::LoadLanguageLibrary() {

@@ -1,6 +1,8 @@
 #include "screens/progio/FileTypeTable.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "board/SysStat.h"
 #include "platform/ComboBox.h"
@@ -35,6 +37,15 @@ std::string ExtensionOf(const char* name) {
   return TrimBlanks(extension);
 }
 
+// One piece of a line into the buffer: nothing at the end of the file, else whether the piece holds
+// the line's end. A NUL in the file hides what follows it from the string, so the end is looked for
+// in the whole buffer.
+std::optional<bool> ReadPiece(TextFile& file, char* buffer, int size) {
+  std::memset(buffer, 0, static_cast<std::size_t>(size));
+  if (!file.Gets(buffer, size)) return std::nullopt;
+  return std::memchr(buffer, '\n', static_cast<std::size_t>(size)) != nullptr;
+}
+
 std::string ComboText(HWND combo, int index) {
   const LRESULT length = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return {};
@@ -51,16 +62,19 @@ std::vector<FileTypeRow> FileTypeTable::ReadRows() {
   const auto file = TextFile::Open(kFileName, "rt");
   if (!file) return rows;
   char line[kMaxLine + 2];
-  for (int n = 0; n < kMaxRows && file->Gets(line, sizeof line); ++n) {
+  for (int n = 0; n < kMaxRows; ++n) {
+    const std::optional<bool> whole = ReadPiece(*file, line, sizeof line);
+    if (!whole) break;
     std::string text = line;
-    const bool whole = !text.empty() && text.back() == '\n';
-    if (!whole) {
+    if (!*whole) {
       // The rest of an over-long line is no row of its own.
       char rest[kMaxLine + 2];
-      for (int k = 0; k < kMaxRows && !file->Eof() && file->Gets(rest, sizeof rest); ++k)
-        if (std::string(rest).back() == '\n') break;
+      for (int k = 0; k < kMaxRows; ++k) {
+        const std::optional<bool> end = ReadPiece(*file, rest, sizeof rest);
+        if (!end || *end) break;
+      }
     }
-    if (!text.empty()) text.pop_back();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
     // A row too short for its extension column is no type.
     if (text.size() < kExtensionColumn + kExtensionLength) continue;
     FileTypeRow row;

@@ -1,6 +1,7 @@
 #include "board/WorkerThreads.h"
 #include "framework/ProgramEntry.h"
 #include "platform/DrivePaths.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Installation.h"
 #include "service/dserver/ConverterApi.h"
@@ -17,6 +18,8 @@ int main() {
   std::error_code ignored;
   const std::filesystem::path machine = TranslatePath("C:\\QEN");
   std::filesystem::create_directories(machine, ignored);
+  // Copies that a save cut short by a kill or a power cut left beside settings and programs.
+  RemoveStaleCopies(machine.string());
   const std::filesystem::path types = std::filesystem::path(InstallationFolder()) / "QENCONVERTER.INI";
   std::filesystem::copy_file(types, machine / "QENCONVERTER.INI", std::filesystem::copy_options::skip_existing,
                              ignored);

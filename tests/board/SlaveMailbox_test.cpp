@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -69,6 +70,65 @@ TEST_F(SlaveMailboxTest, BoardAbortEndsTheWaitAndTheCommandIsWrittenOverTheOldOn
   slave.ServoAbort();
   slave.SendOCode(43);
   EXPECT_EQ(host.indented.size(), 2u);
+}
+
+TEST_F(SlaveMailboxTest, ABoardThatKeepsItsMailboxIsReportedAsAFaultAfterTenSeconds) {
+  struct Case {
+    const char* name;
+    int stopContinue;  // 0: servos stopped, the wait polls every 10 ms; 1: it polls at 1 and 0 ms
+  };
+  const Case cases[] = {{"servos stopped", 0}, {"servos running", 1}};
+  for (const Case& c : cases) {
+    CSlave board;
+    RecordingHost boardHost;
+    TestClock boardClock;
+    board.SetHost(boardHost);
+    board.SetClock(boardClock);
+    ASSERT_EQ(board.Init(), 0);
+    SlaveSharedBlock& shared = *board.GetSharedBlock();
+    shared.StopContinue = static_cast<BYTE>(c.stopContinue);
+    shared.Proceed = 1;
+    // A wait that never ends would hang the test; a minute in, the mailbox is freed and that is told.
+    bool hung = false;
+    boardClock.onSleep = [&] {
+      if (boardClock.now > 60000 && !hung) {
+        hung = true;
+        shared.Proceed = 0;
+      }
+    };
+    board.SendOCode(41);
+    EXPECT_FALSE(hung) << c.name;
+    EXPECT_GT(boardClock.now, CSlave::kProceedTimeoutMs) << c.name;
+    EXPECT_LE(boardClock.now, CSlave::kProceedTimeoutMs + 20) << c.name;
+    EXPECT_EQ(boardHost.boardAborts, 1) << c.name;
+    EXPECT_TRUE(board.IsMotionAborted()) << c.name;
+    // The status thread's next poll finds the fault and shows "Handshake Timeout".
+    CSlaveStatus status;
+    board.PollStatus(status);
+    EXPECT_EQ(status.Aborted, 1) << c.name;
+    EXPECT_EQ(board.GetAbortTextId(), 8009) << c.name;
+    // The lock was handed back with the send: another thread can take it.
+    std::thread other([&] {
+      board.Lock();
+      board.Unlock();
+    });
+    other.join();
+  }
+}
+
+TEST_F(SlaveMailboxTest, ABoardWhoseTimeCounterMovesIsWaitedForHoweverLongItKeepsItsMailbox) {
+  // A feed stop with a full queue: the board holds the mailbox for a minute but keeps counting.
+  block->Proceed = 1;
+  clock.onSleep = [&] {
+    block->TIMECNT = static_cast<DWORD>(block->TIMECNT) + 1;
+    if (clock.now > 60000) block->Proceed = 0;
+  };
+  slave.SendOCode(41);
+  EXPECT_GT(clock.now, 60000u);
+  EXPECT_EQ(host.boardAborts, 0);
+  EXPECT_FALSE(slave.IsMotionAborted());
+  EXPECT_EQ(slave.GetAbortTextId(), 0);
+  EXPECT_EQ(block->CommandNumber, 41);
 }
 
 struct CommandCase {

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/Files.h"
 #include "platform/LastError.h"
 
 namespace {
@@ -132,13 +134,26 @@ TEST_F(ProgramStreamFiles, FailedSaveKeepsTheOldFile) {
   CProgramStream first(0);
   first.Append("OLD\n");
   ASSERT_TRUE(first.SaveToFile(PathOf("p.QEN").c_str()));
-  // A folder where the temporary file would go makes the write fail.
-  fs::create_directories(folder / "p.QEN.tmp" / "inner");
+  // A read-only program is not written over.
+  ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_READONLY));
   CProgramStream second(0);
   second.Append("NEW\n");
   EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str()));
-  EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Contents(PathOf("p.QEN")), "OLD\n");
+  ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(ProgramStreamFiles, ASaveLeavesOnlyTheProgramInItsFolder) {
+  for (const char* text : {"FIRST\n", "SECOND\n"}) {
+    CProgramStream out(0);
+    out.Append(text);
+    ASSERT_TRUE(out.SaveToFile(PathOf("p.QEN").c_str()));
+    EXPECT_EQ(Contents(PathOf("p.QEN")), text);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"p.QEN"});
+  }
 }
 
 TEST_F(ProgramStreamFiles, SaveIntoAMissingFolderFails) {

@@ -14,7 +14,7 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: QENTestChild exit N | args FILE ... | event-set NAME | event-wait NAME MS |"
-      " event-hold NAME READY | ini-write FILE PREFIX COUNT | port-out PORT VALUE | port-in PORT | sleep\n",
+      " event-hold NAME READY | signal-at-exit | ini-write FILE PREFIX COUNT | port-out PORT VALUE | port-in PORT | sleep\n",
       stderr);
   return 100;
 }
@@ -50,6 +50,20 @@ int main(int argc, char** argv) {
       const std::string key = argv[3] + std::to_string(i);
       if (!WritePrivateProfileString("S", key.c_str(), "1", argv[2])) return 1;
     }
+    return 0;
+  }
+  if (command == "signal-at-exit" && argc == 2) {
+    // A worker that keeps setting an event while the program returns from main and its statics go.
+    static HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    static HANDLE started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE worker = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+          SetEvent(started);
+          for (;;) SetEvent(event);
+        },
+        nullptr, 0, nullptr);
+    if (!worker || WaitForSingleObject(started, 10000) != WAIT_OBJECT_0) return 2;
     return 0;
   }
   if (command == "event-wait" && argc == 4) {

@@ -259,6 +259,16 @@ TEST_F(TwoWriters, SettingsWrittenByTwoProcessesAtOnceAreAllKept) {
   }
 }
 
+TEST_F(Programs, AThreadSignallingWhileTheProgramExitsLetsItEndCleanly) {
+  const std::intptr_t child = _spawnl(_P_NOWAIT, kChild, kChild, "signal-at-exit", nullptr);
+  ASSERT_NE(child, -1);
+  UniqueHandle process(reinterpret_cast<HANDLE>(child));
+  EXPECT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.get(), &code);
+  EXPECT_EQ(code, 0u);
+}
+
 TEST_F(TwoProcesses, PortsReachAnotherProcessThroughTheSimulatedBoard) {
   const std::string file = TempFile("ports");
   ScopedEnvironment hardware("QEN_HARDWARE", "sim:" + file);

@@ -67,6 +67,29 @@ TEST_F(Profiles, TruncationKeepsSizeMinusOne) {
   EXPECT_EQ(GetPrivateProfileString("A", "key", "", buffer, 0, kIni), 0u);
 }
 
+TEST_F(Profiles, AListCutShortNeverWritesPastTheBuffer) {
+  Write("C/QEN/QENConfig.ini", "[B]\r\nx=1\r\nlonger=2\r\n");
+  struct Case {
+    DWORD size;
+    DWORD length;
+    std::string content;
+  };
+  // "x\0" fills three bytes exactly, with "longer" still to come.
+  const Case cases[] = {
+      {1, 0, std::string("\0", 1)},          {2, 0, std::string("\0\0", 2)},
+      {3, 1, std::string("x\0\0", 3)},       {4, 2, std::string("x\0\0\0", 4)},
+      {5, 3, std::string("x\0l\0\0", 5)},    {9, 7, std::string("x\0longe\0\0", 9)},
+      {10, 9, std::string("x\0longer\0\0", 10)},
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileString("B", nullptr, "", buffer, c.size, kIni), c.length) << c.size;
+    EXPECT_EQ(std::string(buffer, c.content.size()), c.content) << c.size;
+    EXPECT_EQ(buffer[c.size], '#') << "nothing past " << c.size;
+  }
+}
+
 TEST_F(Profiles, WritingKeepsEverythingElse) {
   Write("C/QEN/QENConfig.ini",
         "; keep me\r\n[CONTROL]\r\nPanelDriver=NONE\r\n; note\r\n\r\n[SERVICE]\r\nRS232COMPort=1\r\n");

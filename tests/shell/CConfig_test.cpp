@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +115,28 @@ TEST_F(ConfigTest, ReadsEveryKindOfValue) {
   EXPECT_FALSE(ValidKeys.IsEnabled());
   EXPECT_FALSE(ErrorLog.IsEnabled());
   EXPECT_FALSE(std::filesystem::exists(folder / "Errors.txt"));
+}
+
+TEST_F(ConfigTest, WritesEveryKeyInOneReplacementOfTheFile) {
+  WriteIni("[MACHINE]\r\nStepOverPercent=72\r\n");
+  CConfig config;
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.Path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  config.WriteConfig("QENConfig.ini");
+  // Each whole-file rewrite lands as one rename onto the settings file (or one close after writing it).
+  int rewrites = 0;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && std::string(event->name) == "QENConfig.ini") ++rewrites;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(rewrites, 1);
+  EXPECT_NE(ReadBytes(folder / "QENConfig.ini").find("SearchEditParams5=999\r\n"), std::string::npos);
 }
 
 TEST_F(ConfigTest, WritesEveryKeyInItsOrderAndKeepsOthers) {

@@ -70,6 +70,28 @@ TEST_F(TypeTable, AnOverLongLineGivesOneRowAndNoMore) {
   EXPECT_EQ(rows[1].code, 202);
 }
 
+TEST_F(TypeTable, ANulInTheFileHidesNoRowThatFollows) {
+  const std::string wide = Row("KWA program", ".KWA", 201).substr(0, 24) + std::string(56, ' ');
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"NUL right after a line that fills the buffer", wide + std::string("\0\n", 2)},
+      {"NUL inside an over-long line", wide + std::string("99\0", 3) + std::string(100, '9') + "\n"},
+      {"NUL inside a short line", Row("KWA program", ".KWA", 201).substr(0, 24) + std::string("\0 x\n", 4)},
+  };
+  for (const Case& c : cases) {
+    WriteTable(c.text + Row("KWB program", ".KWB", 202));
+    const std::vector<FileTypeRow> rows = FileTypeTable::ReadRows();
+    ASSERT_EQ(rows.size(), 2u) << c.name;
+    EXPECT_EQ(rows[0].extension, ".KWA") << c.name;
+    EXPECT_EQ(rows[0].code, 201) << c.name;
+    EXPECT_EQ(rows[1].extension, ".KWB") << c.name;
+    EXPECT_EQ(rows[1].code, 202) << c.name;
+  }
+}
+
 TEST_F(TypeTable, HidesTheLatheCodeOfTheScreenShowingTheBrowser) {
   WriteTable(Row("Mill G-code", ".FNC", 101) + Row("Lathe export", ".LEX", 602) + Row("Lathe import", ".LIM", 605));
   struct Case {

@@ -34,6 +34,11 @@ function(qen_add_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  # A build for one check (QEN_TEST_PROGRAMS set) registers only the programs it names.
+  if(QEN_TEST_PROGRAMS AND NOT name IN_LIST QEN_TEST_PROGRAMS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 

@@ -106,6 +106,19 @@ std::vector<std::unique_ptr<CGeoElement>> SplitElement(const CGeoElement& elemen
 }  // namespace
 
 bool ToolPathEvent::OffsetContour(double distance, int side, EventList& contour, bool dropShort) {
+  // Moving each element alone leaves loops and gouges where the offset meets itself; a closed
+  // contour is offset as a whole region instead. Its short elements stay: dropping them would
+  // move the boundary the offset is measured from.
+  if (distance > 0 && (side == 1 || side == -1) && IsContourClosed(contour)) {
+    std::vector<EventList> pieces;
+    const bool built = OffsetContourPieces(distance, side, contour, pieces);
+    if (built && pieces.size() == 1) {
+      contour = pieces.front();
+      return true;
+    }
+    ClearContour(contour);
+    return built && pieces.empty();
+  }
   if (dropShort) {
     for (int i = 0; i < contour.Count();) {
       const CGeoElement* element = ElementAt(contour, i);

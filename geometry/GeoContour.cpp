@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "geometry/GeoElement.h"
+#include "geometry/GeoTolerance.h"
 
 namespace {
 std::atomic<bool> toolpathMode{false};
@@ -25,3 +26,15 @@ bool StoreFreshCopy(EventList& contour) {
 }
 
 void ClearContour(EventList& contour) { contour.RemoveAll(); }
+
+bool IsContourClosed(EventList& contour) {
+  const int count = contour.Count();
+  if (count == 0) return false;
+  contour.ClearErrors();
+  const CGeoElement* first = ContourElementAt(contour, 0);
+  if (first == nullptr) return false;
+  const CGeoPoint start = first->GetStartPoint();
+  const CGeoElement* last = ContourElementAt(contour, count - 1);
+  contour.ClearErrors();
+  return last != nullptr && PointDistance(last->GetEndPoint(), start) < GetGeoMinLength();
+}

@@ -19,3 +19,6 @@ bool StoreFreshCopy(EventList& contour);
 
 // Removes every element; count, cursor index and error flags become 0.
 void ClearContour(EventList& contour);
+
+// True when the last element ends within the shortest element length of the first one's start.
+bool IsContourClosed(EventList& contour);

@@ -1,119 +1,33 @@
-// Offsets of a closed contour of 1000 lines and arcs, and the concentric passes of a pocket whose
-// boundary has 200 elements, each beside the same offsets done by the polygon clipping library
-// on the contour flattened to a polygon at 0.001 mm chord error. The run ends with the ratios.
+// Offsets of a closed contour of 1000 lines and arcs, and the concentric passes that clear a
+// pocket whose boundary has 200 elements, each beside the same work done by the polygon clipping
+// library on the contour flattened to a polygon within the tolerance the engine holds (the
+// flattening is timed with it). Both sides clear the pocket to the end. The run ends with the
+// ratios.
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
-#include <numbers>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "events/EventList.h"
-#include "geometry/GeoArc.h"
 #include "geometry/GeoContour.h"
-#include "geometry/GeoLine.h"
+#include "geometry/GeoTolerance.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
+#include "tests/geometry/toolpaths/ClipperOracle.h"
+#include "tests/geometry/toolpaths/HardContours.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kChordError = 0.001;
 constexpr double kScale = 10000;  // clipping library units per millimetre
 
-CGeoPoint Polar(double radius, double angle) {
-  return CGeoPoint(radius * std::cos(angle), radius * std::sin(angle), 0);
-}
+clipper_oracle::Oracle MakeOracle() { return clipper_oracle::Oracle(GetGeoTolerance(), kScale); }
 
-// A counter-clockwise circle of radius 100 whose every sector is a chord line followed by an
-// outward half-circle bump: 500 lines and 500 arcs.
-EventList BumpyCircle() {
-  EventList contour;
-  const int sectors = 500;
-  const double step = 2 * kPi / sectors;
-  for (int k = 0; k < sectors; ++k) {
-    const CGeoPoint a = Polar(100, k * step);
-    const CGeoPoint b = Polar(100, (k + 0.5) * step);
-    const CGeoPoint c = Polar(100, (k + 1) * step);
-    CGeoPoint middle;
-    middle.SetInterpolated(0.5, b, c);
-    contour.Append(CGeoLine(a, b));
-    contour.Append(CGeoArc(b, c, middle, 0));
-  }
-  return contour;
-}
-
-// An irregular counter-clockwise pocket boundary: 100 lines and 100 shallow arcs.
-EventList IrregularPocket() {
-  EventList contour;
-  const int corners = 200;
-  const auto at = [&](int k) {
-    const double angle = 2 * kPi * k / corners;
-    return Polar(40 + 5 * std::sin(3 * angle) + 2 * std::cos(7 * angle), angle);
-  };
-  for (int k = 0; k < corners; ++k) {
-    const CGeoPoint p = at(k);
-    const CGeoPoint q = at(k + 1);
-    if (k % 2 == 0) {
-      contour.Append(CGeoLine(p, q));
-    } else {
-      // A centre inside, left of the chord, makes a shallow outward arc of twice the chord.
-      CGeoArcData record;
-      record.SetByRadius(p.x, p.y, 0, q.x, q.y, 0, 2 * p.DistanceTo(q), 0);
-      contour.Append(CGeoArc(p, q, CGeoPoint(record.center), 1));
-    }
-  }
-  return contour;
-}
-
-ClipperLib::Path Flatten(EventList& contour) {
-  ClipperLib::Path path;
-  const auto add = [&path](const CGeoPoint& p) {
-    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kScale)),
-                      static_cast<ClipperLib::cInt>(std::llround(p.y * kScale)));
-  };
-  for (int i = 0; i < contour.Count(); ++i) {
-    contour.ClearErrors();
-    const CGeoElement* element = ContourElementAt(contour, i);
-    if (element->IsLine()) {
-      add(element->GetStartPoint());
-      continue;
-    }
-    const CGeoArc& arc = static_cast<const CGeoArc&>(*element);
-    const double step = 2 * std::acos(1 - kChordError / arc.GetRadius());
-    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(arc.GetSweepAngle()) / step)));
-    for (int k = 0; k < n; ++k) {
-      CGeoPoint p;
-      arc.PointAtParameter(p, static_cast<double>(k) / n);
-      add(p);
-    }
-  }
-  return path;
-}
-
-// The engine's offset as the pocket events run it; answers the number of elements left.
-int OffsetInward(EventList& boundary, double distance, EventList& result) {
-  ToolPathEvent::CopyContour(boundary, &result);
-  ToolPathEvent::OffsetContour(distance, -1, result, true);
-  ToolPathEvent::TrimContourCorners(result);
-  ToolPathEvent::RemoveContourLoops(result);
-  ToolPathEvent::TrimContourCorners(result);
-  return result.Count();
-}
-
-size_t ClipperOffset(const ClipperLib::Path& polygon, double distance,
-                     ClipperLib::Paths& solution) {
-  ClipperLib::ClipperOffset offset;
-  offset.ArcTolerance = kChordError * kScale;
-  offset.AddPath(polygon, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  offset.Execute(solution, -distance * kScale);
-  return solution.size();
-}
-
-// The pocket events reject an offset that crosses itself or turned over (an offset larger than
-// the pocket leaves such a contour): no pass is cut there.
+// The pocket events reject an offset that crosses itself or turned over: every contour of a pass
+// is checked before it is cut.
 bool IsUsablePass(EventList& pass) {
   int counterClockwise = 0;
   return pass.Count() > 0 && ToolPathEvent::CheckContourCrossings(pass) &&
@@ -156,65 +70,82 @@ public:
 
 constexpr double kToolRadius = 2;
 constexpr double kStepOver = 3;
-// The engine's loop removal leaves crossings on this boundary from the fifth pass on (offsets
-// of 14 mm and more), which the pocket events reject; both sides cut the first four.
-constexpr int kMaxPasses = 4;
+constexpr double kOffset = 0.5;
 
 void BM_OffsetContour(benchmark::State& state) {
   SetToolpathMode(true);
-  EventList contour = BumpyCircle();
+  EventList contour = hard_contours::BumpyCircle();
+  size_t pieces = 0;
   for (auto _ : state) {
-    EventList result;
-    benchmark::DoNotOptimize(OffsetInward(contour, 0.5, result));
+    std::vector<EventList> result;
+    if (!ToolPathEvent::OffsetContourPieces(kOffset, -1, contour, result)) {
+      state.SkipWithError("the offset could not be built");
+      break;
+    }
+    for (EventList& piece : result) {
+      if (!IsUsablePass(piece)) state.SkipWithError("the offset crosses itself");
+    }
+    pieces = result.size();
   }
+  state.counters["pieces"] = static_cast<double>(pieces);
 }
 BENCHMARK(BM_OffsetContour)->Unit(benchmark::kMillisecond);
 
 void BM_OffsetContourClipper(benchmark::State& state) {
-  EventList contour = BumpyCircle();
-  const ClipperLib::Path polygon = Flatten(contour);
-  state.counters["vertices"] = static_cast<double>(polygon.size());
+  EventList contour = hard_contours::BumpyCircle();
+  const clipper_oracle::Oracle oracle = MakeOracle();
+  size_t pieces = 0;
   for (auto _ : state) {
-    ClipperLib::Paths solution;
-    benchmark::DoNotOptimize(ClipperOffset(polygon, 0.5, solution));
+    pieces = oracle.Offset(oracle.Flatten(contour), -kOffset).size();
+    benchmark::DoNotOptimize(pieces);
   }
+  state.counters["pieces"] = static_cast<double>(pieces);
 }
 BENCHMARK(BM_OffsetContourClipper)->Unit(benchmark::kMillisecond);
 
 void BM_PocketPasses(benchmark::State& state) {
   SetToolpathMode(true);
-  EventList boundary = IrregularPocket();
+  EventList boundary = hard_contours::IrregularPocket();
   CountingEvent event;
   PositionState position;
-  int passes = 0;
+  size_t passes = 0;
   for (auto _ : state) {
     std::string out;
-    passes = 0;
-    for (int k = 0; k < kMaxPasses; ++k) {
-      EventList pass;
-      OffsetInward(boundary, kToolRadius + k * kStepOver, pass);
-      if (!IsUsablePass(pass)) break;
-      event.WriteContourPass(position, out, -1, 300, pass);
-      ++passes;
+    std::vector<std::vector<EventList>> contours;
+    if (!ToolPathEvent::CollectPocketPasses(boundary, -1, kToolRadius, kToolRadius, kStepOver,
+                                            contours)) {
+      state.SkipWithError("a pass could not be built");
+      break;
     }
+    for (std::vector<EventList>& pass : contours) {
+      for (EventList& contour : pass) {
+        if (!IsUsablePass(contour)) state.SkipWithError("a pass crosses itself");
+        event.WriteContourPass(position, out, -1, 300, contour);
+      }
+    }
+    passes = contours.size();
   }
-  state.counters["passes"] = passes;
+  state.counters["passes"] = static_cast<double>(passes);
 }
 BENCHMARK(BM_PocketPasses)->Unit(benchmark::kMillisecond);
 
+// The same passes: one step-over further in each time until nothing is left, then one pass a
+// tool radius inside the last when that still finds material.
 void BM_PocketPassesClipper(benchmark::State& state) {
-  EventList boundary = IrregularPocket();
-  const ClipperLib::Path polygon = Flatten(boundary);
-  int passes = 0;
+  EventList boundary = hard_contours::IrregularPocket();
+  const clipper_oracle::Oracle oracle = MakeOracle();
+  size_t passes = 0;
   for (auto _ : state) {
+    const ClipperLib::Path polygon = oracle.Flatten(boundary);
     passes = 0;
-    for (int k = 0; k < kMaxPasses; ++k) {
-      ClipperLib::Paths solution;
-      if (ClipperOffset(polygon, kToolRadius + k * kStepOver, solution) == 0) break;
-      ++passes;
+    double offset = kToolRadius;
+    for (;; offset += kStepOver, ++passes) {
+      if (oracle.Offset(polygon, -offset).empty()) break;
     }
+    if (passes > 0 && !oracle.Offset(polygon, -(offset - kStepOver + kToolRadius)).empty())
+      ++passes;
   }
-  state.counters["passes"] = passes;
+  state.counters["passes"] = static_cast<double>(passes);
 }
 BENCHMARK(BM_PocketPassesClipper)->Unit(benchmark::kMillisecond);
 
@@ -244,7 +175,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("offset of 1000 lines and arcs", "BM_OffsetContour",
                       "BM_OffsetContourClipper");
-  reporter.PrintRatio("pocket passes of 200 elements", "BM_PocketPasses",
+  reporter.PrintRatio("pocket of 200 elements cleared to the end", "BM_PocketPasses",
                       "BM_PocketPassesClipper");
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
@@ -177,7 +178,22 @@ public:
   void SetEventNumber(int number) { eventNumber = number; }
 
   // Contour offset, trimming and splitting; nothing of the event is used.
+  // A closed contour is offset as the boundary of a region: the result keeps the distance from
+  // the contour everywhere. False when that region falls apart into several contours (the contour
+  // is then emptied; OffsetContourPieces gives them all) or cannot be built.
   static bool OffsetContour(double distance, int side, EventList& contour, bool dropShort);
+  // The offset of a closed contour, one contour per piece of the region that is left; none when
+  // the distance is larger than the contour allows. False when the contour is not closed or the
+  // offset cannot be built.
+  static bool OffsetContourPieces(double distance, int side, EventList& contour,
+                                  std::vector<EventList>& pieces);
+  // The concentric passes that clear the pocket inside the boundary (side as for OffsetContour):
+  // the boundary offset by firstOffset and then by one step-over more per pass, each pass one
+  // contour per island of material, until the material is cleared; no pass when the tool does not
+  // fit. False when an offset cannot be built or the step-over is larger than the tool's diameter.
+  static bool CollectPocketPasses(EventList& boundary, int side, double toolRadius,
+                                  double firstOffset, double stepOver,
+                                  std::vector<std::vector<EventList>>& passes);
   static bool TrimContourCorners(EventList& contour);
   static int RemoveContourLoops(EventList& contour);
   static void CopyContour(EventList& source, EventList* target);

@@ -145,17 +145,17 @@ double OffsetCurve::Length() const {
 }
 
 OffsetCurve OffsetCurve::Piece(double t0, double t1) const {
-  OffsetCurve piece =
-      arc ? Arc(center, radius, startAngle + t0 * sweep, (t1 - t0) * sweep) : Line(At(t0), At(t1));
-  piece.source = source;
-  return piece;
+  return arc ? Arc(center, radius, startAngle + t0 * sweep, (t1 - t0) * sweep) : Line(At(t0), At(t1));
 }
 
 double OffsetCurve::DistanceTo(OffsetPoint p) const {
   if (arc) {
+    // The distance from the whole circle is a bound that spares the angle in most cases.
+    const double fromCircle = std::fabs(OffsetDistance(p, center) - radius);
+    const double toEnds = std::min(OffsetDistance(p, start), OffsetDistance(p, end));
+    if (toEnds <= fromCircle) return toEnds;
     const double t = ArcParameter(*this, std::atan2(p.y - center.y, p.x - center.x));
-    if (t >= 0 && t <= 1) return std::fabs(OffsetDistance(p, center) - radius);
-    return std::min(OffsetDistance(p, start), OffsetDistance(p, end));
+    return t >= 0 && t <= 1 ? fromCircle : toEnds;
   }
   const double t = std::clamp(ParameterOf(*this, p), 0.0, 1.0);
   return OffsetDistance(p, At(t));

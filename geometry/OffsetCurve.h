@@ -18,7 +18,6 @@ struct OffsetCurve {
   double radius = 0;
   double startAngle = 0;
   double sweep = 0;  // signed, counter-clockwise positive
-  int source = -1;   // the raw offset element a piece came from; pieces of one element are rejoined
 
   static OffsetCurve Line(OffsetPoint from, OffsetPoint to);
   // The arc about center from the angle startAngle through the signed sweep.

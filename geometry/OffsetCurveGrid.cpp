@@ -37,8 +37,8 @@ OffsetCurveGrid::OffsetCurveGrid(const std::vector<OffsetCurve>& curves, double 
   originY = minY;
   const double width = std::max(maxX - minX, 1e-9);
   const double height = std::max(maxY - minY, 1e-9);
-  // Cells about as large as a typical curve, and not many more cells than curves.
-  cell = std::max({sizes / n, std::sqrt(width * height / n), width / kMaxCellsPerSide,
+  // Cells about as large as a typical curve, and at most a few cells per curve.
+  cell = std::max({sizes / n, std::sqrt(width * height / (8.0 * n)), width / kMaxCellsPerSide,
                    height / kMaxCellsPerSide});
   columns = std::clamp(static_cast<int>(width / cell) + 1, 1, kMaxCellsPerSide + 1);
   rows = std::clamp(static_cast<int>(height / cell) + 1, 1, kMaxCellsPerSide + 1);

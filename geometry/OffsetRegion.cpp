@@ -109,17 +109,43 @@ std::vector<OffsetCurve> RawOffset(const std::vector<OffsetCurve>& contour, doub
     if (CornerArc(contour[i], contour[(i + 1) % contour.size()], distance, leftSign, curve))
       raw.push_back(curve);
   }
-  for (size_t i = 0; i < raw.size(); ++i) raw[i].source = static_cast<int>(i);
   return raw;
 }
 
+// True when no element of the contour comes nearer to p than limit.
+bool KeepsDistance(OffsetPoint p, const std::vector<OffsetCurve>& contour,
+                   const OffsetCurveGrid& grid, double limit) {
+  return grid.ForEachNear(p.x - limit, p.y - limit, p.x + limit, p.y + limit,
+                          [&](int i) { return contour[i].DistanceTo(p) >= limit; });
+}
+
+// A raw element none of whose points keeps the distance: samples that all come nearer than the
+// distance by more than half their spacing (the distance changes no faster than the position).
+// Leaving such elements out of the crossings changes no kept piece, and spares the many
+// crossings of the corner arcs of a large offset.
+bool IsCutAway(const OffsetCurve& curve, const std::vector<OffsetCurve>& contour,
+               const OffsetCurveGrid& grid, double distance) {
+  const int samples =
+      std::clamp(static_cast<int>(std::ceil(8 * curve.Length() / distance)), 2, 16);
+  const double limit = distance - curve.Length() / samples / 2 - kKeepSlack;
+  if (!(limit > 0)) return false;
+  for (int k = 0; k <= samples; ++k) {
+    if (KeepsDistance(curve.At(static_cast<double>(k) / samples), contour, grid, limit))
+      return false;
+  }
+  return true;
+}
+
+// A point where raw element `element` is cut, at parameter t.
 struct Split {
+  int element;
   double t;
   int node;
 };
 
+// The part of raw element `source` between the parameters t0 and t1.
 struct Piece {
-  OffsetCurve curve;
+  int source;
   double t0, t1;
   int from, to;
   bool used = false;
@@ -127,10 +153,21 @@ struct Piece {
 
 // Nodes 0 .. n-1 are the joints of the raw offset (raw element k runs from node k to k + 1);
 // crossings add nodes; near points become one node.
-std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw, UnionFind& nodes) {
+std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
+                                     const std::vector<bool>& cutAway, UnionFind& nodes) {
   const int n = static_cast<int>(raw.size());
   for (int k = 0; k < n; ++k) nodes.Add();
-  std::vector<std::vector<Split>> splits(n);
+  std::vector<Split> splits;
+  splits.reserve(4 * static_cast<size_t>(n));
+  std::vector<OffsetCurve> alive;
+  std::vector<int> aliveIndex;
+  for (int k = 0; k < n; ++k) {
+    if (cutAway[k]) continue;
+    splits.push_back({k, 0.0, k});
+    splits.push_back({k, 1.0, (k + 1) % n});
+    alive.push_back(raw[k]);
+    aliveIndex.push_back(k);
+  }
   const auto place = [&](int k, double t, int node) {
     const double length = raw[k].Length();
     if (t * length <= kSamePoint)
@@ -138,11 +175,12 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw, UnionFi
     else if ((1 - t) * length <= kSamePoint)
       nodes.Join(node, (k + 1) % n);
     else
-      splits[k].push_back({t, node});
+      splits.push_back({k, t, node});
   };
-  const OffsetCurveGrid grid(raw, kSamePoint);
+  const OffsetCurveGrid grid(alive, kSamePoint);
   std::vector<OffsetCrossing> crossings;
-  grid.ForEachPair([&](int i, int j) {
+  grid.ForEachPair([&](int a, int b) {
+    const int i = aliveIndex[a], j = aliveIndex[b];
     crossings.clear();
     CrossCurves(raw[i], raw[j], crossings);
     for (const OffsetCrossing& c : crossings) {
@@ -154,33 +192,27 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw, UnionFi
       place(j, c.onB, node);
     }
   });
+  std::sort(splits.begin(), splits.end(), [](const Split& a, const Split& b) {
+    return a.element != b.element ? a.element < b.element : a.t < b.t;
+  });
   std::vector<Piece> pieces;
-  for (int k = 0; k < n; ++k) {
-    std::vector<Split>& list = splits[k];
-    std::sort(list.begin(), list.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
-    list.insert(list.begin(), {0.0, k});
-    list.push_back({1.0, (k + 1) % n});
-    const double length = raw[k].Length();
-    size_t from = 0;
-    for (size_t s = 1; s < list.size(); ++s) {
-      if ((list[s].t - list[from].t) * length <= kShortestPiece) {
-        nodes.Join(list[s].node, list[from].node);
-        continue;
-      }
-      pieces.push_back({raw[k].Piece(list[from].t, list[s].t), list[from].t, list[s].t,
-                        list[from].node, list[s].node});
+  pieces.reserve(splits.size());
+  for (size_t from = 0, s = 1; s < splits.size(); ++s) {
+    if (splits[s].element != splits[from].element) {
       from = s;
+      continue;
     }
+    const int k = splits[s].element;
+    if ((splits[s].t - splits[from].t) * raw[k].Length() <= kShortestPiece) {
+      nodes.Join(splits[s].node, splits[from].node);
+      continue;
+    }
+    pieces.push_back({k, splits[from].t, splits[s].t, splits[from].node, splits[s].node});
+    from = s;
   }
   return pieces;
 }
 
-bool KeepsDistance(OffsetPoint p, const std::vector<OffsetCurve>& contour,
-                   const OffsetCurveGrid& grid, double distance) {
-  const double limit = distance - kKeepSlack;
-  return grid.ForEachNear(p.x - limit, p.y - limit, p.x + limit, p.y + limit,
-                          [&](int i) { return contour[i].DistanceTo(p) >= limit; });
-}
 
 double SignedArea(const std::vector<OffsetCurve>& loop) {
   double area = 0;
@@ -199,17 +231,16 @@ std::vector<OffsetCurve> RejoinPieces(const std::vector<const Piece*>& chain,
   for (size_t r = 0; r < order.size(); ++r) {
     const Piece& last = *order.back();
     const Piece& first = *order.front();
-    if (last.curve.source != first.curve.source || last.t1 != first.t0) break;
+    if (last.source != first.source || last.t1 != first.t0) break;
     std::rotate(order.begin(), order.end() - 1, order.end());
   }
   std::vector<OffsetCurve> loop;
   for (size_t k = 0; k < order.size();) {
     size_t m = k;
-    while (m + 1 < order.size() && order[m + 1]->curve.source == order[k]->curve.source &&
+    while (m + 1 < order.size() && order[m + 1]->source == order[k]->source &&
            order[m + 1]->t0 == order[m]->t1)
       ++m;
-    loop.push_back(m == k ? order[k]->curve
-                          : raw[order[k]->curve.source].Piece(order[k]->t0, order[m]->t1));
+    loop.push_back(raw[order[k]->source].Piece(order[k]->t0, order[m]->t1));
     k = m + 1;
   }
   return loop;
@@ -224,16 +255,20 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
   if (contour.empty() || !(distance > 0)) return false;
   const std::vector<OffsetCurve> raw = RawOffset(contour, distance, leftSign);
   if (raw.empty()) return true;
-  UnionFind nodes;
-  std::vector<Piece> pieces = SplitAtCrossings(raw, nodes);
-
   const OffsetCurveGrid contourGrid(contour, 0);
+  std::vector<bool> cutAway(raw.size());
+  for (size_t k = 0; k < raw.size(); ++k)
+    cutAway[k] = IsCutAway(raw[k], contour, contourGrid, distance);
+  UnionFind nodes;
+  std::vector<Piece> pieces = SplitAtCrossings(raw, cutAway, nodes);
+
   std::vector<std::vector<int>> leaving(nodes.Count());
   for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
     Piece& piece = pieces[p];
     piece.from = nodes.Find(piece.from);
     piece.to = nodes.Find(piece.to);
-    if (!KeepsDistance(piece.curve.At(0.5), contour, contourGrid, distance)) {
+    const OffsetPoint middle = raw[piece.source].At((piece.t0 + piece.t1) / 2);
+    if (!KeepsDistance(middle, contour, contourGrid, distance - kKeepSlack)) {
       piece.used = true;
       continue;
     }
@@ -254,13 +289,13 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
         closed = true;
         break;
       }
-      const OffsetPoint in = piece->curve.TangentAt(1);
+      const OffsetPoint in = raw[piece->source].TangentAt(piece->t1);
       Piece* best = nullptr;
       double bestTurn = 0;
       for (int candidate : leaving[piece->to]) {
         Piece& next = pieces[candidate];
         if (next.used) continue;
-        const OffsetPoint out = next.curve.TangentAt(0);
+        const OffsetPoint out = raw[next.source].TangentAt(next.t0);
         const double turn = leftSign * std::atan2(Cross(in, out), Dot(in, out));
         if (best == nullptr || turn > bestTurn) {
           best = &next;

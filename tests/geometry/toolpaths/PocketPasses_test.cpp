@@ -32,7 +32,7 @@ TEST_F(PocketPassesTest, PassesClearThePocketToTheEnd) {
     const char* name;
     EventList boundary;
     double toolRadius, stepOver;
-    size_t passes;
+    size_t passes;  // 0: not counted
   };
   Case cases[] = {
       {"irregular pocket", IrregularPocket(), 2, 3, 12},
@@ -44,7 +44,9 @@ TEST_F(PocketPassesTest, PassesClearThePocketToTheEnd) {
     ASSERT_TRUE(ToolPathEvent::CollectPocketPasses(c.boundary, -1, c.toolRadius, c.toolRadius,
                                                    c.stepOver, passes))
         << c.name;
-    if (c.passes > 0) EXPECT_EQ(passes.size(), c.passes) << c.name;
+    if (c.passes > 0) {
+      EXPECT_EQ(passes.size(), c.passes) << c.name;
+    }
     ASSERT_FALSE(passes.empty()) << c.name;
     std::vector<std::vector<CGeoPoint>> cut;
     for (std::vector<EventList>& pass : passes) {

@@ -15,6 +15,7 @@
 #include "geometry/toolpaths/ToolPathEvent.h"
 #include "tests/geometry/toolpaths/ClipperOracle.h"
 #include "tests/geometry/toolpaths/HardContours.h"
+#include "tests/geometry/toolpaths/ToolpathModeTest.h"
 
 namespace {
 
@@ -149,15 +150,7 @@ void ExpectMatchesOracle(const std::vector<Case>& cases) {
   }
 }
 
-class ContourOffsetOracleTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    saved = GetToolpathMode();
-    SetToolpathMode(true);
-  }
-  void TearDown() override { SetToolpathMode(saved); }
-  bool saved = false;
-};
+using ContourOffsetOracleTest = ToolpathModeTest;
 
 TEST_F(ContourOffsetOracleTest, BumpyCircle) {
   ExpectMatchesOracle({

@@ -9,23 +9,16 @@
 #include "geometry/GeoLine.h"
 #include "tests/geometry/toolpaths/ContourMeasure.h"
 #include "tests/geometry/toolpaths/RecordingEvent.h"
+#include "tests/geometry/toolpaths/ToolpathModeTest.h"
 
 namespace {
 
-class ContourOffsetTest : public ::testing::Test {
+class ContourOffsetTest : public ToolpathModeTest {
 protected:
-  void SetUp() override {
-    saved = GetToolpathMode();
-    SetToolpathMode(true);
-  }
-  void TearDown() override { SetToolpathMode(saved); }
-
   static CGeoElement& At(EventList& contour, int i) {
     contour.ClearErrors();
     return *ContourElementAt(contour, i);
   }
-
-  bool saved = false;
 };
 
 TEST_F(ContourOffsetTest, ShortElementsAreDroppedBeforeTheOffset) {

@@ -3,20 +3,15 @@
 #include "geometry/GeoContour.h"
 #include "tests/geometry/toolpaths/ContourMeasure.h"
 #include "tests/geometry/toolpaths/RecordingEvent.h"
+#include "tests/geometry/toolpaths/ToolpathModeTest.h"
 
 namespace {
 
 using E = ContourEvent;
 
 // An irregular pocket event at index 0 followed by its contour events.
-class ContourPathTest : public ::testing::Test {
+class ContourPathTest : public ToolpathModeTest {
 protected:
-  void SetUp() override {
-    saved = GetToolpathMode();
-    SetToolpathMode(true);
-  }
-  void TearDown() override { SetToolpathMode(saved); }
-
   // Walks the contour events 1 .. n; the tool starts at `start` and the last event's element is
   // built from lastStart.
   bool Walk(const std::vector<ContourEvent>& contour, CGeoPoint start, CGeoPoint lastStart,
@@ -61,7 +56,6 @@ protected:
     }
   }
 
-  bool saved = false;
   EventList events;
   RecordingEvent owner;
   RecordingState state;

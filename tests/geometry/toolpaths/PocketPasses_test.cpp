@@ -10,20 +10,13 @@
 #include "tests/geometry/toolpaths/ClipperOracle.h"
 #include "tests/geometry/toolpaths/ContourMeasure.h"
 #include "tests/geometry/toolpaths/HardContours.h"
+#include "tests/geometry/toolpaths/ToolpathModeTest.h"
 
 namespace {
 
 using namespace hard_contours;
 
-class PocketPassesTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    saved = GetToolpathMode();
-    SetToolpathMode(true);
-  }
-  void TearDown() override { SetToolpathMode(saved); }
-  bool saved = false;
-};
+using PocketPassesTest = ToolpathModeTest;
 
 // Every point the tool's centre can reach lies within the tool radius of a pass: nothing is left
 // standing inside the pocket.

@@ -1,18 +1,17 @@
 // Offsets of a closed contour of 1000 lines and arcs, and the concentric passes that clear a
 // pocket whose boundary has 200 elements, each beside the same work done by the polygon clipping
 // library on the contour flattened to a polygon within the tolerance the engine holds (the
-// flattening is timed with it). Both sides clear the pocket to the end. The run ends with the
-// ratios.
+// flattening is timed with it). Both sides clear the pocket to the end. Goal: the engine, with
+// exact arcs, no slower than the library.
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/GoalReport.h"
 #include "events/EventList.h"
 #include "geometry/GeoContour.h"
 #include "geometry/GeoTolerance.h"
@@ -149,34 +148,18 @@ void BM_PocketPassesClipper(benchmark::State& state) {
 }
 BENCHMARK(BM_PocketPassesClipper)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void PrintRatio(const char* name, const std::string& ours, const std::string& theirs) const {
-    const auto a = times.find(ours);
-    const auto b = times.find(theirs);
-    if (a == times.end() || b == times.end() || b->second <= 0) return;
-    std::printf("%s: engine / clipping library = %.2f\n", name, a->second / b->second);
-  }
-
-private:
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("offset of 1000 lines and arcs", "BM_OffsetContour",
-                      "BM_OffsetContourClipper");
-  reporter.PrintRatio("pocket of 200 elements cleared to the end", "BM_PocketPasses",
-                      "BM_PocketPassesClipper");
-  benchmark::Shutdown();
-  return 0;
+  return qenbench::RunWithGoals(argc, argv, [](const qenbench::GoalReporter& report) {
+    const auto ratio = [&report](const std::string& ours, const std::string& theirs) {
+      const double a = report.Seconds(ours);
+      const double b = report.Seconds(theirs);
+      return a > 0 && b > 0 ? a / b : 0.0;
+    };
+    qenbench::PrintGoal("offset of 1000 lines and arcs, engine / clipping library",
+                        ratio("BM_OffsetContour", "BM_OffsetContourClipper"), true, 1.0);
+    qenbench::PrintGoal("pocket of 200 elements cleared, engine / clipping library",
+                        ratio("BM_PocketPasses", "BM_PocketPassesClipper"), true, 1.0);
+  });
 }

@@ -9,7 +9,6 @@ QEN_RUN_PLAIN_SCREENS(QEN_DEFINE_RUN_SCREEN)
 // Every run screen by the name the screen directory knows it by.
 #define QEN_RUN_SCREEN_NAMES(X) \
   X(Run) \
-  X(RunHelp) \
   X(Run_MultFix) \
   X(Run_MultFix_DataBack) \
   X(Run_MultFix_DataFwd) \

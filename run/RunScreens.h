@@ -1,6 +1,6 @@
 #pragma once
-// The screens of a running program, as the screen graphs name them. The run help overlay and the two
-// rows without a directory name keep the base behaviour of Screen.
+// The screens of a running program, as the screen graphs name them. The two rows without a directory
+// name keep the base behaviour of Screen.
 
 #include "run/BpRun_Start.h"
 #include "run/RunScreen.h"
@@ -8,7 +8,6 @@
 #include "shell/Screen.h"
 
 #define QEN_RUN_PLAIN_SCREENS(X) \
-  X(RunHelp) \
   X(Run_Row248) \
   X(Run_Row249) \
 

@@ -4,6 +4,9 @@
 
 #include "run/PreprocessProgram.h"
 #include "run/RunScreens.h"
+#include "screens/mathhelp/MathHelpCalculators.h"
+#include "screens/mathhelp/MathHelpController.h"
+#include "screens/mathhelp/MathHelpMenus.h"
 #include "screens/progio/ProgIoScreens.h"
 #include "screens/setup/FixtureOffsetScreens.h"
 #include "screens/setup/RefPosnScreens.h"
@@ -62,36 +65,6 @@
   X(Edit_SearchEdit_Sort_EvtNum) \
   X(Edit_SearchEdit_Sort_EvtType) \
   X(EnterServiceCode) \
-  X(Help) \
-  X(Help_GroupA) \
-  X(Help_GroupA_Type10) \
-  X(Help_GroupA_Type11) \
-  X(Help_GroupA_Type12) \
-  X(Help_GroupB) \
-  X(Help_GroupB_Type13) \
-  X(Help_GroupB_Type14) \
-  X(Help_GroupC) \
-  X(Help_GroupC_Type15) \
-  X(Help_GroupD) \
-  X(Help_GroupD_Type16) \
-  X(Help_GroupD_Type17) \
-  X(Help_GroupD_Type18) \
-  X(Help_GroupD_Type19) \
-  X(Help_GroupE) \
-  X(Help_GroupE_Type20) \
-  X(Help_GroupE_Type21) \
-  X(Help_GroupE_Type22) \
-  X(Help_GroupE_Type23) \
-  X(Help_GroupE_Type24) \
-  X(Help_GroupF) \
-  X(Help_GroupF_Type25) \
-  X(Help_GroupF_Type26) \
-  X(Help_GroupF_Type27) \
-  X(Help_GroupF_Type30) \
-  X(Help_GroupF_Type31) \
-  X(Help_GroupG) \
-  X(Help_GroupG_Trig_Triangle) \
-  X(Help_TypeNum) \
   X(Prog) \
   X(ProgEditor) \
   X(ProgInOut_Retrv) \
@@ -263,5 +236,3 @@ class NotBuiltScreen : public Screen {
 QEN_OPERATOR_SCREENS(QEN_DECLARE_OPERATOR_SCREEN)
 #undef QEN_DECLARE_OPERATOR_SCREEN
 
-// The math-help calculator screen the help-type selector holds; Help_GroupA_Type10 at start.
-extern Screen* Help_Type;

@@ -63,6 +63,10 @@ class ScreenTable {
 
   const ScreenRow& GetRow(int index) const { return rows[index]; }
   int GetCurrent() const { return current; }
+  // Only for a table that is entered afresh (a modal sub-application): no screen is left or entered.
+  void SetCurrent(int index) {
+    if (index >= 0 && index < kRowCount) current = index;
+  }
 
  private:
   ScreenRow rows[kRowCount];

@@ -378,19 +378,22 @@ void CMathHelpCalc::ShowNextSolution() {
     sheet.SetCellTextById(statusRow, 0, kNoSolution, 0);
     sheet.SetCellText(statusRow, 1, "", 0);
   } else {
+    // The language texts come in one buffer per thread: each is copied before the next is read.
+    const std::string solutionWord = GetLanguageText(kSolutionWord);
+    const std::string ofWord = GetLanguageText(kOfWord);
     char status[160];
-    std::snprintf(status, sizeof status, "%s %d %s %d", GetLanguageText(kSolutionWord), currentSolution,
-                  GetLanguageText(kOfWord), solutionCount);
+    std::snprintf(status, sizeof status, "%s %d %s %d", solutionWord.c_str(), currentSolution, ofWord.c_str(),
+                  solutionCount);
     sheet.SetCellText(statusRow, 0, status, 0);
     sheet.SetCellText(statusRow, 1, "", 0);
     for (int k = 0; k < rowWidth && k < kDiagramValues; ++k) diagram[k] = SolutionValue(currentSolution - 1, k);
     for (int k = 0; k < outputsShown && k < outputCount; ++k) {
       const int row = inputCount + 2 + k;
       sheet.UnhighlightRow(row);
-      sheet.SetCellTextById(row, 0, outputIds[k], 0);
-      sheet.SetCellText(row, 1, Formatted(4, SolutionValue(currentSolution - 1, k)).c_str(), 0);
       sheet.SetCellTextColour(row, 0, kRed);
       sheet.SetCellTextColour(row, 1, kRed);
+      sheet.SetCellTextById(row, 0, outputIds[k], 0);
+      sheet.SetCellText(row, 1, Formatted(4, SolutionValue(currentSolution - 1, k)).c_str(), 0);
     }
     if (selectablePoints > 1) HighlightSelectedPoint(true);
   }
@@ -413,6 +416,8 @@ void CMathHelpCalc::HighlightSelectedPoint(bool on) {
       sheet.UnhighlightRow(row);
       sheet.SetCellTextColour(row, 0, kRed);
       sheet.SetCellTextColour(row, 1, kRed);
+      sheet.RedrawCell(row, 0);
+      sheet.RedrawCell(row, 1);
     }
   }
 }

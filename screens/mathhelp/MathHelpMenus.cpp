@@ -62,6 +62,21 @@ GroupMenu MenuOf(char group) {
   }
 }
 
+// The field sheet over the whole information area, white, with the given cells.
+CSpreadSheet& MenuSheet(long rows, long columns) {
+  CMathHelpWindow& window = GetMathHelpWindow();
+  CSpreadSheet& sheet = window.FieldSheet;
+  int w = 0;
+  int h = 0;
+  window.GetInfoSize(w, h);
+  sheet.Reset();
+  sheet.SetPos(2, 2);
+  sheet.TWin::SetSize(w - 5, h - 3);
+  sheet.SetBackground(kWhite);
+  sheet.SetSize(rows, columns);
+  return sheet;
+}
+
 std::string Formatted(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%f", value);
@@ -78,15 +93,7 @@ void ShowResult(bool error, double value) {
 
 void HelpScreen::InitProc() {
   CMathHelpWindow& window = GetMathHelpWindow();
-  CSpreadSheet& sheet = window.FieldSheet;
-  int w = 0;
-  int h = 0;
-  window.GetInfoSize(w, h);
-  sheet.Reset();
-  sheet.SetPos(2, 2);
-  sheet.TWin::SetSize(w - 5, h - 3);
-  sheet.SetBackground(kWhite);
-  sheet.SetSize(8L, 3L);
+  CSpreadSheet& sheet = MenuSheet(8L, 3L);
   const int widths[3] = {40, 500, 300};
   for (int column = 0; column < 3; ++column) sheet.SetColumnWidth(column, widths[column]);
   sheet.SetColumnFont(0, "Arial", 22, 800);
@@ -105,16 +112,7 @@ void HelpScreen::InitProc() {
 void HelpScreen::Leave() { GetMathHelpWindow().FieldSheet.HideWidget(); }
 
 void HelpGroupScreen::InitProc() {
-  CMathHelpWindow& window = GetMathHelpWindow();
-  CSpreadSheet& sheet = window.FieldSheet;
-  int w = 0;
-  int h = 0;
-  window.GetInfoSize(w, h);
-  sheet.Reset();
-  sheet.SetPos(2, 2);
-  sheet.TWin::SetSize(w - 5, h - 3);
-  sheet.SetBackground(kWhite);
-  sheet.SetSize(16L, 2L);
+  CSpreadSheet& sheet = MenuSheet(16L, 2L);
   sheet.SetColumnWidth(0, 100);
   sheet.SetColumnWidth(1, 700);
   sheet.SetColumnFont(0, "Arial", 18, 800);

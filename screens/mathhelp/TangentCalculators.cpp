@@ -53,21 +53,30 @@ void PaintTangentLine(CMathHelpFigure& figure, const CMathHelpCalc& calc, const 
 CGeoPoint BoxLow(const CGeoPoint& c, double r) { return Pt(c.x - r, c.y - r); }
 CGeoPoint BoxHigh(const CGeoPoint& c, double r) { return Pt(c.x + r, c.y + r); }
 
+// The outer and the crossed tangents: two circles in, the two tangent points of a line out.
+void SetupTangentLineFields(CMathHelpCalc& calc, int title) {
+  SetupTwoCircleFields(calc, title);
+  for (int id : {326, 327, 328, 329}) calc.AddOutput(id);
+  calc.SetLabel(2, 0);
+  calc.SetLabel(3, 1);
+  calc.SetLabel(4, 2);
+  calc.SetLabel(5, 6);
+  calc.SetLabel(6, 7);
+}
+
+void PaintTangentLineFigure(const CMathHelpCalc& calc, COpenGLWindow& window, const CGeoPoint& c1, double r1,
+                            const CGeoPoint& c2, double r2, const CGeoPoint& t1, const CGeoPoint& t2, bool result) {
+  CMathHelpFigure figure(window, {BoxLow(c1, r1), BoxHigh(c1, r1), BoxLow(c2, r2), BoxHigh(c2, r2)});
+  PaintTangentLine(figure, calc, c1, r1, c2, r2, t1, t2, result);
+}
+
 }  // namespace
 
 // ---- 16: outer tangents.
 
 CMathHelpOuterTangents::CMathHelpOuterTangents() : CMathHelpCalc(4, 4, 2) {}
 
-void CMathHelpOuterTangents::SetupFields() {
-  SetupTwoCircleFields(*this, 237);
-  for (int id : {326, 327, 328, 329}) AddOutput(id);
-  SetLabel(2, 0);
-  SetLabel(3, 1);
-  SetLabel(4, 2);
-  SetLabel(5, 6);
-  SetLabel(6, 7);
-}
+void CMathHelpOuterTangents::SetupFields() { SetupTangentLineFields(*this, 237); }
 
 void CMathHelpOuterTangents::Compute() {
   const TwoCircles c = ReadTwoCircles(*this);
@@ -91,10 +100,8 @@ void CMathHelpOuterTangents::SetDiagramPoints() {
 
 void CMathHelpOuterTangents::Paint(COpenGLWindow& window) {
   const int in = GetRowWidth();
-  const CGeoPoint c1 = InputPoint(0), c2 = InputPoint(3);
-  const double r1 = DiagramValue(in + 2), r2 = DiagramValue(in + 5);
-  CMathHelpFigure figure(window, {BoxLow(c1, r1), BoxHigh(c1, r1), BoxLow(c2, r2), BoxHigh(c2, r2)});
-  PaintTangentLine(figure, *this, c1, r1, c2, r2, ResultPoint(0), ResultPoint(1), HasResult());
+  PaintTangentLineFigure(*this, window, InputPoint(0), DiagramValue(in + 2), InputPoint(3), DiagramValue(in + 5),
+                         ResultPoint(0), ResultPoint(1), HasResult());
 }
 
 // ---- 17: tangents from a point to a circle.
@@ -153,15 +160,7 @@ void CMathHelpPointTangents::Paint(COpenGLWindow& window) {
 
 CMathHelpCrossedTangents::CMathHelpCrossedTangents() : CMathHelpCalc(4, 4, 2) {}
 
-void CMathHelpCrossedTangents::SetupFields() {
-  SetupTwoCircleFields(*this, 239);
-  for (int id : {326, 327, 328, 329}) AddOutput(id);
-  SetLabel(2, 0);
-  SetLabel(3, 1);
-  SetLabel(4, 2);
-  SetLabel(5, 6);
-  SetLabel(6, 7);
-}
+void CMathHelpCrossedTangents::SetupFields() { SetupTangentLineFields(*this, 239); }
 
 void CMathHelpCrossedTangents::Compute() {
   const TwoCircles c = ReadTwoCircles(*this);
@@ -184,10 +183,8 @@ void CMathHelpCrossedTangents::SetDiagramPoints() {
 
 void CMathHelpCrossedTangents::Paint(COpenGLWindow& window) {
   const int in = GetRowWidth();
-  const CGeoPoint c1 = InputPoint(0), c2 = InputPoint(3);
-  const double r1 = DiagramValue(in + 2), r2 = DiagramValue(in + 5);
-  CMathHelpFigure figure(window, {BoxLow(c1, r1), BoxHigh(c1, r1), BoxLow(c2, r2), BoxHigh(c2, r2)});
-  PaintTangentLine(figure, *this, c1, r1, c2, r2, ResultPoint(0), ResultPoint(1), HasResult());
+  PaintTangentLineFigure(*this, window, InputPoint(0), DiagramValue(in + 2), InputPoint(3), DiagramValue(in + 5),
+                         ResultPoint(0), ResultPoint(1), HasResult());
 }
 
 // ---- 19: circles of radius R3 touching both circles.

@@ -78,6 +78,12 @@ void COpenGLWindow::ReleaseResources() {
 }
 
 void COpenGLWindow::SetFont(const char* face, int size, int weight, int underline) {
+  // Figures set their font on every paint: the same font again would redraw the window, which paints
+  // again, and would rebuild every glyph list each time.
+  const LOGFONT& current = GetFontDescription();
+  if (GetFont() && face && current.lfHeight == -size && current.lfWeight == weight &&
+      current.lfUnderline == static_cast<BYTE>(underline) && std::strncmp(current.lfFaceName, face, LF_FACESIZE - 1) == 0)
+    return;
   TWin::SetFont(face, size, weight, underline);
   if (!GetFont() || !MakeCurrent()) return;
   SelectObject(Hdc, GetFont());

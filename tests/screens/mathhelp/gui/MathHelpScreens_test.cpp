@@ -1,0 +1,271 @@
+// Math Help driven by keys through its own screen table and window: the menus, a geometry calculator
+// from its first field to its solutions, the four-function calculator, the number entry, and the
+// modal loop that hides the main window while it runs.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "framework/TString.h"
+#include "platform/WinUser.h"
+#include "screens/mathhelp/MathHelpCalculators.h"
+#include "screens/mathhelp/MathHelpController.h"
+#include "screens/mathhelp/MathHelpMenus.h"
+#include "screens/mathhelp/MathHelpWindow.h"
+#include "shell/KeyLoop.h"
+#include "tests/support/Screenshot.h"
+#include "tests/widgets/gui/WidgetTest.h"
+
+namespace {
+
+using qen::test::Narrow;
+using qen::test::PumpPending;
+using qen::test::WidgetTest;
+
+constexpr int F1 = 112, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119, Esc = 27, Enter = 321;
+constexpr int MenuRow = 1, GroupARow = 177, GroupFRow = 182, FourFunctionRow = 183, TypeNumRow = 184,
+              TwoLinesRow = 185, CurrentCalculatorRow = 203;
+
+class MathHelpScreenTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    MachineMode = 1;
+    GetSysStat().SetMetric();
+    Open();
+  }
+
+  void TearDown() override {
+    Table().LeaveCurrent();
+    GetMathHelpWindow().Hide();
+    WidgetTest::TearDown();
+  }
+
+  static ScreenTable& Table() { return GetMathHelpController().Table(); }
+  static CMathHelpWindow& Window() { return GetMathHelpWindow(); }
+
+  // Math Help as it opens: the group F row of the machine mode, and the menu entered from row 0.
+  static void Open() {
+    GetMathHelpController().BuildGroupFRow();
+    Window().MoveAndShow(0, 0);
+    Table().SetCurrent(0);
+    Press(ScreenResult::PassOn);
+    ASSERT_EQ(Table().GetCurrent(), MenuRow);
+  }
+
+  // The key to the table, then every key the screens post in answer, as the key loop does.
+  static void Press(int key) {
+    Table().Dispatch(key, GetScreenTexts());
+    for (int i = 0; i < 100; ++i) {
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+      if (msg.message == WM_KEYDOWN) {
+        Table().Dispatch(static_cast<int>(msg.wParam), GetScreenTexts());
+      } else if (msg.message != WM_KEYUP) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+
+  static void Type(const std::string& text) {
+    for (char c : text) Press(c == '.' ? 190 : c == '-' ? 189 : c);
+    Press(Enter);
+  }
+
+  static std::string Cell(CSpreadSheet& sheet, int row, int column) {
+    TString text;
+    sheet.GetCellText(row, column, text);
+    return text.GetText() ? text.GetText() : "";
+  }
+
+  static std::string SoftkeyLabel(int index) { return Narrow(Window().Softkeys.GetLabelText(index)); }
+  static std::string Value() { return Narrow(Window().InputLine.GetValueField().GetTextW()); }
+  static std::string Prompt() { return Narrow(Window().InputLine.GetPromptWidget().GetTextW()); }
+
+  // Whether the cell's text, in the cell's font, fits the cell's width.
+  static bool Fits(CSpreadSheet& sheet, int row, int column) {
+    CSpreadSheetCell* cell = sheet.GetCell(row, column);
+    if (!cell) return false;
+    HDC dc = cell->GetDC();
+    HGDIOBJ old = SelectObject(dc, cell->GetFont());
+    const WCHAR* text = cell->GetTextW();
+    int length = 0;
+    while (text && text[length]) ++length;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    SelectObject(dc, old);
+    cell->ReleaseDC(dc);
+    return size.cx <= cell->GetWidth();
+  }
+
+  static void SavePicture(const std::string& name) {
+    PumpPending();
+    RECT frame{Window().Frame.GetX(), Window().Frame.GetY(), Window().Frame.GetX() + Window().Frame.GetWidth(),
+               Window().Frame.GetY() + Window().Frame.GetHeight()};
+    qen::test::Screenshot shot(frame);
+    EXPECT_TRUE(shot.SavePng(qen::test::OutputPath(name)));
+  }
+};
+
+TEST_F(MathHelpScreenTest, TheMenuLeadsToEveryGroupAndBack) {
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(SoftkeyLabel(i), Text(160 + i)) << i;
+  for (int row = 1; row <= 7; ++row) {
+    EXPECT_EQ(Cell(Window().FieldSheet, row, 1), Text(167 + row)) << row;
+    EXPECT_TRUE(Fits(Window().FieldSheet, row, 1)) << Text(167 + row);
+  }
+  SavePicture("mathhelp-menu.png");
+  const struct {
+    int key;
+    int row;
+    int firstLabel;
+  } groups[] = {{F1, 177, 226}, {F1 + 1, 178, 249}, {F1 + 2, 179, 251}, {F4, 180, 252}, {F5, 181, 256},
+                {F6, 182, 261}};
+  for (const auto& group : groups) {
+    Press(group.key);
+    ASSERT_EQ(Table().GetCurrent(), group.row);
+    EXPECT_EQ(SoftkeyLabel(0), Text(group.firstLabel)) << group.row;
+    EXPECT_EQ(SoftkeyLabel(7), Text(11)) << group.row;
+    for (int row = 0; row < Window().FieldSheet.GetRowCount(); ++row)
+      EXPECT_TRUE(Fits(Window().FieldSheet, row, 1)) << group.row << " row " << row;
+    Press(Esc);
+    ASSERT_EQ(Table().GetCurrent(), MenuRow);
+  }
+}
+
+TEST_F(MathHelpScreenTest, GroupFOffersRatioAndSurfaceSpeedOnlyInTheFirstLatheMode) {
+  Press(F6);
+  ASSERT_EQ(Table().GetCurrent(), GroupFRow);
+  EXPECT_EQ(SoftkeyLabel(4), Text(61));
+  Press(F5);
+  EXPECT_EQ(Table().GetCurrent(), GroupFRow) << "no calculator behind F5 on a mill";
+  Press(F8);
+  Table().LeaveCurrent();
+
+  MachineMode = 3;
+  Open();
+  Press(F6);
+  EXPECT_EQ(SoftkeyLabel(4), Text(615));
+  EXPECT_EQ(SoftkeyLabel(5), Text(616));
+  EXPECT_EQ(Cell(Window().FieldSheet, 12, 0), Text(621));
+  Press(F6);
+  EXPECT_EQ(Table().GetCurrent(), 205);
+  MachineMode = 1;
+}
+
+TEST_F(MathHelpScreenTest, TwoLinesAreEnteredFieldByFieldAndTheirMeetingPointIsShown) {
+  Press(F1);
+  Press(F1);
+  ASSERT_EQ(Table().GetCurrent(), TwoLinesRow);
+  CSpreadSheet& sheet = Window().FieldSheet;
+  EXPECT_EQ(Cell(Window().TitleSheet, 0, 0), Text(229));
+  EXPECT_EQ(Prompt(), Text(326) + ":");
+  EXPECT_EQ(SoftkeyLabel(2), Text(131));
+  for (const char* value : {"-2.85", "-1.6", "2.85", "1.6", "-2.85", "1.6", "2.85", "-1.6"}) Type(value);
+
+  EXPECT_EQ(Help_GroupA_Type10.GetState(), 1);
+  EXPECT_EQ(Cell(sheet, 0, 1), "-2.8500");
+  const int status = Help_GroupA_Type10.GetInputCount() + 1;
+  EXPECT_EQ(Cell(sheet, status, 0), Text(1046) + " 1 " + Text(1045) + " 1");
+  EXPECT_TRUE(Fits(sheet, status, 0));
+  EXPECT_EQ(Cell(sheet, status + 1, 0), Text(436));
+  EXPECT_EQ(Cell(sheet, status + 1, 1), "0.0000");
+  EXPECT_EQ(Cell(sheet, status + 2, 1), "0.0000");
+  EXPECT_EQ(sheet.GetCell(status + 1, 1)->GetTextColor(), RGB(255, 0, 0));
+  // Opened from the main screens, no point can be handed to an event: the three keys are grey.
+  EXPECT_EQ(SoftkeyLabel(2), Text(546));
+  EXPECT_FALSE(Window().Softkeys.GetDrawState(2) == CSoftkeyButton::eNormal);
+  SavePicture("mathhelp-two-lines.png");
+
+  // F7 goes back to the first field with the values kept; parallel lines then have no solution.
+  Press(F7);
+  EXPECT_EQ(Help_GroupA_Type10.GetState(), 0);
+  for (const char* value : {"0", "0", "1", "0", "0", "1", "1", "1"}) Type(value);
+  EXPECT_EQ(Cell(sheet, status, 0), Text(614));
+  EXPECT_EQ(Cell(sheet, status + 1, 1), "");
+}
+
+TEST_F(MathHelpScreenTest, AValueAtTheFieldsBoundKeepsThePreviousValue) {
+  Press(F8);
+  ASSERT_EQ(Table().GetCurrent(), TypeNumRow);
+  Type("26");
+  ASSERT_EQ(Table().GetCurrent(), CurrentCalculatorRow);
+  ASSERT_EQ(Help_Type, &Help_GroupF_Type26);
+  Type("12");
+  Type("60");
+  EXPECT_EQ(Cell(Window().FieldSheet, 1, 1), "0") << "60 minutes is refused";
+  EXPECT_EQ(Help_GroupF_Type26.GetCurrentField(), 2);
+  Press(F4);
+  Type("30");
+  Type("36");
+  EXPECT_EQ(Cell(Window().FieldSheet, 5, 1), "12.5100");
+}
+
+TEST_F(MathHelpScreenTest, ANumberWithoutACalculatorReturnsToTheMenu) {
+  Press(F8);
+  Type("29");
+  EXPECT_EQ(Table().GetCurrent(), MenuRow);
+  Press(F8);
+  Type("16");
+  EXPECT_EQ(Table().GetCurrent(), CurrentCalculatorRow);
+  EXPECT_EQ(Table().GetRow(CurrentCalculatorRow).screen, &Help_GroupD_Type16);
+  SavePicture("mathhelp-outer-tangents.png");
+}
+
+TEST_F(MathHelpScreenTest, TheFourFunctionCalculatorAddsDividesAndRefusesAZeroDivisor) {
+  Press(F7);
+  ASSERT_EQ(Table().GetCurrent(), FourFunctionRow);
+  EXPECT_EQ(SoftkeyLabel(0), "+");
+  const struct {
+    const char* keys;
+    const char* shown;
+  } cases[] = {{"7+5=", "12.000000"}, {"8/0=", nullptr}, {"9r", "3.000000"}, {"-9r", nullptr}};
+  for (const auto& c : cases) {
+    Press(Esc);
+    Press(F7);
+    for (const char* k = c.keys; *k; ++k) {
+      switch (*k) {
+        case '+': Press(F1); break;
+        case '/': Press(F4); break;
+        case '=': Press(F5); break;
+        case 'r': Press(F6); break;
+        case '-': Press(189); break;
+        default: Press(*k); break;
+      }
+    }
+    EXPECT_EQ(Value(), c.shown ? c.shown : Text(9192)) << c.keys;
+    EXPECT_EQ(Help_GroupG.GetPendingOperation(), 0) << c.keys;
+  }
+}
+
+TEST_F(MathHelpScreenTest, MathHelpStandsInForTheMainWindowUntilBack) {
+  Table().LeaveCurrent();
+  CMainWindow& main = GetMainWindow();
+  main.Frame.Show();
+  const int x = main.Frame.GetX(), y = main.Frame.GetY();
+  // The loop drains what is queued when it opens, so BACK is posted until Math Help has returned.
+  std::atomic<bool> returned{false};
+  const DWORD gui = GetCurrentThreadId();
+  std::thread poster([&] {
+    while (!returned) {
+      PostThreadMessage(gui, WM_KEYDOWN, 322, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  GetMathHelpController().Run(false);
+  returned = true;
+  poster.join();
+  PumpPending();
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  EXPECT_EQ(main.Frame.GetX(), x);
+  EXPECT_EQ(main.Frame.GetY(), y);
+  EXPECT_FALSE(IsWindowVisible(Window().Frame.GetHwnd()));
+  EXPECT_EQ(Table().GetCurrent(), MenuRow);
+  Open();
+}
+
+}  // namespace

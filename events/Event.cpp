@@ -96,6 +96,8 @@ bool CEvent::WriteRecord(CProgramStream& stream) {
     return false;
   }
   if (stream.GetMode() != CProgramStream::eProgramText) {
+    // Program-file record lines never go into a block-format stream.
+    if (stream.GetMode() != GetBlockMode()) return false;
     if (GetTypeCode() != 14) stream.BeginRecord();
   } else if (!IsTeachPending()) {
     stream.Append("EVENT\t\t").AppendInt(runningId).AppendChar('\n');

@@ -124,6 +124,9 @@ public:
   bool GetSolverStartPosition(CGeoPosition& out) override;
   virtual bool WriteRecord(CProgramStream& stream);
   virtual void SerializeFields(CProgramStream& stream) = 0;
+  // The block-format stream mode (1 mill, 2 lathe) in which the event writes its event line; in the
+  // other block mode it writes nothing at all, not even its record number. 0: no event line.
+  virtual int GetBlockMode() const { return 0; }
 
   virtual bool GetStartPoint(CGeoPosition&) { return false; }
   virtual bool SetStartPoint(const CGeoPosition&) { return false; }
@@ -197,7 +200,7 @@ public:
 
   bool WriteTransitionToNext(CModalState& modal, TString& stream, int& out, bool suppress);
 
-  CTextField COMMENT;
+  CCommentField COMMENT;
   CAuxCodeField AUXBEG;
   CAuxCodeField AUXEND;
   CFixtureField FIXTURE;

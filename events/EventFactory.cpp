@@ -2,11 +2,34 @@
 
 #include <array>
 
+#include "events/basic/ArcEvent.h"
+#include "events/basic/HelixEvent.h"
+#include "events/basic/MillEvent.h"
+#include "events/basic/PauseEvent.h"
+#include "events/basic/PosnEvent.h"
 
 namespace {
 
-std::array<EventFactoryFunction, kLastEventType + 1>& Factories() {
-  static std::array<EventFactoryFunction, kLastEventType + 1> factories{};
+using FactoryTable = std::array<EventFactoryFunction, kLastEventType + 1>;
+
+// The families built so far; a type without one is refused like an unknown type.
+const FactoryTable& BuiltInFactories() {
+  static const FactoryTable table = [] {
+    FactoryTable built{};
+    built[1] = &CreatePosnEvent;
+    built[4] = &CreateMillEvent;
+    built[5] = &CreateArcEvent;
+    built[23] = &CreatePauseEvent;
+    built[25] = &CreateHelixEvent;
+    built[29] = &CreateLatheG200Event;
+    return built;
+  }();
+  return table;
+}
+
+// Factories put in place of the built-in ones (tests use their own event classes).
+FactoryTable& Replacements() {
+  static FactoryTable factories{};
   return factories;
 }
 
@@ -25,13 +48,14 @@ EventTypeCode SharedCode(EventTypeCode type) {
 
 CEvent* NewEventOfType(EventTypeCode type) {
   if (type < kFirstEventType || type > kLastEventType) return nullptr;
-  const EventFactoryFunction factory = Factories()[type];
+  EventFactoryFunction factory = Replacements()[type];
+  if (factory == nullptr) factory = BuiltInFactories()[type];
   if (factory == nullptr) return nullptr;
   return factory();
 }
 
 void RegisterEventFactory(EventTypeCode type, EventFactoryFunction factory) {
   if (type < kFirstEventType || type > kLastEventType) return;
-  Factories()[type] = factory;
-  if (const EventTypeCode shared = SharedCode(type)) Factories()[shared] = factory;
+  Replacements()[type] = factory;
+  if (const EventTypeCode shared = SharedCode(type)) Replacements()[shared] = factory;
 }

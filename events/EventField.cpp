@@ -371,6 +371,24 @@ bool CTextField::SetText(const char* newText) {
   return true;
 }
 
+std::string CommentSafeText(const std::string& text) {
+  std::string safe = text;
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '(' || c == ')' || byte < 0x20 || byte == 0x7f) c = ' ';
+  }
+  return safe;
+}
+
+bool CCommentField::SetText(const char* newText) {
+  CTextField::SetText(newText);
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = ' ';
+  }
+  return true;
+}
+
 void CTextField::GetAllowedChars(std::string& out) const { out = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,+- "; }
 
 bool CAxisXYField::SetText(const char* newText) {

@@ -361,6 +361,17 @@ protected:
   std::string text;
 };
 
+// A comment: one line of a program file, so a line end or any other control character becomes a
+// blank; the G-code comment takes it through CommentSafeText.
+class CCommentField : public CTextField {
+public:
+  using CTextField::CTextField;
+  bool SetText(const char* newText) override;
+};
+
+// The comment text made safe for a G-code comment: no parenthesis, line end or control character.
+std::string CommentSafeText(const std::string& text);
+
 class CDisplayTextField : public CTextField {
 public:
   using CTextField::CTextField;

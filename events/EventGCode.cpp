@@ -30,14 +30,6 @@ CProgramDoc& Program() { return GetSysStat().GetCurrentDoc(); }
 
 bool UsesFixtures() { return Program().USE_FIXTURE != 0 && GetSysStat().IsMillModel(); }
 
-// A comment written into G-code must not end early and carry G-code of its own.
-std::string CommentForGCode(const std::string& text) {
-  std::string safe = text;
-  for (char& c : safe)
-    if (c == '(' || c == ')' || c == '\n' || c == '\r') c = ' ';
-  return safe;
-}
-
 void AppendXYZ(TString& stream, const double point[3]) {
   stream.Append(" X").AppendDouble(point[0]).Append(" Y").AppendDouble(point[1]).Append(" Z").AppendDouble(point[2]);
 }
@@ -185,7 +177,7 @@ void WriteRepeatGroup(CModalState& modal, TString& stream, EventList* list, bool
 
 void CEvent::WriteGCodeHeader(TString& stream) {
   stream.Append("(Event ").AppendInt(GetEventNumber()).Append(")\n");
-  if (Program().USE_COMMENTS != 0) stream.Append("($COMMENT ").Append(CommentForGCode(COMMENT.Text()).c_str()).Append(")\n");
+  if (Program().USE_COMMENTS != 0) stream.Append("($COMMENT ").Append(CommentSafeText(COMMENT.Text()).c_str()).Append(")\n");
   stream.Append("N").AppendInt(GetEventNumber()).Append(" (").Append(LanguageText(GetNameTextId()).c_str()).Append(")\n");
 }
 
@@ -332,7 +324,11 @@ void CEvent::WriteFeedMove(CModalState& modal, TString& stream, double feed, dou
 
 void CEvent::WriteArcMove(CModalState& modal, TString& stream, double feed, const CGeoArcData& arc, bool exactStop) {
   WriteFeedKind(modal, stream);
-  if (WriteFeedWord(stream, feed)) SetZeroFeed(true);
+  if (WriteArcWords(modal, stream, feed, arc, exactStop)) SetZeroFeed(true);
+}
+
+bool WriteArcWords(CModalState& modal, TString& stream, double feed, const CGeoArcData& arc, bool exactStop) {
+  const bool zeroFeed = WriteFeedWord(stream, feed);
   if (arc.IsInXYPlane()) {
     stream.Append("G17\n");
   } else {
@@ -353,6 +349,7 @@ void CEvent::WriteArcMove(CModalState& modal, TString& stream, double feed, cons
   AppendXYZ(stream, end);
   AppendIJK(stream, start, center);
   stream.Append("\n").Append(exactStop ? "G61\n" : "G64\n");
+  return zeroFeed;
 }
 
 void CEvent::WriteHelixMove(CModalState& modal, TString& stream, double feed, const CGeoHelixData& helix,

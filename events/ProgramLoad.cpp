@@ -192,6 +192,11 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
       if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
       events.Append(*event);
       CEvent::DeleteIfValid(event);
+    } else if (!line.empty() && type->IsPresent()) {
+      // A type this control does not build is skipped, and the log says so.
+      const std::string note = "Event record " + std::to_string(count) + " of type " +
+                               std::to_string(type->GetInt()) + " skipped: no such event here\n";
+      ErrorLog.LogText(note.c_str());
     }
     building.Stop();
     loop.Stop();

@@ -1,0 +1,201 @@
+#include "events/basic/EventRecord.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventField.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "events/RecordReader.h"
+
+namespace eventrecord {
+
+namespace {
+constexpr double kInchPerMm = 0.03937007874015748;
+constexpr double kFeetPerMetre = 3.280839895013123;
+}  // namespace
+
+CProgramDoc& Program() { return GetSysStat().GetCurrentDoc(); }
+bool UsesAux() { return Program().USE_AUX != 0; }
+bool UsesComments() { return Program().USE_COMMENTS != 0; }
+bool UsesFixture() { return Program().USE_FIXTURE != 0; }
+bool IsMetric() { return GetSysStat().IsMetric(); }
+
+double Length(double mm) { return IsMetric() ? mm : mm * kInchPerMm; }
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int needed = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string out;
+  if (needed > 0) {
+    std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    out.assign(buffer.data(), static_cast<std::size_t>(needed));
+  }
+  va_end(again);
+  return out;
+}
+
+const char* Mark(const CEventField& field) {
+  if (field.IsAbsolute()) return "A";
+  return field.IsIncremental() ? "I" : " ";
+}
+
+std::string MillAuxGroup(const CEvent& event) {
+  if (!UsesAux()) return " ";
+  return Format(" AB%d AE%d ", event.AUXBEG.GetInt(), event.AUXEND.GetInt());
+}
+
+std::string LatheAuxTail(const CEvent& event) {
+  if (!UsesAux()) return std::string();
+  return Format(" AB%d AE%d", event.AUXBEG.GetInt(), event.AUXEND.GetInt());
+}
+
+double ToolDiameter(int tool) { return GetSysStat().GetToolTable().GetTool(tool).GetDiameter(); }
+double ToolRadius(int tool) { return ToolDiameter(tool) / 2.0; }
+
+std::string LatheSpeedWord(const CEventField& speed) {
+  const double value = speed.GetValueInUse();
+  auto& field = const_cast<CEventField&>(speed);
+  const int kind = dynamic_cast<CDoubleField&>(field).GetUnitKind();
+  if (kind == 2) return Format(" S%0.0f", value);
+  return Format(" SS%0.0f", IsMetric() ? value : value * kFeetPerMetre);
+}
+
+void WriteCoord(CProgramStream& stream, const char* literal, const CEventField& field) {
+  stream.Append(literal).AppendDouble(field.GetValueInUse()).Append(Mark(field)).AppendChar('\n');
+}
+
+void WriteDouble(CProgramStream& stream, const char* literal, double value) {
+  stream.Append(literal).AppendDouble(value).AppendChar('\n');
+}
+
+void WriteInt(CProgramStream& stream, const char* literal, int value) {
+  stream.Append(literal).AppendInt(value).AppendChar('\n');
+}
+
+void WriteText(CProgramStream& stream, const char* literal, const std::string& text) {
+  stream.Append(literal).Append(text).AppendChar('\n');
+}
+
+void WriteBlockLine(CProgramStream& stream, const std::string& line, const char* end) {
+  stream.Append(line).Append(end);
+}
+
+CKeywordValue* Key(const char* name) {
+  if (!IsLoading()) return nullptr;
+  return CRecordReader::FindKeyword(name);
+}
+
+bool IsLoading() { return Program().GetRecordReader() != nullptr; }
+
+void FixtureOffset(int fixture, double offset[3]) {
+  offset[0] = offset[1] = offset[2] = 0.0;
+  if (!UsesFixture() || fixture < 1 || fixture > 6) return;
+  GetSysStat().GetFixtureOffset(&offset[0], &offset[1], &offset[2], fixture);
+}
+
+}  // namespace eventrecord
+
+#include "events/ModalState.h"
+#include "shell/ProductModel.h"
+
+namespace eventrecord {
+
+int AuxBeginSecondText() { return ModelPromptTextIds.first; }
+int AuxEndSecondText() { return ModelPromptTextIds.second; }
+
+void SetBasePrompts(CEvent& event, bool offersFixture) {
+  event.AUXBEG.SetPromptTextId(334);
+  event.AUXBEG.SetSecondTextId(AuxBeginSecondText());
+  event.AUXEND.SetPromptTextId(336);
+  event.AUXEND.SetSecondTextId(AuxEndSecondText());
+  if (offersFixture) {
+    event.FIXTURE.SetPromptTextId(985);
+    event.FIXTURE.SetSecondTextId(0);
+  }
+}
+
+void AddSpeed(EditFieldList& list, CEventField& speed) {
+  if (GetSysStat().HasSpindleOutput()) list.Add(&speed);
+}
+
+void AddAux(EditFieldList& list, CEvent& event) {
+  if (!UsesAux()) return;
+  list.Add(&event.AUXBEG);
+  list.Add(&event.AUXEND);
+}
+
+void AddComment(EditFieldList& list, CEvent& event) {
+  if (UsesComments()) list.Add(&event.COMMENT);
+}
+
+void AddFixture(EditFieldList& list, CEvent& event) {
+  if (UsesFixture()) list.Add(&event.FIXTURE);
+}
+
+bool InSingleOperationProgram() { return GetSysStat().GetProgramSlot() == 2; }
+
+void SetMotionKind(CModalSnapshot& snapshot, int kind) {
+  snapshot.motionKind = kind;
+  snapshot.item0.Set(kind, true);
+}
+
+int CompensationCode(int toolOffset) {
+  if (toolOffset == 1) return 42;
+  return toolOffset == 2 ? 41 : 40;
+}
+
+}  // namespace eventrecord
+
+namespace eventrecord {
+
+void CopyAttributes(std::initializer_list<CEventField*> fields, const EditFieldList& list) {
+  int i = 0;
+  for (CEventField* field : fields) {
+    if (i >= list.Count()) return;
+    if (list.fields[i] != nullptr) *field = *list.fields[i];
+    ++i;
+  }
+}
+
+void ScaleFields(std::initializer_list<CEventField*> fields, double factor) {
+  for (CEventField* field : fields) {
+    auto* value = dynamic_cast<CDoubleField*>(field);
+    if (value == nullptr) continue;
+    value->SetDouble(value->GetDouble() * factor);
+    value->SetAltValue(value->GetAltValue() * factor);
+  }
+}
+
+double Resolve(const CEventField& field, double& running) {
+  double value = field.GetValueInUse();
+  if (field.IsIncremental()) value += running;
+  running = value;
+  return value;
+}
+
+void SetEntered(CEventField& field, double value, bool absolute) {
+  field.SetDouble(value);
+  field.SetState(CEventField::eEntered);
+  if (absolute) field.SetMode(CEventField::eAbsolute);
+}
+
+void SetEnteredInt(CEventField& field, int value) {
+  field.SetInt(value);
+  field.SetState(CEventField::eEntered);
+}
+
+unsigned char& ContinuedContour() {
+  static unsigned char flag = 0;
+  return flag;
+}
+
+}  // namespace eventrecord

@@ -1,0 +1,106 @@
+#pragma once
+// What every event family writes and reads the same way: program-file record lines, the parts of
+// the older block-format event lines (units, marks, aux group, tool diameter), the keyword values a
+// record is loaded from, and the facts of the current program the families look at.
+
+#include <initializer_list>
+#include <new>
+#include <string>
+
+class CEvent;
+class CEventField;
+class CKeywordValue;
+class CProgramDoc;
+class CProgramStream;
+
+namespace eventrecord {
+
+CProgramDoc& Program();
+bool UsesAux();
+bool UsesComments();
+bool UsesFixture();
+bool IsMetric();
+// Millimetres (or mm/min) in the display unit of the block lines.
+double Length(double mm);
+// printf into a string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "A", "I" or " ".
+const char* Mark(const CEventField& field);
+// The mill line's aux group: " AB%d AE%d " while the program uses aux functions, else " ".
+std::string MillAuxGroup(const CEvent& event);
+// The lathe line's tail: " AB%d AE%d" while the program uses aux functions, else nothing.
+std::string LatheAuxTail(const CEvent& event);
+// The tool's diameter in the tool table, in millimetres.
+double ToolDiameter(int tool);
+double ToolRadius(int tool);
+// The lathe line's speed word: " S%0.0f" for rev/min (kind 2), else " SS%0.0f" in ft/min when in inches.
+std::string LatheSpeedWord(const CEventField& speed);
+
+// Record lines: the literal (with its tabs), the value, "\n".
+void WriteCoord(CProgramStream& stream, const char* literal, const CEventField& field);
+void WriteDouble(CProgramStream& stream, const char* literal, double value);
+void WriteInt(CProgramStream& stream, const char* literal, int value);
+void WriteText(CProgramStream& stream, const char* literal, const std::string& text);
+// The block line followed by its end.
+void WriteBlockLine(CProgramStream& stream, const std::string& line, const char* end = ";\n");
+
+// The keyword value of a key while the current program is being loaded, else null.
+CKeywordValue* Key(const char* name);
+// True while the current program is being loaded.
+bool IsLoading();
+
+// Fixture offset of a fixture number (0 unless the program uses fixtures).
+void FixtureOffset(int fixture, double offset[3]);
+
+}  // namespace eventrecord
+
+struct EditFieldList;
+class CModalSnapshot;
+
+namespace eventrecord {
+
+// The configured second text ids of AUXBEG and AUXEND.
+int AuxBeginSecondText();
+int AuxEndSecondText();
+// AUXBEG 334 and AUXEND 336 with the configured second text ids; FIXTURE 985 where offered.
+void SetBasePrompts(CEvent& event, bool offersFixture);
+
+// The optional fields of an edit list, by the rules every family shares.
+void AddSpeed(EditFieldList& list, CEventField& speed);
+void AddAux(EditFieldList& list, CEvent& event);
+void AddComment(EditFieldList& list, CEvent& event);
+void AddFixture(EditFieldList& list, CEvent& event);
+// True while the current program is the DRO's single-operation program.
+bool InSingleOperationProgram();
+
+// The motion kind in both places of a snapshot.
+void SetMotionKind(CModalSnapshot& snapshot, int kind);
+// 40, 42 or 41 for a tool offset of 0, 1 or 2.
+int CompensationCode(int toolOffset);
+
+}  // namespace eventrecord
+
+namespace eventrecord {
+// A new event of the class, marked valid; null when it cannot be allocated.
+template <class Event>
+Event* MakeValid() {
+  Event* event = new (std::nothrow) Event();
+  if (event != nullptr) event->MarkValid();
+  return event;
+}
+}  // namespace eventrecord
+
+namespace eventrecord {
+// The entry attributes (not the values) of the list's fields, in order, into the event's fields.
+void CopyAttributes(std::initializer_list<CEventField*> fields, const EditFieldList& list);
+// Value and alternate value of each length multiplied by the factor.
+void ScaleFields(std::initializer_list<CEventField*> fields, double factor);
+// A coordinate as used, made absolute against a running value, which then takes it.
+double Resolve(const CEventField& field, double& running);
+// A value set by an accessor: stored and entered (coordinates also made absolute when asked).
+void SetEntered(CEventField& field, double value, bool absolute = false);
+void SetEnteredInt(CEventField& field, int value);
+// SysStat's continued-contour flag: the editor raises it while a new event follows a line or arc
+// whose CONTINUE is yes.
+unsigned char& ContinuedContour();
+}  // namespace eventrecord

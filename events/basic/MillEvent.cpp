@@ -1,0 +1,622 @@
+#include "events/basic/MillEvent.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <new>
+
+#include "board/SysStat.h"
+#include "events/CurveFile.h"
+#include "events/EventDrawing.h"
+#include "events/EventGCode.h"
+#include "events/ModalState.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "events/basic/EventRecord.h"
+#include "framework/TString.h"
+#include "geometry/GeoArc.h"
+#include "geometry/GeoArcData.h"
+#include "geometry/GeoLine.h"
+#include "geometry/GeoTolerance.h"
+
+using namespace eventrecord;
+
+namespace {
+constexpr int kTeachPendingMessage = 9196;
+constexpr int kCoincideMessage = 9039;
+constexpr int kOffsetMessage = 9154;
+constexpr int kCornerWithoutNextMessage = 9203;
+constexpr double kXYTolerance = 1e-05;
+}  // namespace
+
+CMillEvent::CMillEvent() {
+  START.X.SetPromptTextId(197);
+  START.Y.SetPromptTextId(198);
+  START.Z.SetPromptTextId(200);
+  END.X.SetPromptTextId(201);
+  END.Y.SetPromptTextId(202);
+  END.Z.SetPromptTextId(203);
+  ZRAPID.SetPromptTextId(199);
+  CONRAD.SetPromptTextId(207);
+  RPM.SetPromptTextId(350);
+  TOOL_OFFSET.SetPromptTextId(209);
+  TOOL_OFFSET.SetSecondTextId(218);
+  ZFEEDRATE.SetPromptTextId(210);
+  FEEDRATE.SetPromptTextId(211);
+  TOOL.SetPromptTextId(116);
+  SetBasePrompts(*this, true);
+}
+
+// ---- Modal state.
+
+void CMillEvent::GetStartState(CModalSnapshot& snapshot) {
+  snapshot.eventNumber = GetEventNumber();
+  SetMotionKind(snapshot, 0);
+  snapshot.pointX.SetFromField(START.X);
+  snapshot.pointY.SetFromField(START.Y);
+  snapshot.pointZ.SetFromField(START.Z);
+  if (GetTypeCode() == 4) snapshot.zRapid.SetFromField(ZRAPID);
+  snapshot.tool.SetFromField(TOOL);
+  snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
+  snapshot.feedRate.SetFromField(FEEDRATE);
+  snapshot.zFeedRate.SetFromField(ZFEEDRATE);
+  snapshot.spindleSpeed.SetFromField(RPM);
+  snapshot.fixture.SetFromField(FIXTURE);
+}
+
+void CMillEvent::GetEndState(CModalSnapshot& snapshot) {
+  GetStartState(snapshot);
+  SetMotionKind(snapshot, 3);
+  snapshot.pointX.SetFromField(END.X);
+  snapshot.pointY.SetFromField(END.Y);
+  snapshot.pointZ.SetFromField(END.Z);
+}
+
+void CMillEvent::TakeOverState(CModalSnapshot& snapshot) {
+  if (!TOOL.IsEntered()) TOOL.SetInt(snapshot.tool.value);
+  if (!RPM.IsEntered()) RPM.SetDouble(snapshot.spindleSpeed.value);
+  if (!FEEDRATE.IsEntered()) FEEDRATE.SetDouble(snapshot.feedRate.value);
+  if (!ZFEEDRATE.IsEntered()) ZFEEDRATE.SetDouble(snapshot.zFeedRate.value);
+  if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
+    RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
+    FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
+  }
+  for (CEventField* field : {static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
+                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&ZFEEDRATE)})
+    field->SetMarked();
+  if (TOOL_OFFSET.IsEntered()) return;
+  const int motion = snapshot.motionKind;
+  if (motion == 3 || motion == 4 || motion == 5) {
+    const int code = snapshot.compensation.value;
+    TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
+    TOOL_OFFSET.SetMarked();
+  }
+  if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
+  if (!FIXTURE.IsEntered()) FIXTURE.SetInt(snapshot.fixture.value);
+  FIXTURE.SetMarked();
+}
+
+bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
+  TakeOverState(snapshot);
+  for (CEventField* field : {static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
+                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
+    field->SetState(CEventField::eEntered);
+  if (GetTypeCode() == 4 && dynamic_cast<CMillEventB*>(this) == nullptr) ZFEEDRATE.SetState(CEventField::eEntered);
+  if (UsesAux()) {
+    AUXBEG.SetState(CEventField::eEntered);
+    AUXEND.SetState(CEventField::eEntered);
+  }
+  if (UsesComments()) COMMENT.SetState(CEventField::eEntered);
+  if (UsesFixture()) FIXTURE.SetState(CEventField::eEntered);
+  return true;
+}
+
+// ---- Edit lists and the field table.
+
+void CMillEvent::GetEditFields(EditFieldList& list) {
+  for (CEventField* field : {&START.X, &START.Y, &ZRAPID, &START.Z, &END.X, &END.Y, &END.Z}) list.Add(field);
+  if (!InSingleOperationProgram()) list.Add(&CONRAD);
+  list.Add(&TOOL_OFFSET);
+  AddSpeed(list, RPM);
+  list.Add(&ZFEEDRATE);
+  list.Add(&FEEDRATE);
+  list.Add(&TOOL);
+  AddAux(list, *this);
+  AddComment(list, *this);
+  AddFixture(list, *this);
+}
+
+void CMillEvent::GetEditFieldsForEntry(EditFieldList& list) {
+  if (!IsInTeachMode()) {
+    GetEditFields(list);
+    return;
+  }
+  list.Add(&END.X);
+  list.Add(&END.Y);
+  list.Add(&CONRAD);
+}
+
+void CMillEvent::CopyFieldValues(const EditFieldList& list) {
+  CopyAttributes({&START.X, &START.Y, &ZRAPID, &START.Z, &END.X, &END.Y, &END.Z, &CONRAD, &TOOL_OFFSET, &ZFEEDRATE,
+                  &FEEDRATE, &TOOL},
+                 list);
+}
+
+void CMillEvent::FillFieldTable(EventFieldTable& table) {
+  table.typeCode = GetTypeCode();
+  table.nameTextId = GetNameTextId();
+  table.slots[0] = &TOOL;
+  table.slots[1] = &RPM;
+  table.slots[3] = &FEEDRATE;
+  table.slots[5] = &ZFEEDRATE;
+  table.slots[6] = &ZRAPID;
+  table.slots[7] = &CONRAD;
+  table.slots[9] = &START.X;
+  table.slots[10] = &START.Y;
+  table.slots[11] = &START.Z;
+  table.slots[12] = &END.X;
+  table.slots[13] = &END.Y;
+  table.slots[14] = &END.Z;
+  table.slots[24] = &TOOL_OFFSET;
+  table.slots[26] = &AUXBEG;
+  table.slots[27] = &AUXEND;
+  table.slots[42] = &FIXTURE;
+}
+
+void CMillEvent::GetFieldTable(EventFieldTable& table) { FillFieldTable(table); }
+
+void CMillEvent::ScaleLengths(double factor) {
+  ScaleFields({&START.X, &START.Y, &START.Z, &END.X, &END.Y, &END.Z, &ZRAPID, &CONRAD, &SECOND}, factor);
+}
+
+// ---- Record and block line.
+
+void CMillEvent::SerializeFields(CProgramStream& stream) {
+  const bool mill = GetSysStat().IsMillModel();
+  if (stream.IsLoading()) {
+    if (!IsLoading()) return;
+    START.X.ReadCoord(Key("XBEG"));
+    START.Y.ReadCoord(Key("YBEG"));
+    START.Z.ReadCoord(Key("ZBEG"));
+    ZRAPID.ReadCoord(Key("ZRAPID"));
+    END.X.ReadCoord(Key("XEND"));
+    END.Y.ReadCoord(Key("YEND"));
+    END.Z.ReadCoord(Key("ZEND"));
+    CONRAD.ReadDouble(Key("CONRAD"));
+    TOOL_OFFSET.ReadInt(Key("TOOL_OFFSET"));
+    TOOL.ReadInt(Key("TOOL"));
+    RPM.ReadDoubleOrZero(Key("RPM"));
+    FEEDRATE.ReadDouble(Key("FEEDRATE"));
+    CONTINUE.ReadInt(Key("CONTINUE"));
+    ZFEEDRATE.ReadDouble(Key("ZFEEDRATE"));
+    AUXBEG.ReadIntAndConsume(Key("AUXBEG"));
+    AUXEND.ReadIntAndConsume(Key("AUXEND"));
+    COMMENT.ReadText(Key("COMMENT"));
+    if (mill) FIXTURE.ReadInt(Key("FIXTURE"));
+    return;
+  }
+  if (stream.GetMode() == CProgramStream::eMillBlocks) {
+    const bool metric = IsMetric();
+    const char* format =
+        metric ? " G101 XB%0+.2f%s YB%0+.2f%s ZR%0+.2f%s ZB%0+.2f%s XE%0+.2f%s YE%0+.2f%s ZE%0+.2f%s TC%d F%0.1f "
+                 "FZ%0.1f D%0.2f %s%sS%0d T%02d"
+               : " G101 XB%0+.4f%s YB%0+.4f%s ZR%0+.4f%s ZB%0+.4f%s XE%0+.4f%s YE%0+.4f%s ZE%0+.4f%s TC%d F%0.1f "
+                 "FZ%0.1f D%0.4f %s%sS%0d T%02d";
+    const std::string corner = SysStat::IsTwoAxisMill() && CONTINUE.GetInt() == 2
+                                   ? std::string("CR-")
+                                   : Format(metric ? "CR%0.2f" : "CR%0.4f", Length(CONRAD.GetValueInUse()));
+    auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
+    WriteBlockLine(stream, Format(format, v(START.X), Mark(START.X), v(START.Y), Mark(START.Y), v(ZRAPID),
+                                  Mark(ZRAPID), v(START.Z), Mark(START.Z), v(END.X), Mark(END.X), v(END.Y),
+                                  Mark(END.Y), v(END.Z), Mark(END.Z), TOOL_OFFSET.GetInt(), v(FEEDRATE),
+                                  v(ZFEEDRATE), Length(ToolDiameter(TOOL.GetInt())), corner.c_str(),
+                                  MillAuxGroup(*this).c_str(), static_cast<int>(RPM.GetValueInUse()),
+                                  TOOL.GetInt()));
+    return;
+  }
+  if (stream.GetMode() != CProgramStream::eProgramText) return;
+  WriteCoord(stream, "XBEG\t\t", START.X);
+  WriteCoord(stream, "YBEG\t\t", START.Y);
+  WriteCoord(stream, "ZBEG\t\t", START.Z);
+  WriteCoord(stream, "ZRAPID\t\t", ZRAPID);
+  WriteCoord(stream, "XEND\t\t", END.X);
+  WriteCoord(stream, "YEND\t\t", END.Y);
+  WriteCoord(stream, "ZEND\t\t", END.Z);
+  WriteDouble(stream, "CONRAD\t", CONRAD.GetValueInUse());
+  WriteInt(stream, "TOOL_OFFSET\t", TOOL_OFFSET.GetInt());
+  WriteInt(stream, "TOOL\t\t", TOOL.GetInt());
+  WriteDouble(stream, "RPM\t\t", RPM.GetValueInUse());
+  WriteDouble(stream, "FEEDRATE\t", FEEDRATE.GetValueInUse());
+  WriteInt(stream, "CONTINUE\t", CONTINUE.GetInt());
+  WriteDouble(stream, "ZFEEDRATE\t", ZFEEDRATE.GetValueInUse());
+  WriteInt(stream, "AUXBEG\t\t", AUXBEG.GetInt());
+  WriteInt(stream, "AUXEND\t\t", AUXEND.GetInt());
+  WriteText(stream, "COMMENT\t\t", COMMENT.Text());
+  if (mill) WriteInt(stream, "FIXTURE\t\t", FIXTURE.GetInt());
+}
+
+// ---- G-code.
+
+bool CMillEvent::PointsCoincide(const double a[3], const double b[3]) {
+  return IsNearlyZero(PointDistance(CGeoPoint(a[0], a[1], a[2]), CGeoPoint(b[0], b[1], b[2])));
+}
+
+void CMillEvent::WriteGCode(CModalState& modal, TString& stream) { WriteLineGCode(modal, stream, false); }
+
+void CMillEvent::WriteExportGCode(CModalState& modal, TString& stream) { WriteLineGCode(modal, stream, true); }
+
+void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool exportForm) {
+  if (IsTeachPending()) {
+    ShowMessage(kTeachPendingMessage);
+    return;
+  }
+  const double r = ToolRadius(modal.end.tool.value);
+  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  CGeoLineData line;
+  MakeLineFromState(modal, line);
+  if (PointsCoincide(line.start, line.end)) {
+    ShowMessage(kCoincideMessage);
+    return;
+  }
+  if (!exportForm && line.IsZeroLengthXY()) {
+    WriteZMove(modal, stream, line, r, side);
+    return;
+  }
+  CGeoLineData path = line;
+  if (!exportForm && OffsetLineData(path, r, side) == 0) {
+    ShowMessage(kOffsetMessage);
+    return;
+  }
+  const int code = exportForm ? modal.start.compensation.value : 0;
+  if (modal.continuation != 0) {
+    WriteSpindleSpeed(modal, stream, true);
+  } else if (SysStat::IsTwoAxisMill() || modal.lastWritten.x != path.start[0] || modal.lastWritten.y != path.start[1] ||
+             modal.lastWritten.z != path.start[2] || modal.lastToolWritten != modal.end.tool.value) {
+    WriteApproachMove(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start[0], path.start[1],
+                      path.start[2], code);
+  } else {
+    WriteToolAndSpeed(modal, stream);
+  }
+  int error = 0;
+  const bool transition = WriteTransitionToNext(modal, stream, error, !exportForm);
+  if (error != 0) {
+    ShowMessage(kOffsetMessage, 2);
+    return;
+  }
+  if (transition) {
+    modal.continuation = 1;
+  } else {
+    modal.continuation = 0;
+    WriteFeedMoveTo(modal, stream, modal.end.feedRate.value, path.end, 0);
+  }
+  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerWithoutNextMessage);
+}
+
+// ---- Contour element, drawing and curve export.
+
+std::unique_ptr<CGeoElement> CMillEvent::MakeContourElement(double& corner, double running[3]) {
+  corner = CONRAD.GetValueInUse();
+  CGeoPoint start(Resolve(START.X, running[0]), Resolve(START.Y, running[1]), Resolve(START.Z, running[2]));
+  CGeoPoint end(Resolve(END.X, running[0]), Resolve(END.Y, running[1]), Resolve(END.Z, running[2]));
+  if (SysStat::IsLathe()) {
+    start.x /= 2.0;
+    end.x /= 2.0;
+  }
+  auto line = std::unique_ptr<CGeoLine>(new (std::nothrow) CGeoLine(start, end));
+  if (!line) return nullptr;
+  line->SetToolNumber(TOOL.GetInt());
+  line->SetCompSide(TOOL_OFFSET.GetInt() == 0 ? 1 : 0);
+  return line;
+}
+
+namespace {
+// The element's points with the fixture offset, the corner into the next element filleted.
+struct LinePicture {
+  CGeoPoint p0, p1;
+  CGeoArcData corner;
+  bool cornerMade = false;
+  double zRapid = 0.0;
+  double offset[3] = {0, 0, 0};
+};
+
+LinePicture PictureOf(CMillEvent& event, CGeoElement& element, CGeoElement* next, double running[4]) {
+  LinePicture picture;
+  if (next != nullptr) FilletElements(element, *next, event.CONRAD.GetValueInUse(), picture.corner, picture.cornerMade);
+  picture.p0 = element.GetStartPoint();
+  picture.p1 = element.GetEndPoint();
+  picture.zRapid = Resolve(event.ZRAPID, running[3]);
+  FixtureOffset(event.FIXTURE.GetInt(), picture.offset);
+  for (CGeoPoint* p : {&picture.p0, &picture.p1}) {
+    p->x += picture.offset[0];
+    p->y += picture.offset[1];
+    p->z += picture.offset[2];
+  }
+  return picture;
+}
+
+CGeoPoint Shifted(const double p[3], const double offset[3]) {
+  return CGeoPoint(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]);
+}
+}  // namespace
+
+int CMillEvent::DrawContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
+                                   double running[4], double box[6]) {
+  if (element == nullptr) return 1;
+  LinePicture picture = PictureOf(*this, *element, next, running);
+  DrawRapidMarker(style, picture.p0.x, picture.p0.y, picture.zRapid, picture.p0.z, box);
+  if (SysStat::IsLathe()) {
+    picture.p0.x /= 2.0;
+    picture.p1.x /= 2.0;
+  }
+  glDisable(GL_LINE_SMOOTH);
+  DrawStyledLine(style, picture.p0, picture.p1, box);
+  if (picture.cornerMade)
+    DrawStyledPathElement(style, Shifted(picture.corner.start, picture.offset),
+                          Shifted(picture.corner.end, picture.offset), Shifted(picture.corner.center, picture.offset),
+                          picture.corner.direction == 0, box);
+  return 0;
+}
+
+int CMillEvent::WriteCurveContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
+                                         double running[4], std::FILE* file) {
+  if (element == nullptr) return 1;
+  LinePicture picture = PictureOf(*this, *element, next, running);
+  if (SysStat::IsLathe()) {
+    picture.p0.x /= 2.0;
+    picture.p1.x /= 2.0;
+  }
+  const CurveFile curve(GetSysStat().IsMillModel());
+  if (!curve.WriteLine(picture.p0, picture.p1, style.Colour, file)) return 1;
+  if (picture.cornerMade &&
+      !curve.WriteArc(Shifted(picture.corner.start, picture.offset), Shifted(picture.corner.end, picture.offset),
+                      Shifted(picture.corner.center, picture.offset), picture.corner.direction == 0, style.Colour,
+                      file))
+    return 1;
+  return 0;
+}
+
+// ---- Accessors.
+
+bool CMillEvent::GetStartPoint(CGeoPosition& out) {
+  out.SetXYZ(START.X.GetValueInUse(), START.Y.GetValueInUse(), START.Z.GetValueInUse());
+  return true;
+}
+
+bool CMillEvent::SetStartPoint(const CGeoPosition& point) {
+  SetEntered(START.X, point.x, true);
+  SetEntered(START.Y, point.y, true);
+  SetEntered(START.Z, point.z, true);
+  return true;
+}
+
+bool CMillEvent::GetEndPoint(CGeoPosition& out) {
+  out.SetXYZ(END.X.GetValueInUse(), END.Y.GetValueInUse(), END.Z.GetValueInUse());
+  return true;
+}
+
+bool CMillEvent::SetEndPoint(const CGeoPosition& point) {
+  SetEntered(END.X, point.x, true);
+  SetEntered(END.Y, point.y, true);
+  SetEntered(END.Z, point.z, true);
+  return true;
+}
+
+bool CMillEvent::GetZRapid(double& z) {
+  z = ZRAPID.GetValueInUse();
+  return true;
+}
+bool CMillEvent::SetZRapid(double z) {
+  SetEntered(ZRAPID, z);
+  return true;
+}
+bool CMillEvent::GetFeedrate(double& feed) {
+  feed = FEEDRATE.GetValueInUse();
+  return true;
+}
+bool CMillEvent::SetFeedrate(double feed) {
+  SetEntered(FEEDRATE, feed);
+  return true;
+}
+bool CMillEvent::GetZFeedrate(double& feed) {
+  feed = ZFEEDRATE.GetValueInUse();
+  return true;
+}
+bool CMillEvent::SetZFeedrate(double feed) {
+  SetEntered(ZFEEDRATE, feed);
+  return true;
+}
+bool CMillEvent::GetRpm(double& rpm) {
+  rpm = RPM.GetValueInUse();
+  return true;
+}
+bool CMillEvent::SetRpm(double rpm) {
+  SetEntered(RPM, rpm);
+  return true;
+}
+bool CMillEvent::GetTool(int& tool) {
+  tool = TOOL.GetInt();
+  return true;
+}
+bool CMillEvent::SetTool(int tool) {
+  SetEnteredInt(TOOL, tool);
+  return true;
+}
+bool CMillEvent::GetConrad(double& radius) {
+  radius = CONRAD.GetValueInUse();
+  return true;
+}
+bool CMillEvent::SetConrad(double radius) {
+  SetEntered(CONRAD, radius);
+  return true;
+}
+bool CMillEvent::GetToolOffset(int& offset) {
+  offset = TOOL_OFFSET.GetInt();
+  return true;
+}
+bool CMillEvent::SetToolOffset(int offset) {
+  SetEnteredInt(TOOL_OFFSET, offset);
+  return true;
+}
+
+bool CMillEvent::SetDepth(double z) {
+  START.Z.SetDouble(z);
+  START.Z.SetMode(CEventField::eAbsolute);
+  END.Z.SetDouble(z);
+  END.Z.SetMode(CEventField::eAbsolute);
+  return true;
+}
+
+bool CMillEvent::SetStartXY(double x, double y) {
+  SetEntered(START.X, x);
+  SetEntered(START.Y, y);
+  return true;
+}
+
+bool CMillEvent::SetEndXY(double x, double y) {
+  SetEntered(END.X, x);
+  SetEntered(END.Y, y);
+  return true;
+}
+
+bool CMillEvent::SetContinue(int on) {
+  SetEnteredInt(CONTINUE, on != 0 ? 1 : 2);
+  return true;
+}
+
+bool CMillEvent::SetTeachMode(bool on) {
+  if (!on) {
+    SetEnteredInt(TEACH, 2);
+    return true;
+  }
+  SetEnteredInt(TEACH, 1);
+  for (CCoordField* field : {&START.X, &START.Y, &START.Z, &END.Z, &ZRAPID}) {
+    SetEntered(*field, 0.0);
+    field->SetMode(CEventField::eIncremental);
+  }
+  if (UsesAux()) {
+    AUXBEG.SetState(CEventField::eEntered);
+    AUXEND.SetState(CEventField::eEntered);
+  }
+  if (UsesComments()) COMMENT.SetState(CEventField::eEntered);
+  return true;
+}
+
+// ---- MachineMode 2.
+
+CMillEventB::CMillEventB() {
+  START.Z.SetPromptTextId(0);
+  END.Z.SetPromptTextId(0);
+  ZRAPID.SetPromptTextId(0);
+  ZFEEDRATE.SetPromptTextId(0);
+  FEEDRATE.SetPromptTextId(34);
+  CONTINUE.SetPromptTextId(222);
+  CONTINUE.SetSecondTextId(604);
+}
+
+void CMillEventB::CheckZAfter(CModalState& modal, TString& stream) {
+  const bool trial = GetSysStat().IsTrialRun();
+  if (CONTINUE.GetInt() == 2) {
+    modal.continuation = 0;
+    if (!trial) stream.Append("M00 (CHECK Z)\n");
+  } else if (modal.continuation == 0 && !trial) {
+    stream.Append("M00 (CHECK Z)\n");
+  }
+}
+
+void CMillEventB::WriteGCode(CModalState& modal, TString& stream) {
+  if (std::fabs(modal.start.pointX.value - modal.end.pointX.value) <= kXYTolerance &&
+      std::fabs(modal.start.pointY.value - modal.end.pointY.value) <= kXYTolerance) {
+    modal.continuation = 0;
+    if (!GetSysStat().IsTrialRun()) stream.Append("M00 (CHECK Z)\n");
+    return;
+  }
+  WriteLineGCode(modal, stream, false);
+  CheckZAfter(modal, stream);
+}
+
+void CMillEventB::WriteExportGCode(CModalState& modal, TString& stream) {
+  WriteLineGCode(modal, stream, true);
+  CheckZAfter(modal, stream);
+}
+
+void CMillEventB::GetEditFieldsReduced(EditFieldList& list) {
+  for (CEventField* field : {&START.X, &START.Y, &END.X, &END.Y}) list.Add(field);
+  list.Add(&CONRAD);
+  list.Add(&TOOL_OFFSET);
+  AddSpeed(list, RPM);
+  list.Add(&FEEDRATE);
+  list.Add(&TOOL);
+  AddAux(list, *this);
+  AddComment(list, *this);
+  AddFixture(list, *this);
+  list.Add(&CONTINUE);
+}
+
+void CMillEventB::GetEditFieldsForEntry(EditFieldList& list) {
+  const bool teach = IsInTeachMode();
+  const bool continuing = ContinuedContour() != 0 || teach;
+  const bool slot2 = InSingleOperationProgram();
+  if (!continuing) {
+    list.Add(&START.X);
+    list.Add(&START.Y);
+  }
+  list.Add(&END.X);
+  list.Add(&END.Y);
+  if (!slot2) list.Add(&CONRAD);
+  if (!continuing) {
+    list.Add(&TOOL_OFFSET);
+    AddSpeed(list, RPM);
+    list.Add(&FEEDRATE);
+    list.Add(&TOOL);
+  }
+  if (!teach) {
+    AddAux(list, *this);
+    AddFixture(list, *this);
+    AddComment(list, *this);
+  }
+  if (!slot2 && !teach) list.Add(&CONTINUE);
+}
+
+void CMillEventB::CopyFieldValues(const EditFieldList& list) {
+  CopyAttributes({&START.X, &START.Y, &END.X, &END.Y, &CONRAD, &TOOL_OFFSET, &FEEDRATE, &TOOL}, list);
+}
+
+void CMillEventB::GetFieldTable(EventFieldTable& table) {
+  FillFieldTable(table);
+  for (int role : {5, 11, 14}) table.slots[role] = &CNullField::Instance();
+}
+
+bool CMillEventB::StartIncremental(CModalSnapshot& snapshot) {
+  for (CCoordField* field : {&START.X, &START.Y}) {
+    field->SetDouble(0.0);
+    field->SetMode(CEventField::eIncremental);
+  }
+  TakeOverState(snapshot);
+  for (CEventField* field : {static_cast<CEventField*>(&START.X), static_cast<CEventField*>(&START.Y),
+                             static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
+                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
+    field->SetState(CEventField::eEntered);
+  return true;
+}
+
+void CMillEventB::ScaleLengths(double factor) {
+  ScaleFields({&START.X, &START.Y, &END.X, &END.Y, &CONRAD, &SECOND}, factor);
+}
+
+bool CMillEventB::WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& error) {
+  error = 0;
+  return false;
+}
+
+CEvent* CreateMillEvent() {
+  CEvent* event = nullptr;
+  switch (MachineMode) {
+    case 2: event = MakeValid<CMillEventB>(); break;
+    // The lathe turn events belong to the lathe families, which are not built yet.
+    case 3:
+    case 4: return nullptr;
+    default: event = MakeValid<CMillEvent>(); break;
+  }
+  if (event != nullptr) event->ClearSolved();
+  return event;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The mill line event (type 4): a straight cut from a start to an end point at the feed, with cutter
+// compensation and a corner radius into the next contour element. Consecutive lines and arcs that
+// meet form one contour: each hands over to the next through its transition, without lifting the
+// tool. A line without XY extent is a Z move with paths of its own.
+
+#include "events/Event.h"
+
+class CGeoArcData;
+class CGeoLineData;
+
+class CMillEvent : public CEventClass<CMillEvent> {
+public:
+  CMillEvent();
+  int GetTypeCode() const override { return 4; }
+  int GetNameTextId() const override { return 183; }
+
+  void GetStartState(CModalSnapshot& snapshot) override;
+  void GetEndState(CModalSnapshot& snapshot) override;
+  void TakeOverState(CModalSnapshot& snapshot) override;
+  void WriteGCode(CModalState& modal, TString& stream) override;
+  void WriteExportGCode(CModalState& modal, TString& stream) override;
+  void GetEditFields(EditFieldList& list) override;
+  void GetEditFieldsForEntry(EditFieldList& list) override;
+  void CopyFieldValues(const EditFieldList& list) override;
+  void GetFieldTable(EventFieldTable& table) override;
+  bool TakeOverStateAndAccept(CModalSnapshot& snapshot) override;
+  void ScaleLengths(double factor) override;
+  void SerializeFields(CProgramStream& stream) override;
+  int GetBlockMode() const override { return 1; }
+  std::unique_ptr<CGeoElement> MakeContourElement(double& corner, double running[3]) override;
+  int DrawContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next, double running[4],
+                         double box[6]) override;
+  int WriteCurveContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
+                               double running[4], std::FILE* file) override;
+
+  bool WriteTransitionToLine(CModalState& modal, CModalState& next, TString& stream, int& error) override;
+  bool WriteTransitionToArc(CModalState& modal, CModalState& next, TString& stream, int& error) override;
+  bool WriteTransitionToHelix(CModalState& modal, CModalState& next, TString& stream, int& error) override;
+
+  bool GetStartPoint(CGeoPosition& out) override;
+  bool SetStartPoint(const CGeoPosition& point) override;
+  bool GetEndPoint(CGeoPosition& out) override;
+  bool SetEndPoint(const CGeoPosition& point) override;
+  bool GetZRapid(double& z) override;
+  bool SetZRapid(double z) override;
+  bool GetFeedrate(double& feed) override;
+  bool SetFeedrate(double feed) override;
+  bool GetZFeedrate(double& feed) override;
+  bool SetZFeedrate(double feed) override;
+  bool GetRpm(double& rpm) override;
+  bool SetRpm(double rpm) override;
+  bool GetTool(int& tool) override;
+  bool SetTool(int tool) override;
+  bool GetConrad(double& radius) override;
+  bool SetConrad(double radius) override;
+  bool GetToolOffset(int& offset) override;
+  bool SetToolOffset(int offset) override;
+  bool SetDepth(double z) override;
+  bool SetStartXY(double x, double y) override;
+  bool SetEndXY(double x, double y) override;
+  bool IsContinue() const override { return CONTINUE.GetInt() != 2; }
+  bool SetContinue(int on) override;
+  bool SetTeachMode(bool on) override;
+  bool IsInTeachMode() const override { return TEACH.GetInt() != 2; }
+  bool IsConradEntered() const override { return CONRAD.IsEntered(); }
+
+  virtual bool SetTangent(bool) { return false; }
+  static bool PointsCoincide(const double a[3], const double b[3]);
+
+  CPointFields START;  // XBEG, YBEG, ZBEG
+  CPointFields END;    // XEND, YEND, ZEND
+  CCoordField ZRAPID;
+  CLengthField CONRAD;
+  CLengthField SECOND;  // not used by the line
+  CSpeedField RPM;
+  CToolOffsetField TOOL_OFFSET;
+  CFeedField ZFEEDRATE;
+  CFeedField FEEDRATE;
+  CYesNoField CONTINUE;
+  CUIntField TOOL;
+  CYesNoField TEACH;
+
+protected:
+  // The running G-code (exportForm false) or the listing's.
+  void WriteLineGCode(CModalState& modal, TString& stream, bool exportForm);
+  void WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side);
+  bool NextContinuesZMove(CModalState& modal, int& kind);
+  void WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, int side);
+  bool WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side, int kind);
+  void WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, int side, int kind);
+  void WriteZMoveOutOfContour(CModalState& modal, TString& stream, const CGeoLineData& line);
+  void FillFieldTable(EventFieldTable& table);
+};
+
+// MachineMode 2: Z by hand; "M00 (CHECK Z)" where the path needs a new Z.
+class CMillEventB : public CEventClass<CMillEventB, CMillEvent> {
+public:
+  CMillEventB();
+  void WriteGCode(CModalState& modal, TString& stream) override;
+  void WriteExportGCode(CModalState& modal, TString& stream) override;
+  void GetEditFields(EditFieldList&) override {}
+  void GetEditFieldsReduced(EditFieldList& list) override;
+  void GetEditFieldsForEntry(EditFieldList& list) override;
+  void CopyFieldValues(const EditFieldList& list) override;
+  void GetFieldTable(EventFieldTable& table) override;
+  bool StartIncremental(CModalSnapshot& snapshot) override;
+  void ScaleLengths(double factor) override;
+  bool WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& error) override;
+
+private:
+  void CheckZAfter(CModalState& modal, TString& stream);
+};
+
+CEvent* CreateMillEvent();
+
+// Moves the corner arc's end to where the offset path of the element a state describes (kind 4 a
+// line, 5 an arc) begins; false when they do not cross exactly once.
+bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t, int side, CGeoArcData& corner);

@@ -1,0 +1,183 @@
+// The mill line: its lists, record and block line, its G-code alone and in a contour.
+
+#include <map>
+
+#include "events/basic/EventRecord.h"
+#include "events/basic/MillEvent.h"
+#include "tests/events/basic/BasicEventFixture.h"
+
+namespace {
+
+class MillEvents : public BasicEventTest {
+protected:
+  static CMillEvent& Line(EventPtr& event) { return As<CMillEvent>(event); }
+  // A line at the program's end, entered as the operator would.
+  static EventPtr AddLine(const double from[3], const double to[3], double conrad = 0.0, int offset = 0,
+                          int tool = 1) {
+    EventPtr event = Make(4);
+    CMillEvent& line = Line(event);
+    CCoordField* fields[6] = {&line.START.X, &line.START.Y, &line.START.Z, &line.END.X, &line.END.Y, &line.END.Z};
+    const double values[6] = {from[0], from[1], from[2], to[0], to[1], to[2]};
+    for (int i = 0; i < 6; ++i) {
+      fields[i]->SetDouble(values[i]);
+      fields[i]->SetMode(CEventField::eAbsolute);
+      fields[i]->SetState(CEventField::eEntered);
+    }
+    line.ZRAPID.SetDouble(5.0);
+    line.ZRAPID.SetMode(CEventField::eAbsolute);
+    line.FEEDRATE.SetDouble(300.0);
+    line.ZFEEDRATE.SetDouble(100.0);
+    line.CONRAD.SetDouble(conrad);
+    line.TOOL_OFFSET.SetInt(offset);
+    line.TOOL.SetInt(tool);
+    Add(*event);
+    return event;
+  }
+  static std::string Names(CMillEvent& line, EditFieldList& list) {
+    const std::map<CEventField*, const char*> names = {
+        {&line.START.X, "XB"},  {&line.START.Y, "YB"},     {&line.START.Z, "ZB"},   {&line.END.X, "XE"},
+        {&line.END.Y, "YE"},    {&line.END.Z, "ZE"},       {&line.ZRAPID, "ZR"},    {&line.CONRAD, "CR"},
+        {&line.RPM, "RPM"},     {&line.TOOL_OFFSET, "TC"}, {&line.ZFEEDRATE, "FZ"}, {&line.FEEDRATE, "F"},
+        {&line.TOOL, "T"},      {&line.CONTINUE, "CONT"},  {&line.AUXBEG, "AB"},    {&line.AUXEND, "AE"},
+        {&line.COMMENT, "COM"}, {&line.FIXTURE, "FIX"}};
+    std::string text;
+    for (int i = 0; i < list.Count(); ++i) {
+      auto it = names.find(list.fields[i]);
+      text += it == names.end() ? "?" : it->second;
+      text += ' ';
+    }
+    return text;
+  }
+};
+
+TEST_F(MillEvents, EditListsByModeProgramAndSlot) {
+  struct Case {
+    int mode;
+    bool aux, comments, fixture, spindle, slot2, continued;
+    int list;  // 0 the edit list, 1 the reduced list, 2 the entry list
+    const char* expected;
+  } cases[] = {
+      {1, false, false, false, false, false, false, 0, "XB YB ZR ZB XE YE ZE CR TC FZ F T "},
+      {1, true, true, true, true, false, false, 0, "XB YB ZR ZB XE YE ZE CR TC RPM FZ F T AB AE COM FIX "},
+      {1, false, false, false, false, true, false, 0, "XB YB ZR ZB XE YE ZE TC FZ F T "},
+      {2, false, false, false, false, false, false, 0, ""},
+      {2, true, true, true, true, false, false, 1, "XB YB XE YE CR TC RPM F T AB AE COM FIX CONT "},
+      {2, true, true, true, false, false, false, 2, "XB YB XE YE CR TC F T AB AE FIX COM CONT "},
+      {2, false, false, false, false, true, true, 2, "XE YE "},
+  };
+  for (const Case& c : cases) {
+    UseMachineMode(c.mode);
+    UseSpindleOutput(c.spindle);
+    Program().USE_AUX = c.aux;
+    Program().USE_COMMENTS = c.comments;
+    Program().USE_FIXTURE = c.fixture ? 1 : 0;
+    GetSysStat().SelectProgram(c.slot2 ? 2 : 0);
+    GetProgramDoc(2).USE_AUX = c.aux;
+    eventrecord::ContinuedContour() = c.continued ? 1 : 0;
+    EventPtr event = Make(4);
+    EditFieldList list;
+    if (c.list == 0) event->GetEditFields(list);
+    else if (c.list == 1) event->GetEditFieldsReduced(list);
+    else event->GetEditFieldsForEntry(list);
+    EXPECT_EQ(Names(Line(event), list), c.expected) << "mode " << c.mode << " list " << c.list;
+  }
+  GetSysStat().SelectProgram(0);
+  eventrecord::ContinuedContour() = 0;
+}
+
+TEST_F(MillEvents, BlockLineInBothUnitsAndTheTwoAxisCorner) {
+  const double a[3] = {0, 0, -1};
+  const double b[3] = {25.4, 0, -1};
+  EventPtr event = AddLine(a, b, 2.0, 1, 2);
+  EXPECT_EQ(BlockLine(*event, CProgramStream::eMillBlocks),
+            "N1 G101 XB+0.00A YB+0.00A ZR+5.00A ZB-1.00A XE+25.40A YE+0.00A ZE-1.00A TC1 F300.0 FZ100.0 D10.00 "
+            "CR2.00 S0 T02;\n");
+  GetSysStat().SetInch();
+  EXPECT_EQ(BlockLine(*event, CProgramStream::eMillBlocks),
+            "N1 G101 XB+0.0000A YB+0.0000A ZR+0.1969A ZB-0.0394A XE+1.0000A YE+0.0000A ZE-0.0394A TC1 F11.8 FZ3.9 "
+            "D0.3937 CR0.0787 S0 T02;\n");
+  UseMachineMode(2);
+  EXPECT_NE(BlockLine(*event, CProgramStream::eMillBlocks).find(" CR- S0"), std::string::npos)
+      << "a line that does not continue has no corner on a 2-axis mill";
+}
+
+TEST_F(MillEvents, RecordRoundTripInEitherClass) {
+  const double a[3] = {1, 2, -1};
+  const double b[3] = {11, 2, -3};
+  EventPtr event = AddLine(a, b, 1.5, 2, 3);
+  Line(event).END.Y.SetMode(CEventField::eIncremental);
+  Line(event).COMMENT.SetText("SIDE (A)");
+  const std::string fields = FieldLines(Record(*event));
+  EXPECT_EQ(fields,
+            "XBEG\t\t1.000000A\nYBEG\t\t2.000000A\nZBEG\t\t-1.000000A\nZRAPID\t\t5.000000A\nXEND\t\t11.000000A\n"
+            "YEND\t\t2.000000I\nZEND\t\t-3.000000A\nCONRAD\t1.500000\nTOOL_OFFSET\t2\nTOOL\t\t3\nRPM\t\t0.000000\n"
+            "FEEDRATE\t300.000000\nCONTINUE\t2\nZFEEDRATE\t100.000000\nAUXBEG\t\t0\nAUXEND\t\t0\n"
+            "COMMENT\t\tSIDE (A)\nFIXTURE\t\t0\n");
+  for (int mode : {1, 2}) {
+    UseMachineMode(mode);
+    EventPtr back = Load(4, fields);
+    EXPECT_EQ(FieldLines(Record(*back)), fields) << "mode " << mode;
+  }
+}
+
+TEST_F(MillEvents, ZOnlyLineGoesDownAndBackUp) {
+  const double a[3] = {0, 0, -1};
+  const double b[3] = {0, 0, -5};
+  AddLine(a, b);
+  EXPECT_EQ(WriteProgram(),
+            "T1 M06\nS0\nG61\nG0 X0.000000 Y0.000000 Z5.000000\nG64\n"
+            "F100.000000\nG1 X0.000000 Y0.000000 Z-1.000000\nG64\n"
+            "F300.000000\nG1 X0.000000 Y0.000000 Z-5.000000\nG64\n"
+            "F100.000000\nG1 X0.000000 Y0.000000 Z5.000000\nG64\n");
+  UseMachineMode(2);
+  Program().Reset("0");
+  AddLine(a, b);
+  EXPECT_EQ(WriteProgram(), "M00 (CHECK Z)\n");
+  TrialRun(true);
+  EXPECT_EQ(WriteProgram(), "");
+}
+
+TEST_F(MillEvents, RefusalsSayWhy) {
+  const double a[3] = {3, 3, -1};
+  AddLine(a, a);
+  EXPECT_EQ(WriteProgram(), "");
+  EXPECT_EQ(MessageIds(), std::vector<int>({9039}));
+  messages.clear();
+  Program().Reset("0");
+  const double b[3] = {13, 3, -1};
+  AddLine(a, b, 2.0);
+  EXPECT_NE(WriteProgram().find("G1 X13.000000 Y3.000000 Z-1.000000"), std::string::npos);
+  EXPECT_EQ(MessageIds(), std::vector<int>({9203})) << "a corner radius with nothing to round into";
+}
+
+TEST_F(MillEvents, RightAngleCornerContinuesWithoutApproach) {
+  const double a[3] = {0, 0, -1};
+  const double b[3] = {10, 0, -1};
+  const double c[3] = {10, 10, -1};
+  AddLine(a, b);
+  AddLine(b, c);
+  const std::string gcode = WriteProgram();
+  EXPECT_EQ(gcode.find("G0", gcode.find("G1 X10.000000 Y0.000000")), std::string::npos)
+      << "no approach after the corner: " << gcode;
+  EXPECT_NE(gcode.find("G1 X10.000000 Y0.000000 Z-1.000000\nG64\nS0\nF300.000000\nG1 X10.000000 Y10.000000"),
+            std::string::npos)
+      << gcode;
+  EXPECT_EQ(gcode.find("G2"), std::string::npos);
+  EXPECT_EQ(gcode.find("G3"), std::string::npos);
+}
+
+TEST_F(MillEvents, CornerRadiusIsCutBetweenTwoLines) {
+  const double a[3] = {0, 0, -1};
+  const double b[3] = {10, 0, -1};
+  const double c[3] = {10, 10, -1};
+  AddLine(a, b, 3.0, 0, 3);
+  AddLine(b, c, 0.0, 0, 3);
+  const std::string gcode = WriteProgram();
+  EXPECT_NE(gcode.find("G1 X7.000000 Y0.000000 Z-1.000000"), std::string::npos) << gcode;
+  EXPECT_NE(gcode.find("G3 X10.000000 Y3.000000 Z-1.000000 I0.000000 J3.000000 K0.000000"), std::string::npos)
+      << gcode;
+  EXPECT_NE(gcode.find("G1 X10.000000 Y10.000000 Z-1.000000"), std::string::npos);
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace

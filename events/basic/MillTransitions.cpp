@@ -47,7 +47,7 @@ bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t,
   if (!corner.IsInXYPlane()) return false;
   CGeoArc arc;
   ArcDataToElement(corner, arc);
-  const CGeoOffsetSpec spec(2.0 * t, CGeoVector(0.0, 0.0, 1.0));
+  const CGeoOffsetSpec lift(2.0 * t, CGeoVector(0.0, 0.0, 1.0));
   CGeoFrame frame;
   std::unique_ptr<CGeoElement> follower;
   if (kind == 4) {
@@ -56,7 +56,7 @@ bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t,
     if (!line.IsLevel()) return false;
     auto element = std::make_unique<CGeoLine>();
     LineDataToElement(line, *element);
-    if (!element->Offset(spec, frame, side)) return false;
+    if (!element->Offset(lift, frame, side)) return false;
     follower = std::move(element);
   } else if (kind == 5) {
     CGeoArcData next;
@@ -64,13 +64,13 @@ bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t,
     if (!next.IsInXYPlane()) return false;
     auto element = std::make_unique<CGeoArc>();
     ArcDataToElement(next, *element);
-    if (!element->Offset(spec, frame, side)) return false;
+    if (!element->Offset(lift, frame, side)) return false;
     follower = std::move(element);
   } else {
     return false;
   }
   if (ToolpathMode == 0) {
-    const CGeoVector& up = spec.GetDirection();
+    const CGeoVector& up = lift.GetDirection();
     follower->Translate(CGeoVector(-t * up.x, -t * up.y, -t * up.z));
   }
   int count = 0;

@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CaseSpec {
+struct CaseExpectation {
   std::vector<std::pair<int, double>> tools;
   int startBlock = 0;
   std::string refusal;  // "<id> <place>", empty for a program that runs
@@ -48,8 +48,8 @@ std::string ReadWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CaseSpec ReadSpec(const fs::path& path) {
-  CaseSpec spec;
+CaseExpectation ReadExpectation(const fs::path& path) {
+  CaseExpectation expectation;
   std::istringstream in(ReadWhole(path));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -60,16 +60,16 @@ CaseSpec ReadSpec(const fs::path& path) {
     if (word == "@tool") {
       std::pair<int, double> tool;
       words >> tool.first >> tool.second;
-      spec.tools.push_back(tool);
+      expectation.tools.push_back(tool);
     } else if (word == "@start") {
-      words >> spec.startBlock;
+      words >> expectation.startBlock;
     } else if (word == "@refused") {
-      std::getline(words >> std::ws, spec.refusal);
+      std::getline(words >> std::ws, expectation.refusal);
     } else {
-      spec.calls.push_back(line);
+      expectation.calls.push_back(line);
     }
   }
-  return spec;
+  return expectation;
 }
 
 std::string Number(double value) {
@@ -157,24 +157,24 @@ class RunCases : public ::testing::Test {
   }
 
   void RunCase(const fs::path& folder) {
-    const CaseSpec spec = ReadSpec(folder / "expected.txt");
+    const CaseExpectation expectation = ReadExpectation(folder / "expected.txt");
     ASSERT_TRUE(fs::exists(folder / "program.gcd"));
     qen::test::TestFolder machine("runcase");
     ScopedEnvironment root("QEN_ROOT", machine.Path().string());
     fs::create_directories(machine / "C" / "QEN");
     fs::create_directories(machine / "D");
     fs::copy_file(folder / "program.gcd", machine / "C" / "QEN" / "CASE.GCD");
-    for (const auto& [tool, diameter] : spec.tools) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(diameter);
+    for (const auto& [tool, diameter] : expectation.tools) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(diameter);
     refusals.clear();
 
-    ProcessProgram.SetStartBlock(spec.startBlock);
+    ProcessProgram.SetStartBlock(expectation.startBlock);
     TString gcodePath("C:\\QEN\\CASE.GCD");
     TString runFilePath;
     SetRunRecordCount(1);
     const int prepared = ProcessProgram.RunProc(&gcodePath, &runFilePath);
-    if (!spec.refusal.empty()) {
+    if (!expectation.refusal.empty()) {
       EXPECT_EQ(prepared, 134);
-      EXPECT_EQ(refusals, std::vector<std::string>{spec.refusal});
+      EXPECT_EQ(refusals, std::vector<std::string>{expectation.refusal});
       // A refused preparation is never run (the run screen sees its result), so nothing moves.
       return;
     }
@@ -192,7 +192,7 @@ class RunCases : public ::testing::Test {
     EXPECT_EQ(ExecuteRunData(runFile, &filePosition, board, position), 0);
     CloseHandle(event);
     const std::vector<std::string> calls = board.Calls();
-    EXPECT_EQ(calls, spec.calls);
+    EXPECT_EQ(calls, expectation.calls);
     // A called section is drawn where it stands in the file, not where the call runs it.
     if (!HoldsCall(runFile)) {
       EXPECT_EQ(PreviewEndPoints(runFile), BoardEndPoints(calls));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "geometry/GeoArc.h"
+#include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoPoint.h"
@@ -96,4 +97,9 @@ bool CurveFile::WriteHole(const CGeoPoint& centre, double radius, int colour, st
 
 bool CurveFile::WritePoint(const CGeoPoint& point, int colour, std::FILE* file) {
   return file != nullptr && PutInt(file, kPointRecord) && PutPoint(file, point) && PutColour(file, colour);
+}
+
+bool CurveFile::WriteShiftedArc(const CGeoArcData& arc, const double offset[3], int colour, std::FILE* file) const {
+  auto shifted = [offset](const double p[3]) { return CGeoPoint(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]); };
+  return WriteArc(shifted(arc.start), shifted(arc.end), shifted(arc.center), arc.direction == 0, colour, file);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+class CGeoArcData;
 class CGeoElement;
 class CGeoPoint;
 
@@ -20,6 +21,8 @@ public:
   // False, with nothing written, when the centre lies on the start or the end.
   bool WriteArc(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& centre, bool clockwise, int colour,
                 std::FILE* file) const;
+  // A corner or fillet arc moved by the fixture offset.
+  bool WriteShiftedArc(const CGeoArcData& arc, const double offset[3], int colour, std::FILE* file) const;
   static bool WriteHole(const CGeoPoint& centre, double radius, int colour, std::FILE* file);
   static bool WritePoint(const CGeoPoint& point, int colour, std::FILE* file);
 

@@ -316,32 +316,26 @@ int CArcEvent::WriteCurveContourElement(const EventDrawStyle& style, CGeoElement
   const ArcPicture picture = PictureOf(*this, *element, next);
   const CurveFile curve(GetSysStat().IsMillModel());
   if (!curve.WriteArc(picture.start, picture.end, picture.centre, ARCDIR.GetInt() == 1, style.Colour, file)) return 1;
-  if (picture.filletMade &&
-      !curve.WriteArc(Shifted(picture.fillet.start, picture.offset), Shifted(picture.fillet.end, picture.offset),
-                      Shifted(picture.fillet.center, picture.offset), picture.fillet.direction == 0, style.Colour,
-                      file))
-    return 1;
+  if (picture.filletMade && !curve.WriteShiftedArc(picture.fillet, picture.offset, style.Colour, file)) return 1;
   return 0;
 }
 
 // ---- Accessors.
 
 bool CArcEvent::GetStartPoint(CGeoPosition& out) {
-  out.SetXYZ(BEGIN.X.GetValueInUse(), BEGIN.Y.GetValueInUse(), BEGIN.Z.GetValueInUse());
+  ReadPoint(BEGIN, out);
   return true;
 }
 bool CArcEvent::SetStartPoint(const CGeoPosition& point) {
-  SetEntered(BEGIN.X, point.x, true);
-  SetEntered(BEGIN.Y, point.y, true);
-  SetEntered(BEGIN.Z, point.z, true);
+  EnterPoint(BEGIN, point);
   return true;
 }
 bool CArcEvent::GetEndPoint(CGeoPosition& out) {
-  out.SetXYZ(END.X.GetValueInUse(), END.Y.GetValueInUse(), END.Z.GetValueInUse());
+  ReadPoint(END, out);
   return true;
 }
 bool CArcEvent::GetCenterPoint(CGeoPosition& out) {
-  out.SetXYZ(CENTER.X.GetValueInUse(), CENTER.Y.GetValueInUse(), CENTER.Z.GetValueInUse());
+  ReadPoint(CENTER, out);
   return true;
 }
 bool CArcEvent::SetStartXY(double x, double y) {

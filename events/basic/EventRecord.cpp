@@ -10,6 +10,7 @@
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/RecordReader.h"
+#include "geometry/GeoPosition.h"
 
 namespace eventrecord {
 
@@ -196,6 +197,22 @@ void SetEnteredInt(CEventField& field, int value) {
 unsigned char& ContinuedContour() {
   static unsigned char flag = 0;
   return flag;
+}
+
+}  // namespace eventrecord
+
+namespace eventrecord {
+
+void ReadPoint(const CPointFields& fields, CGeoPosition& out) {
+  double x = 0, y = 0, z = 0;
+  fields.GetXYZ(x, y, z);
+  out.SetXYZ(x, y, z);
+}
+
+void EnterPoint(CPointFields& fields, const CGeoPosition& point) {
+  SetEntered(fields.X, point.x, true);
+  SetEntered(fields.Y, point.y, true);
+  SetEntered(fields.Z, point.z, true);
 }
 
 }  // namespace eventrecord

@@ -8,6 +8,8 @@
 #include <string>
 
 class CEvent;
+class CGeoPosition;
+struct CPointFields;
 class CEventField;
 class CKeywordValue;
 class CProgramDoc;
@@ -100,6 +102,9 @@ double Resolve(const CEventField& field, double& running);
 // A value set by an accessor: stored and entered (coordinates also made absolute when asked).
 void SetEntered(CEventField& field, double value, bool absolute = false);
 void SetEnteredInt(CEventField& field, int value);
+// A point's three fields as used, and a point set into them as entered absolute values.
+void ReadPoint(const CPointFields& fields, CGeoPosition& out);
+void EnterPoint(CPointFields& fields, const CGeoPosition& point);
 // SysStat's continued-contour flag: the editor raises it while a new event follows a line or arc
 // whose CONTINUE is yes.
 unsigned char& ContinuedContour();

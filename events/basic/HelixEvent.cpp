@@ -397,7 +397,7 @@ void CHelixEvent::SerializeFields(CProgramStream& stream) {
 }
 
 bool CHelixEvent::GetCenterPoint(CGeoPosition& out) {
-  out.SetXYZ(CENTER.X.GetValueInUse(), CENTER.Y.GetValueInUse(), CENTER.Z.GetValueInUse());
+  ReadPoint(CENTER, out);
   out.xAbs = out.yAbs = out.zAbs = 1;
   return true;
 }

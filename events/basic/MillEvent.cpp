@@ -367,37 +367,29 @@ int CMillEvent::WriteCurveContourElement(const EventDrawStyle& style, CGeoElemen
   }
   const CurveFile curve(GetSysStat().IsMillModel());
   if (!curve.WriteLine(picture.p0, picture.p1, style.Colour, file)) return 1;
-  if (picture.cornerMade &&
-      !curve.WriteArc(Shifted(picture.corner.start, picture.offset), Shifted(picture.corner.end, picture.offset),
-                      Shifted(picture.corner.center, picture.offset), picture.corner.direction == 0, style.Colour,
-                      file))
-    return 1;
+  if (picture.cornerMade && !curve.WriteShiftedArc(picture.corner, picture.offset, style.Colour, file)) return 1;
   return 0;
 }
 
 // ---- Accessors.
 
 bool CMillEvent::GetStartPoint(CGeoPosition& out) {
-  out.SetXYZ(START.X.GetValueInUse(), START.Y.GetValueInUse(), START.Z.GetValueInUse());
+  ReadPoint(START, out);
   return true;
 }
 
 bool CMillEvent::SetStartPoint(const CGeoPosition& point) {
-  SetEntered(START.X, point.x, true);
-  SetEntered(START.Y, point.y, true);
-  SetEntered(START.Z, point.z, true);
+  EnterPoint(START, point);
   return true;
 }
 
 bool CMillEvent::GetEndPoint(CGeoPosition& out) {
-  out.SetXYZ(END.X.GetValueInUse(), END.Y.GetValueInUse(), END.Z.GetValueInUse());
+  ReadPoint(END, out);
   return true;
 }
 
 bool CMillEvent::SetEndPoint(const CGeoPosition& point) {
-  SetEntered(END.X, point.x, true);
-  SetEntered(END.Y, point.y, true);
-  SetEntered(END.Z, point.z, true);
+  EnterPoint(END, point);
   return true;
 }
 

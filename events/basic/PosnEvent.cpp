@@ -91,7 +91,7 @@ int CPosnFamily::WriteCurveElement(const EventDrawStyle& style, double running[4
 }
 
 bool CPosnFamily::GetEndPoint(CGeoPosition& out) {
-  out.SetXYZ(END.X.GetValueInUse(), END.Y.GetValueInUse(), END.Z.GetValueInUse());
+  ReadPoint(END, out);
   return true;
 }
 

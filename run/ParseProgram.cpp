@@ -27,6 +27,15 @@ bool NextSourceLine(TString& source, std::string& line) {
   return true;
 }
 
+// The text source brings the machine to a restart block; the program's own position stays the one of
+// the block before it. A drilling cycle that carries on drills its holes to the depth the program gave
+// it, not to the return level the text source moved the tool to.
+void KeepCycleDepth(CInterpreterState& state, const CInterpreterState& startState) {
+  if (state.current.cannedCycle.value == 80) return;
+  state.previous.Z.value = startState.previous.Z.value;
+  state.current.Z.value = startState.previous.Z.value;
+}
+
 // A line of the file with its line end: LF, CR LF, or a lone CR, as older editors end lines. A longer
 // line would be cut into pieces that read as other words (X12345 as X123 and 45), so it is refused.
 LineRead NextFileLine(std::FILE* file, std::string& line) {
@@ -150,11 +159,15 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   // Where the next file line starts, counted rather than asked of the file at every line.
   long nextLineStart = std::ftell(gcode);
   bool fileEnded = false;
+  bool readSource = false;
   while (ok && !StopRequested()) {
     const long lineStart = nextLineStart;
     // A scan stops before the start block: the run begins at that block's start point.
     const CInterpreterState before = startBlock ? state : CInterpreterState{};
+    const bool wasFromFile = fromFile;
     fromFile = !NextSourceLine(textSource, text);
+    if (!fromFile) readSource = true;
+    if (fromFile && !wasFromFile && readSource) KeepCycleDepth(state, startState);
     if (fromFile) {
       const LineRead read = NextFileLine(gcode, text);
       nextLineStart += static_cast<long>(text.size());

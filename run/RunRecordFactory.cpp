@@ -116,7 +116,9 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
     }
     return 0;
   }
-  double level = previous.cannedCycle.value != cycle ? previous.Z.value : previous.returnLevel.value;
+  // A cycle that follows another without a G80 keeps the level the first one started from: the Z
+  // before it is the last hole's bottom.
+  double level = previous.cannedCycle.value == 80 ? previous.Z.value : previous.returnLevel.value;
   if (current.returnCodeCopy.value == 99) level = current.R.value;
   current.returnLevel.Set(level);
   const double r = current.R.value;

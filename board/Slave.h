@@ -56,8 +56,9 @@ class CSlave : public CSlaveInterface {
   bool IsMotionAborted() const { return MotionAborted.load() != 0; }
 
   // Mailbox.
-  // Returns with the lock held once the mailbox is free or the board aborted. A board that keeps its
-  // mailbox for kProceedTimeoutMs is reported as a board fault ("Handshake Timeout").
+  // Returns with the lock held once the mailbox is free or the board aborted. A board whose time
+  // counter (TIMECNT) has not moved for kProceedTimeoutMs while its mailbox stays full is reported as a
+  // board fault ("Handshake Timeout"); a busy board that keeps its mailbox but counts on is waited for.
   void WaitOnProceed();
   static constexpr DWORD kProceedTimeoutMs = 10000;
   static constexpr int kProceedTimeoutFault = 9;

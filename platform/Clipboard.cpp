@@ -2,6 +2,7 @@
 
 #include "platform/LastError.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,10 +18,13 @@ struct GlobalBlock {
   bool onClipboard = false;
 };
 
-// Blocks are looked up by handle, so a stale or made-up handle is refused instead of followed.
+// Blocks are looked up by handle, so a stale or made-up handle is refused instead of followed. A
+// handle is a number of its own, never the block's address: the allocator hands a freed address to
+// the next block, and a stale handle would then reach another caller's block.
 struct GlobalMemory {
   std::mutex lock;
   std::map<HGLOBAL, std::unique_ptr<GlobalBlock>> blocks;
+  std::uintptr_t lastHandle = 0x10000000;
   DWORD clipboardThread = 0;  // the thread that has the clipboard open, 0 for none
   std::map<UINT, HGLOBAL> formats;
 };
@@ -71,7 +75,8 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
   }
   GlobalMemory& memory = Memory();
   std::lock_guard guard(memory.lock);
-  const HGLOBAL handle = block.get();
+  memory.lastHandle += 16;
+  const HGLOBAL handle = reinterpret_cast<HGLOBAL>(memory.lastHandle);
   memory.blocks.emplace(handle, std::move(block));
   return handle;
 }

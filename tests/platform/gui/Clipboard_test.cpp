@@ -26,6 +26,22 @@ std::string TextOf(HGLOBAL block) {
   return text;
 }
 
+// The allocator gives a freed block's memory to the next block of its size: a handle that stood for
+// that memory would let a stale handle lock another caller's text.
+TEST(ClipboardTest, AFreedHandleStaysRefusedWhileNewBlocksAreMade) {
+  HGLOBAL freed = TextBlock("old");
+  ASSERT_EQ(GlobalFree(freed), nullptr);
+  std::vector<HGLOBAL> made;
+  for (int i = 0; i < 64; ++i) {
+    made.push_back(TextBlock("new"));
+    EXPECT_NE(made.back(), freed) << "block " << i;
+  }
+  SetLastError(0);
+  EXPECT_EQ(GlobalLock(freed), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  for (HGLOBAL block : made) GlobalFree(block);
+}
+
 TEST(ClipboardTest, TextRoundTripsAndStaysAfterClosing) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   ASSERT_TRUE(EmptyClipboard());

@@ -77,6 +77,10 @@ public:
   void SetZeroFeed(bool flag) { zeroFeed = flag ? 1 : 0; }
   int GetFirstPass() const { return firstPass; }
   void SetFirstPass(int pass) { firstPass = pass; }
+  // The start-pass choice of the pocket, profile and island events: one G-code write cuts only the
+  // finishing lap.
+  bool IsFinishOnly() const { return finishOnly != 0; }
+  void SetFinishOnly(bool flag) { finishOnly = flag ? 1 : 0; }
 
   // A new copy owned by the caller, valid, with the same running id; null for a null event.
   static CEvent* Clone(const CEvent* event);
@@ -219,6 +223,7 @@ private:
   unsigned char teachPending = 0;
   unsigned char zeroFeed = 0;
   int firstPass = 1;
+  unsigned char finishOnly = 0;
 };
 
 // Concrete events derive through this, so that their size and copy come from the class itself.

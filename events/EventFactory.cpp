@@ -7,6 +7,7 @@
 #include "events/basic/MillEvent.h"
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
+#include "events/pockets/CircleEvents.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ const FactoryTable& BuiltInFactories() {
     built[1] = &CreatePosnEvent;
     built[4] = &CreateMillEvent;
     built[5] = &CreateArcEvent;
+    built[6] = &CreateCirclePocketEvent;
+    built[12] = &CreateCircleProfileEvent;
     built[23] = &CreatePauseEvent;
     built[25] = &CreateHelixEvent;
     built[29] = &CreateLatheG200Event;

@@ -61,7 +61,7 @@ public:
   CModalInt item8;
   CModalDouble feedRate;
   CModalDouble zFeedRate;
-  CModalDouble real2;
+  CModalDouble finishFeedRate;
   CModalDouble spindleSpeed;
   CModalDouble real4;
   CModalDouble zRapid;

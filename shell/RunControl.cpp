@@ -16,6 +16,7 @@
 #include "shell/ScreenGraph.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
+#include "widgets/StartPassPanel.h"
 
 HANDLE ModeKeyStateEventHandle = nullptr;
 
@@ -68,6 +69,7 @@ void ShutdownWindows() {
 
 int RunControl() {
   InstallToolPathMessages();
+  InstallStartPassPanel();
   BuildScreenNameTable();
   SetScreenNameCount();
   timeBeginPeriod(1);

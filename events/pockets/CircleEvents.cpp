@@ -57,20 +57,8 @@ bool CCirclePocketEvent::OnFieldEdited(EditFieldList& list) {
 }
 
 void CCirclePocketEvent::GetEditFields(EditFieldList& list) {
-  list.Add(&XCENT);
-  list.Add(&YCENT);
-  if (!MovesZByHand()) {
-    list.Add(&ZRAPID);
-    list.Add(&ZEND);
-  }
-  list.Add(&RADIUS);
-  list.Add(&ARCDIR);
-  if (!MovesZByHand()) {
-    list.Add(&PASSES);
-    list.Add(&RAMPTYPE);
-  }
-  list.Add(&FINCUT);
-  if (HasFloorFinish() && !MovesZByHand()) list.Add(&ZFINCUT);
+  AddShown(list, {&XCENT, &YCENT, &ZRAPID, &ZEND, &RADIUS, &ARCDIR, &PASSES, &RAMPTYPE, &FINCUT});
+  if (HasFloorFinish()) AddShown(list, {&ZFINCUT});
   AddCuttingFields(list, FinishFieldsShown(), true);
 }
 
@@ -145,17 +133,7 @@ void CCircleProfileEvent::GetEndState(CModalSnapshot& snapshot) {
 }
 
 void CCircleProfileEvent::GetEditFields(EditFieldList& list) {
-  list.Add(&XCENT);
-  list.Add(&YCENT);
-  if (!MovesZByHand()) {
-    list.Add(&ZRAPID);
-    list.Add(&ZEND);
-  }
-  list.Add(&RADIUS);
-  list.Add(&ARCDIR);
-  list.Add(&TOOL_OFFSET);
-  if (!MovesZByHand()) list.Add(&PASSES);
-  list.Add(&FINCUT);
+  AddShown(list, {&XCENT, &YCENT, &ZRAPID, &ZEND, &RADIUS, &ARCDIR, &TOOL_OFFSET, &PASSES, &FINCUT});
   AddCuttingFields(list, FinishCutShown(), false);
 }
 

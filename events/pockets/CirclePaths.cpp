@@ -82,6 +82,24 @@ CGeoArcData LeadOut(const Lead& lead, double centreY, double z, bool counterCloc
   return Arc(mirror(lead.p), mirror(lead.q), mirror(lead.k), z, counterClockwise);
 }
 
+// What both circle paths read of the state and the event.
+struct CircleRun {
+  double toolRadius, zRapid, zFeed, centre[2], floor, allowance;
+  bool ccw;
+  int levels;
+};
+
+CircleRun ReadRun(const CModalState& modal, const CPocketFamily& event) {
+  return {ToolRadius(modal.end.tool.value),
+          modal.end.zRapid.value,
+          modal.end.zFeedRate.value,
+          {modal.start.pointX.value, modal.start.pointY.value},
+          modal.start.pointZ.value,
+          event.FINCUT.GetValueInUse(),
+          event.ARCDIR.GetInt() != 1,
+          std::max(event.PASSES.GetInt(), 1)};
+}
+
 }  // namespace
 
 void CCirclePocketEvent::WriteRingStep(CModalState& modal, std::string& out, const double centre[2], double a,
@@ -97,19 +115,17 @@ void CCirclePocketEvent::WriteRingStep(CModalState& modal, std::string& out, con
 
 void CCirclePocketEvent::WritePath(CModalState& modal, std::string& out) {
   SysStat& status = GetSysStat();
-  const double r = ToolRadius(modal.end.tool.value);
+  const CircleRun run = ReadRun(modal, *this);
+  const double r = run.toolRadius;
   // A tool without a diameter would cut the wall by the real tool's radius.
   if (r < kNoToolRadius) {
     ShowMessage(kNoToolMessage);
     return;
   }
-  const double zRapid = modal.end.zRapid.value;
-  const double zFeed = modal.end.zFeedRate.value;
-  const double centre[2] = {modal.start.pointX.value, modal.start.pointY.value};
-  const double floor = modal.start.pointZ.value;
-  const bool ccw = ARCDIR.GetInt() != 1;
-  const int levels = std::max(PASSES.GetInt(), 1);
-  const double allowance = FINCUT.GetValueInUse();
+  const double zRapid = run.zRapid, zFeed = run.zFeed, floor = run.floor, allowance = run.allowance;
+  const double* const centre = run.centre;
+  const bool ccw = run.ccw;
+  const int levels = run.levels;
   const double finishRadius = RADIUS.GetValueInUse() - r;
   const double roughRadius = finishRadius - allowance;
   const double step = PocketStepOver(r);
@@ -190,16 +206,14 @@ void CCirclePocketEvent::WritePath(CModalState& modal, std::string& out) {
 }
 
 void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
-  const double r = ToolRadius(modal.end.tool.value);
-  const double zRapid = modal.end.zRapid.value;
-  const double zFeed = modal.end.zFeedRate.value;
+  const CircleRun run = ReadRun(modal, *this);
+  const double r = run.toolRadius, zRapid = run.zRapid, zFeed = run.zFeed, floor = run.floor;
+  const double allowance = run.allowance;
+  const double* const centre = run.centre;
+  const bool ccw = run.ccw;
+  const int levels = run.levels;
   const double feed = modal.end.feedRate.value;
   const double finishFeed = modal.end.finishFeedRate.value;
-  const double centre[2] = {modal.start.pointX.value, modal.start.pointY.value};
-  const double floor = modal.start.pointZ.value;
-  const bool ccw = ARCDIR.GetInt() != 1;
-  const int levels = std::max(PASSES.GetInt(), 1);
-  const double allowance = FINCUT.GetValueInUse();
   const double radius = RADIUS.GetValueInUse();
   const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
   const bool inside = (!ccw && side == 1) || (ccw && side == -1);

@@ -133,11 +133,15 @@ void CPocketFamily::FillSharedRoles(EventFieldTable& table) {
 
 bool CPocketFamily::FinishCutShown() const { return FINCUT.IsEmpty() || FINCUT.GetValueInUse() > 0; }
 
+void CPocketFamily::AddShown(EditFieldList& list, std::initializer_list<CEventField*> fields) {
+  for (CEventField* field : fields)
+    if (field->GetPromptTextId() != 0) list.Add(field);
+}
+
 void CPocketFamily::AddCuttingFields(EditFieldList& list, bool finishShown, bool commentFirst) {
   AddSpeed(list, RPM);
   if (finishShown) AddSpeed(list, FINRPM);
-  if (!MovesZByHand()) list.Add(&ZFEEDRATE);
-  list.Add(&FEEDRATE);
+  AddShown(list, {&ZFEEDRATE, &FEEDRATE});
   if (finishShown) list.Add(&FINFEEDRATE);
   list.Add(&TOOL);
   AddAux(list, *this);

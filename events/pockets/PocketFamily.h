@@ -4,6 +4,7 @@
 // and written from one table of keys; the edit-list tail; the start-pass choice of a run; and, on
 // the 2-axis classes, the manual Z check after the G-code.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ protected:
   // The roles every family fills; the 2-axis classes have no Z roles.
   void FillSharedRoles(EventFieldTable& table);
 
+  // The fields in order, leaving out those the class never shows (they have no prompt).
+  static void AddShown(EditFieldList& list, std::initializer_list<CEventField*> fields);
   // FINRPM and FINFEEDRATE are listed while FINCUT is empty or above 0.
   bool FinishCutShown() const;
   // The speeds, feeds, tool and the optional base fields, in the order of the edit lists.

@@ -8,6 +8,7 @@
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/pockets/CircleEvents.h"
+#include "events/pockets/RectEvents.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ const FactoryTable& BuiltInFactories() {
     built[4] = &CreateMillEvent;
     built[5] = &CreateArcEvent;
     built[6] = &CreateCirclePocketEvent;
+    built[7] = &CreateRectPocketEvent;
     built[12] = &CreateCircleProfileEvent;
+    built[13] = &CreateRectProfileEvent;
     built[23] = &CreatePauseEvent;
     built[25] = &CreateHelixEvent;
     built[29] = &CreateLatheG200Event;

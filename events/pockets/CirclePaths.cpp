@@ -195,7 +195,7 @@ void CCirclePocketEvent::WritePath(CModalState& modal, std::string& out) {
       out.resize(savePoint);
       modal = saved;
       ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      WriteApproachMove(modal, out, floor + kAboveLevel, zFeed, lead.q.x, lead.q.y, floor, 0);
+      ApproachFinish(modal, out, zRapid, zFeed, lead.q.x, lead.q.y, floor);
     }
     WriteOffsetArc({&modal, &out, LeadIn(lead, floor, ccw), r, finishFeed, 0});
     WriteArcInHalves(modal, out, ccw ? 1 : 0, centre[0], centre[1], floor, finishRadius, r, finishFeed, 0, lead.angle,
@@ -262,7 +262,7 @@ void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
   if (IsFinishOnly()) {
     out.resize(savePoint);
     modal = saved;
-    WriteApproachMove(modal, out, z + kAboveLevel, zFeed, lead.q.x, lead.q.y, z, 0);
+    ApproachFinish(modal, out, zRapid, zFeed, lead.q.x, lead.q.y, z);
   }
   ChangeSpeed(modal, out, FINRPM.GetValueInUse());
   // Outside the contour the lead arcs turn against the finishing circle.

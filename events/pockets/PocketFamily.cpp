@@ -175,6 +175,13 @@ void CPocketFamily::ChangeSpeed(CModalState& modal, std::string& out, double spe
   out.append(piece.GetText(), static_cast<std::size_t>(piece.GetLength()));
 }
 
+void CPocketFamily::ApproachFinish(CModalState& modal, std::string& out, double zRapid, double zFeed, double x,
+                                   double y, double floor) {
+  WriteApproachMove(modal, out, zRapid, zFeed, x, y, zRapid, 0);
+  WriteRapidMove(modal, out, x, y, floor + 0.508);
+  WriteFeedMove(modal, out, zFeed, x, y, floor, 0);
+}
+
 void CPocketFamily::WriteGCode(CModalState& modal, TString& stream) {
   std::string out;
   WritePath(modal, out);

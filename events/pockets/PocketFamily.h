@@ -114,6 +114,10 @@ protected:
 
   // The first pass of this write, at least 1 and at most the last pass.
   int StartPass(int lastPass) const;
+  // The approach of a finish-only write: over the point at the Z rapid, straight down at rapid to
+  // 0.508 above the floor, then fed to the floor, so that no rapid slants into the material.
+  void ApproachFinish(CModalState& modal, std::string& out, double zRapid, double zFeed, double x, double y,
+                      double floor);
   // The spindle speed of the end snapshot becomes the speed and its S word is written.
   static void ChangeSpeed(CModalState& modal, std::string& out, double speed);
 

@@ -220,7 +220,7 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
       out.resize(savePoint);
       modal = saved;
       ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      WriteApproachMove(modal, out, zb + kAboveLevel, run.zFeed, xl, yl, zb, 0);
+      ApproachFinish(modal, out, run.zRapid, run.zFeed, xl, yl, zb);
     }
     // The semicircles join the roughing lap's start to the finish lap's start, across the allowance.
     double ax = x, ay = y;
@@ -363,7 +363,7 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
       out.resize(savePoint);
       modal = saved;
       ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      WriteApproachMove(modal, out, z1 + kAboveLevel, run.zFeed, lastX, lastY, z1, 0);
+      ApproachFinish(modal, out, run.zRapid, run.zFeed, lastX, lastY, z1);
     }
     if (useLead) WriteOffsetArc({&modal, &out, lead, r, ff, 0});
     else WriteFeedMove(modal, out, ff, px, py, z1, 0);

@@ -31,12 +31,7 @@ protected:
     EnterInt(p.PASSES, s.passes);
     EnterInt(p.ARCDIR, s.arcDir);
     EnterInt(p.RAMPTYPE, s.ramp);
-    EnterInt(p.TOOL, s.tool);
-    Enter(p.FEEDRATE, 300);
-    Enter(p.ZFEEDRATE, 100);
-    Enter(p.FINFEEDRATE, 200);
-    Enter(p.RPM, 1000);
-    Enter(p.FINRPM, 1500);
+    EnterCutting(p, s.tool);
     return event;
   }
   // The distance of a point from the pocket's centre.
@@ -164,8 +159,12 @@ TEST_F(CirclePockets, LevelsFloorFinishAndRestarts) {
           << gcode;
     }
     if (c.finishOnly) {
-      EXPECT_EQ(Count(gcode, "G0 "), 1) << "one approach, to the lead-in at 0.508 above the floor:\n" << gcode;
-      EXPECT_NE(gcode.find("Z-5.492000"), std::string::npos) << gcode;
+      const std::vector<Move> moves = ReadMoves(gcode);
+      const Move* down = RapidDownTo(moves, -5.492);
+      ASSERT_NE(down, nullptr) << "the lead-in is approached 0.508 above the floor:\n" << gcode;
+      EXPECT_EQ(down->from[0], down->to[0]) << "straight down, not slanting into the material";
+      EXPECT_EQ(down->from[1], down->to[1]);
+      EXPECT_EQ(down->from[2], 2) << "from the rapid height";
     }
   }
 }

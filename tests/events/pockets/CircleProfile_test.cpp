@@ -131,8 +131,10 @@ TEST_F(CircleProfiles, FinishOnlyWritesTheApproachAndTheFinishingLap) {
     if (m.Cuts()) {
       EXPECT_NEAR(m.to[2], -3, 1e-5) << "nothing of the levels above:\n" << gcode;
     }
-  EXPECT_EQ(Count(gcode, "G0 "), 1) << gcode;
-  EXPECT_NE(gcode.find("Z-2.492000"), std::string::npos) << "down from 0.508 above the floor:\n" << gcode;
+  const Move* down = RapidDownTo(moves, -2.492);
+  ASSERT_NE(down, nullptr) << "down to 0.508 above the floor:\n" << gcode;
+  EXPECT_EQ(down->from[0], down->to[0]) << "straight down over the lead-in, not slanting into the material";
+  EXPECT_EQ(down->from[1], down->to[1]);
   event->SetFinishOnly(true);
   Enter(Profile(event).FINCUT, 0);
   const std::string full = GCodeOf(*event);

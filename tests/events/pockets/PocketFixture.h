@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "events/pockets/PocketFamily.h"
 #include "shell/CConfig.h"
 #include "tests/events/basic/BasicEventFixture.h"
 
@@ -95,6 +96,14 @@ inline std::vector<Move> ReadMoves(const std::string& gcode) {
   return moves;
 }
 
+// The rapid that comes down to the height, 0 when none does: it must come straight down, never slant
+// into the material.
+inline const Move* RapidDownTo(const std::vector<Move>& moves, double z) {
+  for (const Move& m : moves)
+    if (m.g == 0 && std::fabs(m.to[2] - z) < 1e-5 && m.from[2] > z) return &m;
+  return nullptr;
+}
+
 // The largest distance from a cutting move to what it must keep clear of, by a measure where a
 // positive value means the tool centre went too far.
 inline double WorstExcess(const std::vector<Move>& moves, const std::function<double(double, double)>& excess) {
@@ -169,6 +178,15 @@ protected:
   static void EnterInt(CEventField& field, int value) {
     field.SetInt(value);
     field.SetState(CEventField::eEntered);
+  }
+  // The feeds, speeds and tool every test event cuts with.
+  static void EnterCutting(CPocketFamily& e, int tool) {
+    EnterInt(e.TOOL, tool);
+    Enter(e.FEEDRATE, 300);
+    Enter(e.ZFEEDRATE, 100);
+    Enter(e.FINFEEDRATE, 200);
+    Enter(e.RPM, 1000);
+    Enter(e.FINRPM, 1500);
   }
   // The G-code of the program's only event.
   static std::string GCodeOf(CEvent& event) {

@@ -29,12 +29,7 @@ protected:
     Enter(e.ZEND, s.floor);
     EnterInt(e.PASSES, s.passes);
     EnterInt(e.ARCDIR, s.arcDir);
-    EnterInt(e.TOOL, 2);
-    Enter(e.FEEDRATE, 300);
-    Enter(e.ZFEEDRATE, 100);
-    Enter(e.FINFEEDRATE, 200);
-    Enter(e.RPM, 1000);
-    Enter(e.FINRPM, 1500);
+    EnterCutting(e, 2);
     return event;
   }
   static EventPtr Pocket(const Shape& s) {
@@ -145,8 +140,10 @@ TEST_F(RectEvents, PocketRestartsAndFinishOnly) {
   event->SetFinishOnly(true);
   gcode = GCodeOf(*event);
   const std::vector<Move> moves = ReadMoves(gcode);
-  EXPECT_NE(gcode.find("Z-9.492000"), std::string::npos) << "the finish is approached 0.508 above the floor:\n"
-                                                         << gcode;
+  const Move* down = RapidDownTo(moves, -9.492);
+  ASSERT_NE(down, nullptr) << "the finish is approached 0.508 above the floor:\n" << gcode;
+  EXPECT_EQ(down->from[0], down->to[0]) << "straight down, not slanting into the material";
+  EXPECT_EQ(down->from[1], down->to[1]);
   EXPECT_EQ(gcode.find("S1000", gcode.find("G0 ")), std::string::npos) << "the finish runs at FINRPM:\n" << gcode;
   for (const Move& m : moves)
     if (m.Cuts()) {

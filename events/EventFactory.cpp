@@ -8,6 +8,7 @@
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/pockets/CircleEvents.h"
+#include "events/pockets/IslandEvents.h"
 #include "events/pockets/RectEvents.h"
 
 namespace {
@@ -23,6 +24,8 @@ const FactoryTable& BuiltInFactories() {
     built[5] = &CreateArcEvent;
     built[6] = &CreateCirclePocketEvent;
     built[7] = &CreateRectPocketEvent;
+    built[9] = &CreateCircleIslandEvent;
+    built[10] = &CreateRectIslandEvent;
     built[12] = &CreateCircleProfileEvent;
     built[13] = &CreateRectProfileEvent;
     built[23] = &CreatePauseEvent;

@@ -41,16 +41,16 @@ int Pieces(const RectPicture& p, double radius, Piece lines[4], Piece arcs[4]) {
 
 }  // namespace
 
-RectPicture PictureOfRect(const CEventField& x1, const CEventField& y1, const CEventField& x2, const CEventField& y2,
-                          const CEventField& z, const CEventField& zRapid, int fixture, double running[4]) {
+RectPicture PictureOfCorners(const CEventField& x1, const CEventField& y1, const CEventField& x2,
+                             const CEventField& y2, double z, double zRapid, int fixture, double running[4]) {
   RectPicture picture;
   picture.x1 = Resolve(x1, running[0]);
   picture.y1 = Resolve(y1, running[1]);
-  picture.z = Resolve(z, running[2]);
-  picture.zRapid = Resolve(zRapid, running[3]);
   double firstX = picture.x1, firstY = picture.y1;
   picture.x2 = Resolve(x2, firstX);
   picture.y2 = Resolve(y2, firstY);
+  picture.z = z;
+  picture.zRapid = zRapid;
   double offset[3];
   FixtureOffset(fixture, offset);
   picture.x1 += offset[0];
@@ -60,6 +60,13 @@ RectPicture PictureOfRect(const CEventField& x1, const CEventField& y1, const CE
   picture.z += offset[2];
   picture.zRapid += offset[2];
   return picture;
+}
+
+RectPicture PictureOfRect(const CEventField& x1, const CEventField& y1, const CEventField& x2, const CEventField& y2,
+                          const CEventField& z, const CEventField& zRapid, int fixture, double running[4]) {
+  const double depth = Resolve(z, running[2]);
+  const double rapid = Resolve(zRapid, running[3]);
+  return PictureOfCorners(x1, y1, x2, y2, depth, rapid, fixture, running);
 }
 
 void DrawRoundedRect(const EventDrawStyle& style, const RectPicture& picture, double cornerRadius, double box[6]) {

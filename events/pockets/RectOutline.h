@@ -18,6 +18,10 @@ struct RectPicture {
 // corner, the depth and the Z rapid.
 RectPicture PictureOfRect(const CEventField& x1, const CEventField& y1, const CEventField& x2, const CEventField& y2,
                           const CEventField& z, const CEventField& zRapid, int fixture, double running[4]);
+// The same for corners that move on from the running position at a depth already resolved (the
+// pocket around an island, after the island): the running position takes the first corner in X and Y.
+RectPicture PictureOfCorners(const CEventField& x1, const CEventField& y1, const CEventField& x2,
+                             const CEventField& y2, double z, double zRapid, int fixture, double running[4]);
 void DrawRoundedRect(const EventDrawStyle& style, const RectPicture& picture, double cornerRadius, double box[6]);
 // 0 when every record was written, 1 at the first that failed.
 int WriteRoundedRectCurve(const EventDrawStyle& style, const RectPicture& picture, double cornerRadius,

@@ -1,0 +1,181 @@
+// The island pocket: levels cleared outward from the island in laps that grow by the step-over, the
+// first level recorded and replayed above the last, then the finishing laps at full depth.
+
+#include <algorithm>
+#include <cmath>
+
+#include "events/EventList.h"
+#include "events/ModalState.h"
+#include "events/basic/EventRecord.h"
+#include "events/pockets/IslandEvents.h"
+#include "geometry/GeoElement.h"
+#include "geometry/GeoPoint.h"
+#include "geometry/toolpaths/ContourAccess.h"
+
+using namespace eventrecord;
+
+namespace {
+
+constexpr double kAboveLevel = 0.508;
+constexpr double kBoundaryMargin = 0.0508;
+constexpr int kAllowanceMessage = 9043;
+constexpr int kNoToolMessage = 9044;
+constexpr int kCornerMessage = 9041;
+constexpr int kIslandMessage = 9040;
+constexpr int kOutsidePocketMessage = 9148;
+
+}  // namespace
+
+void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
+  const std::size_t entryLength = out.size();
+  const double r = ToolRadius(modal.end.tool.value);
+  const double feed = modal.end.feedRate.value, zFeed = modal.end.zFeedRate.value;
+  const double finishFeed = modal.end.finishFeedRate.value;
+  const double zRapid = modal.end.zRapid.value, floor = modal.start.pointZ.value;
+  CGeoPosition running;
+  modal.GetCurrentPosition(running);
+  const double x1 = XBEG_PCKT.GetValueInUse() + (XBEG_PCKT.IsIncremental() ? running.x : 0.0);
+  const double y1 = YBEG_PCKT.GetValueInUse() + (YBEG_PCKT.IsIncremental() ? running.y : 0.0);
+  const double x2 = XEND_PCKT.GetValueInUse() + (XEND_PCKT.IsIncremental() ? x1 : 0.0);
+  const double y2 = YEND_PCKT.GetValueInUse() + (YEND_PCKT.IsIncremental() ? y1 : 0.0);
+  const double corner = CONRAD_PCKT.GetValueInUse();
+  const double islandAllowance = FINCUT.GetValueInUse(), wallAllowance = FINCUT_PCKT.GetValueInUse();
+  const bool ccw = ARCDIR.GetInt() != 1;
+  const int direction = ccw ? 1 : 0;
+  const int s = ccw ? 1 : -1;
+  const int levels = std::max(PASSES.GetInt(), 1);
+  const double step = PocketStepOver(r);
+  const double levelStep = (zRapid - floor - FloorFinishDepth()) / levels;
+  const double z1 = zRapid - levelStep;
+  const int lastLevel = levels + (AddsFloorLevel() ? 1 : 0);
+  const double wallOffset = wallAllowance + r;
+
+  int refusal = 0;
+  if (islandAllowance > r || wallAllowance > r) refusal = kAllowanceMessage;
+  else if (r < 0.001) refusal = kNoToolMessage;
+  if (2 * corner > std::min(std::fabs(x2 - x1), std::fabs(y2 - y1))) refusal = kCornerMessage;
+  if (refusal == 0) refusal = CheckIsland(modal);
+  // A step-over of nothing would never reach the wall.
+  if (refusal == 0 && !(step > 0)) refusal = kIslandMessage;
+  if (refusal != 0) {
+    ShowMessage(refusal);
+    return;
+  }
+  const auto fail = [&](int message) {
+    ShowMessage(message);
+    out.resize(entryLength);
+  };
+
+  // The wall lap, and the boundary a little further in against which the growing laps are cut: the
+  // pocket outline moved in by the offset, its corners rounded by what is left of the corner radius.
+  const auto buildWall = [&](double offset, double z, EventList& contour) {
+    contour.RemoveAll();
+    const double lowX = std::min(x1, x2) + offset, highX = std::max(x1, x2) - offset;
+    const double lowY = std::min(y1, y2) + offset, highY = std::max(y1, y2) - offset;
+    BuildRectContour(lowX, lowY, highX, highY, std::max(corner - offset, 0.0), 0.0, direction, z, contour);
+  };
+  EventList wall, boundary, islandFinish, island, levelPath;
+  buildWall(wallOffset, z1, wall);
+  buildWall(wallOffset + kBoundaryMargin, z1, boundary);
+  if (islandAllowance > 0 && !BuildIslandContour(modal, floor, r, islandFinish)) return fail(kIslandMessage);
+
+  const CModalState saved = modal;
+  const std::size_t savePoint = out.size();
+  CGeoPoint point, lapEnd;
+  CGeoVector heading;
+  // The laps around the island, growing until they meet the wall, then the wall lap.
+  const double reach = std::hypot(x2 - x1, y2 - y1) + 2 * step;
+  const int maximumLaps = static_cast<int>(std::min(reach / step, 100000.0)) + 2;
+  const auto growToTheWall = [&](double z, double levelFeed, EventList* record) {
+    EventList pieces, boundaryPieces;
+    for (int lap = 0; lap < maximumLaps; ++lap) {
+      if (!OffsetContour(step, s, island, true)) break;
+      TrimContourCorners(island);
+      pieces.RemoveAll();
+      const bool crossed = CopyContourAndSplit(island, &pieces, boundary);
+      const bool inside = ExcludeElementsOutside(x1, y1, x2, y2, corner, pieces, wallOffset + kBoundaryMargin);
+      if (crossed) {
+        boundaryPieces.RemoveAll();
+        CopyContourAndSplit(boundary, &boundaryPieces, island);
+        WriteLapOfTwoContours(modal, out, z, levelFeed, pieces, boundaryPieces, point, heading, record);
+      } else if (inside) {
+        WriteLapFromRay(modal, out, z, levelFeed, pieces, point, ccw, heading, false, false, direction, record);
+        heading = CGeoVector(point.x - lapEnd.x, point.y - lapEnd.y, 0);
+        lapEnd = point;
+      }
+      if (!inside) break;
+    }
+    WriteLapFromRay(modal, out, z, levelFeed, wall, point, ccw, heading, true, false, direction, record);
+  };
+  const auto islandLap = [&](double z, double levelFeed, EventList* record) {
+    WriteLapFromRay(modal, out, z, levelFeed, island, point, ccw, heading, false, false, direction, record);
+    lapEnd = point;
+  };
+
+  bool firstEntry = true;
+  // A level after the first is entered from above: the tool rises to the Z rapid where it stands and
+  // crosses there, since the island stands between the wall lap's end and the next entry.
+  const auto enterLevel = [&](double from, double z, EventList& path) {
+    const CGeoElement* first = path.Count() > 0 ? ElementAt(path, 0) : nullptr;
+    if (!firstEntry && first != nullptr) {
+      const CGeoPoint here = modal.GetCurrentPosition();
+      const CGeoPoint entry = first->GetStartPoint();
+      WriteRapidMove(modal, out, here.x, here.y, zRapid);
+      WriteRapidMove(modal, out, entry.x, entry.y, zRapid);
+    }
+    WritePassEntry(modal, out, from, z, zFeed, RampsIn(), r, path, firstEntry);
+  };
+
+  const int startPass = StartPass(lastLevel);
+  double fromZ = zRapid;
+  if (lastLevel > 1) {
+    point = lapEnd = CGeoPoint(0, 0, 0);
+    heading = CGeoVector(0, 0, 0);
+    if (!BuildIslandContour(modal, z1, islandAllowance + r, island)) return fail(kIslandMessage);
+    islandLap(z1, feed, &levelPath);
+    growToTheWall(z1, feed, &levelPath);
+    for (int i = 1; i < lastLevel; ++i) {
+      const double z = z1 - (i - 1) * levelStep;
+      if (i < startPass) continue;
+      if (i == startPass && i != 1) fromZ = z + levelStep + kAboveLevel;
+      enterLevel(fromZ, z, levelPath);
+      fromZ = z + kAboveLevel;
+      WriteContourPass(modal, out, z, feed, levelPath);
+    }
+  }
+
+  if (lastLevel == startPass && lastLevel != 1) fromZ = levelStep + floor + kAboveLevel;
+  point = lapEnd = CGeoPoint(0, 0, 0);
+  heading = CGeoVector(0, 0, 0);
+  for (EventList* contour : {&islandFinish, &boundary, &wall}) SetContourZ(floor, *contour);
+  island.RemoveAll();
+  if (!BuildIslandContour(modal, floor, islandAllowance + r, island)) return fail(kIslandMessage);
+  if (!IsContourInsideAndClear(x1, y1, x2, y2, corner, wallOffset, island, boundary))
+    return fail(kOutsidePocketMessage);
+  if (lastLevel == 1) fromZ = zRapid;
+  const bool floorFinish = AddsFloorLevel();
+  if (floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+  const double levelFeed = floorFinish ? finishFeed : feed;
+  enterLevel(fromZ, floor, island);
+  islandLap(floor, levelFeed, nullptr);
+  if (islandAllowance > 0) {
+    if (!floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+    if (IsFinishOnly()) {
+      out.resize(savePoint);
+      modal = saved;
+      ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+      ApproachFinish(modal, out, zRapid, zFeed, point.x, point.y, floor);
+    }
+    WriteLapFromRay(modal, out, floor, finishFeed, islandFinish, point, ccw, heading, false, true, ccw ? 0 : 1,
+                    nullptr);
+    lapEnd = point;
+    if (!floorFinish) ChangeSpeed(modal, out, RPM.GetValueInUse());
+  }
+  growToTheWall(floor, levelFeed, nullptr);
+  if (wallAllowance != 0) {
+    if (!floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+    EventList wallFinish;
+    buildWall(r, floor, wallFinish);
+    WriteLapFromRay(modal, out, floor, finishFeed, wallFinish, point, ccw, heading, true, true, direction, nullptr);
+  }
+}

@@ -186,3 +186,54 @@ TEST_F(IslandEvents, RecordsRoundTripAndNoBlockLine) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pockettest;
+
+class IslandLists : public PocketTest {};
+
+TEST_F(IslandLists, FinishFieldsFollowBothAllowancesAndTwoAxisHidesZ) {
+  UseSpindleOutput(true);
+  EventPtr event = Make(9);
+  auto& island = As<CCircleIslandEvent>(event);
+  const auto lists = [&](CEventField* field) {
+    for (CEventField* listed : Fields(*event))
+      if (listed == field) return true;
+    return false;
+  };
+  EXPECT_TRUE(lists(&island.FINFEEDRATE)) << "both allowances empty";
+  EXPECT_TRUE(lists(&island.FINRPM));
+  EditFieldList list;
+  Enter(island.FINCUT, 0);
+  event->OnFieldEdited(list);
+  Enter(island.FINCUT_PCKT, 0);
+  EXPECT_TRUE(event->OnFieldEdited(list));
+  EXPECT_FALSE(lists(&island.FINFEEDRATE)) << "both allowances 0";
+  Enter(island.FINCUT, 0.2);
+  EXPECT_TRUE(event->OnFieldEdited(list));
+  EXPECT_TRUE(lists(&island.FINFEEDRATE));
+  // A yes to the help question on the wall allowance switches the floor finish on for both.
+  island.FINCUT_PCKT.SetSecondTextId(0);
+  EXPECT_TRUE(event->OnFieldEdited(list));
+  EXPECT_TRUE(island.HasFloorFinish());
+  EXPECT_EQ(island.FINCUT.GetSecondTextId(), -6);
+  EXPECT_EQ(island.FINCUT_PCKT.GetSecondTextId(), -6);
+  EXPECT_TRUE(lists(&island.ZFINCUT));
+
+  UseMachineMode(2);
+  for (int type : {9, 10}) {
+    EventPtr twoAxis = Make(type);
+    auto& family = dynamic_cast<CIslandFamily&>(*twoAxis);
+    EXPECT_TRUE(family.MovesZByHand()) << type;
+    for (CEventField* shown : Fields(*twoAxis))
+      for (CEventField* hidden : std::initializer_list<CEventField*>{&family.ZRAPID, &family.ZEND, &family.PASSES,
+                                                                     &family.RAMPTYPE, &family.ZFEEDRATE})
+        EXPECT_NE(shown, hidden) << type;
+    EXPECT_FALSE(twoAxis->OnFieldEdited(list)) << "no floor finish question on a 2-axis mill";
+  }
+  UseMachineMode(4);
+  EXPECT_FALSE(dynamic_cast<CIslandFamily&>(*Make(9)).MovesZByHand()) << "only MachineMode 2 moves Z by hand";
+}
+
+}  // namespace

@@ -81,6 +81,9 @@ public:
   // finishing lap.
   bool IsFinishOnly() const { return finishOnly != 0; }
   void SetFinishOnly(bool flag) { finishOnly = flag ? 1 : 0; }
+  // The NC listing's level: its bits pick the canned-cycle forms of the listing G-code.
+  int GetListingLevel() const { return listingLevel; }
+  void SetListingLevel(int level) { listingLevel = level; }
 
   // A new copy owned by the caller, valid, with the same running id; null for a null event.
   static CEvent* Clone(const CEvent* event);
@@ -224,6 +227,7 @@ private:
   unsigned char zeroFeed = 0;
   int firstPass = 1;
   unsigned char finishOnly = 0;
+  int listingLevel = 0;
 };
 
 // Concrete events derive through this, so that their size and copy come from the class itself.

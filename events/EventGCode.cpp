@@ -450,6 +450,7 @@ void CEvent::WriteZPasses(CModalState& modal, TString& stream, double topZ, int 
     WriteRapidMove(modal, stream, x, y, z + kZPassRetract);
   }
   WriteFeedMove(modal, stream, feed, x, y, finalZ, 0);
-  if (dwell > 0) stream.Append("G4 P").AppendDouble(dwell).Append("\n");
+  // Whole milliseconds: the run reads no fraction in a dwell.
+  if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
   WriteRapidMove(modal, stream, x, y, topZ);
 }

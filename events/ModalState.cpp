@@ -41,14 +41,14 @@ void CModalSnapshot::Reset() {
   feedRate.Reset(0.0);
   zFeedRate.Reset(0.0);
   spindleSpeed.Reset(0.0);
-  item12.Reset(1);
+  pecks.Reset(1);
   fixture.Reset(0);
   zRapid.Reset(0.0);
   for (CModalDouble* item : {&pointX, &pointY, &pointZ, &centerX, &centerY, &centerZ}) item->Reset(0.0);
 }
 
 bool CModalSnapshot::ClearSetFlags() {
-  for (CModalInt* item : {&item0, &compensation, &item2, &item3, &tool, &feedKind, &speedKind, &item12, &fixture})
+  for (CModalInt* item : {&item0, &compensation, &item2, &item3, &tool, &feedKind, &speedKind, &pecks, &fixture})
     item->set = 0;
   for (CModalDouble* item : {&feedRate, &zFeedRate, &spindleSpeed, &zRapid, &pointX, &pointY, &pointZ, &centerX,
                              &centerY, &centerZ})

@@ -67,7 +67,7 @@ public:
   CModalDouble zRapid;
   CModalDouble pointX, pointY, pointZ;
   CModalDouble centerX, centerY, centerZ;
-  CModalInt item12;
+  CModalInt pecks;  // the drilling events' number of pecks
   CModalInt fixture;
 };
 

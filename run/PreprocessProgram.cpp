@@ -180,6 +180,7 @@ int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events,
     event->WriteGCodeHeader(out);
     event->WriteAuxBegin(out);
     if (listing) {
+      event->SetListingLevel(exportMode);
       event->WriteExportGCode(modal, out);
     } else {
       event->WriteGCode(modal, out);

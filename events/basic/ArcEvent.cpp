@@ -37,10 +37,7 @@ CArcEvent::CArcEvent() {
   ARCDIR.SetSecondTextId(314);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  RPM.SetPromptTextId(350);
-  ZFEEDRATE.SetPromptTextId(210);
-  FEEDRATE.SetPromptTextId(211);
-  TOOL.SetPromptTextId(116);
+  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
   SetBasePrompts(*this, true);
   for (CCoordField* field : {&BEGIN.X, &BEGIN.Y, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y, &CENTER.Z,
                              &ZRAPID})
@@ -68,11 +65,8 @@ void CArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointX.SetFromField(BEGIN.X);
   snapshot.pointY.SetFromField(BEGIN.Y);
   snapshot.pointZ.SetFromField(BEGIN.Z);
-  snapshot.tool.SetFromField(TOOL);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  snapshot.feedRate.SetFromField(FEEDRATE);
-  snapshot.zFeedRate.SetFromField(ZFEEDRATE);
-  snapshot.spindleSpeed.SetFromField(RPM);
+  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
   if (GetTypeCode() == 5) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.fixture.SetFromField(FIXTURE);
 }
@@ -100,18 +94,11 @@ void CArcEvent::GetEndState(CModalSnapshot& snapshot) {
 }
 
 void CArcEvent::TakeOverState(CModalSnapshot& snapshot) {
-  if (!TOOL.IsEntered()) TOOL.SetInt(snapshot.tool.value);
-  if (!RPM.IsEntered()) RPM.SetDouble(snapshot.spindleSpeed.value);
-  if (!FEEDRATE.IsEntered()) FEEDRATE.SetDouble(snapshot.feedRate.value);
-  if (!ZFEEDRATE.IsEntered()) ZFEEDRATE.SetDouble(snapshot.zFeedRate.value);
+  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
   if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
     RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
     FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
   }
-  TOOL.SetMarked();
-  RPM.SetMarked();
-  FEEDRATE.SetMarked();
-  ZFEEDRATE.SetMarked();
   if (TOOL_OFFSET.IsEntered()) return;
   const int motion = snapshot.motionKind;
   if (motion == 3 || motion == 4 || motion == 5) {
@@ -120,8 +107,7 @@ void CArcEvent::TakeOverState(CModalSnapshot& snapshot) {
     TOOL_OFFSET.SetMarked();
   }
   if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
-  if (!FIXTURE.IsEntered()) FIXTURE.SetInt(snapshot.fixture.value);
-  FIXTURE.SetMarked();
+  TakeCuttingState(snapshot, {.fixture = &FIXTURE});
 }
 
 // ---- Lists, table, scaling.

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "board/SysStat.h"
@@ -192,6 +193,57 @@ void SetEntered(CEventField& field, double value, bool absolute) {
 void SetEnteredInt(CEventField& field, int value) {
   field.SetInt(value);
   field.SetState(CEventField::eEntered);
+}
+
+void SetCuttingPrompts(const CuttingFields& fields) {
+  const std::pair<CEventField*, int> prompts[] = {
+      {fields.tool, 116}, {fields.speed, 350}, {fields.feed, 211}, {fields.zFeed, 210}};
+  for (const auto& [field, prompt] : prompts)
+    if (field != nullptr) field->SetPromptTextId(prompt);
+}
+
+void PutCuttingState(CModalSnapshot& snapshot, const CuttingFields& fields) {
+  if (fields.tool != nullptr) snapshot.tool.SetFromField(*fields.tool);
+  if (fields.feed != nullptr) snapshot.feedRate.SetFromField(*fields.feed);
+  if (fields.zFeed != nullptr) snapshot.zFeedRate.SetFromField(*fields.zFeed);
+  if (fields.speed != nullptr) snapshot.spindleSpeed.SetFromField(*fields.speed);
+  if (fields.fixture != nullptr) snapshot.fixture.SetFromField(*fields.fixture);
+  if (fields.pecks != nullptr) snapshot.pecks.SetFromField(*fields.pecks);
+}
+
+void TakeCuttingState(const CModalSnapshot& snapshot, const CuttingFields& fields) {
+  const auto takeInt = [](CEventField* field, int value) {
+    if (field != nullptr && !field->IsEntered()) field->SetInt(value);
+  };
+  const auto takeDouble = [](CEventField* field, double value) {
+    if (field != nullptr && !field->IsEntered()) field->SetDouble(value);
+  };
+  takeInt(fields.tool, snapshot.tool.value);
+  takeDouble(fields.speed, snapshot.spindleSpeed.value);
+  takeDouble(fields.feed, snapshot.feedRate.value);
+  takeDouble(fields.zFeed, snapshot.zFeedRate.value);
+  takeInt(fields.fixture, snapshot.fixture.value);
+  takeInt(fields.pecks, snapshot.pecks.value);
+  for (CEventField* field : {fields.tool, fields.speed, fields.feed, fields.zFeed, fields.fixture})
+    if (field != nullptr) field->SetMarked();
+}
+
+namespace {
+int UnitKind(const CEventField& field) {
+  const auto* value = dynamic_cast<const CDoubleField*>(&field);
+  return value != nullptr ? value->GetUnitKind() : 0;
+}
+}  // namespace
+
+void PutLatheUnitKinds(CModalSnapshot& snapshot, const CEventField& speed, const CEventField& feed) {
+  snapshot.feedKind.Set(UnitKind(feed) == 1 ? 1 : 0, true);
+  snapshot.speedKind.Set(UnitKind(speed) == 1 ? 1 : 0, true);
+}
+
+void TakeLatheUnitKinds(const CModalSnapshot& snapshot, CEventField* speed, CEventField* feed) {
+  if (!GetSysStat().IsLatheModel() || !GetSysStat().HasSpindleOutput()) return;
+  if (speed != nullptr && !speed->IsEntered()) speed->SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
+  if (feed != nullptr && !feed->IsEntered()) feed->SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
 }
 
 unsigned char& ContinuedContour() {

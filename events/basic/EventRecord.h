@@ -105,6 +105,29 @@ void SetEnteredInt(CEventField& field, int value);
 // A point's three fields as used, and a point set into them as entered absolute values.
 void ReadPoint(const CPointFields& fields, CGeoPosition& out);
 void EnterPoint(CPointFields& fields, const CGeoPosition& point);
+// The cutting fields an event hands along the modal chain; a null pointer is a field it has not.
+struct CuttingFields {
+  CEventField* tool = nullptr;
+  CEventField* speed = nullptr;
+  CEventField* feed = nullptr;
+  CEventField* zFeed = nullptr;
+  CEventField* fixture = nullptr;
+  // The drilling events' number of pecks: handed along, never marked.
+  CEventField* pecks = nullptr;
+};
+// The prompts these fields have in every family that does not name others: TOOL 116, RPM 350,
+// FEEDRATE 211, ZFEEDRATE 210.
+void SetCuttingPrompts(const CuttingFields& fields);
+// The fields as used into the snapshot's tool, spindle speed, feed, Z feed and fixture items.
+void PutCuttingState(CModalSnapshot& snapshot, const CuttingFields& fields);
+// Each field the operator has not entered takes the snapshot's item; then every one is marked.
+void TakeCuttingState(const CModalSnapshot& snapshot, const CuttingFields& fields);
+// The lathe's unit kinds into the snapshot: speed kind 1 for a surface speed, feed kind 1 for a feed
+// per revolution, else 0.
+void PutLatheUnitKinds(CModalSnapshot& snapshot, const CEventField& speed, const CEventField& feed);
+// On a lathe with spindle control, a speed and a feed not entered take the snapshot's unit kinds
+// (kind item 0: rev/min and per minute, kind 2; otherwise 1).
+void TakeLatheUnitKinds(const CModalSnapshot& snapshot, CEventField* speed, CEventField* feed);
 // SysStat's continued-contour flag: the editor raises it while a new event follows a line or arc
 // whose CONTINUE is yes.
 unsigned char& ContinuedContour();

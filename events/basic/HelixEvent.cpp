@@ -49,10 +49,7 @@ CHelixEvent::CHelixEvent() {
   ARCDIR.SetSecondTextId(314);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  RPM.SetPromptTextId(350);
-  ZFEEDRATE.SetPromptTextId(210);
-  FEEDRATE.SetPromptTextId(211);
-  TOOL.SetPromptTextId(116);
+  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
   SetBasePrompts(*this, true);
 }
 
@@ -88,13 +85,9 @@ void CHelixEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointX.Set(start[0], true);
   snapshot.pointY.Set(start[1], true);
   snapshot.pointZ.Set(start[2], true);
-  snapshot.tool.SetFromField(TOOL);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  snapshot.feedRate.SetFromField(FEEDRATE);
-  snapshot.zFeedRate.SetFromField(ZFEEDRATE);
-  snapshot.spindleSpeed.SetFromField(RPM);
+  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
   snapshot.zRapid.SetFromField(ZRAPID);
-  snapshot.fixture.SetFromField(FIXTURE);
 }
 
 void CHelixEvent::GetEndState(CModalSnapshot& snapshot) {
@@ -110,15 +103,7 @@ void CHelixEvent::GetEndState(CModalSnapshot& snapshot) {
 }
 
 void CHelixEvent::TakeOverState(CModalSnapshot& snapshot) {
-  if (!TOOL.IsEntered()) TOOL.SetInt(snapshot.tool.value);
-  if (!RPM.IsEntered()) RPM.SetDouble(snapshot.spindleSpeed.value);
-  if (!FEEDRATE.IsEntered()) FEEDRATE.SetDouble(snapshot.feedRate.value);
-  if (!ZFEEDRATE.IsEntered()) ZFEEDRATE.SetDouble(snapshot.zFeedRate.value);
-  if (!FIXTURE.IsEntered()) FIXTURE.SetInt(snapshot.fixture.value);
-  for (CEventField* field : {static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&ZFEEDRATE),
-                             static_cast<CEventField*>(&FIXTURE)})
-    field->SetMarked();
+  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
 }
 
 // ---- G-code.

@@ -11,17 +11,16 @@
 #include "events/ProgramStream.h"
 #include "events/basic/ArcEvent.h"
 #include "events/basic/EventRecord.h"
+#include "events/basic/LatheUnits.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPoint.h"
 
 using namespace eventrecord;
 
 namespace {
-constexpr double kInchPerMm = 0.03937007874015748;
 constexpr int kCornerRadiusKind = 2;
 constexpr int kChamferKind = 1;
 constexpr int kPerMinuteKind = 2;
-constexpr int kPerRevolutionKind = 1;
 }  // namespace
 
 CLatheArcEvent::CLatheArcEvent() {
@@ -87,12 +86,9 @@ void CLatheArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointX.SetFromField(BEGIN.X);
   snapshot.pointY.SetFromField(BEGIN.Y);
   snapshot.pointZ.SetFromField(BEGIN.Z);
-  snapshot.tool.SetFromField(TOOL);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  snapshot.feedRate.SetFromField(FEEDRATE);
-  snapshot.feedKind.Set(FEEDRATE.GetUnitKind() == kPerRevolutionKind ? 1 : 0, true);
-  snapshot.spindleSpeed.SetFromField(RPM);
-  snapshot.speedKind.Set(RPM.GetUnitKind() == 1 ? 1 : 0, true);
+  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
+  PutLatheUnitKinds(snapshot, RPM, FEEDRATE);
 }
 
 void CLatheArcEvent::GetEndState(CModalSnapshot& snapshot) { CArcEvent::GetEndState(snapshot); }
@@ -166,7 +162,6 @@ void CLatheArcEvent::GetFieldTable(EventFieldTable& table) {
 }
 
 void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
-  const bool spindle = GetSysStat().HasSpindleOutput();
   if (stream.IsLoading()) {
     if (!IsLoading()) return;
     BEGIN.X.ReadCoord(Key("XBEG"));
@@ -186,35 +181,14 @@ void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
     ARCDIR.ReadInt(Key("ARCDIR"));
     TOOL_OFFSET.ReadInt(Key("TOOL_OFFSET"));
     TOOL.ReadInt(Key("TOOL"));
-    if (spindle) {
-      RPM.ReadDoubleAndConsume(Key("RPM"));
-      if (RPM.IsEntered()) {
-        RPM.SetPromptTextId(350);
-        RPM.SetMode(2);
-      } else {
-        RPM.ReadDoubleOrZero(Key("SURFACE_SPEED"));
-        RPM.SetMode(1);
-        RPM.SetPromptTextId(766);
-      }
-    }
-    FEEDRATE.ReadDoubleAndConsume(Key("FEED_PER_MIN"));
-    if (spindle) {
-      if (FEEDRATE.IsEntered()) {
-        FEEDRATE.SetPromptTextId(768);
-        FEEDRATE.SetMode(kPerMinuteKind);
-      } else {
-        FEEDRATE.ReadDouble(Key("FEED_PER_REV"));
-        FEEDRATE.SetMode(kPerRevolutionKind);
-        FEEDRATE.SetPromptTextId(767);
-      }
-    }
+    latheunits::ReadSpeed(RPM);
+    latheunits::ReadFeed(FEEDRATE);
     AUXBEG.ReadIntAndConsume(Key("AUXBEG"));
     AUXEND.ReadIntAndConsume(Key("AUXEND"));
     COMMENT.ReadText(Key("COMMENT"));
     return;
   }
   const bool radius = CORNER.GetUnitKind() == kCornerRadiusKind;
-  const bool perRevolution = FEEDRATE.GetUnitKind() != kPerMinuteKind && spindle;
   if (stream.GetMode() == CProgramStream::eLatheBlocks) {
     const bool metric = IsMetric();
     auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
@@ -223,9 +197,7 @@ void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
                           : " XB%0+.4f%s ZB%0+.4f%s XE%0+.4f%s ZE%0+.4f%s R%0+.4f TC%d T%02d",
                    v(BEGIN.X), Mark(BEGIN.X), v(BEGIN.Y), Mark(BEGIN.Y), v(END.X), Mark(END.X), v(END.Y), Mark(END.Y),
                    v(RADIUS), TOOL_OFFSET.GetInt(), TOOL.GetInt());
-    if (spindle) line += LatheSpeedWord(RPM);
-    const double feed = FEEDRATE.GetValueInUse() * (metric ? 1.0 : kInchPerMm);
-    line += perRevolution ? Format(" RV%0.4f", feed) : Format(" F%0.1f", feed);
+    line += latheunits::SpeedAndFeedWords(RPM, FEEDRATE);
     line += Format(radius ? (metric ? " CR%0.2f" : " CR%0.4f") : (metric ? " CF%0.2f" : " CF%0.4f"), v(CORNER));
     line += LatheAuxTail(*this);
     WriteBlockLine(stream, line);
@@ -240,8 +212,8 @@ void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
   WriteDouble(stream, radius ? "CONRAD\t" : "CHAMFER\t", CORNER.GetValueInUse());
   WriteInt(stream, "ARCDIR\t", ARCDIR.GetInt());
   WriteInt(stream, "TOOL_OFFSET\t", TOOL_OFFSET.GetInt());
-  if (spindle) WriteDouble(stream, RPM.GetUnitKind() == 2 ? "RPM\t\t" : "SURFACE_SPEED\t", RPM.GetValueInUse());
-  WriteDouble(stream, perRevolution ? "FEED_PER_REV\t" : "FEED_PER_MIN\t", FEEDRATE.GetValueInUse());
+  latheunits::WriteSpeed(stream, RPM);
+  latheunits::WriteFeed(stream, FEEDRATE);
   WriteInt(stream, "TOOL\t\t", TOOL.GetInt());
   WriteInt(stream, "AUXBEG\t\t", AUXBEG.GetInt());
   WriteInt(stream, "AUXEND\t\t", AUXEND.GetInt());

@@ -38,12 +38,9 @@ CMillEvent::CMillEvent() {
   END.Z.SetPromptTextId(203);
   ZRAPID.SetPromptTextId(199);
   CONRAD.SetPromptTextId(207);
-  RPM.SetPromptTextId(350);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  ZFEEDRATE.SetPromptTextId(210);
-  FEEDRATE.SetPromptTextId(211);
-  TOOL.SetPromptTextId(116);
+  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
   SetBasePrompts(*this, true);
 }
 
@@ -56,12 +53,8 @@ void CMillEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointY.SetFromField(START.Y);
   snapshot.pointZ.SetFromField(START.Z);
   if (GetTypeCode() == 4) snapshot.zRapid.SetFromField(ZRAPID);
-  snapshot.tool.SetFromField(TOOL);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  snapshot.feedRate.SetFromField(FEEDRATE);
-  snapshot.zFeedRate.SetFromField(ZFEEDRATE);
-  snapshot.spindleSpeed.SetFromField(RPM);
-  snapshot.fixture.SetFromField(FIXTURE);
+  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
 }
 
 void CMillEvent::GetEndState(CModalSnapshot& snapshot) {
@@ -73,17 +66,11 @@ void CMillEvent::GetEndState(CModalSnapshot& snapshot) {
 }
 
 void CMillEvent::TakeOverState(CModalSnapshot& snapshot) {
-  if (!TOOL.IsEntered()) TOOL.SetInt(snapshot.tool.value);
-  if (!RPM.IsEntered()) RPM.SetDouble(snapshot.spindleSpeed.value);
-  if (!FEEDRATE.IsEntered()) FEEDRATE.SetDouble(snapshot.feedRate.value);
-  if (!ZFEEDRATE.IsEntered()) ZFEEDRATE.SetDouble(snapshot.zFeedRate.value);
+  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
   if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
     RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
     FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
   }
-  for (CEventField* field : {static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&ZFEEDRATE)})
-    field->SetMarked();
   if (TOOL_OFFSET.IsEntered()) return;
   const int motion = snapshot.motionKind;
   if (motion == 3 || motion == 4 || motion == 5) {
@@ -92,8 +79,7 @@ void CMillEvent::TakeOverState(CModalSnapshot& snapshot) {
     TOOL_OFFSET.SetMarked();
   }
   if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
-  if (!FIXTURE.IsEntered()) FIXTURE.SetInt(snapshot.fixture.value);
-  FIXTURE.SetMarked();
+  TakeCuttingState(snapshot, {.fixture = &FIXTURE});
 }
 
 bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {

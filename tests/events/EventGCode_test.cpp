@@ -131,8 +131,8 @@ TEST_F(GCodePieces, ZPassSeries) {
     EXPECT_EQ(rapids, c.rapids) << "mode " << c.mode;
   }
   ClearCode();
-  event.WriteZPasses(modal, code, 0, 1, 100, 0, 0, -1, 0.5, 0);
-  EXPECT_NE(Code().find("G4 P0.500000\n"), std::string::npos);
+  event.WriteZPasses(modal, code, 0, 1, 100, 0, 0, -1, 500, 0);
+  EXPECT_NE(Code().find("G4 P500\n"), std::string::npos) << "the dwell in whole milliseconds";
   EXPECT_EQ(FeedDepths(Code()).size(), 1u);
 }
 

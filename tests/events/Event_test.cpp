@@ -149,7 +149,7 @@ TEST_F(Events, ModalStateOfANewDocumentAndTheSetFlags) {
   for (const CModalSnapshot* snapshot : {&modal.start, &modal.end}) {
     EXPECT_EQ(snapshot->tool.value, 1);
     EXPECT_EQ(snapshot->compensation.value, 40);
-    EXPECT_EQ(snapshot->item12.value, 1);
+    EXPECT_EQ(snapshot->pecks.value, 1);
   }
   modal.end.tool.Set(3, true);
   modal.Shift();

@@ -1,0 +1,32 @@
+#pragma once
+// The lathe's speed (rev/min or surface speed) and feed (per minute or per revolution) as its events
+// keep them in program files and block lines, and the prompts that name their units.
+
+#include <string>
+
+class CFeedField;
+class CProgramStream;
+class CSpeedField;
+
+namespace latheunits {
+
+// Unit kinds of the two fields.
+constexpr int kSurfaceSpeed = 1;
+constexpr int kRevPerMinute = 2;
+constexpr int kPerRevolution = 1;
+constexpr int kPerMinute = 2;
+
+// A record read back: with spindle control the speed is RPM (kind 2) or SURFACE_SPEED (kind 1), and
+// the feed FEED_PER_MIN (kind 2) or FEED_PER_REV (kind 1); without it the feed is FEED_PER_MIN alone.
+void ReadSpeed(CSpeedField& speed);
+void ReadFeed(CFeedField& feed);
+// Their record lines; the speed only with spindle control.
+void WriteSpeed(CProgramStream& stream, const CSpeedField& speed);
+void WriteFeed(CProgramStream& stream, const CFeedField& feed);
+// The block line's speed word (with spindle control) and feed word (" RV%0.4f" or " F%0.1f").
+std::string SpeedAndFeedWords(const CSpeedField& speed, const CFeedField& feed);
+// After an edit: the feed prompt follows its kind (767 per revolution, 768 per minute) and both
+// fields' second texts the display unit. True when a prompt changed.
+bool FollowPrompts(CSpeedField& speed, CFeedField& feed);
+
+}  // namespace latheunits

@@ -3,10 +3,15 @@
 #include <array>
 
 #include "events/basic/ArcEvent.h"
+#include "events/basic/DrillEvent.h"
+#include "events/basic/EngraveEvent.h"
 #include "events/basic/HelixEvent.h"
 #include "events/basic/MillEvent.h"
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
+#include "events/basic/TapEvent.h"
+#include "events/pockets/BoltHoleEvent.h"
+#include "events/pockets/BoreEvent.h"
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/IslandEvents.h"
 #include "events/pockets/RectEvents.h"
@@ -20,6 +25,8 @@ const FactoryTable& BuiltInFactories() {
   static const FactoryTable table = [] {
     FactoryTable built{};
     built[1] = &CreatePosnEvent;
+    built[2] = &CreateDrillEvent;
+    built[3] = &CreateBoltHoleEvent;
     built[4] = &CreateMillEvent;
     built[5] = &CreateArcEvent;
     built[6] = &CreateCirclePocketEvent;
@@ -29,8 +36,11 @@ const FactoryTable& BuiltInFactories() {
     built[12] = &CreateCircleProfileEvent;
     built[13] = &CreateRectProfileEvent;
     built[23] = &CreatePauseEvent;
+    built[24] = &CreateTapEvent;
     built[25] = &CreateHelixEvent;
+    built[27] = &CreateBoreEvent;
     built[29] = &CreateLatheG200Event;
+    built[35] = &CreateEngraveEvent;
     return built;
   }();
   return table;

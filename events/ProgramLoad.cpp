@@ -265,6 +265,13 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   if (reader.FindSection("SECTION EVENTS")) eventCount = ParseEvents(reader, stream);
   ResolveContourRuns();
   SetRecordReader(nullptr);
+  if ((stream.GetErrors() & CProgramStream::eRefusedRecord) != 0) {
+    // Nothing of the refused file stays in the program.
+    while (events.Count() > loadStartIndex && events.SeekTo(events.Count() - 1)) events.RemoveCurrent();
+    events.ClearErrors();
+    ErrorLog.LogText("Program file refused: an event record holds a value the control does not take\n");
+    return false;
+  }
   if (headerCount + eventCount <= 0) return false;
   modified = 0;
   return true;

@@ -7,7 +7,7 @@
 class CProgramStream {
 public:
   enum Mode { eProgramText = 0, eMillBlocks = 1, eLatheBlocks = 2 };
-  enum ErrorBits { eEndOfData = 1, eOutOfRange = 8 };
+  enum ErrorBits { eEndOfData = 1, eOutOfRange = 8, eRefusedRecord = 16 };
 
   explicit CProgramStream(int loading);
   CProgramStream(const CProgramStream&) = delete;
@@ -41,6 +41,8 @@ public:
   int GetPosition() const { return position; }
   int GetErrors() const { return errors; }
   void ClearErrors() { errors = 0; }
+  // An event read a record it must not take: the load stops and the program is not read.
+  void RefuseRecord() { errors |= eRefusedRecord; }
   void Seek(int offset);
   // Reading stops at the delimiter (not stored) or the end (end-of-data bit); with LF every CR is
   // dropped.

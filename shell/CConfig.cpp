@@ -146,7 +146,9 @@ void CConfig::ReadConfig(const char* fileName) {
   for (const TextKey& k : kCalibrationKeys) ReadText(k.section, k.key, k.defaultValue, this->*k.field, path);
 }
 
-void CConfig::WriteConfig(const char* fileName) {
+void CConfig::WriteConfig(const char* fileName) { WriteConfigFile(ConfigPath(fileName).GetText()); }
+
+void CConfig::WriteConfigFile(const char* path) {
   // Every key in one replacement of the file: a power cut or a kill leaves the old settings or the new.
   std::vector<ProfileValue> values;
   values.push_back({"INFO", "ReleaseID", GetSysStat().GetVersionText()});
@@ -166,7 +168,7 @@ void CConfig::WriteConfig(const char* fileName) {
   AddInts(values, *this, kServiceKeys);
   values.push_back({"SERVICE", "IsErrorLog", IntText(IsErrorLog)});
   for (const TextKey& k : kCalibrationKeys) values.push_back({k.section, k.key, (this->*k.field).GetText()});
-  WriteProfileValues(values, ConfigPath(fileName).GetText());
+  WriteProfileValues(values, path);
 }
 
 void CConfig::LoadLanguageLibrary() {

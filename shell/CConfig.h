@@ -15,6 +15,8 @@ class CConfig {
 
   void ReadConfig(const char* fileName);
   void WriteConfig(const char* fileName);
+  // The same settings written to a file named by its whole path.
+  void WriteConfigFile(const char* path);
   void LoadLanguageLibrary();
 
   // Model selection with the code the board reports; pushes the model's limits to the board.

@@ -1,0 +1,428 @@
+#include "events/pockets/BoltHoleEvent.h"
+
+#include <cmath>
+
+#include "board/SysStat.h"
+#include "events/CurveFile.h"
+#include "events/EventDrawing.h"
+#include "events/ModalState.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "events/basic/DrillCycles.h"
+#include "events/basic/EventRecord.h"
+#include "framework/TString.h"
+#include "geometry/GeoPoint.h"
+#include "geometry/GeoPosition.h"
+
+using namespace eventrecord;
+using namespace drillcycles;
+
+namespace {
+constexpr int kBottomNotBelowMessage = 9046;
+constexpr int kNoHolesMessage = 9061;
+constexpr double kPi = 3.14159265358979323846;
+// The picture's own constants: it does not wrap the angle as the G-code does.
+constexpr double kDrawnTurn = 6.2831853;
+constexpr double kDrawnDegree = 0.0174532925;
+constexpr int kTappingColour = 0x3F7FFF;
+
+void RemoveAllPrompts(std::initializer_list<CEventField*> fields) {
+  for (CEventField* field : fields) {
+    field->SetPromptTextId(0);
+    field->SetSecondTextId(0);
+  }
+}
+}  // namespace
+
+CBoltHoleEvent::CBoltHoleEvent()
+    : NUMHOLES(579), XCENT(204), YCENT(205), ZEND(203), ZRAPID(199), RADIUS(212), ANGLE(512),
+      PECKS(kPecksPrompt, kPeckChoiceMarker), DWELL(678), PITCH(646) {
+  const bool spindle = GetSysStat().HasSpindleOutput();
+  DRILLORBORE.SetPromptTextId(spindle ? 1290 : 578);
+  DRILLORBORE.SetSecondTextId(spindle ? 1289 : 581);
+  RADIUS.SetMode(CEventField::eNoMode);
+  ANGLE.SetMode(CEventField::eNoMode);
+  SetCuttingPrompts({.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE});
+  PECKTYPE.SetText("0");
+  SetBasePrompts(*this, true);
+}
+
+// ---- Modal state.
+
+void CBoltHoleEvent::GetStartState(CModalSnapshot& snapshot) {
+  snapshot.eventNumber = GetEventNumber();
+  SetMotionKind(snapshot, 0);
+  snapshot.pointX.SetFromField(XCENT);
+  snapshot.pointY.SetFromField(YCENT);
+  snapshot.pointZ.SetFromField(ZEND);
+  snapshot.zRapid.SetFromField(ZRAPID);
+  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
+}
+
+void CBoltHoleEvent::GetEndState(CModalSnapshot& snapshot) {
+  GetStartState(snapshot);
+  StayAtStart(snapshot);
+}
+
+void CBoltHoleEvent::TakeOverState(CModalSnapshot& snapshot) {
+  TakeCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
+}
+
+// ---- Lists, table, scaling.
+
+bool CBoltHoleEvent::OnFieldEdited(EditFieldList& list) {
+  bool changed = false;
+  if (DRILLORBORE.GetInt() != lastKind) {
+    list = EditFieldList{};
+    GetEditFields(list);
+    lastKind = DRILLORBORE.GetInt();
+    changed = true;
+  }
+  return HandlePeckType(PECKS, PECKTYPE) || changed;
+}
+
+void CBoltHoleEvent::GetEditFields(EditFieldList& list) {
+  if (GetSysStat().HasSpindleOutput()) {
+    DRILLORBORE.SetPromptTextId(1290);
+    DRILLORBORE.SetSecondTextId(1289);
+  } else {
+    DRILLORBORE.SetPromptTextId(578);
+    DRILLORBORE.SetSecondTextId(581);
+    if (DRILLORBORE.GetInt() == 3) DRILLORBORE.SetInt(1);
+  }
+  const int kind = DRILLORBORE.GetInt();
+  for (CEventField* field : {static_cast<CEventField*>(&DRILLORBORE), static_cast<CEventField*>(&NUMHOLES),
+                             static_cast<CEventField*>(&XCENT), static_cast<CEventField*>(&YCENT),
+                             static_cast<CEventField*>(&ZRAPID), static_cast<CEventField*>(&ZEND),
+                             static_cast<CEventField*>(&RADIUS), static_cast<CEventField*>(&ANGLE)})
+    list.Add(field);
+  if (kind == 1) {
+    FollowPeckTypePrompt(PECKS, PECKTYPE, false);
+    list.Add(&PECKS);
+  } else if (kind == 3) {
+    list.Add(&PITCH);
+  }
+  AddSpeed(list, RPM);
+  if (kind != 3) list.Add(&ZFEEDRATE);
+  list.Add(&TOOL);
+  if (Program().USE_DWELL != 0) list.Add(&DWELL);
+  AddAux(list, *this);
+  AddComment(list, *this);
+  AddFixture(list, *this);
+}
+
+void CBoltHoleEvent::CopyFieldValues(const EditFieldList& list) {
+  CopyAttributes({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &ZRAPID, &ZEND, &RADIUS, &ANGLE, &PECKS, &PITCH, &RPM,
+                  &ZFEEDRATE, &TOOL},
+                 list);
+}
+
+void CBoltHoleEvent::GetFieldTable(EventFieldTable& table) {
+  table.typeCode = GetTypeCode();
+  table.nameTextId = GetNameTextId();
+  table.slots[0] = &TOOL;
+  table.slots[1] = &RPM;
+  table.slots[5] = &ZFEEDRATE;
+  table.slots[6] = &ZRAPID;
+  table.slots[8] = &PECKS;
+  table.slots[14] = &ZEND;
+  table.slots[15] = &XCENT;
+  table.slots[16] = &YCENT;
+  table.slots[26] = &AUXBEG;
+  table.slots[27] = &AUXEND;
+  table.slots[30] = &ANGLE;
+  table.slots[41] = &NUMHOLES;
+  table.slots[42] = &FIXTURE;
+}
+
+void CBoltHoleEvent::ScaleLengths(double factor) {
+  ScaleFields({&XCENT, &YCENT, &ZEND, &ZRAPID, &RADIUS, &PITCH}, factor);
+}
+
+bool CBoltHoleEvent::GetCenterPoint(CGeoPosition& out) {
+  out.SetXYZ(XCENT.GetValueInUse(), YCENT.GetValueInUse(), ZEND.GetValueInUse());
+  return true;
+}
+
+bool CBoltHoleEvent::SetCenterXY(double x, double y) {
+  SetEntered(XCENT, x, true);
+  SetEntered(YCENT, y, true);
+  return true;
+}
+
+// ---- G-code.
+
+double CBoltHoleEvent::FirstHoleAngle() const {
+  // fmod keeps the sign of the angle: -30 gives -30, which is 330.
+  double angle = std::fmod(ANGLE.GetValueInUse(), 360.0);
+  if (angle < 0) angle += 360.0;
+  return angle;
+}
+
+double CBoltHoleEvent::Feed() const {
+  if (DRILLORBORE.GetInt() == 3) return RPM.GetValueInUse() * PITCH.GetValueInUse();
+  return ZFEEDRATE.GetValueInUse();
+}
+
+namespace {
+// Calls visit(x, y, first) for every hole of the circle in the order the G-code makes them.
+template <class Visit>
+void ForEachHole(const CBoltHoleEvent& event, double xc, double yc, int count, Visit visit) {
+  double angle = event.FirstHoleAngle();
+  const double step = 360.0 / count;
+  const double r = event.RADIUS.GetValueInUse();
+  for (int i = 1; i <= count; ++i) {
+    const double theta = angle * kPi / 180.0;
+    visit(xc + r * std::cos(theta), yc + r * std::sin(theta), i == 1);
+    angle += step;
+    if (angle > 360.0) angle -= 360.0;
+  }
+}
+}  // namespace
+
+void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
+  Hole hole;
+  hole.bottom = modal.end.pointZ.value;
+  hole.rapid = modal.end.zRapid.value;
+  hole.feed = Feed();
+  hole.pecks = PECKS.GetInt() < 1 ? 1 : PECKS.GetInt();
+  if (!(hole.bottom < hole.rapid)) {
+    ShowMessage(kBottomNotBelowMessage);
+    return;
+  }
+  const int count = NUMHOLES.GetInt();
+  if (count == 0) {
+    ShowMessage(kNoHolesMessage);
+    return;
+  }
+  const int kind = DRILLORBORE.GetInt();
+  const double dwell = DwellMilliseconds(DWELL);
+  ForEachHole(*this, modal.end.pointX.value, modal.end.pointY.value, count, [&](double x, double y, bool first) {
+    hole.x = x;
+    hole.y = y;
+    if (first) {
+      WriteApproachMove(modal, stream, hole.rapid, hole.feed, x, y, hole.rapid, 0);
+      if (kind == 3) WriteTapStart(stream);
+    } else {
+      WriteRapidMove(modal, stream, x, y, hole.rapid);
+    }
+    if (kind == 1) {
+      WriteZPasses(modal, stream, hole.rapid, hole.pecks, hole.feed, x, y, hole.bottom, dwell, PECKTYPE.GetInt());
+    } else if (kind == 3) {
+      WriteTapStrokes(*this, modal, stream, hole);
+    } else {
+      WriteFeedMove(modal, stream, hole.feed, x, y, hole.bottom, 0);
+      if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
+      WriteFeedMove(modal, stream, hole.feed, x, y, hole.rapid, 0);
+    }
+  });
+}
+
+void CBoltHoleEvent::WriteExportGCode(CModalState& modal, TString& stream) {
+  if ((GetListingLevel() & eBoltCircle) == 0) {
+    CEvent::WriteExportGCode(modal, stream);
+    return;
+  }
+  Hole hole;
+  hole.x = modal.end.pointX.value;
+  hole.y = modal.end.pointY.value;
+  hole.bottom = modal.end.pointZ.value;
+  hole.rapid = modal.end.zRapid.value;
+  hole.feed = Feed();
+  hole.pecks = PECKS.GetInt() < 1 ? 1 : PECKS.GetInt();
+  double radius = RADIUS.GetValueInUse();
+  GetSysStat().MmToDisplay(&radius);
+  TString circle;
+  circle.Append("G70 I").AppendDouble(radius).Append(" J").AppendDouble(ANGLE.GetValueInUse());
+  circle.Append(" L").AppendInt(NUMHOLES.GetInt()).Append("\n");
+  const int kind = DRILLORBORE.GetInt();
+  const Cycle cycle = kind == 1 ? Cycle::eDrill : kind == 2 ? Cycle::eBore : Cycle::eTap;
+  WriteCannedCycle(*this, modal, stream, cycle, hole, cycle != Cycle::eTap, circle.GetText());
+}
+
+// ---- Drawing and curve file.
+
+void CBoltHoleEvent::ResolveCircle(double running[4], double centre[3], double& rapid) const {
+  centre[0] = Resolve(XCENT, running[0]);
+  centre[1] = Resolve(YCENT, running[1]);
+  centre[2] = Resolve(ZEND, running[2]);
+  rapid = Resolve(ZRAPID, running[3]);
+  double offset[3];
+  FixtureOffset(FIXTURE.GetInt(), offset);
+  for (int i = 0; i < 3; ++i) centre[i] += offset[i];
+  rapid += offset[2];
+}
+
+namespace {
+void DrawnHole(const CBoltHoleEvent& event, const double centre[3], int i, double& x, double& y) {
+  const int count = event.NUMHOLES.GetInt();
+  const double theta = i * kDrawnTurn / count + event.ANGLE.GetValueInUse() * kDrawnDegree;
+  x = centre[0] + event.RADIUS.GetValueInUse() * std::cos(theta);
+  y = centre[1] + event.RADIUS.GetValueInUse() * std::sin(theta);
+}
+}  // namespace
+
+int CBoltHoleEvent::Draw(const EventDrawStyle& givenStyle, double running[4], double box[6]) {
+  const int count = NUMHOLES.GetInt();
+  if (count == 0) return 1;
+  const bool tapping = DRILLORBORE.GetInt() == 3;
+  EventDrawStyle style = givenStyle;
+  if (tapping) style.Colour = kTappingColour;
+  double centre[3];
+  double rapid = 0.0;
+  ResolveCircle(running, centre, rapid);
+  if (style.MoveLineWidth > 0.0f) {
+    DrawRapidMarker(style, centre[0], centre[1], rapid, centre[2], box);
+    GrowBox(box, centre[0], centre[1], centre[2]);
+  }
+  for (int i = 0; i < count; ++i) {
+    double x = 0.0;
+    double y = 0.0;
+    DrawnHole(*this, centre, i, x, y);
+    SetEventColour(style.Colour);
+    if (tapping) DrawCircleMarker(x, y, centre[2]);
+    else DrawCrossMarker(x, y, centre[2]);
+    GrowBox(box, x, y, centre[2]);
+  }
+  return 0;
+}
+
+int CBoltHoleEvent::WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) {
+  const int count = NUMHOLES.GetInt();
+  if (count == 0) return 1;
+  double centre[3];
+  double rapid = 0.0;
+  ResolveCircle(running, centre, rapid);
+  const double radius = HoleRadius(TOOL.GetInt());
+  for (int i = 0; i < count; ++i) {
+    double x = 0.0;
+    double y = 0.0;
+    DrawnHole(*this, centre, i, x, y);
+    if (!CurveFile::WriteHole(CGeoPoint(x, y, centre[2]), radius, style.Colour, file)) return 1;
+  }
+  return 0;
+}
+
+// ---- Record and block line.
+
+void CBoltHoleEvent::SerializeFields(CProgramStream& stream) {
+  const bool mill = GetSysStat().IsMillModel();
+  if (stream.IsLoading()) {
+    if (!IsLoading()) return;
+    DRILLORBORE.ReadIntOrOne(Key("DRILLORBORE"));
+    NUMHOLES.ReadInt(Key("NUMHOLES"));
+    XCENT.ReadCoord(Key("XCENT"));
+    YCENT.ReadCoord(Key("YCENT"));
+    ZRAPID.ReadCoord(Key("ZRAPID"));
+    ZEND.ReadCoord(Key("ZEND"));
+    RADIUS.ReadDouble(Key("RADIUS"));
+    ANGLE.ReadDouble(Key("ANGLE"));
+    PECKS.ReadInt(Key("PECKS"));
+    PECKTYPE.ReadInt(Key("PECKTYPE"));
+    PITCH.ReadDouble(Key("PITCH"));
+    TOOL.ReadInt(Key("TOOL"));
+    RPM.ReadDoubleOrZero(Key("RPM"));
+    ZFEEDRATE.ReadDouble(Key("ZFEEDRATE"));
+    AUXBEG.ReadIntAndConsume(Key("AUXBEG"));
+    AUXEND.ReadIntAndConsume(Key("AUXEND"));
+    DWELL.ReadDoubleOrZero(Key("DWELL"));
+    COMMENT.ReadText(Key("COMMENT"));
+    if (mill) FIXTURE.ReadInt(Key("FIXTURE"));
+    return;
+  }
+  if (stream.GetMode() == CProgramStream::eMillBlocks) {
+    if (DRILLORBORE.GetInt() == 3) return;
+    const char* format =
+        IsMetric() ? " G104 XC%0+.2f%s YC%0+.2f%s ZR%0+.2f%s Z%0+.2f%s HL%02d DB%d FZ%0.1f R%0.2f A%0.3f NP%02d "
+                     "D%0.2f DW%0.1f%sS%0d T%02d"
+                   : " G104 XC%0+.4f%s YC%0+.4f%s ZR%0+.4f%s Z%0+.4f%s HL%02d DB%d FZ%0.1f R%0.4f A%0.3f NP%02d "
+                     "D%0.4f DW%0.1f%sS%0d T%02d";
+    auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
+    WriteBlockLine(stream, Format(format, v(XCENT), Mark(XCENT), v(YCENT), Mark(YCENT), v(ZRAPID), Mark(ZRAPID),
+                                  v(ZEND), Mark(ZEND), NUMHOLES.GetInt(), DRILLORBORE.GetInt(), v(ZFEEDRATE), v(RADIUS),
+                                  ANGLE.GetValueInUse(), PECKS.GetInt(), Length(ToolDiameter(TOOL.GetInt())),
+                                  DWELL.GetValueInUse(), MillAuxGroup(*this).c_str(),
+                                  static_cast<int>(RPM.GetValueInUse()), TOOL.GetInt()));
+    return;
+  }
+  if (stream.GetMode() != CProgramStream::eProgramText) return;
+  WriteInt(stream, "DRILLORBORE\t", DRILLORBORE.GetInt());
+  WriteInt(stream, "NUMHOLES\t", NUMHOLES.GetInt());
+  WriteCoord(stream, "XCENT\t\t", XCENT);
+  WriteCoord(stream, "YCENT\t\t", YCENT);
+  WriteCoord(stream, "ZRAPID\t\t", ZRAPID);
+  WriteCoord(stream, "ZEND\t\t", ZEND);
+  WriteDouble(stream, "RADIUS\t\t", RADIUS.GetValueInUse());
+  WriteDouble(stream, "ANGLE\t\t", ANGLE.GetValueInUse());
+  WriteInt(stream, "PECKS\t\t", PECKS.GetInt());
+  WriteInt(stream, "PECKTYPE\t\t", PECKTYPE.GetInt());
+  WriteDouble(stream, "PITCH\t\t", PITCH.GetValueInUse());
+  WriteInt(stream, "TOOL\t\t", TOOL.GetInt());
+  WriteDouble(stream, "RPM\t\t", RPM.GetValueInUse());
+  WriteDouble(stream, "ZFEEDRATE\t", ZFEEDRATE.GetValueInUse());
+  WriteInt(stream, "AUXBEG\t\t", AUXBEG.GetInt());
+  WriteInt(stream, "AUXEND\t\t", AUXEND.GetInt());
+  WriteDouble(stream, "DWELL\t\t", DWELL.GetValueInUse());
+  WriteText(stream, "COMMENT\t\t", COMMENT.Text());
+  if (mill) WriteInt(stream, "FIXTURE\t\t", FIXTURE.GetInt());
+}
+
+// ---- MachineMode 2.
+
+CBoltHoleEventB::CBoltHoleEventB() {
+  RemoveAllPrompts({&DRILLORBORE, &ZEND, &ZRAPID, &PECKS, &ZFEEDRATE, &DWELL, &PITCH});
+  PECKTYPE.SetInt(1);
+}
+
+void CBoltHoleEventB::WriteGCode(CModalState& modal, TString& stream) {
+  const int count = NUMHOLES.GetInt();
+  if (count == 0) {
+    ShowMessage(kNoHolesMessage);
+    return;
+  }
+  const double rapid = modal.end.zRapid.value;
+  ForEachHole(*this, modal.end.pointX.value, modal.end.pointY.value, count, [&](double x, double y, bool) {
+    WriteApproachMove(modal, stream, rapid, Feed(), x, y, rapid, 0);
+  });
+}
+
+void CBoltHoleEventB::GetEditFields(EditFieldList& list) {
+  for (CEventField* field : {static_cast<CEventField*>(&NUMHOLES), static_cast<CEventField*>(&XCENT),
+                             static_cast<CEventField*>(&YCENT), static_cast<CEventField*>(&RADIUS),
+                             static_cast<CEventField*>(&ANGLE)})
+    list.Add(field);
+  AddSpeed(list, RPM);
+  list.Add(&TOOL);
+  AddAux(list, *this);
+  AddComment(list, *this);
+  AddFixture(list, *this);
+}
+
+void CBoltHoleEventB::CopyFieldValues(const EditFieldList& list) {
+  CopyAttributes({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &RADIUS, &ANGLE, &TOOL}, list);
+}
+
+void CBoltHoleEventB::GetFieldTable(EventFieldTable& table) {
+  CBoltHoleEvent::GetFieldTable(table);
+  table.slots[5] = &CNullField::Instance();
+  table.slots[6] = &CNullField::Instance();
+}
+
+void CBoltHoleEventB::ScaleLengths(double factor) { ScaleFields({&XCENT, &YCENT, &RADIUS}, factor); }
+
+// ---- The lathe classes.
+
+CLatheBoltHoleEvent::CLatheBoltHoleEvent() {
+  RemoveAllPrompts({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &ZEND, &ZRAPID, &RADIUS, &ANGLE, &PECKS, &TOOL, &RPM,
+                    &ZFEEDRATE, &DWELL, &PITCH, &FIXTURE});
+  PECKTYPE.SetInt(1);
+}
+
+CEvent* CreateBoltHoleEvent() {
+  switch (MachineMode) {
+    case 2: return MakeValid<CBoltHoleEventB>();
+    case 3: return MakeValid<CLatheBoltHoleEvent>();
+    case 4: return MakeValid<CLatheBoltHoleEventB>();
+    default: return MakeValid<CBoltHoleEvent>();
+  }
+}

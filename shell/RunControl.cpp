@@ -3,6 +3,7 @@
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
+#include "events/basic/StrokeFont.h"
 #include "framework/TMessagePump.h"
 #include "platform/Cursor.h"
 #include "platform/Host.h"
@@ -14,6 +15,7 @@
 #include "shell/MachineKeys.h"
 #include "shell/ScreenDirectory.h"
 #include "shell/ScreenGraph.h"
+#include "widgets/AlphaEditor.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 #include "widgets/StartPassPanel.h"
@@ -70,6 +72,8 @@ void ShutdownWindows() {
 int RunControl() {
   InstallToolPathMessages();
   InstallStartPassPanel();
+  // The alpha editor shows how wide an engraving text will be.
+  CAlphaEditor::SetEngraveWidthFunction(&EngraveTextWidth);
   BuildScreenNameTable();
   SetScreenNameCount();
   timeBeginPeriod(1);

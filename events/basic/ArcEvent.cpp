@@ -119,13 +119,8 @@ void CArcEvent::GetEditFields(EditFieldList& list) {
   if (!InSingleOperationProgram()) list.Add(&CONRAD);
   list.Add(&ARCDIR);
   list.Add(&TOOL_OFFSET);
-  AddSpeed(list, RPM);
-  list.Add(&ZFEEDRATE);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  AddBaseEditFields(list);
 }
 
 void CArcEvent::CopyFieldValues(const EditFieldList& list) {
@@ -135,21 +130,13 @@ void CArcEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CArcEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[3] = &FEEDRATE;
-  table.slots[5] = &ZFEEDRATE;
+  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
   table.slots[6] = &ZRAPID;
   table.slots[7] = &CONRAD;
   CEventField* points[9] = {&BEGIN.X, &BEGIN.Y, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y, &CENTER.Z};
   for (int i = 0; i < 9; ++i) table.slots[9 + i] = points[i];
   table.slots[24] = &TOOL_OFFSET;
   table.slots[25] = &ARCDIR;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
-  table.slots[42] = &FIXTURE;
 }
 
 void CArcEvent::ScaleLengths(double factor) {
@@ -394,13 +381,9 @@ void CArcEventB::GetEditFieldsForEntry(EditFieldList& list) {
   list.Add(&ARCDIR);
   if (!continued) {
     list.Add(&TOOL_OFFSET);
-    AddSpeed(list, RPM);
-    list.Add(&FEEDRATE);
-    list.Add(&TOOL);
+    AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
   }
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddAuxFixtureComment(list, *this);
   if (!slot2) list.Add(&CONTINUE);
 }
 

@@ -22,10 +22,6 @@ constexpr const char* kPeckChoiceFile = "C:\\QEN\\QENQZConfig.ini";
 
 int PromptOfPeckType(int type) { return kFirstPeckTypePrompt + type - 1; }
 
-double ToDisplay(double mm) {
-  GetSysStat().MmToDisplay(&mm);
-  return mm;
-}
 }  // namespace
 
 int DefaultPeckType() {
@@ -74,6 +70,28 @@ void FollowPeckTypePrompt(CUIntField& pecks, const CUIntField& peckType, bool dr
   if (type >= 1 && type <= 3) pecks.SetPromptTextId(PromptOfPeckType(type));
 }
 
+void PutHoleStart(CModalSnapshot& snapshot, int eventNumber, const CEventField& x, const CEventField& y,
+                  const CEventField& z, const CEventField& zRapid, const eventrecord::CuttingFields& fields) {
+  snapshot.eventNumber = eventNumber;
+  eventrecord::SetMotionKind(snapshot, 0);
+  snapshot.pointX.SetFromField(x);
+  snapshot.pointY.SetFromField(y);
+  snapshot.pointZ.SetFromField(z);
+  snapshot.zRapid.SetFromField(zRapid);
+  eventrecord::PutCuttingState(snapshot, fields);
+}
+
+Hole HoleAt(const CModalState& modal, double feed, int pecks) {
+  Hole hole;
+  hole.x = modal.end.pointX.value;
+  hole.y = modal.end.pointY.value;
+  hole.bottom = modal.end.pointZ.value;
+  hole.rapid = modal.end.zRapid.value;
+  hole.feed = feed;
+  hole.pecks = pecks < 1 ? 1 : pecks;
+  return hole;
+}
+
 void StayAtStart(CModalSnapshot& snapshot) {
   for (CModalDouble* item : {&snapshot.pointX, &snapshot.pointY, &snapshot.pointZ, &snapshot.zRapid})
     item->Set(0.0, false);
@@ -87,11 +105,11 @@ double DwellMilliseconds(const CEventField& dwell) {
 void WriteCannedCycle(CEvent& event, CModalState& modal, TString& stream, Cycle cycle, const Hole& hole,
                       bool withG98, const char* extra) {
   event.WriteApproachMove(modal, stream, hole.rapid, hole.feed, hole.x, hole.y, hole.rapid, 0);
-  const double x = ToDisplay(hole.x);
-  const double y = ToDisplay(hole.y);
-  const double z = ToDisplay(hole.bottom);
-  const double r = ToDisplay(hole.rapid);
-  const double f = ToDisplay(hole.feed);
+  const double x = eventrecord::Length(hole.x);
+  const double y = eventrecord::Length(hole.y);
+  const double z = eventrecord::Length(hole.bottom);
+  const double r = eventrecord::Length(hole.rapid);
+  const double f = eventrecord::Length(hole.feed);
   if (withG98) stream.Append("G98\n");
   stream.Append(cycle == Cycle::eDrill ? "G83" : cycle == Cycle::eBore ? "G85" : "G84");
   stream.Append(" X").AppendDouble(x).Append(" Y").AppendDouble(y).Append(" Z").AppendDouble(z);
@@ -130,6 +148,14 @@ void ResolveMillHole(const CEventField& x, const CEventField& y, const CEventFie
   eventrecord::FixtureOffset(fixture, offset);
   for (int i = 0; i < 3; ++i) point[i] += offset[i];
   rapid += offset[2];
+}
+
+void DrawHoleOf(const EventDrawStyle& style, const CEventField& x, const CEventField& y, const CEventField& z,
+                const CEventField& zRapid, int fixture, double running[4], double box[6]) {
+  double point[3];
+  double rapid = 0.0;
+  ResolveMillHole(x, y, z, zRapid, fixture, running, point, rapid);
+  DrawMillHole(style, point, rapid, false, box);
 }
 
 void DrawMillHole(const EventDrawStyle& style, const double point[3], double rapid, bool ring, double box[6]) {

@@ -3,6 +3,8 @@
 // choice of it, the canned cycles of the NC listing, the tapping sequence, the end state that leaves
 // the tool where the event began, and the picture and curve record of one hole.
 
+#include "events/basic/EventRecord.h"
+
 class CEvent;
 class CEventField;
 class CModalSnapshot;
@@ -31,6 +33,10 @@ void FollowPeckTypePrompt(CUIntField& pecks, const CUIntField& peckType, bool dr
 // The peck type of the machine's default: 1 decreasing, 2 equal with full retract, 3 chip break.
 int DefaultPeckType();
 
+// The start state of a hole event: motion kind 0, the hole's point and Z rapid with their modes, and
+// the cutting fields.
+void PutHoleStart(CModalSnapshot& snapshot, int eventNumber, const CEventField& x, const CEventField& y,
+                  const CEventField& z, const CEventField& zRapid, const eventrecord::CuttingFields& fields);
 // The drill, tap and bolt hole end state: point and Z rapid incremental zero.
 void StayAtStart(CModalSnapshot& snapshot);
 // DWELL in whole milliseconds while the program uses dwells, else 0.
@@ -41,6 +47,8 @@ struct Hole {
   double x = 0, y = 0, bottom = 0, rapid = 0, feed = 0;
   int pecks = 1;
 };
+// The hole (the bolt circle's centre) and Z rapid height of the event's end state.
+Hole HoleAt(const CModalState& modal, double feed, int pecks = 1);
 // The approach to the hole at its Z rapid height and the canned cycle line ("G98" first when asked),
 // then extra (the bolt circle's line) and "G80".
 void WriteCannedCycle(CEvent& event, CModalState& modal, TString& stream, Cycle cycle, const Hole& hole,
@@ -54,6 +62,9 @@ void WriteTapStart(TString& stream);
 // them), with the fixture offset added to what is returned.
 void ResolveMillHole(const CEventField& x, const CEventField& y, const CEventField& z, const CEventField& zRapid,
                      int fixture, double running[4], double point[3], double& rapid);
+// A mill hole drawn where its fields put it: ResolveMillHole, then DrawMillHole with a cross.
+void DrawHoleOf(const EventDrawStyle& style, const CEventField& x, const CEventField& y, const CEventField& z,
+                const CEventField& zRapid, int fixture, double running[4], double box[6]);
 // The rapid marker when the style asks for it, then a cross (or a ring) at the hole's bottom.
 void DrawMillHole(const EventDrawStyle& style, const double point[3], double rapid, bool ring, double box[6]);
 // A lathe hole on the spindle axis at x: arrow at the bottom, the line up to the rapid point.

@@ -46,13 +46,8 @@ CDrillEvent::CDrillEvent()
 // ---- Modal state.
 
 void CDrillEvent::GetStartState(CModalSnapshot& snapshot) {
-  snapshot.eventNumber = GetEventNumber();
-  SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(XEND);
-  snapshot.pointY.SetFromField(YEND);
-  snapshot.pointZ.SetFromField(ZEND);
-  snapshot.zRapid.SetFromField(ZRAPID);
-  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
+  PutHoleStart(snapshot, GetEventNumber(), XEND, YEND, ZEND, ZRAPID,
+               {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
 }
 
 void CDrillEvent::GetEndState(CModalSnapshot& snapshot) {
@@ -86,13 +81,9 @@ void CDrillEvent::GetEditFields(EditFieldList& list) {
     FollowPeckTypePrompt(PECKS, PECKTYPE, true);
     list.Add(&PECKS);
   }
-  AddSpeed(list, RPM);
-  list.Add(&ZFEEDRATE);
-  list.Add(&TOOL);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE});
   if (Program().USE_DWELL != 0) list.Add(&DWELL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddBaseEditFields(list);
 }
 
 void CDrillEvent::CopyFieldValues(const EditFieldList& list) {
@@ -100,21 +91,13 @@ void CDrillEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CDrillEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[5] = &ZFEEDRATE;
+  PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
   table.slots[6] = &ZRAPID;
-  table.slots[8] = &PECKS;
   table.slots[14] = &ZEND;
   table.slots[15] = &XEND;
   table.slots[16] = &YEND;
   table.slots[31] = &XEND;
   table.slots[32] = &YEND;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
-  table.slots[42] = &FIXTURE;
 }
 
 void CDrillEvent::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND, &ZEND, &ZRAPID}, factor); }
@@ -132,19 +115,6 @@ bool CDrillEvent::SetEndXY(double x, double y) {
 
 // ---- G-code.
 
-namespace {
-Hole HoleOf(const CModalState& modal, const CUIntField& pecks) {
-  Hole hole;
-  hole.x = modal.end.pointX.value;
-  hole.y = modal.end.pointY.value;
-  hole.bottom = modal.end.pointZ.value;
-  hole.rapid = modal.end.zRapid.value;
-  hole.feed = modal.end.zFeedRate.value;
-  hole.pecks = pecks.GetInt() < 1 ? 1 : pecks.GetInt();
-  return hole;
-}
-}  // namespace
-
 void CDrillEvent::WriteGCode(CModalState& modal, TString& stream) {
   if (DRILLORBORE.GetInt() == 1) WriteDrillCycle(modal, stream);
   else if (DRILLORBORE.GetInt() == 2) WriteBoreCycle(modal, stream);
@@ -155,7 +125,7 @@ void CDrillEvent::WriteDrillCycle(CModalState& modal, TString& stream) {
     ShowMessage(kTeachPendingMessage);
     return;
   }
-  const Hole hole = HoleOf(modal, PECKS);
+  const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
     ShowMessage(kBottomNotBelowMessage);
     return;
@@ -166,7 +136,7 @@ void CDrillEvent::WriteDrillCycle(CModalState& modal, TString& stream) {
 }
 
 void CDrillEvent::WriteBoreCycle(CModalState& modal, TString& stream) {
-  const Hole hole = HoleOf(modal, PECKS);
+  const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   WriteApproachMove(modal, stream, hole.rapid, hole.feed, hole.x, hole.y, hole.bottom, 0);
   const double dwell = DwellMilliseconds(DWELL);
   if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
@@ -183,7 +153,7 @@ void CDrillEvent::WriteExportGCode(CModalState& modal, TString& stream) {
     else WriteBoreCycle(modal, stream);
     return;
   }
-  const Hole hole = HoleOf(modal, PECKS);
+  const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
     ShowMessage(kBottomNotBelowMessage);
     return;
@@ -194,10 +164,7 @@ void CDrillEvent::WriteExportGCode(CModalState& modal, TString& stream) {
 // ---- Drawing and curve file.
 
 int CDrillEvent::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
-  double point[3];
-  double rapid = 0.0;
-  ResolveMillHole(XEND, YEND, ZEND, ZRAPID, FIXTURE.GetInt(), running, point, rapid);
-  DrawMillHole(style, point, rapid, false, box);
+  DrawHoleOf(style, XEND, YEND, ZEND, ZRAPID, FIXTURE.GetInt(), running, box);
   return 0;
 }
 
@@ -280,9 +247,7 @@ void CDrillEventB::GetEditFields(EditFieldList& list) {
   list.Add(&XEND);
   list.Add(&YEND);
   list.Add(&TOOL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddBaseEditFields(list);
 }
 
 void CDrillEventB::CopyFieldValues(const EditFieldList& list) {
@@ -330,8 +295,7 @@ bool CLatheDrillEvent::OnFieldEdited(EditFieldList&) {
 void CLatheDrillEvent::GetEditFields(EditFieldList& list) {
   list.Add(&ZRAPID);
   list.Add(&LATHE_ZEND);
-  AddSpeed(list, RPM);
-  list.Add(&ZFEEDRATE);
+  AddCuttingFields(list, {.speed = &RPM, .zFeed = &ZFEEDRATE});
   FollowPeckTypePrompt(PECKS, PECKTYPE, true);
   list.Add(&PECKS);
   list.Add(&TOOL);

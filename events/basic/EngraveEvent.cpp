@@ -24,11 +24,6 @@ using namespace eventrecord;
 namespace {
 constexpr int kEngraveMotion = 20;
 
-double ToDisplay(double mm) {
-  GetSysStat().MmToDisplay(&mm);
-  return mm;
-}
-
 bool ChecksZByHand() { return SysStat::IsTwoAxisMill() && !GetSysStat().IsTrialRun(); }
 
 // The strokes of one character: points in part units and their pen codes.
@@ -95,41 +90,24 @@ void CEngraveEvent::GetEditFields(EditFieldList& list) {
                              static_cast<CEventField*>(&ZRAPID), static_cast<CEventField*>(&START.Z),
                              static_cast<CEventField*>(&HEIGHT), static_cast<CEventField*>(&TEXT)})
     list.Add(field);
-  AddSpeed(list, RPM);
-  list.Add(&ZFEEDRATE);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  AddAuxFixtureComment(list, *this);
 }
 
 void CEngraveEventB::GetEditFields(EditFieldList& list) {
   for (CEventField* field : {static_cast<CEventField*>(&START.X), static_cast<CEventField*>(&START.Y),
                              static_cast<CEventField*>(&HEIGHT), static_cast<CEventField*>(&TEXT)})
     list.Add(field);
-  AddSpeed(list, RPM);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
+  AddAuxFixtureComment(list, *this);
 }
 
 void CEngraveEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[3] = &FEEDRATE;
-  table.slots[5] = &ZFEEDRATE;
+  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
   table.slots[6] = &ZRAPID;
   table.slots[9] = &START.X;
   table.slots[10] = &START.Y;
   table.slots[11] = &START.Z;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
-  table.slots[42] = &FIXTURE;
 }
 
 void CEngraveEventB::GetFieldTable(EventFieldTable& table) {
@@ -199,11 +177,11 @@ void CEngraveEvent::WriteExportGCode(CModalState& modal, TString& stream) {
   const double y = modal.start.pointY.value;
   const double rapid = modal.end.zRapid.value;
   WriteApproachMove(modal, stream, rapid, modal.end.zFeedRate.value, x, y, rapid, 0);
-  stream.Append("G47 P0 X").AppendDouble(ToDisplay(x)).Append(" Y").AppendDouble(ToDisplay(y));
-  stream.Append(" J").AppendDouble(ToDisplay(HEIGHT.GetValueInUse())).Append(" R").AppendDouble(ToDisplay(rapid));
-  stream.Append(" Z").AppendDouble(ToDisplay(modal.start.pointZ.value));
-  stream.Append(" F").AppendDouble(ToDisplay(modal.end.feedRate.value));
-  stream.Append(" E").AppendDouble(ToDisplay(modal.end.zFeedRate.value));
+  stream.Append("G47 P0 X").AppendDouble(Length(x)).Append(" Y").AppendDouble(Length(y));
+  stream.Append(" J").AppendDouble(Length(HEIGHT.GetValueInUse())).Append(" R").AppendDouble(Length(rapid));
+  stream.Append(" Z").AppendDouble(Length(modal.start.pointZ.value));
+  stream.Append(" F").AppendDouble(Length(modal.end.feedRate.value));
+  stream.Append(" E").AppendDouble(Length(modal.end.zFeedRate.value));
   stream.Append(" (").Append(TEXT.Text().c_str()).Append(")\n");
 }
 

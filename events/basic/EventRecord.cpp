@@ -143,6 +143,12 @@ void AddFixture(EditFieldList& list, CEvent& event) {
   if (UsesFixture()) list.Add(&event.FIXTURE);
 }
 
+void AddAuxFixtureComment(EditFieldList& list, CEvent& event) {
+  AddAux(list, event);
+  AddFixture(list, event);
+  AddComment(list, event);
+}
+
 bool InSingleOperationProgram() { return GetSysStat().GetProgramSlot() == 2; }
 
 void SetMotionKind(CModalSnapshot& snapshot, int kind) {
@@ -226,6 +232,23 @@ void TakeCuttingState(const CModalSnapshot& snapshot, const CuttingFields& field
   takeInt(fields.pecks, snapshot.pecks.value);
   for (CEventField* field : {fields.tool, fields.speed, fields.feed, fields.zFeed, fields.fixture})
     if (field != nullptr) field->SetMarked();
+}
+
+void AddCuttingFields(EditFieldList& list, const CuttingFields& fields) {
+  if (fields.speed != nullptr) AddSpeed(list, *fields.speed);
+  for (CEventField* field : {fields.zFeed, fields.feed, fields.tool})
+    if (field != nullptr) list.Add(field);
+}
+
+void PutCuttingRoles(EventFieldTable& table, CEvent& event, const CuttingFields& fields) {
+  table.typeCode = event.GetTypeCode();
+  table.nameTextId = event.GetNameTextId();
+  const std::pair<int, CEventField*> roles[] = {{0, fields.tool}, {1, fields.speed}, {3, fields.feed},
+                                                {5, fields.zFeed}, {8, fields.pecks}, {42, fields.fixture}};
+  for (const auto& [role, field] : roles)
+    if (field != nullptr) table.slots[role] = field;
+  table.slots[26] = &event.AUXBEG;
+  table.slots[27] = &event.AUXEND;
 }
 
 namespace {

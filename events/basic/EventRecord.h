@@ -57,6 +57,7 @@ void FixtureOffset(int fixture, double offset[3]);
 }  // namespace eventrecord
 
 struct EditFieldList;
+struct EventFieldTable;
 class CModalSnapshot;
 
 namespace eventrecord {
@@ -72,6 +73,8 @@ void AddSpeed(EditFieldList& list, CEventField& speed);
 void AddAux(EditFieldList& list, CEvent& event);
 void AddComment(EditFieldList& list, CEvent& event);
 void AddFixture(EditFieldList& list, CEvent& event);
+// AUXBEG and AUXEND, FIXTURE, then COMMENT, as far as the program uses them.
+void AddAuxFixtureComment(EditFieldList& list, CEvent& event);
 // True while the current program is the DRO's single-operation program.
 bool InSingleOperationProgram();
 
@@ -122,6 +125,11 @@ void SetCuttingPrompts(const CuttingFields& fields);
 void PutCuttingState(CModalSnapshot& snapshot, const CuttingFields& fields);
 // Each field the operator has not entered takes the snapshot's item; then every one is marked.
 void TakeCuttingState(const CModalSnapshot& snapshot, const CuttingFields& fields);
+// The cutting fields in an edit list: the speed (with a spindle output), Z feed, feed and tool.
+void AddCuttingFields(EditFieldList& list, const CuttingFields& fields);
+// The event's type code and name and its cutting fields in their roles of the field table (tool 0,
+// speed 1, feed 3, Z feed 5, pecks 8, fixture 42), with AUXBEG and AUXEND in 26 and 27.
+void PutCuttingRoles(EventFieldTable& table, CEvent& event, const CuttingFields& fields);
 // The lathe's unit kinds into the snapshot: speed kind 1 for a surface speed, feed kind 1 for a feed
 // per revolution, else 0.
 void PutLatheUnitKinds(CModalSnapshot& snapshot, const CEventField& speed, const CEventField& feed);

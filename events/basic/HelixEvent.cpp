@@ -179,13 +179,8 @@ void CHelixEvent::GetEditFields(EditFieldList& list) {
                              static_cast<CEventField*>(&ANGLE), static_cast<CEventField*>(&NUMREV),
                              static_cast<CEventField*>(&ARCDIR), static_cast<CEventField*>(&TOOL_OFFSET)})
     list.Add(field);
-  AddSpeed(list, RPM);
-  list.Add(&ZFEEDRATE);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  AddBaseEditFields(list);
 }
 
 void CHelixEventB::GetEditFields(EditFieldList& list) {
@@ -194,21 +189,12 @@ void CHelixEventB::GetEditFields(EditFieldList& list) {
                              static_cast<CEventField*>(&NUMREV), static_cast<CEventField*>(&ARCDIR),
                              static_cast<CEventField*>(&TOOL_OFFSET)})
     list.Add(field);
-  AddSpeed(list, RPM);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
+  AddAuxFixtureComment(list, *this);
 }
 
 void CHelixEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = 25;
-  table.nameTextId = 188;
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[3] = &FEEDRATE;
-  table.slots[5] = &ZFEEDRATE;
+  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
   table.slots[6] = &ZRAPID;
   table.slots[11] = &CENTER.Z;
   table.slots[14] = &ZEND;
@@ -216,10 +202,7 @@ void CHelixEvent::GetFieldTable(EventFieldTable& table) {
   table.slots[16] = &CENTER.Y;
   table.slots[24] = &TOOL_OFFSET;
   table.slots[25] = &ARCDIR;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
   table.slots[30] = &ANGLE;
-  table.slots[42] = &FIXTURE;
 }
 
 void CHelixEventB::GetFieldTable(EventFieldTable& table) {

@@ -140,9 +140,7 @@ void CLatheArcEvent::GetEditFields(EditFieldList& list) {
                              static_cast<CEventField*>(&RADIUS), static_cast<CEventField*>(&CORNER),
                              static_cast<CEventField*>(&ARCDIR), static_cast<CEventField*>(&TOOL_OFFSET)})
     list.Add(field);
-  AddSpeed(list, RPM);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
   AddAux(list, *this);
   AddComment(list, *this);
 }

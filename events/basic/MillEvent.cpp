@@ -103,13 +103,8 @@ void CMillEvent::GetEditFields(EditFieldList& list) {
   for (CEventField* field : {&START.X, &START.Y, &ZRAPID, &START.Z, &END.X, &END.Y, &END.Z}) list.Add(field);
   if (!InSingleOperationProgram()) list.Add(&CONRAD);
   list.Add(&TOOL_OFFSET);
-  AddSpeed(list, RPM);
-  list.Add(&ZFEEDRATE);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  AddBaseEditFields(list);
 }
 
 void CMillEvent::GetEditFieldsForEntry(EditFieldList& list) {
@@ -129,12 +124,7 @@ void CMillEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CMillEvent::FillFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[3] = &FEEDRATE;
-  table.slots[5] = &ZFEEDRATE;
+  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
   table.slots[6] = &ZRAPID;
   table.slots[7] = &CONRAD;
   table.slots[9] = &START.X;
@@ -144,9 +134,6 @@ void CMillEvent::FillFieldTable(EventFieldTable& table) {
   table.slots[13] = &END.Y;
   table.slots[14] = &END.Z;
   table.slots[24] = &TOOL_OFFSET;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
-  table.slots[42] = &FIXTURE;
 }
 
 void CMillEvent::GetFieldTable(EventFieldTable& table) { FillFieldTable(table); }
@@ -521,12 +508,8 @@ void CMillEventB::GetEditFieldsReduced(EditFieldList& list) {
   for (CEventField* field : {&START.X, &START.Y, &END.X, &END.Y}) list.Add(field);
   list.Add(&CONRAD);
   list.Add(&TOOL_OFFSET);
-  AddSpeed(list, RPM);
-  list.Add(&FEEDRATE);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
+  AddBaseEditFields(list);
   list.Add(&CONTINUE);
 }
 
@@ -543,14 +526,10 @@ void CMillEventB::GetEditFieldsForEntry(EditFieldList& list) {
   if (!slot2) list.Add(&CONRAD);
   if (!continuing) {
     list.Add(&TOOL_OFFSET);
-    AddSpeed(list, RPM);
-    list.Add(&FEEDRATE);
-    list.Add(&TOOL);
+    AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
   }
   if (!teach) {
-    AddAux(list, *this);
-    AddFixture(list, *this);
-    AddComment(list, *this);
+    AddAuxFixtureComment(list, *this);
   }
   if (!slot2 && !teach) list.Add(&CONTINUE);
 }

@@ -185,11 +185,8 @@ void CPosnEvent::GetEditFields(EditFieldList& list) {
   list.Add(&END.X);
   list.Add(&END.Y);
   list.Add(&ZRAPID);
-  AddSpeed(list, RPM);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM});
+  AddAuxFixtureComment(list, *this);
 }
 
 void CPosnEvent::GetFieldTable(EventFieldTable& table) { CPosnFamily::GetFieldTable(table); }
@@ -245,11 +242,8 @@ CPosnEventB::CPosnEventB() { ZRAPID.SetPromptTextId(0); }
 void CPosnEventB::GetEditFields(EditFieldList& list) {
   list.Add(&END.X);
   list.Add(&END.Y);
-  AddSpeed(list, RPM);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM});
+  AddAuxFixtureComment(list, *this);
 }
 
 void CPosnEventB::GetFieldTable(EventFieldTable& table) {
@@ -310,8 +304,7 @@ void CLathePosnEvent::GetEditFields(EditFieldList& list) {
   list.Add(&END.X);
   list.Add(&END.Y);
   list.Add(&CONTINUE);
-  AddSpeed(list, RPM);
-  list.Add(&TOOL);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM});
   AddAux(list, *this);
   AddComment(list, *this);
 }

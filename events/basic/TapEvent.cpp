@@ -20,11 +20,6 @@ constexpr int kNotATapMessage = 9135;
 constexpr int kTapToolKind = 12;
 // The lathe starts and ends its tapping this far above the Z rapid position.
 constexpr double kLatheTapLead = 2.54;
-
-double ToDisplay(double mm) {
-  GetSysStat().MmToDisplay(&mm);
-  return mm;
-}
 }  // namespace
 
 CTapEvent::CTapEvent() : XEND(436), YEND(437), ZEND(203), ZRAPID(199), PITCH(646) {
@@ -37,13 +32,7 @@ double CTapEvent::TapFeed() const { return RPM.GetValueInUse() * PITCH.GetValueI
 // ---- Modal state.
 
 void CTapEvent::GetStartState(CModalSnapshot& snapshot) {
-  snapshot.eventNumber = GetEventNumber();
-  SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(XEND);
-  snapshot.pointY.SetFromField(YEND);
-  snapshot.pointZ.SetFromField(ZEND);
-  snapshot.zRapid.SetFromField(ZRAPID);
-  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .fixture = &FIXTURE});
+  PutHoleStart(snapshot, GetEventNumber(), XEND, YEND, ZEND, ZRAPID, {.tool = &TOOL, .speed = &RPM, .fixture = &FIXTURE});
 }
 
 void CTapEvent::GetEndState(CModalSnapshot& snapshot) {
@@ -63,9 +52,7 @@ void CTapEvent::GetEditFields(EditFieldList& list) {
                              static_cast<CEventField*>(&PITCH), static_cast<CEventField*>(&RPM),
                              static_cast<CEventField*>(&TOOL)})
     list.Add(field);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddAuxFixtureComment(list, *this);
 }
 
 void CTapEvent::CopyFieldValues(const EditFieldList& list) {
@@ -73,10 +60,7 @@ void CTapEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CTapEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
+  PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .fixture = &FIXTURE});
   table.slots[6] = &ZRAPID;
   table.slots[14] = &ZEND;
   table.slots[15] = &XEND;
@@ -84,9 +68,6 @@ void CTapEvent::GetFieldTable(EventFieldTable& table) {
   table.slots[31] = &XEND;
   table.slots[32] = &YEND;
   table.slots[33] = &PITCH;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
-  table.slots[42] = &FIXTURE;
 }
 
 void CTapEvent::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND, &ZEND, &ZRAPID, &PITCH}, factor); }
@@ -94,12 +75,7 @@ void CTapEvent::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND, &ZEND, 
 // ---- G-code.
 
 void CTapEvent::WriteGCode(CModalState& modal, TString& stream) {
-  Hole hole;
-  hole.x = modal.end.pointX.value;
-  hole.y = modal.end.pointY.value;
-  hole.bottom = modal.end.pointZ.value;
-  hole.rapid = modal.end.zRapid.value;
-  hole.feed = TapFeed();
+  const Hole hole = HoleAt(modal, TapFeed());
   modal.end.spindleSpeed.Set(RPM.GetValueInUse(), true);
   WriteSpindleSpeed(modal, stream, true);
   CCoordField rapid;
@@ -116,22 +92,13 @@ void CTapEvent::WriteExportGCode(CModalState& modal, TString& stream) {
     CEvent::WriteExportGCode(modal, stream);
     return;
   }
-  Hole hole;
-  hole.x = modal.end.pointX.value;
-  hole.y = modal.end.pointY.value;
-  hole.bottom = modal.end.pointZ.value;
-  hole.rapid = modal.end.zRapid.value;
-  hole.feed = TapFeed();
-  WriteCannedCycle(*this, modal, stream, Cycle::eTap, hole, true);
+  WriteCannedCycle(*this, modal, stream, Cycle::eTap, HoleAt(modal, TapFeed()), true);
 }
 
 // ---- Drawing and curve file.
 
 int CTapEvent::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
-  double point[3];
-  double rapid = 0.0;
-  ResolveMillHole(XEND, YEND, ZEND, ZRAPID, FIXTURE.GetInt(), running, point, rapid);
-  DrawMillHole(style, point, rapid, false, box);
+  DrawHoleOf(style, XEND, YEND, ZEND, ZRAPID, FIXTURE.GetInt(), running, box);
   return 0;
 }
 
@@ -188,9 +155,7 @@ void CTapEventB::GetEditFields(EditFieldList& list) {
   list.Add(&YEND);
   list.Add(&PITCH);
   list.Add(&TOOL);
-  AddAux(list, *this);
-  AddFixture(list, *this);
-  AddComment(list, *this);
+  AddAuxFixtureComment(list, *this);
 }
 
 void CTapEventB::CopyFieldValues(const EditFieldList& list) { CopyAttributes({&XEND, &YEND, &PITCH, &TOOL}, list); }
@@ -246,8 +211,8 @@ void CLatheTapEvent::WriteGCode(CModalState& modal, TString& stream) {
 
 void CLatheTapEvent::WriteTapMove(CModalState& modal, TString& stream, double x, double z, double pitch,
                                   double returnZ) {
-  stream.Append("G5 X").AppendDouble(ToDisplay(x)).Append(" Y").AppendDouble(ToDisplay(z));
-  stream.Append(" J").AppendDouble(ToDisplay(returnZ)).Append(" D").AppendDouble(ToDisplay(pitch)).Append("\n");
+  stream.Append("G5 X").AppendDouble(Length(x)).Append(" Y").AppendDouble(Length(z));
+  stream.Append(" J").AppendDouble(Length(returnZ)).Append(" D").AppendDouble(Length(pitch)).Append("\n");
   modal.lastWritten.SetXYZ(x, returnZ, 0.0);
 }
 

@@ -50,13 +50,8 @@ CBoltHoleEvent::CBoltHoleEvent()
 // ---- Modal state.
 
 void CBoltHoleEvent::GetStartState(CModalSnapshot& snapshot) {
-  snapshot.eventNumber = GetEventNumber();
-  SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(XCENT);
-  snapshot.pointY.SetFromField(YCENT);
-  snapshot.pointZ.SetFromField(ZEND);
-  snapshot.zRapid.SetFromField(ZRAPID);
-  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
+  PutHoleStart(snapshot, GetEventNumber(), XCENT, YCENT, ZEND, ZRAPID,
+               {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
 }
 
 void CBoltHoleEvent::GetEndState(CModalSnapshot& snapshot) {
@@ -106,9 +101,7 @@ void CBoltHoleEvent::GetEditFields(EditFieldList& list) {
   if (kind != 3) list.Add(&ZFEEDRATE);
   list.Add(&TOOL);
   if (Program().USE_DWELL != 0) list.Add(&DWELL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddBaseEditFields(list);
 }
 
 void CBoltHoleEvent::CopyFieldValues(const EditFieldList& list) {
@@ -118,21 +111,13 @@ void CBoltHoleEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CBoltHoleEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[5] = &ZFEEDRATE;
+  PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
   table.slots[6] = &ZRAPID;
-  table.slots[8] = &PECKS;
   table.slots[14] = &ZEND;
   table.slots[15] = &XCENT;
   table.slots[16] = &YCENT;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
   table.slots[30] = &ANGLE;
   table.slots[41] = &NUMHOLES;
-  table.slots[42] = &FIXTURE;
 }
 
 void CBoltHoleEvent::ScaleLengths(double factor) {
@@ -181,11 +166,7 @@ void ForEachHole(const CBoltHoleEvent& event, double xc, double yc, int count, V
 }  // namespace
 
 void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
-  Hole hole;
-  hole.bottom = modal.end.pointZ.value;
-  hole.rapid = modal.end.zRapid.value;
-  hole.feed = Feed();
-  hole.pecks = PECKS.GetInt() < 1 ? 1 : PECKS.GetInt();
+  Hole hole = HoleAt(modal, Feed(), PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
     ShowMessage(kBottomNotBelowMessage);
     return;
@@ -197,7 +178,7 @@ void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
   }
   const int kind = DRILLORBORE.GetInt();
   const double dwell = DwellMilliseconds(DWELL);
-  ForEachHole(*this, modal.end.pointX.value, modal.end.pointY.value, count, [&](double x, double y, bool first) {
+  ForEachHole(*this, hole.x, hole.y, count, [&](double x, double y, bool first) {
     hole.x = x;
     hole.y = y;
     if (first) {
@@ -223,13 +204,7 @@ void CBoltHoleEvent::WriteExportGCode(CModalState& modal, TString& stream) {
     CEvent::WriteExportGCode(modal, stream);
     return;
   }
-  Hole hole;
-  hole.x = modal.end.pointX.value;
-  hole.y = modal.end.pointY.value;
-  hole.bottom = modal.end.pointZ.value;
-  hole.rapid = modal.end.zRapid.value;
-  hole.feed = Feed();
-  hole.pecks = PECKS.GetInt() < 1 ? 1 : PECKS.GetInt();
+  const Hole hole = HoleAt(modal, Feed(), PECKS.GetInt());
   double radius = RADIUS.GetValueInUse();
   GetSysStat().MmToDisplay(&radius);
   TString circle;
@@ -391,11 +366,8 @@ void CBoltHoleEventB::GetEditFields(EditFieldList& list) {
                              static_cast<CEventField*>(&YCENT), static_cast<CEventField*>(&RADIUS),
                              static_cast<CEventField*>(&ANGLE)})
     list.Add(field);
-  AddSpeed(list, RPM);
-  list.Add(&TOOL);
-  AddAux(list, *this);
-  AddComment(list, *this);
-  AddFixture(list, *this);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM});
+  AddBaseEditFields(list);
 }
 
 void CBoltHoleEventB::CopyFieldValues(const EditFieldList& list) {

@@ -49,13 +49,8 @@ CBoreEventB::CBoreEventB() {
 // ---- Modal state.
 
 void CBoreEvent::GetStartState(CModalSnapshot& snapshot) {
-  snapshot.eventNumber = GetEventNumber();
-  SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
-  snapshot.zRapid.SetFromField(ZRAPID);
-  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .zFeed = &FEED});
+  drillcycles::PutHoleStart(snapshot, GetEventNumber(), END.X, END.Y, END.Z, ZRAPID,
+                            {.tool = &TOOL, .speed = &RPM, .zFeed = &FEED});
   PutLatheUnitKinds(snapshot, RPM, FEED);
 }
 
@@ -77,26 +72,18 @@ void CBoreEvent::GetEditFields(EditFieldList& list) {
   list.Add(&END.X);
   list.Add(&ZRAPID);
   list.Add(&END.Y);
-  AddSpeed(list, RPM);
-  list.Add(&FEED);
-  list.Add(&TOOL);
+  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEED});
   AddAux(list, *this);
   AddComment(list, *this);
 }
 
 void CBoreEvent::GetFieldTable(EventFieldTable& table) {
-  table.typeCode = GetTypeCode();
-  table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[5] = &FEED;
+  PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .zFeed = &FEED});
   table.slots[6] = &ZRAPID;
   table.slots[12] = &END.X;
   table.slots[13] = &END.Y;
   table.slots[15] = &END.X;
   table.slots[16] = &END.Y;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
 }
 
 void CBoreEvent::ScaleLengths(double factor) { ScaleFields({&END.X, &END.Y, &END.Z, &ZRAPID}, factor); }

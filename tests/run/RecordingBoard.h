@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "board/SlaveInterface.h"
+#include "geometry/GeoPosition.h"
+#include "platform/Sync.h"
+#include "run/ExecuteRunData.h"
+#include "run/RunProgress.h"
 
 class RecordingBoard final : public CSlaveInterface {
  public:
@@ -125,3 +129,16 @@ class RecordingBoard final : public CSlaveInterface {
   std::condition_variable changed;
   std::vector<std::string> calls;
 };
+
+// Runs a prepared run file from its start to its end on the board, as the run thread does once the
+// preparation is done and no tool change is pending; the result of ExecuteRunData.
+inline int RunToEnd(std::FILE* runFile, RecordingBoard& board) {
+  HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+  SetRunRecordCount(RunLeadRecords + 1);
+  SetPreprocessingDone(true);
+  CGeoPosition position;
+  long filePosition = 0;
+  const int result = ExecuteRunData(runFile, &filePosition, board, position);
+  CloseHandle(event);
+  return result;
+}

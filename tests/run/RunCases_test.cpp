@@ -183,14 +183,8 @@ class RunCases : public ::testing::Test {
 
     std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
     ASSERT_NE(runFile, nullptr);
-    HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
-    SetRunRecordCount(RunLeadRecords + 1);
-    SetPreprocessingDone(true);
     RecordingBoard board;
-    CGeoPosition position;
-    long filePosition = 0;
-    EXPECT_EQ(ExecuteRunData(runFile, &filePosition, board, position), 0);
-    CloseHandle(event);
+    EXPECT_EQ(RunToEnd(runFile, board), 0);
     const std::vector<std::string> calls = board.Calls();
     EXPECT_EQ(calls, expectation.calls);
     // A called section is drawn where it stands in the file, not where the call runs it.

@@ -1,10 +1,6 @@
 // The position, line, arc, helix, pocket, island and profile events drawn by the part view itself: each
 // shows where it lies.
 
-#include "shell/graphics/GraphicsView.h"
-
-#include "events/EventFactory.h"
-#include "events/ProgramDoc.h"
 #include "events/basic/ArcEvent.h"
 #include "events/basic/HelixEvent.h"
 #include "events/basic/MillEvent.h"
@@ -12,14 +8,12 @@
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/IslandEvents.h"
 #include "events/pockets/RectEvents.h"
-#include "tests/shell/graphics/DrawingEvents.h"
-#include "tests/shell/graphics/gui/GraphicsTest.h"
+#include "tests/shell/graphics/gui/EventsDrawnTest.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
 
-using graphicstest::ClearProgram;
-using graphicstest::GraphicsTest;
+using graphicstest::EventsDrawnTest;
 
 void Put(CEventField& field, double value) {
   field.SetDouble(value);
@@ -27,24 +21,9 @@ void Put(CEventField& field, double value) {
   field.SetState(CEventField::eEntered);
 }
 
-class BasicEventsDrawn : public GraphicsTest {
+class BasicEventsDrawn : public EventsDrawnTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    for (int type : {1, 4, 5, 6, 10, 13, 25}) RegisterEventFactory(type, nullptr);
-    ClearProgram();
-    GetSysStat().GetCurrentDoc().USE_FIXTURE = 0;
-  }
-  void TearDown() override {
-    view.CloseViewer();
-    ClearProgram();
-    GraphicsTest::TearDown();
-  }
-  static void Append(CEvent* event) {
-    GetSysStat().GetCurrentDoc().events.Append(*event);
-    CEvent::DeleteIfValid(event);
-  }
-  CGraphicsView view{&GetMainWindow().InfoWindow, false};
+  BasicEventsDrawn() : EventsDrawnTest({1, 4, 5, 6, 10, 13, 25}) {}
 };
 
 TEST_F(BasicEventsDrawn, EachFamilyShowsInItsColourWhereItLies) {

@@ -1,0 +1,219 @@
+// A program file of hole events and an engraving, saved and opened again through the program files,
+// made into G-code and a run file, and run to its end on a board that records every call.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/Slave.h"
+#include "board/SysStat.h"
+#include "events/EventFactory.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "events/basic/DrillEvent.h"
+#include "events/basic/EngraveEvent.h"
+#include "events/basic/TapEvent.h"
+#include "events/pockets/BoltHoleEvent.h"
+#include "events/pockets/BoreEvent.h"
+#include "framework/TString.h"
+#include "geometry/GeoPosition.h"
+#include "platform/Sync.h"
+#include "run/ExecuteRunData.h"
+#include "run/PreprocessProgram.h"
+#include "run/RunMessage.h"
+#include "run/RunProgress.h"
+#include "tests/run/RecordingBoard.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+void Put(CEventField& field, double value) {
+  field.SetDouble(value);
+  field.SetInt(static_cast<int>(value));
+  field.SetState(CEventField::eEntered);
+}
+
+class HoleProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SysStat& status = GetSysStat();
+    status.SetMetric();
+    status.GetToolTable().ClearAll();
+    status.SetTool(1);
+    status.ClearStopRequest();
+    status.ClearRunActive();
+    // Tool changes and program stops hold the run for the operator; a trial run goes through them.
+    GetSlave().GetSharedBlock()->Proceed = 0;
+    status.TrialRunOn();
+    ProcessProgram.SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
+    SetRunRefusalSink([this](int id, const RunLocation& where) {
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
+    std::filesystem::create_directories(machine.Path() / "D");
+  }
+  void TearDown() override {
+    SetRunRefusalSink(nullptr);
+    ProcessProgram.SetFreeSpaceSource(nullptr);
+    GetSlave().GetSharedBlock()->Proceed = 0;
+    GetSysStat().TrialRunOff();
+    GetSysStat().GetToolTable().ClearAll();
+    GetSysStat().GetCurrentDoc().Reset("0");
+    MachineMode = 1;
+    GetSysStat().SetProductModel(ProductModel());
+  }
+
+  static CProgramDoc& Doc() { return GetSysStat().GetCurrentDoc(); }
+  static void Append(CEvent* event) {
+    ASSERT_NE(event, nullptr);
+    Doc().events.Append(*event);
+    CEvent::DeleteIfValid(event);
+  }
+  // Saves the program, empties it and opens the file again; the type codes of what was read.
+  static std::vector<int> SaveAndOpen(const char* path) {
+    CProgramStream saving(0);
+    EXPECT_TRUE(Doc().SerializeProgram(saving, path));
+    Doc().Reset("0");
+    CProgramStream loading(1);
+    EXPECT_TRUE(Doc().SerializeProgram(loading, path));
+    std::vector<int> types;
+    for (int i = 0; i < Doc().events.Count() && Doc().events.SeekTo(i); ++i)
+      types.push_back(Doc().events.Current<CEvent>()->GetTypeCode());
+    return types;
+  }
+  // The program's G-code made into a run file and run; the board's calls.
+  std::vector<std::string> Run(const std::string& gcode) {
+    EXPECT_EQ(ProcessProgram.WriteGCodeFile(Doc(), gcode.c_str(), 1), 0);
+    TString gcodePath(gcode.c_str());
+    TString runFilePath;
+    SetRunRecordCount(1);
+    EXPECT_EQ(ProcessProgram.RunProc(&gcodePath, &runFilePath), 135)
+        << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
+    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    if (runFile == nullptr) {
+      ADD_FAILURE() << "no run file";
+      return {};
+    }
+    RecordingBoard board;
+    EXPECT_EQ(RunToEnd(runFile, board), 0);
+    std::fclose(runFile);
+    return board.Calls();
+  }
+  static size_t CountStarting(const std::vector<std::string>& calls, const std::string& prefix) {
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  }
+
+  qen::test::MachineRoot machine{"holes-run"};
+  std::vector<std::string> refusals;
+};
+
+TEST_F(HoleProgramRun, MillHolesAndEngravingRunToTheEnd) {
+  GetSysStat().GetToolTable().GetRecord(1).SetDiameter(6.0);
+  auto* drill = dynamic_cast<CDrillEvent*>(NewEventOfType(2));
+  ASSERT_NE(drill, nullptr);
+  Put(drill->XEND, 10);
+  Put(drill->YEND, 10);
+  Put(drill->ZEND, -6);
+  Put(drill->ZRAPID, 2);
+  Put(drill->PECKS, 3);
+  drill->PECKTYPE.SetInt(1);
+  Put(drill->ZFEEDRATE, 100);
+  Append(drill);
+  auto* tap = dynamic_cast<CTapEvent*>(NewEventOfType(24));
+  ASSERT_NE(tap, nullptr);
+  Put(tap->XEND, 30);
+  Put(tap->YEND, 10);
+  Put(tap->ZEND, -8);
+  Put(tap->ZRAPID, 2);
+  Put(tap->PITCH, 1.25);
+  Put(tap->RPM, 400);
+  Append(tap);
+  for (int type = 1; type <= 3; ++type) {
+    auto* bolt = dynamic_cast<CBoltHoleEvent*>(NewEventOfType(3));
+    ASSERT_NE(bolt, nullptr);
+    Put(bolt->NUMHOLES, 4);
+    Put(bolt->XCENT, 60);
+    Put(bolt->YCENT, 20 * type);
+    Put(bolt->RADIUS, 8);
+    Put(bolt->ANGLE, 45);
+    Put(bolt->ZEND, -5);
+    Put(bolt->ZRAPID, 2);
+    Put(bolt->PECKS, 2);
+    bolt->PECKTYPE.SetInt(type);
+    Put(bolt->ZFEEDRATE, 120);
+    Append(bolt);
+  }
+  auto* engrave = dynamic_cast<CEngraveEvent*>(NewEventOfType(35));
+  ASSERT_NE(engrave, nullptr);
+  Put(engrave->START.X, 0);
+  Put(engrave->START.Y, 80);
+  Put(engrave->START.Z, -0.3);
+  Put(engrave->ZRAPID, 2);
+  Put(engrave->HEIGHT, 10);
+  ASSERT_TRUE(engrave->TEXT.SetText("QEN 26"));
+  Put(engrave->FEEDRATE, 300);
+  Put(engrave->ZFEEDRATE, 60);
+  Append(engrave);
+
+  EXPECT_EQ(SaveAndOpen("C:\\QEN\\HOLES.QEN"), (std::vector<int>{2, 24, 3, 3, 3, 35}));
+  const std::vector<std::string> calls = Run("C:\\QEN\\HOLES.GCD");
+  EXPECT_TRUE(refusals.empty());
+  ASSERT_FALSE(calls.empty());
+  // 1 drilled hole in 3 pecks, 1 tapped hole, 12 bolt holes in 2 pecks, then the letters' strokes.
+  EXPECT_GE(CountStarting(calls, "LinearMove"), 3u + 2u + 12u * 2u);
+  const auto lastHole = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
+    return c.rfind("LinearMove 65.65", 0) == 0 || c.rfind("LinearMove 54.34", 0) == 0;
+  });
+  EXPECT_NE(lastHole, calls.rend()) << "the last bolt circle was drilled";
+  EXPECT_NE(calls.back().find("-0.3"), std::string::npos) << "the run ends on the last stroke: " << calls.back();
+}
+
+TEST_F(HoleProgramRun, LatheDrillAndBoreRunToTheEnd) {
+  ProductModel model;
+  model.productId = 4;
+  model.edition = 3;
+  model.machineKind = 2;
+  model.spindleControl = true;
+  GetSysStat().SetProductModel(model);
+  MachineMode = 3;
+  CToolRecord& drillTool = GetSysStat().GetToolTable().GetTool(2);
+  drillTool.SetNumber(2);
+  drillTool.SetDiameter(8.0);
+  drillTool.SetType(5);
+  CToolRecord& bar = GetSysStat().GetToolTable().GetTool(3);
+  bar.SetNumber(3);
+  bar.SetDiameter(0.8);
+  bar.SetType(3);
+  auto* drill = dynamic_cast<CLatheDrillEvent*>(NewEventOfType(2));
+  ASSERT_NE(drill, nullptr);
+  Put(drill->ZRAPID, 2);
+  Put(drill->LATHE_ZEND, -20);
+  Put(drill->PECKS, 3);
+  drill->PECKTYPE.SetInt(2);
+  Put(drill->ZFEEDRATE, 60);
+  Put(drill->TOOL, 2);
+  Append(drill);
+  auto* bore = dynamic_cast<CBoreEvent*>(NewEventOfType(27));
+  ASSERT_NE(bore, nullptr);
+  Put(bore->END.X, 20);
+  Put(bore->ZRAPID, 2);
+  Put(bore->END.Y, -15);
+  Put(bore->FEED, 80);
+  Put(bore->TOOL, 3);
+  Append(bore);
+
+  EXPECT_EQ(SaveAndOpen("C:\\QEN\\BORE.QEN"), (std::vector<int>{2, 27}));
+  const std::vector<std::string> calls = Run("C:\\QEN\\BORE.GCD");
+  EXPECT_TRUE(refusals.empty());
+  ASSERT_FALSE(calls.empty());
+  EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                         [](const std::string& c) { return c.rfind("LinearMove 0 -20", 0) == 0; }),
+            calls.end())
+      << "the drill reached its bottom";
+  EXPECT_EQ(calls.back().rfind("RapidMove 9.346 2", 0), 0u) << "the bore ends stepped off its wall: " << calls.back();
+}
+
+}  // namespace

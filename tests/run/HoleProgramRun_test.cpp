@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,21 @@ class HoleProgramRun : public ::testing::Test {
       refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
     });
     std::filesystem::create_directories(machine.Path() / "D");
+    // As the program screens do: a loaded event is OK when every field of its entry is entered.
+    GetProgramDocServices().updateEventOk = [](CEvent& event) {
+      EditFieldList list;
+      event.GetEditFieldsForEntry(list);
+      for (int i = 0; i < list.Count(); ++i) {
+        if (!list.fields[i]->IsEntered()) {
+          event.ClearOk();
+          return;
+        }
+      }
+      event.SetOk();
+    };
   }
   void TearDown() override {
+    GetProgramDocServices().updateEventOk = nullptr;
     SetRunRefusalSink(nullptr);
     ProcessProgram.SetFreeSpaceSource(nullptr);
     GetSlave().GetSharedBlock()->Proceed = 0;
@@ -100,6 +114,13 @@ class HoleProgramRun : public ::testing::Test {
     EXPECT_EQ(RunToEnd(runFile, board), 0);
     std::fclose(runFile);
     return board.Calls();
+  }
+  // The last move the board was asked for.
+  static std::string LastMove(const std::vector<std::string>& calls) {
+    const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
+      return c.rfind("RapidMove", 0) == 0 || c.rfind("LinearMove", 0) == 0;
+    });
+    return last == calls.rend() ? std::string() : *last;
   }
   static size_t CountStarting(const std::vector<std::string>& calls, const std::string& prefix) {
     return static_cast<size_t>(
@@ -164,11 +185,18 @@ TEST_F(HoleProgramRun, MillHolesAndEngravingRunToTheEnd) {
   ASSERT_FALSE(calls.empty());
   // 1 drilled hole in 3 pecks, 1 tapped hole, 12 bolt holes in 2 pecks, then the letters' strokes.
   EXPECT_GE(CountStarting(calls, "LinearMove"), 3u + 2u + 12u * 2u);
+  std::vector<std::string> tapping;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(tapping),
+               [](const std::string& c) { return c.rfind("SendOCode", 0) == 0; });
+  EXPECT_EQ(tapping, (std::vector<std::string>{"SendOCode 19", "SendOCode 21", "SendOCode 20", "SendOCode 20",
+                                               "SendOCode 22"}))
+      << "the board's tapping commands around the tapped hole";
   const auto lastHole = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
     return c.rfind("LinearMove 65.65", 0) == 0 || c.rfind("LinearMove 54.34", 0) == 0;
   });
   EXPECT_NE(lastHole, calls.rend()) << "the last bolt circle was drilled";
-  EXPECT_NE(calls.back().find("-0.3"), std::string::npos) << "the run ends on the last stroke: " << calls.back();
+  EXPECT_EQ(LastMove(calls).rfind("LinearMove", 0), 0u) << "the run ends cutting the last stroke";
+  EXPECT_NE(LastMove(calls).find(" -0.3"), std::string::npos) << LastMove(calls);
 }
 
 TEST_F(HoleProgramRun, LatheDrillAndBoreRunToTheEnd) {
@@ -213,7 +241,7 @@ TEST_F(HoleProgramRun, LatheDrillAndBoreRunToTheEnd) {
                          [](const std::string& c) { return c.rfind("LinearMove 0 -20", 0) == 0; }),
             calls.end())
       << "the drill reached its bottom";
-  EXPECT_EQ(calls.back().rfind("RapidMove 9.346 2", 0), 0u) << "the bore ends stepped off its wall: " << calls.back();
+  EXPECT_EQ(LastMove(calls), "RapidMove 9.346 2 0") << "the bore ends stepped off its wall";
 }
 
 }  // namespace

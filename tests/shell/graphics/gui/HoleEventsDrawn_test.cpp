@@ -26,8 +26,8 @@ TEST_F(HoleEventsDrawn, HolesAndLettersShowWhereTheyLie) {
   // A drilled hole at the far left, the text in the middle, a tapping bolt circle on the right.
   auto* drill = dynamic_cast<CDrillEvent*>(NewEventOfType(2));
   ASSERT_NE(drill, nullptr);
-  Put(drill->XEND, 0);
-  Put(drill->YEND, 20);
+  Put(drill->XEND, -30);
+  Put(drill->YEND, 30);
   Put(drill->ZEND, -5);
   Put(drill->ZRAPID, 2);
   Append(drill);
@@ -55,19 +55,19 @@ TEST_F(HoleEventsDrawn, HolesAndLettersShowWhereTheyLie) {
   const qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
   shot.SavePng(qen::test::PicturePath("hole_events_drawn.png"));
   const RECT all{0, 0, shot.Width(), shot.Height()};
-  const COLORREF contour = RGB(0, 159, 255);
+  const COLORREF hole = RGB(255, 255, 0);
+  const COLORREF letters = RGB(160, 223, 255);
   const COLORREF tapping = RGB(255, 127, 63);
-  ASSERT_GT(shot.Count(all, tapping, 60), 6) << "the rings of the tapped holes";
-  ASSERT_GT(shot.Count(all, contour, 60), 100) << "the cross and the letters";
-  const RECT rings = shot.Bounds(all, tapping, 60);
-  const RECT strokes = shot.Bounds(all, contour, 60);
-  EXPECT_LT(strokes.right, rings.left) << "the drill and the text lie left of the bolt circle";
+  ASSERT_GT(shot.Count(all, hole, 40), 4) << "the drilled hole's cross";
+  ASSERT_GT(shot.Count(all, letters, 40), 100) << "the letters";
+  ASSERT_GT(shot.Count(all, tapping, 40), 6 * 4) << "the rings of the tapped holes";
+  const RECT cross = shot.Bounds(all, hole, 40);
+  const RECT text = shot.Bounds(all, letters, 40);
+  const RECT rings = shot.Bounds(all, tapping, 40);
+  EXPECT_LT(cross.right, text.left) << "the hole lies left of the text";
+  EXPECT_LT(text.right, rings.left) << "the text lies left of the bolt circle";
   EXPECT_GT(rings.bottom - rings.top, 20) << "six holes around a circle, not one";
-  // The text fills the middle of the contour-coloured area, the cross stands alone at its left.
-  const int third = strokes.left + (strokes.right - strokes.left) / 3;
-  EXPECT_GT(shot.Count(RECT{third, strokes.top, strokes.right, strokes.bottom}, contour, 60),
-            shot.Count(RECT{strokes.left, strokes.top, third, strokes.bottom}, contour, 60))
-      << "the letters draw more than the cross";
+  EXPECT_GT(text.right - text.left, text.bottom - text.top) << "three letters side by side";
 }
 
 }  // namespace

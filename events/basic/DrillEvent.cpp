@@ -285,8 +285,6 @@ void CLatheDrillEvent::GetStartState(CModalSnapshot& snapshot) {
   PutLatheUnitKinds(snapshot, RPM, ZFEEDRATE);
 }
 
-void CLatheDrillEvent::TakeOverState(CModalSnapshot& snapshot) { CDrillEvent::TakeOverState(snapshot); }
-
 bool CLatheDrillEvent::OnFieldEdited(EditFieldList&) {
   const bool changed = latheunits::FollowPrompts(RPM, ZFEEDRATE);
   return HandlePeckType(PECKS, PECKTYPE) || changed;

@@ -70,7 +70,6 @@ class CLatheDrillEvent : public CEventClass<CLatheDrillEvent, CDrillEvent> {
 public:
   CLatheDrillEvent();
   void GetStartState(CModalSnapshot& snapshot) override;
-  void TakeOverState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState& modal, TString& stream) override;
   void WriteExportGCode(CModalState& modal, TString& stream) override;
   bool OnFieldEdited(EditFieldList& list) override;

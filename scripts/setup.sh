@@ -3,6 +3,13 @@
 
 QEN_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The tests, the fuzz targets and the race check build the same sources three times: a compiler cache
+# makes every build after the first cheap. A launcher the caller chose stays.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
+
 qen_install_packages() {
   local wanted missing=()
   wanted=$(grep -v '^#' "$QEN_TOP/scripts/packages.txt" | grep -v '^$')

@@ -1,0 +1,312 @@
+#include "screens/editor/ProgramEditorCore.h"
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventList.h"
+#include "events/ModalState.h"
+#include "events/NumberText.h"
+#include "events/ProgramDoc.h"
+#include "geometry/GeoPosition.h"
+#include "geometry/solver/OvuChainDriver.h"
+
+namespace {
+constexpr int kIrregPocket = 8, kIrregIsland = 11, kIrregProfile = 14, kOvuMill = 15, kOvuArc = 16;
+constexpr int kSubRepeat = 20, kSubRotate = 22;
+constexpr int kCycle = 28, kCyclePosn = 29, kCycleTurn = 31, kCycleArc = 32;
+
+// Event n (1-based) of the list, or null; a seek that only ran into the end leaves no error behind.
+CEvent* EventAt(EventList& list, int n) {
+  if (n <= 0 || n > list.Count()) return nullptr;
+  if (!list.SeekTo(n - 1)) {
+    if (list.ErrorFlags() == EventList::eEndReached) list.ClearErrors();
+    return nullptr;
+  }
+  return list.Current<CEvent>();
+}
+
+int TypeAt(EventList& list, int n) {
+  const CEvent* event = EventAt(list, n);
+  return event ? event->GetTypeCode() : 0;
+}
+
+bool IsSubroutineType(const CEvent* event) {
+  if (event == nullptr) return false;
+  const int type = event->GetTypeCode();
+  return (type >= kSubRepeat && type <= kSubRotate) || event->IsSubroutine();
+}
+
+// FIRSTEVENT and LASTEVENT of a subprogram event, read as the field texts give them.
+struct SubRange {
+  CEventField* first = nullptr;
+  CEventField* last = nullptr;
+  long long firstValue = 0;
+  long long lastValue = 0;
+
+  bool Read(CEvent& event) {
+    EventFieldTable table;
+    event.GetFieldTable(table);
+    first = table.slots[EventFieldTable::eFirstEvent];
+    last = table.slots[EventFieldTable::eLastEvent];
+    char next = 0;
+    return first && last && ScanIntAndChar(first->GetText().c_str(), firstValue, next, true) != 0 &&
+           ScanIntAndChar(last->GetText().c_str(), lastValue, next, true) != 0;
+  }
+  void Write(long long newFirst, long long newLast) {
+    first->SetText(FormatInt(newFirst).c_str());
+    last->SetText(FormatInt(newLast).c_str());
+  }
+};
+
+// Puts the list's cursor back where a walk found it.
+class CursorKeeper {
+ public:
+  explicit CursorKeeper(EventList& list) : list(list), index(list.Index()) {}
+  ~CursorKeeper() {
+    const bool failed = (list.ErrorFlags() & ~EventList::eEndReached) != 0;
+    list.ClearErrors();
+    if (index >= 0 && index < list.Count()) list.SeekTo(index);
+    if (failed) list.ClearErrors();
+  }
+  CursorKeeper(const CursorKeeper&) = delete;
+  CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+ private:
+  EventList& list;
+  int index;
+};
+
+bool ListFailed(const EventList& list) { return (list.ErrorFlags() & ~EventList::eEndReached) != 0; }
+}  // namespace
+
+CProgramDoc& CurrentProgram() { return GetSysStat().GetCurrentDoc(); }
+
+int GetContourRole(const CEvent* event) {
+  if (event == nullptr) return 0;
+  switch (event->GetTypeCode()) {
+    case kIrregPocket:
+    case kIrregIsland:
+    case kIrregProfile: return 1;
+    case kOvuMill:
+    case kOvuArc: return 2;
+    default: return 0;
+  }
+}
+
+int GetContourRoleInList(EventList& list, int n) { return GetContourRole(EventAt(list, n)); }
+int GetContourRoleInCurrent(int n) { return GetContourRoleInList(CurrentProgram().events, n); }
+
+int GetCycleRoleInList(EventList& list, int n) {
+  switch (TypeAt(list, n)) {
+    case kCycle: return 1;
+    case kCycleTurn:
+    case kCycleArc: return 2;
+    case kCyclePosn: return 3;
+    default: return 0;
+  }
+}
+
+int GetCycleRoleInCurrent(int n) { return GetCycleRoleInList(CurrentProgram().events, n); }
+
+bool IsLatheSubRepeatEvent(const CEvent* event) {
+  return event != nullptr && event->GetTypeCode() == kSubRepeat && SysStat::IsLathe();
+}
+
+bool FollowsContourStart(EventList& list, int n) { return GetContourRoleInList(list, n - 1) == 1; }
+
+bool GetContourGroupRange(EventList& list, int& first, int& last) {
+  const int role = GetContourRoleInList(list, first);
+  if (role == 0) {
+    last = first;
+    return false;
+  }
+  // Both walks are bounded by the program's ends.
+  while (first > 1 && GetContourRoleInList(list, first) == 2 && GetContourRoleInList(list, first - 1) != 0)
+    --first;
+  last = first;
+  while (last < list.Count() && GetContourRoleInList(list, last + 1) == 2) ++last;
+  return true;
+}
+
+bool GetCycleGroupRange(int& first, int& last) { return GetContourGroupRange(CurrentProgram().events, first, last); }
+
+int FindCyclePositionRange(EventList& list, int& n, int& firstPos, int& lastPos) {
+  if (n <= 0) return 1;
+  int cycle = n > list.Count() ? list.Count() : n;
+  while (cycle >= 1 && TypeAt(list, cycle) != kCycle) --cycle;
+  if (cycle < 1) return 1;
+  n = cycle;
+  const int count = list.Count();
+  int position = cycle + 1;
+  while (position <= count && TypeAt(list, position) != kCyclePosn) ++position;
+  if (position > count) return 2;
+  firstPos = position;
+  while (position < count && TypeAt(list, position + 1) == kCyclePosn) ++position;
+  if (position >= count) return 3;
+  lastPos = position;
+  return 0;
+}
+
+bool IsContourGroupSolved(EventList& list, int current) {
+  int first = current > 1 ? current - 1 : 1;
+  int last = first;
+  if (!GetContourGroupRange(list, first, last)) return false;
+  if (GetContourRoleInList(list, first) != 1 || last <= first) return false;
+  for (int n = first + 1; n <= last; ++n) {
+    const CEvent* element = EventAt(list, n);
+    if (element == nullptr || !element->IsSolved()) return false;
+  }
+  return true;
+}
+
+bool RenumberSubEventRangesAfterDelete(int n, EventList& list) {
+  CursorKeeper keeper(list);
+  bool result = true;
+  for (int i = n + 1; i <= list.Count(); ++i) {
+    CEvent* event = EventAt(list, i);
+    SubRange range;
+    if (!IsSubroutineType(event) || !range.Read(*event)) continue;
+    if (range.lastValue < n) continue;
+    if (range.lastValue == n) {
+      if (range.firstValue >= n) {
+        result = false;
+        continue;
+      }
+      range.Write(range.firstValue, range.lastValue - 1);
+      continue;
+    }
+    range.Write(n < range.firstValue ? range.firstValue - 1 : range.firstValue, range.lastValue - 1);
+  }
+  return result && !ListFailed(list);
+}
+
+bool ShiftSubEventRangesDown(int k, EventList& list) {
+  CursorKeeper keeper(list);
+  bool result = true;
+  for (int i = 1; i <= list.Count(); ++i) {
+    CEvent* event = EventAt(list, i);
+    SubRange range;
+    if (!IsSubroutineType(event) || !range.Read(*event)) continue;
+    if (k < range.firstValue)
+      range.Write(range.firstValue - k, range.lastValue - k);
+    else
+      result = false;
+  }
+  return result;
+}
+
+namespace {
+// A subprogram behind the deleted events whose whole range lies among them would repeat nothing.
+bool EmptiesSubRange(EventList& list, int first, int last) {
+  CursorKeeper keeper(list);
+  for (int i = last + 1; i <= list.Count(); ++i) {
+    CEvent* event = EventAt(list, i);
+    SubRange range;
+    if (!IsSubroutineType(event) || !range.Read(*event)) continue;
+    if (range.firstValue >= first && range.lastValue <= last && range.firstValue <= range.lastValue) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool DeleteEventRange(EventList& list, int first, int last) {
+  list.ClearErrors();
+  if (first < 1) first = 1;
+  if (last > list.Count()) last = list.Count();
+  if (first > list.Count() || last <= 0 || first > last) return false;
+  // Refused before anything goes, so that a refusal leaves the whole program as it was.
+  if (EmptiesSubRange(list, first, last)) return false;
+  for (int n = first; n <= last; ++n) {
+    // A subprogram whose range would empty here is itself among the events going.
+    RenumberSubEventRangesAfterDelete(first, list);
+    list.ClearErrors();
+    if (!list.SeekTo(first - 1)) return false;
+    list.RemoveCurrent();
+    if (ListFailed(list)) return false;
+    list.ClearErrors();
+  }
+  return true;
+}
+
+int UpdateEventOk(CEvent& event) {
+  if (GetContourRole(&event) == 2) {
+    event.SetOk();
+  } else {
+    EditFieldList fields;
+    event.GetEditFieldsForEntry(fields);
+    bool complete = true;
+    bool checked = true;
+    for (int i = 0; i <= fields.lastIndex; ++i) {
+      if (fields.fields[i] == nullptr) {
+        checked = false;
+        break;
+      }
+      if (!fields.fields[i]->IsEntered()) {
+        complete = false;
+        break;
+      }
+    }
+    if (!complete)
+      event.ClearOk();
+    else if (checked)
+      event.SetOk();
+  }
+  const int type = event.GetTypeCode();
+  if (type == kCycleTurn || type == kCycleArc) return event.ClearStartPoint() ? 1 : 0;
+  return type;
+}
+
+void UpdateAllEventsOk(EventList& list) {
+  list.ClearErrors();
+  for (int n = 1; n <= list.Count(); ++n) {
+    CEvent* event = EventAt(list, n);
+    if (event == nullptr || ListFailed(list)) break;
+    UpdateEventOk(*event);
+  }
+  list.ClearErrors();
+}
+
+void PositionBeforeEvent(EventList& list, int n, CGeoPosition& out) {
+  out = CGeoPosition();
+  if (n <= 1) return;
+  CursorKeeper keeper(list);
+  CGeoPosition position;
+  for (int i = 1; i < n && i <= list.Count(); ++i) {
+    CEvent* event = EventAt(list, i);
+    if (event == nullptr) break;
+    CModalSnapshot end;
+    event->GetEndState(end);
+    CGeoPosition point;
+    end.GetPointResolved(point, position);
+    // An event that does not move leaves the tool where it was.
+    if (end.pointX.set) position.x = point.x;
+    if (end.pointY.set) position.y = point.y;
+    if (end.pointZ.set) position.z = point.z;
+  }
+  const SysStat& status = GetSysStat();
+  status.MmToDisplay(&position.x);
+  status.MmToDisplay(&position.y);
+  status.MmToDisplay(&position.z);
+  out = position;
+}
+
+void ResolveCycleContour(EventList& list, int n, int m) {
+  CEvent* start = EventAt(list, n);
+  if (GetContourRole(start) != 1 || n >= m) return;
+  std::unique_ptr<CEvent> clone(CEvent::Clone(start));
+  if (!clone) return;
+  // The start takes the state in front of it, so that the chain begins where the tool stands.
+  CModalSnapshot before;
+  if (n > 1) {
+    if (CEvent* previous = EventAt(list, n - 1)) previous->GetEndState(before);
+  }
+  clone->TakeOverState(before);
+  if (EventAt(list, n) == nullptr || !list.ReplaceCurrent(*clone)) {
+    list.ClearErrors();
+    // A list that refuses the replacement says so by its flag.
+    list.ClearErrors();
+    static_cast<void>(list);
+    return;
+  }
+  SolveOvuChain(list, n - 1, m - 1, SysStat::IsLathe());
+  list.ClearErrors();
+}

@@ -7,6 +7,10 @@
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpMenus.h"
+#include "screens/editor/ProgEditor.h"
+#include "screens/editor/ProgScreen.h"
+#include "screens/editor/SelectEventScreens.h"
+#include "screens/insert/InsertScreens.h"
 #include "screens/progio/ProgIoScreens.h"
 #include "screens/setup/FixtureOffsetScreens.h"
 #include "screens/setup/RefPosnScreens.h"
@@ -65,52 +69,7 @@
   X(Edit_SearchEdit_Sort_EvtNum) \
   X(Edit_SearchEdit_Sort_EvtType) \
   X(EnterServiceCode) \
-  X(Prog) \
-  X(ProgEditor) \
   X(ProgInOut_Retrv) \
-  X(Prog_Arc) \
-  X(Prog_BoltHole) \
-  X(Prog_Bore) \
-  X(Prog_Copy) \
-  X(Prog_Copy_InsertClipboard) \
-  X(Prog_Copy_Mirror) \
-  X(Prog_Copy_Repeat) \
-  X(Prog_Copy_RotateZAxis) \
-  X(Prog_DeleteEvent) \
-  X(Prog_Drill) \
-  X(Prog_Engrave) \
-  X(Prog_Helix) \
-  X(Prog_InsertEvent) \
-  X(Prog_Look_AdjustView) \
-  X(Prog_Look_Cycle) \
-  X(Prog_Look_List) \
-  X(Prog_Mill) \
-  X(Prog_Ovu_Arc) \
-  X(Prog_Ovu_Mill) \
-  X(Prog_Pause) \
-  X(Prog_Pocket) \
-  X(Prog_Pocket_CircleIsland) \
-  X(Prog_Pocket_CirclePckt) \
-  X(Prog_Pocket_IrregIsland) \
-  X(Prog_Pocket_IrregPckt) \
-  X(Prog_Pocket_RectIsland) \
-  X(Prog_Pocket_RectPckt) \
-  X(Prog_Posn) \
-  X(Prog_Profile) \
-  X(Prog_Profile_CircleProfile) \
-  X(Prog_Profile_IrregProfile) \
-  X(Prog_Profile_RectProfile) \
-  X(Prog_Sub) \
-  X(Prog_Sub_Mirror) \
-  X(Prog_Sub_Repeat) \
-  X(Prog_Sub_RotateZAxis) \
-  X(Prog_Tap) \
-  X(Prog_ThreadMill) \
-  X(Select2DEvent) \
-  X(Select2DEventMore) \
-  X(SelectEvent) \
-  X(SelectEventMore) \
-  X(SelectOvuEvent) \
   X(ServiceCode) \
   X(ServiceCode100) \
   X(ServiceCode101) \
@@ -207,17 +166,9 @@
   X(Setup_SingleTool) \
   X(Setup_ToolGroup) \
   X(Setup_ToolIndexer) \
-  X(Switch2D3DSelectEvent) \
-  X(Switch2D3DSelectMore) \
-  X(SwitchProgEditor) \
-  X(SwitchSelectEvent) \
   X(ServiceCode203Alt) \
   X(Setup_DrawPart_Reset) \
   X(Setup_Row289) \
-  X(SelectOvuEventLathe) \
-  X(Prog_LatheRow74) \
-  X(Prog_LatheRow82) \
-  X(Prog_LatheRow86) \
   X(ServiceCode_OperatorDefault_More_F1) \
   X(ServiceCode_OperatorDefault_More_F2) \
   X(ServiceCode_MachineSetUp_More_More_F7) \

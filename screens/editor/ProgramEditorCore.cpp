@@ -80,6 +80,16 @@ bool ListFailed(const EventList& list) { return (list.ErrorFlags() & ~EventList:
 
 CProgramDoc& CurrentProgram() { return GetSysStat().GetCurrentDoc(); }
 
+namespace {
+// A loaded program gets its OK flags and its contours solved as the editor keeps them.
+const bool kLoaderServicesInstalled = [] {
+  ProgramDocServices& services = GetProgramDocServices();
+  services.updateEventOk = [](CEvent& event) { UpdateEventOk(event); };
+  services.resolveCycleContour = [](int first, int end) { ResolveCycleContour(CurrentProgram().events, first, end); };
+  return true;
+}();
+}  // namespace
+
 int GetContourRole(const CEvent* event) {
   if (event == nullptr) return 0;
   switch (event->GetTypeCode()) {

@@ -1,0 +1,427 @@
+// Programming at the machine through the control's own key loop: a program written from nothing on the
+// Prog screen, the event menus and the editor, paged back and forth, changed, saved and reopened; the
+// insert screens of every type; and what a person sees on the way.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <atomic>
+#include <chrono>
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventFactory.h"
+#include "events/ProgramDoc.h"
+#include "events/ProgramStream.h"
+#include "framework/TString.h"
+#include "platform/DrivePaths.h"
+#include "platform/WinUser.h"
+#include "screens/editor/ProgEditor.h"
+#include "screens/editor/ProgScreen.h"
+#include "screens/editor/SelectEventScreens.h"
+#include "screens/insert/InsertScreens.h"
+#include "screens/mathhelp/MathHelpController.h"
+#include "screens/mathhelp/MathHelpWindow.h"
+#include "screens/progio/OpenProgram.h"
+#include "shell/CConfig.h"
+#include "shell/KeyLoop.h"
+#include "shell/ScreenGraph.h"
+#include "tests/screens/progio/gui/Answerer.h"
+#include "tests/support/Screenshot.h"
+#include "tests/widgets/gui/WidgetTest.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+using qen::test::Narrow;
+using qen::test::WidgetTest;
+
+constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, Esc = 27, Enter = 321;
+constexpr int SelectModeRow = 2, ProgRow = 47, SelectEventRow = 48, EditorRow = 50, PocketMenuRow = 60;
+constexpr int Mill = 1, Lathe = 3;
+
+class ProgrammingTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    GetSysStat().SetMetric();
+    GetProgramDoc(0).Reset("0");
+    GetSysStat().SelectProgram(0);
+  }
+
+  void TearDown() override {
+    MainScreenTable.LeaveCurrent();
+    WidgetTest::TearDown();
+  }
+
+  static CProgramDoc& Doc() { return GetProgramDoc(0); }
+
+  // The machine of the model, its screen graph, and the mode menu current.
+  static void Use(int model) {
+    GetConfig().ApplyModel(model);
+    MachineMode = GetConfig().IsLathe() ? 3 : 1;
+    GetMainWindow().BigDro.RebuildAxes();
+    BuildScreenGraphForModel(MainScreenTable);
+    ScreenRow start = MainScreenTable.GetRow(0);
+    start.passOnTarget = SelectModeRow;
+    MainScreenTable.SetRow(0, start);
+    MainScreenTable.SetCurrent(0);
+    Press(135);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
+  }
+
+  // The key through the control's key loop, then every key the screens post in answer.
+  static void Press(int key) {
+    RunKeyLoopPass(MainScreenTable, key);
+    for (int i = 0; i < 200; ++i) {
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+      if (msg.message == WM_KEYDOWN) {
+        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
+      } else if (msg.message != WM_KEYUP) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+
+  static void Type(const std::string& text, int end = Enter) {
+    for (char c : text) Press(c == '.' ? 190 : c == '-' ? 189 : c);
+    Press(end);
+  }
+
+  static std::string Cell(CSpreadSheet& sheet, int row, int column) {
+    TString text;
+    sheet.GetCellText(row, column, text);
+    return text.GetText() ? text.GetText() : "";
+  }
+  static std::string Prompt() { return Narrow(GetMainWindow().InputLine.GetPromptWidget().GetTextW()); }
+  static std::string Popup() { return Narrow(GetMainWindow().GetMessageText()); }
+  static int Row() { return MainScreenTable.GetCurrent(); }
+
+  // Whether the cell's text, in its font, fits its width.
+  static bool Fits(CSpreadSheet& sheet, int row, int column) {
+    CSpreadSheetCell* cell = sheet.GetCell(row, column);
+    if (!cell) return false;
+    HDC dc = cell->GetDC();
+    HGDIOBJ old = SelectObject(dc, cell->GetFont());
+    const WCHAR* text = cell->GetTextW();
+    int length = 0;
+    while (text && text[length]) ++length;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    SelectObject(dc, old);
+    cell->ReleaseDC(dc);
+    return size.cx <= cell->GetWidth();
+  }
+
+  // Every field of the event in the editor gets its value: the given one by prompt text, else 1 (text
+  // fields a word); the last entry stores the event and leads on.
+  static void FillEvent(std::initializer_list<std::pair<int, const char*>> values) {
+    const int event = Doc().currentEventNumber;
+    for (int guard = 0; guard < 40 && Row() == EditorRow && Doc().currentEventNumber == event; ++guard) {
+      CEventField* field = ProgEditor.CurrentField();
+      ASSERT_NE(field, nullptr);
+      std::string value = field->IsNumeric() ? "1" : "NOTE";
+      for (const auto& [prompt, text] : values)
+        if (field->GetPromptTextId() == prompt) value = text;
+      const int row = ProgEditor.SelectedRow();
+      Type(value);
+      // An accepted entry shows in the edit sheet at once.
+      if (Row() == EditorRow && Doc().currentEventNumber == event) {
+        ASSERT_NE(ProgEditor.SelectedRow(), row) << "entry " << value << " for prompt " << Text(field->GetPromptTextId());
+      }
+    }
+  }
+
+  // Event n's field i as the program holds it.
+  static std::string ProgramField(int n, int i) {
+    Doc().events.SeekTo(n - 1);
+    CEvent* event = Doc().events.Current<CEvent>();
+    Doc().events.ClearErrors();
+    if (event == nullptr) return "";
+    EditFieldList list;
+    event->GetEditFields(list);
+    return i <= list.lastIndex && list.fields[i] ? list.fields[i]->GetText() : "";
+  }
+  static double ProgramX(int n) { return std::stod(ProgramField(n, 0)); }
+  // Every field of every event with its entry state.
+  static std::string ProgramText() {
+    std::string text;
+    for (int n = 1; n <= Doc().events.Count(); ++n) {
+      Doc().events.SeekTo(n - 1);
+      CEvent* event = Doc().events.Current<CEvent>();
+      EditFieldList list;
+      event->GetEditFields(list);
+      for (int i = 0; i <= list.lastIndex; ++i)
+        text += list.fields[i]->GetText() + (list.fields[i]->IsEntered() ? "+" : "-") + "|";
+      text += "\n";
+    }
+    Doc().events.ClearErrors();
+    return text;
+  }
+
+  static std::string SaveTo(const char* name) {
+    std::string path = std::string("C:\\QEN\\") + name;
+    CProgramStream stream(0);
+    EXPECT_TRUE(Doc().SerializeProgram(stream, path.c_str()));
+    return path;
+  }
+
+  // Program I/O's open road, with yes to replacing the program in memory.
+  static int Reopen(const char* path) {
+    qen::test::Answerer yes({true});
+    OpenOutcome outcome;
+    return OpenProgramFile(OpenChoice{path, true, ".QEN", false}, outcome);
+  }
+
+  // The EVENT lines carry the serial number each event gets when it is made in memory.
+  static std::string WithoutSerials(const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("EVENT\t", 0) != 0) kept += line + "\n";
+    return kept;
+  }
+
+  static std::string HostText(const std::string& path) {
+    std::ifstream in(TranslatePath(path), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForByte) {
+  Use(Mill);
+  Press(F2);
+  ASSERT_EQ(Row(), ProgRow);
+  CMainWindow& main = GetMainWindow();
+  EXPECT_EQ(Cell(main.Sheet1, 1, 0), Text(147));
+  EXPECT_EQ(Prompt(), Text(147) + ":");
+  Type("PART7");
+  EXPECT_EQ(Cell(main.Sheet1, 1, 1), "PART7");
+  EXPECT_EQ(Prog.SelectedRow(), 2) << "the entry moves to the next header line";
+  for (int row = 1; row <= Prog.LastRow(); ++row) EXPECT_TRUE(Fits(main.Sheet1, row, 0)) << Text(Prog.RowLabel(row));
+
+  Press(F5);
+  ASSERT_EQ(Row(), SelectEventRow) << "an empty program goes to the event menu";
+  EXPECT_EQ(Labels(), LabelsOf({180, 181, 182, 183, 184, 185, 186, 187}));
+  EXPECT_EQ(Doc().name, "PART7");
+  EXPECT_EQ(Cell(main.Sheet2, 0, 0), Text(194) + " 1");
+
+  Press(F1);
+  ASSERT_EQ(Row(), EditorRow);
+  EXPECT_EQ(Cell(main.Sheet2, 0, 0), Text(194) + " 1");
+  EXPECT_EQ(Cell(main.Sheet2, 0, 1), Text(ProgEditor.GetEvent()->GetNameTextId()));
+  EXPECT_EQ(Cell(main.Sheet1, 1, 1), "PART7") << "the header stands in front of event 1";
+  FillEvent({});
+  ASSERT_EQ(Doc().events.Count(), 1);
+  ASSERT_EQ(Row(), SelectEventRow) << "after the last event the menu offers the next";
+
+  // Three lines of a contour, each from where the one before ended.
+  const char* ends[] = {"40", "40", "0"};
+  for (const char* end : ends) {
+    Press(F4);
+    ASSERT_EQ(Row(), EditorRow);
+    FillEvent({{ProgEditor.Fields().fields[4]->GetPromptTextId(), end}});
+  }
+  ASSERT_EQ(Doc().events.Count(), 4);
+  for (int n = 1; n <= 4; ++n) {
+    Doc().events.SeekTo(n - 1);
+    EXPECT_TRUE(Doc().events.Current<CEvent>()->IsOk()) << "event " << n;
+  }
+  qen::test::Screenshot shot;
+  EXPECT_TRUE(shot.SavePng(qen::test::OutputPath("editor-mill-menu.png")));
+
+  // BACK from the menu opens the last event; F2 and F1 page through the program.
+  Press(322);
+  ASSERT_EQ(Row(), EditorRow);
+  EXPECT_EQ(Doc().currentEventNumber, 4);
+  Press(F2);
+  Press(F2);
+  EXPECT_EQ(Doc().currentEventNumber, 2);
+  EXPECT_EQ(Cell(main.Sheet2, 0, 0), Text(194) + " 2");
+  EXPECT_EQ(Cell(main.Sheet1, 0, 0), Text(194) + " 1") << "the event in front stands on the left";
+  // One field changed: the line's first value, typed incremental.
+  Type("2.5", 329);
+  EXPECT_EQ(Cell(main.Sheet2, 1, 1), ProgEditor.Fields().fields[0]->GetText());
+  EXPECT_EQ(Cell(main.Sheet2, 1, 2), Text(217));
+  for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1; ++row)
+    EXPECT_TRUE(Fits(main.Sheet2, row, 0)) << Cell(main.Sheet2, row, 0);
+  qen::test::Screenshot editor;
+  EXPECT_TRUE(editor.SavePng(qen::test::OutputPath("editor-mill-line.png")));
+  const std::string changed = Cell(main.Sheet2, 1, 1);
+  Press(F1);
+  EXPECT_EQ(Doc().currentEventNumber, 3);
+  EXPECT_EQ(ProgramField(2, 0), changed) << "the change is stored when the editor moves on";
+  EXPECT_EQ(Doc().events.Count(), 4) << "paging stores, it adds nothing";
+  Press(Esc);
+  ASSERT_EQ(Row(), SelectModeRow);
+
+  const std::string first = HostText(SaveTo("EDIT1.QEN"));
+  ASSERT_EQ(Reopen("C:\\QEN\\EDIT1"), eOpened);
+  EXPECT_EQ(Doc().events.Count(), 4);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(WithoutSerials(HostText(SaveTo("EDIT1.QEN"))), WithoutSerials(first))
+      << "the reopened program saves to the same bytes";
+}
+
+TEST_F(ProgrammingTest, LatheProgramIsWrittenWithTheLatheMenus) {
+  Use(Lathe);
+  Press(F2);
+  ASSERT_EQ(Row(), ProgRow);
+  EXPECT_EQ(Prog.LastRow(), 2) << "a lathe's header has the name and the comment option";
+  EXPECT_EQ(Prog.RowLabel(2), 312);
+  Type("SHAFT");
+  Press(F5);
+  ASSERT_EQ(Row(), SelectEventRow);
+  EXPECT_EQ(Labels(), LabelsOf({180, 181, 224, 223, 184, 537, 635, 187}));
+  Press(F1);
+  ASSERT_EQ(Row(), EditorRow);
+  FillEvent({});
+  Press(F1);
+  FillEvent({});
+  ASSERT_EQ(Doc().events.Count(), 2);
+  const std::string first = HostText(SaveTo("LATHE1.QEN"));
+  ASSERT_EQ(Reopen("C:\\QEN\\LATHE1"), eOpened);
+  EXPECT_EQ(WithoutSerials(HostText(SaveTo("LATHE1.QEN"))), WithoutSerials(first));
+}
+
+TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  ASSERT_EQ(Row(), SelectEventRow);
+  struct Case {
+    InsertEventScreen* screen;
+    const char* name;
+  };
+  const Case cases[] = {
+      {&Prog_Posn, "position"},       {&Prog_Drill, "drill"},          {&Prog_BoltHole, "bolt hole"},
+      {&Prog_Mill, "line"},           {&Prog_Arc, "arc"},              {&Prog_Pocket_CirclePckt, "circle pocket"},
+      {&Prog_Pocket_RectPckt, "rectangle pocket"},                     {&Prog_Pocket_IrregPckt, "contour pocket"},
+      {&Prog_Pocket_CircleIsland, "circle island"},                    {&Prog_Pocket_RectIsland, "rectangle island"},
+      {&Prog_Pocket_IrregIsland, "contour island"},                    {&Prog_Profile_CircleProfile, "circle profile"},
+      {&Prog_Profile_RectProfile, "rectangle profile"},                {&Prog_Profile_IrregProfile, "contour profile"},
+      {&Prog_Ovu_Mill, "contour line"}, {&Prog_Ovu_Arc, "contour arc"}, {&Prog_Copy_Repeat, "copy repeat"},
+      {&Prog_Copy_Mirror, "copy mirror"},                              {&Prog_Copy_RotateZAxis, "copy rotate"},
+      {&Prog_Sub_Repeat, "subprogram repeat"},                         {&Prog_Sub_Mirror, "subprogram mirror"},
+      {&Prog_Sub_RotateZAxis, "subprogram rotate"},                    {&Prog_Pause, "pause"},
+      {&Prog_Helix, "helix"},         {&Prog_ThreadMill, "thread mill"}, {&Prog_Bore, "bore"},
+      {&Prog_Groove, "groove"},       {&Prog_Engrave, "engrave"},
+  };
+  for (const Case& c : cases) {
+    CEvent* probe = NewEventOfType(c.screen->GetType());
+    const bool built = probe != nullptr;
+    CEvent::DeleteIfValid(probe);
+    GetMainWindow().HideMessage();
+    const int before = Doc().events.Count();
+    c.screen->Action(0, 0);
+    Press(132);
+    if (built) {
+      ASSERT_EQ(Row(), EditorRow) << c.name;
+      EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), c.screen->GetType()) << c.name;
+      EXPECT_EQ(Cell(GetMainWindow().Sheet2, 0, 1), Text(ProgEditor.GetEvent()->GetNameTextId())) << c.name;
+      // MODE from a new event that was not stored leaves the program as it was.
+      Press(Esc);
+      EXPECT_EQ(Doc().events.Count(), before) << c.name;
+      Press(F2);
+      Press(F5);
+      ASSERT_EQ(Row(), SelectEventRow) << c.name;
+    } else {
+      EXPECT_EQ(Row(), SelectEventRow) << c.name << ": the menu stays";
+      EXPECT_EQ(Popup(), Text(kEventTypeNotAvailable)) << c.name;
+      EXPECT_EQ(Doc().events.Count(), before) << c.name;
+    }
+    SwitchSelectEvent.continueChain = 0;
+  }
+}
+
+TEST_F(ProgrammingTest, EscapeDropsAnUnstoredEditAndInsertAndDeleteKeepEveryOtherEvent) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  for (int i = 0; i < 3; ++i) {
+    Press(F1);
+    FillEvent({});
+  }
+  ASSERT_EQ(Doc().events.Count(), 3);
+  Press(322);  // back to event 3
+  Press(F2);   // event 2
+  ASSERT_EQ(Doc().currentEventNumber, 2);
+  const std::string before = ProgramText();
+  Type("77");
+  Press(Esc);
+  EXPECT_EQ(ProgramText(), before) << "MODE or Esc leaves the program as it was before the edit";
+
+  // F6 inserts a new event in front of event 2; the events after it move on, none is lost.
+  Press(F2);
+  ASSERT_EQ(Row(), ProgRow);
+  Press(F7);
+  Type("2");
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(Doc().currentEventNumber, 2);
+  Press(F6);
+  ASSERT_EQ(Row(), SelectEventRow);
+  Press(F1);
+  ASSERT_EQ(Row(), EditorRow);
+  FillEvent({{ProgEditor.Fields().fields[0]->GetPromptTextId(), "9"}});
+  EXPECT_EQ(Doc().events.Count(), 4);
+  EXPECT_DOUBLE_EQ(ProgramX(1), 1);
+  EXPECT_DOUBLE_EQ(ProgramX(2), 9);
+  EXPECT_EQ(Doc().currentEventNumber, 3) << "the event that stood at 2 follows the inserted one";
+
+  // F7 deletes the event in the editor; the one behind it shows under the same number.
+  Press(F7);
+  EXPECT_EQ(Doc().events.Count(), 3);
+  EXPECT_DOUBLE_EQ(ProgramX(2), 9);
+  EXPECT_EQ(Cell(GetMainWindow().Sheet2, 0, 0), Text(194) + " 3");
+  // Deleting the last event goes back to the menu to append.
+  Press(F7);
+  EXPECT_EQ(Doc().events.Count(), 2);
+  EXPECT_EQ(Row(), SelectEventRow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgrammingTest, HelpOnAFieldOpensMathHelpForTheEditedEventAndComesBack) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  Press(F4);
+  ASSERT_EQ(Row(), EditorRow);
+  Press(F3);
+  const int row = ProgEditor.SelectedRow();
+  const std::string prompt = Prompt();
+  CEvent* edited = ProgEditor.GetEvent();
+  // Math Help runs its own key loop: a helper closes it with BACK once its menu is up.
+  const DWORD gui = GetCurrentThreadId();
+  std::atomic<bool> seen{false};
+  std::atomic<bool> shown{false};
+  std::thread closer([&] {
+    CMathHelpController& help = GetMathHelpController();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && !(help.IsFromEditor() && help.Table().GetCurrent() == 1))
+      std::this_thread::yield();
+    seen = help.IsFromEditor();
+    shown = IsWindowVisible(GetMathHelpWindow().Frame.GetHwnd()) != 0;
+    PostThreadMessage(gui, WM_KEYDOWN, 322, 0);
+  });
+  Press(328);
+  closer.join();
+  EXPECT_TRUE(seen) << "HELP on a field opens Math Help with hand-over to the edited event";
+  EXPECT_TRUE(shown) << "in its own window";
+  EXPECT_EQ(Row(), EditorRow);
+  EXPECT_EQ(ProgEditor.GetEvent(), edited);
+  EXPECT_EQ(ProgEditor.SelectedRow(), row);
+  EXPECT_EQ(Prompt(), prompt) << "the field's prompt stands again";
+  EXPECT_TRUE(IsWindowVisible(GetMainWindow().Frame.GetHwnd()));
+}
+
+}  // namespace

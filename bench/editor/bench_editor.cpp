@@ -1,0 +1,100 @@
+// The editor's work on a long program, per operation: storing a new event in front of the middle one
+// (with the subprogram ranges behind it moved), deleting the middle event, and the renumbering of
+// the subprogram ranges alone, on programs of 1,000 and 10,000 events with a subprogram every 50
+// events. Goal: an operation on 10,000 events within 5 ms, so that a key typed in the editor never
+// waits visibly on the length of the program.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/GoalReport.h"
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "screens/editor/ProgEditor.h"
+#include "screens/editor/ProgramEditorCore.h"
+#include "tests/screens/editor/EditorEvents.h"
+
+namespace {
+
+std::string ProgramOf(int events) {
+  std::string letters;
+  for (int i = 1; i <= events; ++i) letters += i % 50 == 0 ? 'R' : 'P';
+  return letters;
+}
+
+// The current program of that length, every subprogram repeating the two events in front of it.
+CProgramDoc& Program(int events) {
+  CProgramDoc& doc = GetSysStat().GetCurrentDoc();
+  editortest::Fill(doc.events, ProgramOf(events));
+  for (int n = 50; n <= events; n += 50) {
+    editortest::LetterEvent* sub = editortest::At(doc.events, n);
+    sub->FIRSTEVENT.SetInt(n - 2);
+    sub->LASTEVENT.SetInt(n - 1);
+  }
+  return doc;
+}
+
+void BM_InsertInTheMiddle(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  CProgramDoc& doc = Program(events);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* event = new editortest::LetterEvent(1);
+    event->MarkValid();
+    ProgEditor.SetEvent(event);
+    doc.currentEventNumber = events / 2;
+    ProgEditor.insertSequence = 1;
+    ProgEditor.stored = 0;
+    ProgEditor.modified = 1;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ProgEditor.StoreEvent());
+    state.PauseTiming();
+    DeleteEventRange(doc.events, events / 2, events / 2);
+    state.ResumeTiming();
+  }
+  ProgEditor.SetEvent(nullptr);
+  ProgEditor.insertSequence = 0;
+}
+
+void BM_DeleteInTheMiddle(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  CProgramDoc& doc = Program(events);
+  editortest::LetterEvent plain(1);
+  plain.MarkValid();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DeleteEventRange(doc.events, events / 2 + 1, events / 2 + 1));
+    state.PauseTiming();
+    doc.events.SeekTo(events / 2);
+    doc.events.InsertBeforeCurrent(plain);
+    doc.events.ClearErrors();
+    state.ResumeTiming();
+  }
+}
+
+void BM_RenumberRanges(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  CProgramDoc& doc = Program(events);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RenumberSubEventRangesAfterDelete(events / 2 + 1, doc.events));
+    state.PauseTiming();
+    RenumberSubEventRanges(doc.events, events / 2 + 1);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_InsertInTheMiddle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteInTheMiddle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenumberRanges)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return qenbench::RunWithGoals(argc, argv, [](const qenbench::GoalReporter& report) {
+    for (const char* name : {"BM_InsertInTheMiddle", "BM_DeleteInTheMiddle", "BM_RenumberRanges"}) {
+      const std::string run = std::string(name) + "/10000";
+      qenbench::PrintGoal(std::string(name + 3) + " on 10,000 events, ms per operation", report.Seconds(run) * 1000,
+                          true, 5.0);
+    }
+  });
+}

@@ -105,14 +105,10 @@ bool ProgEditorScreen::StoreEvent() {
   const int current = doc.currentEventNumber;
   if (current > events.Count()) {
     events.Append(*edited);
+  } else if (insertSequence && !stored) {
+    if (InsertEventAt(events, current, *edited)) stored = 1;
   } else if (current >= 1 && events.SeekTo(current - 1)) {
-    if (!insertSequence || stored) {
-      events.ReplaceCurrent(*edited);
-    } else {
-      RenumberSubEventRanges(events, current);
-      events.SeekTo(current - 1);
-      if (events.InsertBeforeCurrent(*edited)) stored = 1;
-    }
+    events.ReplaceCurrent(*edited);
   }
   const bool ok = (events.ErrorFlags() & ~EventList::eEndReached) == 0;
   if (events.ErrorFlags() == EventList::eEndReached) events.ClearErrors();
@@ -233,8 +229,7 @@ void ProgEditorScreen::ScrollToRow(int row) {
 int ProgEditorScreen::NextField() {
   CMainWindow& main = GetMainWindow();
   main.HideMessage();
-  main.Sheet2.UnhighlightCell(selectedRow, 1);
-  main.Sheet2.UnhighlightCell(selectedRow, 2);
+  HighlightSelectedRow(false);
   if (selectedRow >= fields.lastIndex + 1) {
     if (edited != nullptr && (GetContourRole(edited) == 2 || edited->IsOk())) return NextEvent();
   } else {
@@ -242,8 +237,7 @@ int ProgEditorScreen::NextField() {
     ScrollToRow(selectedRow);
   }
   TakeFieldAgain();
-  main.Sheet2.HighlightCell(selectedRow, 1);
-  main.Sheet2.HighlightCell(selectedRow, 2);
+  HighlightSelectedRow(true);
   ShowFieldPrompt();
   ShowFieldHelp();
   return ScreenResult::Handled;
@@ -253,13 +247,11 @@ void ProgEditorScreen::PrevField() {
   CMainWindow& main = GetMainWindow();
   main.HideMessage();
   if (selectedRow <= 1) return;
-  main.Sheet2.UnhighlightCell(selectedRow, 1);
-  main.Sheet2.UnhighlightCell(selectedRow, 2);
+  HighlightSelectedRow(false);
   --selectedRow;
   ScrollToRow(selectedRow);
   TakeFieldAgain();
-  main.Sheet2.HighlightCell(selectedRow, 1);
-  main.Sheet2.HighlightCell(selectedRow, 2);
+  HighlightSelectedRow(true);
   ShowFieldPrompt();
   ShowFieldHelp();
 }
@@ -267,15 +259,23 @@ void ProgEditorScreen::PrevField() {
 void ProgEditorScreen::LastField() {
   CMainWindow& main = GetMainWindow();
   main.HideMessage();
-  main.Sheet2.UnhighlightCell(selectedRow, 1);
-  main.Sheet2.UnhighlightCell(selectedRow, 2);
+  HighlightSelectedRow(false);
   selectedRow = fields.lastIndex + 1 < 1 ? 1 : fields.lastIndex + 1;
   ScrollToRow(selectedRow);
   TakeFieldAgain();
-  main.Sheet2.HighlightCell(selectedRow, 1);
-  main.Sheet2.HighlightCell(selectedRow, 2);
+  HighlightSelectedRow(true);
   ShowFieldPrompt();
   ShowFieldHelp();
+}
+
+void ProgEditorScreen::HighlightSelectedRow(bool on) {
+  CSpreadSheet& sheet = GetMainWindow().Sheet2;
+  for (int column = 1; column <= 2; ++column) {
+    if (on)
+      sheet.HighlightCell(selectedRow, column);
+    else
+      sheet.UnhighlightCell(selectedRow, column);
+  }
 }
 
 void ProgEditorScreen::TakeFieldAgain() {

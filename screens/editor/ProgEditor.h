@@ -65,6 +65,7 @@ class ProgEditorScreen final : public Screen {
   void RestoreDefault();
   int ViewKey();
   void TakeFieldAgain();
+  void HighlightSelectedRow(bool on);
   void ShowRowValue(int row);
   void RefreshAfterGroupSolve(int first);
   // After the start of a closed contour moved: the closing line ends at the new start.

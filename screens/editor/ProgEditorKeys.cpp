@@ -42,16 +42,6 @@ int QuestionFor(int code) {
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
-bool SameXYZ(const CGeoPosition& a, const CGeoPosition& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-CEvent* ProgramEvent(int n) {
-  EventList& events = Doc().events;
-  if (n < 1 || n > events.Count() || !events.SeekTo(n - 1)) {
-    events.ClearErrors();
-    return nullptr;
-  }
-  return events.Current<CEvent>();
-}
 }  // namespace
 
 int ProgEditorScreen::OnTrigger(int key) {
@@ -149,8 +139,7 @@ int ProgEditorScreen::DataEntry(int key) {
   }
   if (edited->OnFieldEdited(fields)) {
     FillEditSheet();
-    GetMainWindow().Sheet2.HighlightCell(selectedRow, 1);
-    GetMainWindow().Sheet2.HighlightCell(selectedRow, 2);
+    HighlightSelectedRow(true);
   }
   if (wasClosed) KeepContourClosed(first, last);
   if (role != 0) ResolveGroup();
@@ -175,11 +164,9 @@ void ProgEditorScreen::KeepContourClosed(int first, int last) {
   StoreEvent();
   CGeoPosition start;
   PositionBeforeEvent(Doc().events, first + 1, start);
-  CEvent* closing = ProgramEvent(last);
+  CEvent* closing = CurrentProgramEvent(last);
   if (closing == nullptr || closing->GetTypeCode() != kOvuLineType) return;
-  CMainWindow::DisplayToMm(start.x);
-  CMainWindow::DisplayToMm(start.y);
-  CMainWindow::DisplayToMm(start.z);
+  PositionToMm(start);
   closing->SetEndPoint(start);
 }
 
@@ -192,8 +179,7 @@ void ProgEditorScreen::RefreshAfterGroupSolve(int first) {
   FillEditSheet();
   selectedRow = row;
   TakeFieldAgain();
-  GetMainWindow().Sheet2.HighlightCell(selectedRow, 1);
-  GetMainWindow().Sheet2.HighlightCell(selectedRow, 2);
+  HighlightSelectedRow(true);
   // A later store must take the solved copy back, not add it.
   modified = 1;
 }
@@ -240,8 +226,7 @@ void ProgEditorScreen::HelpKey() {
   if (handedOver) {
     modified = 1;
     FillEditSheet();
-    main.Sheet2.HighlightCell(selectedRow, 1);
-    main.Sheet2.HighlightCell(selectedRow, 2);
+    HighlightSelectedRow(true);
   }
   ShowFieldPrompt();
 }
@@ -268,8 +253,7 @@ void ProgEditorScreen::AskHelpQuestion(int code) {
     FillEditSheet();
     selectedRow = row;
     TakeFieldAgain();
-    GetMainWindow().Sheet2.HighlightCell(selectedRow, 1);
-    GetMainWindow().Sheet2.HighlightCell(selectedRow, 2);
+    HighlightSelectedRow(true);
   }
   ShowFieldPrompt();
   modified = 1;

@@ -80,6 +80,17 @@ bool ListFailed(const EventList& list) { return (list.ErrorFlags() & ~EventList:
 
 CProgramDoc& CurrentProgram() { return GetSysStat().GetCurrentDoc(); }
 
+CEvent* CurrentProgramEvent(int n) { return EventAt(CurrentProgram().events, n); }
+
+void PositionToMm(CGeoPosition& position) {
+  const SysStat& status = GetSysStat();
+  status.DisplayToMm(&position.x);
+  status.DisplayToMm(&position.y);
+  status.DisplayToMm(&position.z);
+}
+
+bool SameXYZ(const CGeoPosition& a, const CGeoPosition& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 namespace {
 // A loaded program gets its OK flags and its contours solved as the editor keeps them.
 const bool kLoaderServicesInstalled = [] {
@@ -235,6 +246,15 @@ bool DeleteEventRange(EventList& list, int first, int last) {
     list.ClearErrors();
   }
   return true;
+}
+
+bool InsertEventAt(EventList& list, int n, const CEvent& event) {
+  list.ClearErrors();
+  if (n > list.Count()) return list.Append(event);
+  if (n < 1) return false;
+  RenumberSubEventRanges(list, n);
+  list.ClearErrors();
+  return list.SeekTo(n - 1) && list.InsertBeforeCurrent(event);
 }
 
 int UpdateEventOk(CEvent& event) {

@@ -45,6 +45,9 @@ bool RenumberSubEventRangesAfterDelete(int n, EventList& list);
 // Subprogram ranges of a range copied out and cut down to start at 1: both ends lowered by k.
 bool ShiftSubEventRangesDown(int k, EventList& list);
 
+// A copy of the event becomes event n (appended past the end), the subprogram ranges behind it moved.
+bool InsertEventAt(EventList& list, int n, const CEvent& event);
+
 // Sets or clears the event's OK flag from its entry fields; contour elements are always OK (the solver
 // completes them). Returns the type code, or for a cycle element the result of clearing its start.
 int UpdateEventOk(CEvent& event);
@@ -58,3 +61,9 @@ void ResolveCycleContour(EventList& list, int n, int m);
 
 // The program document of the programming screens.
 CProgramDoc& CurrentProgram();
+// Event n of the current program, or null (the list keeps no error then).
+CEvent* CurrentProgramEvent(int n);
+// A position in display units to millimetres, axis by axis.
+void PositionToMm(CGeoPosition& position);
+// The same point in X, Y and Z, compared exactly as the contour closing does.
+bool SameXYZ(const CGeoPosition& a, const CGeoPosition& b);

@@ -52,17 +52,6 @@ constexpr int kClosingLinePrompt = 589;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
-bool SameXYZ(const CGeoPosition& a, const CGeoPosition& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-CEvent* ProgramEvent(int n) {
-  EventList& events = Doc().events;
-  if (n < 1 || n > events.Count() || !events.SeekTo(n - 1)) {
-    events.ClearErrors();
-    return nullptr;
-  }
-  return events.Current<CEvent>();
-}
-
 // Loads the event at the current number into the editor and shows it beside the one in front.
 void LoadIntoEditor() {
   ProgEditor.LoadCurrentEvent();
@@ -146,7 +135,7 @@ void Select2DEventScreen::InitProc() {
   CProgramDoc& doc = Doc();
   const int n = doc.currentEventNumber;
   if (n > 1 && n > doc.events.Count() && !ProgEditor.insertSequence) {
-    const CEvent* before = ProgramEvent(n - 1);
+    const CEvent* before = CurrentProgramEvent(n - 1);
     if (before != nullptr && (before->GetTypeCode() == kMillType || before->GetTypeCode() == kArcType) &&
         before->IsContinue())
       ProgEditor.beginIncremental = 1;
@@ -202,7 +191,7 @@ int SelectOvuEventScreen::CloseChain() {
   int first = doc.currentEventNumber - 1;
   int last = first;
   GetCycleGroupRange(first, last);
-  const CEvent* start = ProgramEvent(first);
+  const CEvent* start = CurrentProgramEvent(first);
   const int startType = start ? start->GetTypeCode() : 0;
   if (startType == kIrregPocket || startType == kIrregIsland) {
     CGeoPosition from, to;
@@ -213,20 +202,13 @@ int SelectOvuEventScreen::CloseChain() {
       if (!question.GetAnswer()) return ScreenResult::Handled;
       std::unique_ptr<CEvent, void (*)(CEvent*)> line(NewEventOfType(kOvuMill), &CEvent::DeleteIfValid);
       if (line) {
-        CMainWindow::DisplayToMm(from.x);
-        CMainWindow::DisplayToMm(from.y);
-        CMainWindow::DisplayToMm(from.z);
+        PositionToMm(from);
         line->SetEndPoint(from);
         EditFieldList fields;
         line->GetEditFields(fields);
         for (int i = 0; i <= fields.lastIndex; ++i)
           if (fields.fields[i] && fields.fields[i]->GetPromptTextId() == kClosingLinePrompt) fields.fields[i]->SetInt(0);
-        if (last >= doc.events.Count()) {
-          doc.events.Append(*line);
-        } else {
-          RenumberSubEventRanges(doc.events, last + 1);
-          if (doc.events.SeekTo(last)) doc.events.InsertBeforeCurrent(*line);
-        }
+        InsertEventAt(doc.events, last + 1, *line);
         doc.events.ClearErrors();
         ResolveCycleContour(doc.events, first, last + 1);
         doc.currentEventNumber = last + 2;

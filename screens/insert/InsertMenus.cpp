@@ -35,8 +35,6 @@ constexpr int kCycleType = 28;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
-bool SameXYZ(const CGeoPosition& a, const CGeoPosition& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
 void ShowEditorOnCurrent() {
   ProgEditor.LoadCurrentEvent();
   FillEventSheet();
@@ -204,17 +202,10 @@ int SelectCycleEventScreen::CloseCycle(int n, int cycle, int firstPosition) {
       if (!question.GetAnswer()) return ScreenResult::Handled;
       std::unique_ptr<CEvent, void (*)(CEvent*)> position(CreateLatheG200Event(), &CEvent::DeleteIfValid);
       if (position) {
-        CMainWindow::DisplayToMm(from.x);
-        CMainWindow::DisplayToMm(from.y);
-        CMainWindow::DisplayToMm(from.z);
+        PositionToMm(from);
         position->SetEndPoint(from);
         position->SetOk();
-        if (n >= doc.events.Count()) {
-          doc.events.Append(*position);
-        } else {
-          RenumberSubEventRanges(doc.events, n + 1);
-          if (doc.events.SeekTo(n)) doc.events.InsertBeforeCurrent(*position);
-        }
+        InsertEventAt(doc.events, n + 1, *position);
         doc.events.ClearErrors();
         doc.currentEventNumber = n + 2;
         FillEventSheet();

@@ -152,6 +152,30 @@ TEST(ProgramEditorCore, DeletingKeepsSubprogramRangesOnTheirEvents) {
   }
 }
 
+TEST(ProgramEditorCore, InsertingMovesTheSubprogramRangesBehindIt) {
+  struct Case {
+    const char* name;
+    int at;
+    const char* after;
+    const char* rangesAfter;
+  };
+  const Case cases[] = {
+      {"in front of the range", 1, "LPPPR", "3-4"},
+      {"inside the range", 3, "PPLPR", "2-4"},
+      {"behind the range", 4, "PPPLR", "2-3"},
+      {"appended", 9, "PPPRL", "2-3"},
+  };
+  EventList list;
+  for (const Case& c : cases) {
+    Fill(list, "PPPR", "", {{2, 3}});
+    LetterEvent line(TypeOf('L'));
+    line.MarkValid();
+    EXPECT_TRUE(InsertEventAt(list, c.at, line)) << c.name;
+    EXPECT_EQ(Letters(list), c.after) << c.name;
+    EXPECT_EQ(Ranges(list), c.rangesAfter) << c.name;
+  }
+}
+
 TEST(ProgramEditorCore, RangesCutDownToStartAtOne) {
   EventList list;
   Fill(list, "PPPRR", "", {{3, 3}, {4, 5}});

@@ -96,8 +96,10 @@ class BrowserActionTest : public LoggedBoxTest {
   // A program of count events in the current document.
   void LoadProgram(int count) {
     std::string text = "SECTION\t\tHEADER\nBEGREC\t\t1\nNAME\t\tP\nENDREC\t\t\nENDS\nSECTION\t\tEVENTS\n";
+    // Complete events: the loader marks an event OK only when every field it asks for is given.
     for (int i = 1; i <= count; ++i)
-      text += "BEGREC\t\t" + std::to_string(i + 1) + "\nTYPE\t\t1\tMOVE\nXEND\t\t" + std::to_string(i) + ".0\nENDREC\t\t\n";
+      text += "BEGREC\t\t" + std::to_string(i + 1) + "\nTYPE\t\t1\tMOVE\nXEND\t\t" + std::to_string(i) +
+              ".0\nYEND\t\t0.0\nENDREC\t\t\n";
     Write("LOADED.QEN", text + "ENDS\n");
     CProgramStream stream(1);
     ASSERT_TRUE(GetSysStat().GetCurrentDoc().SerializeProgram(stream, "C:\\QEN\\T\\LOADED.QEN"));

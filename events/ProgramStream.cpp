@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "events/NumberText.h"
-#include "framework/WholeFile.h"
+#include "platform/FilePieces.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
 
@@ -49,23 +49,46 @@ bool CProgramStream::IsText() const {
          SampleIsText(text, n / 2, kSampleLength);
 }
 
-bool CProgramStream::SaveToFile(const char* name) {
+bool CProgramStream::SaveToFile(const char* name) { return Save(name, nullptr); }
+
+bool CProgramStream::SaveToFile(const char* name, const std::function<void()>& writeContent) {
+  return Save(name, &writeContent);
+}
+
+bool CProgramStream::Save(const char* name, const std::function<void()>* writeContent) {
   fileName = name != nullptr ? name : "";
-  std::string bytes;
-  const std::string* out = &text;
-  if (mode != eProgramText) {
-    // The block formats write each LF as LF CR LF.
-    bytes.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-      bytes += c;
-      if (c == '\n') bytes += "\r\n";
-    }
-    out = &bytes;
-  }
   // Written beside the file and renamed over it: a failed or killed save keeps the old program whole.
-  const bool saved = ReplaceWholeFile(fileName, out->data(), out->size());
+  const bool saved = ReplaceFileContentsInPieces(fileName.c_str(), [&](const ContentPiece& put) {
+    if (writeContent == nullptr) return PutText(put);
+    pieces = &put;
+    pieceFailed = false;
+    (*writeContent)();
+    pieces = nullptr;
+    const bool written = !pieceFailed && PutText(put);
+    text.clear();
+    return written;
+  });
   if (saved) SetLastError(ERROR_SUCCESS);
   return saved;
+}
+
+bool CProgramStream::PutText(const ContentPiece& put) const {
+  if (mode == eProgramText) return put(text.data(), text.size());
+  // The block formats write each LF as LF CR LF.
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    bytes += c;
+    if (c == '\n') bytes += "\r\n";
+  }
+  return put(bytes.data(), bytes.size());
+}
+
+void CProgramStream::PassOnPiece() {
+  if (pieces == nullptr || text.size() < kChunkSize) return;
+  // After a failed piece the rest is dropped as it comes: the save fails and keeps the old file.
+  if (!pieceFailed && !PutText(*pieces)) pieceFailed = true;
+  text.clear();
 }
 
 CProgramStream& CProgramStream::AppendSeparator() { return Append("--------------------------\n"); }
@@ -77,7 +100,11 @@ CProgramStream& CProgramStream::BeginRecord() {
   return *this;
 }
 
-CProgramStream& CProgramStream::EndRecord() { return Append("ENDREC\t\t\n"); }
+CProgramStream& CProgramStream::EndRecord() {
+  Append("ENDREC\t\t\n");
+  PassOnPiece();
+  return *this;
+}
 
 CProgramStream& CProgramStream::Append(const char* more) {
   if (more != nullptr) text += more;

@@ -1,8 +1,11 @@
 #pragma once
-// The text of one program file in memory while it is written or read: writers append and save it in
-// one piece; a load reads the whole file and the record reader walks it.
+// The text of one program file in memory while it is written or read: writers append and save it,
+// a long program piece by piece; a load reads the whole file and the record reader walks it.
 
+#include <functional>
 #include <string>
+
+#include "platform/FilePieces.h"
 
 class CProgramStream {
 public:
@@ -25,6 +28,10 @@ public:
   // Writes a temporary file beside the target and renames it over the target, so a failed save
   // keeps the old file. The thread's last error tells why a save failed.
   bool SaveToFile(const char* name);
+  // The same for the text that writeContent appends: each record's end passes the text on to the
+  // file once it has grown to a piece, so that a long program is never held whole. Afterwards the
+  // text is empty.
+  bool SaveToFile(const char* name, const std::function<void()>& writeContent);
 
   CProgramStream& AppendSeparator();
   CProgramStream& BeginRecord();
@@ -53,7 +60,15 @@ public:
   void Rewind();
 
 private:
+  bool Save(const char* name, const std::function<void()>* writeContent);
+  // The text as the file holds it, handed to put.
+  bool PutText(const ContentPiece& put) const;
+  void PassOnPiece();
+
   std::string text;
+  // Where the pieces of a save in progress go, and whether one of them could not be written.
+  const ContentPiece* pieces = nullptr;
+  bool pieceFailed = false;
   int position = 0;
   int errors = 0;
   int loading;

@@ -138,15 +138,17 @@ void CProgramDoc::WriteEventsSection(CProgramStream& stream) {
 
 bool CProgramDoc::SaveProgram(CProgramStream& stream, const char* fileName) {
   events.ClearErrors();
-  WriteHeaderSection(stream, fileName);
-  if (events.Count() > 0) WriteHeaderOptions(stream);
-  stream.EndRecord().Append("ENDS\n");
-  if (!GetSysStat().IsLatheModel()) {
-    WriteMillToolTable(stream);
-    WriteFixtureTable(stream);
-  }
-  WriteEventsSection(stream);
-  if (!stream.SaveToFile(fileName)) return false;
+  const bool saved = stream.SaveToFile(fileName, [&] {
+    WriteHeaderSection(stream, fileName);
+    if (events.Count() > 0) WriteHeaderOptions(stream);
+    stream.EndRecord().Append("ENDS\n");
+    if (!GetSysStat().IsLatheModel()) {
+      WriteMillToolTable(stream);
+      WriteFixtureTable(stream);
+    }
+    WriteEventsSection(stream);
+  });
+  if (!saved) return false;
   modified = 0;
   return true;
 }

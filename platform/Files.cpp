@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/DrivePaths.h"
+#include "platform/FilePieces.h"
 #include "platform/FileReplace.h"
 #include "platform/KernelObject.h"
 #include "platform/LastError.h"
@@ -335,6 +336,10 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
 }
 
 BOOL ReplaceFileContents(LPCSTR path, LPCVOID bytes, DWORD length) {
+  return ReplaceFileContentsInPieces(path, [&](const ContentPiece& put) { return put(static_cast<const char*>(bytes), length); });
+}
+
+BOOL ReplaceFileContentsInPieces(LPCSTR path, const std::function<bool(const ContentPiece& put)>& writer) {
   const std::string host = HostPath(path);
   struct stat info {};
   const bool exists = stat(host.c_str(), &info) == 0;
@@ -342,7 +347,7 @@ BOOL ReplaceFileContents(LPCSTR path, LPCVOID bytes, DWORD length) {
   if (exists && (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))) return Fail(ERROR_ACCESS_DENIED);
   if (IsOpenUnshared(host)) return Fail(ERROR_SHARING_VIOLATION);
   const int error = ReplaceHostFile(host, exists ? (info.st_mode & 0777) : NewFileMode(), [&](int descriptor) {
-    return WriteAllBytes(descriptor, static_cast<const char*>(bytes), length);
+    return writer([descriptor](const char* bytes, std::size_t length) { return WriteAllBytes(descriptor, bytes, length); });
   });
   return error == 0 ? TRUE : Fail(ErrorFor(error, host));
 }

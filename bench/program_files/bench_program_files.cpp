@@ -3,8 +3,9 @@
 // for a save, read whole for a load. Goals: a save within 3 times and a load
 // within 10 times of that floor.
 //
-// The events are the tests' own move events (a point, a comment, tool, feed and
-// clearance), written and read as the event families do.
+// The events are the mill's line events, a contour of cuts as a pocket wall
+// gives them (start and end point, feed, tool, a comment), written and read as
+// the program does.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,9 +18,10 @@
 #include <string>
 
 #include "bench/GoalReport.h"
+#include "events/EventFactory.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
-#include "tests/events/TestEvents.h"
+#include "events/basic/MillEvent.h"
 
 namespace {
 
@@ -31,15 +33,23 @@ std::string ProgramPath(int events) {
 }
 
 void FillProgram(CProgramDoc& program, int events) {
-  testevents::RegisterTestEvents();
   program.Reset("BENCH");
   for (int i = 0; i < events; ++i) {
-    testevents::MoveEvent move;
-    move.END.X.SetDouble(i * 0.5);
-    move.END.Y.SetDouble(-i * 0.25);
-    move.END.Z.SetDouble(-1.0);
-    move.COMMENT.SetText("POCKET WALL");
-    program.events.Append(move);
+    CEvent* made = NewEventOfType(4);
+    auto* line = dynamic_cast<CMillEvent*>(made);
+    if (line == nullptr) return;
+    line->START.X.SetDouble(i * 0.5);
+    line->START.Y.SetDouble(-i * 0.25);
+    line->START.Z.SetDouble(-1.0);
+    line->END.X.SetDouble(i * 0.5 + 0.5);
+    line->END.Y.SetDouble(-i * 0.25 - 0.25);
+    line->END.Z.SetDouble(-1.0);
+    line->ZRAPID.SetDouble(5.0);
+    line->FEEDRATE.SetDouble(800.0);
+    line->TOOL.SetInt(1);
+    line->COMMENT.SetText("POCKET WALL");
+    program.events.Append(*line);
+    CEvent::DeleteIfValid(made);
   }
 }
 

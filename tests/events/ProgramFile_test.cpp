@@ -194,6 +194,23 @@ TEST_F(ProgramFiles, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_TRUE(Program().events.Current<MoveEvent>()->END.X.IsIncremental());
 }
 
+// A program far longer than one piece of the save comes back whole, its last event included.
+TEST_F(ProgramFiles, ALongProgramIsSavedWholeInPieces) {
+  constexpr int kEvents = 3000;
+  for (int i = 0; i < kEvents; ++i) Program().events.Append(Move(i * 0.5, -i * 0.25, -1));
+  const std::string path = PathOf("LONG.QEN");
+  ASSERT_TRUE(Save(path));
+  const std::string saved = Contents(path);
+  ASSERT_GT(saved.size(), 4 * 65536u);
+  Program().Reset("0");
+  ASSERT_TRUE(Load(path));
+  ASSERT_EQ(Program().events.Count(), kEvents);
+  Program().events.SeekTo(kEvents - 1);
+  EXPECT_DOUBLE_EQ(Program().events.Current<MoveEvent>()->END.X.GetDouble(), (kEvents - 1) * 0.5);
+  ASSERT_TRUE(Save(path));
+  EXPECT_TRUE(WithoutEventIds(Contents(path)) == WithoutEventIds(saved));
+}
+
 TEST_F(ProgramFiles, LoadingAProgramWithoutOptionsKeepsTheMachineState) {
   const std::string path = PathOf("EMPTY.QEN");
   ASSERT_TRUE(Save(path));

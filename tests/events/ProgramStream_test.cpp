@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,53 @@ TEST_F(ProgramStreamFiles, SaveWritesExactBytesPerMode) {
   EXPECT_EQ(Contents(PathOf("a.KWB")), "ABCDEFGH\n\r\n");
   EXPECT_EQ(text.GetText(), "ABCDEFGH\n") << "the stream's own text is unchanged";
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+}
+
+// A long save goes to the file piece by piece: the file gets the bytes the whole text would have
+// given, line ends of the block formats included, while the text never holds much more than a piece.
+TEST_F(ProgramStreamFiles, ALongSaveIsWrittenInPiecesWithTheBytesOfTheWholeText) {
+  struct Case {
+    int mode;
+    const char* name;
+  } cases[] = {{CProgramStream::eProgramText, "long.QEN"}, {CProgramStream::eMillBlocks, "long.KWB"}};
+  constexpr int kRecords = 20000;
+  const auto writeRecords = [](CProgramStream& stream, std::size_t* longest) {
+    for (int i = 0; i < kRecords; ++i) {
+      stream.BeginRecord().Append("XEND\t\t").AppendDouble(i * 0.5).AppendChar('\n').EndRecord().AppendSeparator();
+      if (longest) *longest = std::max(*longest, static_cast<std::size_t>(stream.GetLength()));
+    }
+  };
+  for (const Case& c : cases) {
+    CProgramStream whole(0);
+    whole.SetMode(c.mode);
+    writeRecords(whole, nullptr);
+    ASSERT_TRUE(whole.SaveToFile(PathOf("whole").c_str()));
+
+    CProgramStream pieces(0);
+    pieces.SetMode(c.mode);
+    std::size_t longest = 0;
+    ASSERT_TRUE(pieces.SaveToFile(PathOf(c.name).c_str(), [&] { writeRecords(pieces, &longest); })) << c.name;
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    const std::string written = Contents(PathOf(c.name));
+    EXPECT_GT(written.size(), 10 * 65536u) << c.name;
+    EXPECT_TRUE(written == Contents(PathOf("whole"))) << c.name;
+    EXPECT_LT(longest, 2 * 65536u) << c.name << ": the text held more than a piece";
+    EXPECT_EQ(pieces.GetLength(), 0) << c.name;
+  }
+}
+
+TEST_F(ProgramStreamFiles, APieceWiseSaveOverAReadOnlyProgramKeepsIt) {
+  CProgramStream first(0);
+  first.Append("OLD\n");
+  ASSERT_TRUE(first.SaveToFile(PathOf("p.QEN").c_str()));
+  ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_READONLY));
+  CProgramStream second(0);
+  bool written = false;
+  EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str(), [&] { written = true; }));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(written) << "nothing is made for a file that cannot be replaced";
+  EXPECT_EQ(Contents(PathOf("p.QEN")), "OLD\n");
+  ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
 TEST_F(ProgramStreamFiles, LoadAppendsAndAMissingFileChangesNothing) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -41,12 +42,20 @@ double ReadNumber(TString& line) {
 // would take for an E word).
 enum class Digits { Number, Missing, Unreadable };
 
-Digits LookAtNumber(const TString& line, double& value) {
+// The scanner reads at most this many characters of a number.
+constexpr std::ptrdiff_t MaxNumberText = 255;
+
+// numberAt, when given, receives where the number's characters start and end.
+Digits LookAtNumber(const TString& line, double& value, const char** numberAt = nullptr) {
   const char* p = line.GetText() + line.GetPosition();
   const char* end = line.GetText() + line.GetLength();
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
   const char* first = p;
   while (p < end && TString::IsNumberChar(*p)) ++p;
+  if (numberAt) {
+    numberAt[0] = first;
+    numberAt[1] = p;
+  }
   if (p == first) return Digits::Missing;
   const char* digits = *first == '+' ? first + 1 : first;
   const auto parsed = std::from_chars(digits, p, value);
@@ -55,6 +64,22 @@ Digits LookAtNumber(const TString& line, double& value) {
     return Digits::Unreadable;
   }
   return Digits::Number;
+}
+
+// A plain number is converted once: the scanner would read the same characters to the same value,
+// so the read position only moves past them as the scanner moves it. Anything else goes through the
+// scanner as always.
+Digits ReadLookedAtNumber(TString& line, double& value) {
+  const char* number[2] = {nullptr, nullptr};
+  const Digits digits = LookAtNumber(line, value, number);
+  if (digits != Digits::Number || number[1] - number[0] >= MaxNumberText) {
+    line.ReadDouble(value);
+    return digits;
+  }
+  line.Seek(static_cast<int>(number[1] - line.GetText()));
+  // The scanner marks the end of the line when the number runs up to it.
+  if (line.GetPosition() >= line.GetLength()) line.ReadBlock(nullptr, 0);
+  return digits;
 }
 
 void Refuse(CInterpreterState& state, int textId) {
@@ -67,8 +92,7 @@ void Refuse(CInterpreterState& state, int textId) {
 // there, and a number the machine or the record cannot hold is refused.
 double ReadValue(CInterpreterState& state, TString& line, double limit) {
   double value = 0;
-  const Digits digits = LookAtNumber(line, value);
-  line.ReadDouble(value);
+  const Digits digits = ReadLookedAtNumber(line, value);
   if (digits == Digits::Missing) Refuse(state, RunTextWordWithoutNumber);
   if (digits == Digits::Unreadable || !(std::fabs(value) < limit)) Refuse(state, RunTextNumberNotHeld);
   return value;

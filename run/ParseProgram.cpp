@@ -1,6 +1,7 @@
 #include "run/ParseProgram.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "board/SysStat.h"
@@ -78,8 +79,10 @@ bool IsProgramFileRecord(const std::string& line) {
 bool StopRequested() { return GetSysStat().IsStopRequested(); }
 
 // Hands every record of the factory's output to the look-ahead buffer and writes what it releases.
+// stored is the caller's buffer for one record, kept from record to record so that a record costs no
+// allocation of its own.
 bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
-                 std::FILE* runFile, const RunLocation& where) {
+                 std::FILE* runFile, const RunLocation& where, std::string& stored) {
   const char* data = records.GetText();
   const int size = records.GetLength();
   int offset = 0;
@@ -87,7 +90,7 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
     unsigned short length;
     std::memcpy(&length, data + offset, sizeof length);
     if (offset + 4 + length > size) break;
-    const std::string stored(data + offset, static_cast<size_t>(4 + length));
+    stored.assign(data + offset, static_cast<size_t>(4 + length));
     offset += 4 + length;
     int status;
     FeedLookAhead(buffer, compensator, stored, status, where);
@@ -129,6 +132,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   if (!gcode) return !StopRequested();
 
   TString records;
+  std::string stored;
   CSectionCheck sections;
   // Where the block just assembled stands: its own N, else its line of the file (none for the lines
   // of the text source).
@@ -154,7 +158,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     return true;
   };
 
-  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile, RunLocation{}));
+  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile, RunLocation{}, stored));
   std::string text;
   // Where the next file line starts, counted rather than asked of the file at every line.
   long nextLineStart = std::ftell(gcode);
@@ -163,7 +167,8 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   while (ok && !StopRequested()) {
     const long lineStart = nextLineStart;
     // A scan stops before the start block: the run begins at that block's start point.
-    const CInterpreterState before = startBlock ? state : CInterpreterState{};
+    std::optional<CInterpreterState> before;
+    if (startBlock) before = state;
     const bool wasFromFile = fromFile;
     fromFile = !NextSourceLine(textSource, text);
     if (!fromFile) readSource = true;
@@ -192,7 +197,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     if (startBlock && state.previous.numbered && state.previous.N.value == startBlock) {
       std::fseek(gcode, lineStart, SEEK_SET);
       const CBlockWords reached = state.previous;
-      state = before;
+      state = *before;
       // The block's label keeps its own text.
       state.current.text = reached.text;
       state.current.comment = reached.comment;
@@ -201,7 +206,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       break;
     }
     if (fromFile) sections.NoteBlock(state.previous, placeOf(state.previous));
-    if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous))) ok = false;
+    if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous), stored)) ok = false;
   }
   if (ok && fileEnded && runFile) {
     RunLocation where;

@@ -356,6 +356,7 @@ INT_PTR FileBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       FillFileList(GetDlgItem(dialog, eFileList), folder.c_str());
       FillDriveTree(GetDlgItem(dialog, eFolderTree), folder.c_str(), false);
       FillFileTypeList(GetDlgItem(dialog, eTypeList));
+      SelectFileTypeRow(GetDlgItem(dialog, eTypeList), GetBrowserState().chosenType);
       return 0;
     }
     case WM_NOTIFY: {
@@ -371,6 +372,9 @@ INT_PTR FileBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_COMMAND:
+      if (LOWORD(wParam) == eTypeList && HIWORD(wParam) == CBN_SELCHANGE) {
+        GetBrowserState().chosenType = SelectedFileTypeRow(GetDlgItem(dialog, eTypeList));
+      }
       if (LOWORD(wParam) == eNameField) {
         // A key the screen has typed into the field must not arrive a second time as a character.
         DropPendingCharacters(dialog);

@@ -40,6 +40,8 @@ struct BrowserState {
   CFileBrowserScreen* current = nullptr;  // the last screen that showed its dialog
   int lastFocused = eFileList;
   std::string pseudoDrive = "COM2-RS232";  // the serial pseudo drive's name
+  // The type list's row the operator chose last; the next dialog starts on it.
+  std::string chosenType;
 };
 BrowserState& GetBrowserState();
 

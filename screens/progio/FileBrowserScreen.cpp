@@ -302,11 +302,16 @@ void CFileBrowserScreen::NextControl() {
       treeChanged = 0;
     }
   }
-  if (to == eFolderTree) ShowWindow(Control(eFolderTree), SW_SHOW);
+  if (to == eFolderTree) DropDownTree();
   FocusControl(to);
   if (to == eNameField) SelectWholeName();
   if (to == eTypeList) SendMessage(Control(eTypeList), CB_SHOWDROPDOWN, TRUE, 0);
   GetBrowserState().lastFocused = FocusedControl() ? FocusedControl() : to;
+}
+
+void CFileBrowserScreen::DropDownTree() {
+  // The tree reaches down into the file list, which was made after it and would otherwise cover it.
+  SetWindowPos(Control(eFolderTree), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 void CFileBrowserScreen::Accept() {
@@ -317,7 +322,7 @@ void CFileBrowserScreen::Accept() {
       GoToTypedName();
       break;
     case eLookInField:
-      ShowWindow(Control(eFolderTree), SW_SHOW);
+      DropDownTree();
       FocusControl(eFolderTree);
       break;
     case eTypeList:

@@ -59,6 +59,8 @@ class CFileBrowserScreen : public Screen {
   void FocusControl(int id);
   // The name field's whole text, selected.
   void SelectWholeName();
+  // The folder tree dropped down over the file list.
+  void DropDownTree();
   std::string GetName() const;
   std::string GetModeCaption() const;
   // Step moves: the key goes to the focused control, then the name or the Look In field follow.

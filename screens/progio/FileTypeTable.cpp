@@ -151,10 +151,22 @@ void SelectFileTypeFor(HWND combo, const char* name) {
   SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
 }
 
-bool GetSelectedFileType(HWND combo, std::string& extension) {
-  extension.clear();
+void SelectFileTypeRow(HWND combo, const std::string& label) {
+  if (label.empty()) return;
+  const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (ComboText(combo, i) != label) continue;
+    SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    return;
+  }
+}
+
+std::string SelectedFileTypeRow(HWND combo) {
   const LRESULT selected = SendMessage(combo, CB_GETCURSEL, 0, 0);
-  if (selected < 0) return false;
-  extension = ExtensionOf(ComboText(combo, static_cast<int>(selected)).c_str());
+  return selected < 0 ? std::string() : ComboText(combo, static_cast<int>(selected));
+}
+
+bool GetSelectedFileType(HWND combo, std::string& extension) {
+  extension = ExtensionOf(SelectedFileTypeRow(combo).c_str());
   return !extension.empty();
 }

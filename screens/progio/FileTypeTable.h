@@ -49,5 +49,9 @@ void FillFileTypeList(HWND combo);
 // Selects the first row with the name's extension, the first row when none has it; a name without
 // an extension of at least two characters leaves the selection.
 void SelectFileTypeFor(HWND combo, const char* name);
+// Selects the row of exactly this text; without one the selection stays.
+void SelectFileTypeRow(HWND combo, const std::string& label);
+// The text of the selected row; empty without a selection.
+std::string SelectedFileTypeRow(HWND combo);
 // The extension of the selected row; false without a selection or extension.
 bool GetSelectedFileType(HWND combo, std::string& extension);

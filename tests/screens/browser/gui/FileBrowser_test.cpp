@@ -42,6 +42,7 @@ class FileBrowser : public qen::test::WidgetTest {
     std::filesystem::create_directories(programs / "Windows");
     std::ofstream("QENCONVERTER.INI") << "CAM mill        .NC  101\n";
     GetConfig().ProgIoCurrentDir.Assign("C:\\PROGS");
+    GetBrowserState().chosenType.clear();
     ProgIo.OnTrigger(VK_F1);
     GetMainWindow().LayoutProgIoOpen();
     browser.ShowBrowser();
@@ -466,6 +467,62 @@ TEST_F(FileBrowser, TheTypeListOffersTheTableAndFollowsTheName) {
     SelectFileTypeFor(types, c.name);
     EXPECT_EQ(SendMessage(types, CB_GETCURSEL, 0, 0), c.selected) << c.name;
   }
+}
+
+// The operator's pick in the type list is where the list starts on the next visit, as long as no
+// file chosen in the list names another type.
+TEST_F(FileBrowser, TheTypeChosenLastIsKeptForTheNextVisit) {
+  const auto shownType = [this] {
+    HWND types = browser.Control(eTypeList);
+    char text[64] = {};
+    SendMessage(types, CB_GETLBTEXT, static_cast<WPARAM>(SendMessage(types, CB_GETCURSEL, 0, 0)),
+                reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  ASSERT_EQ(Selected(), "..") << "the folder's first item is no file";
+  ASSERT_EQ(shownType(), "ZUL            .QEN");
+  browser.FocusControl(eTypeList);
+  browser.StepDown();
+  EXPECT_EQ(shownType(), "CAM mill        .NC ");
+  browser.Leave();
+  browser.ShowBrowser();
+  qen::test::PumpPending();
+  EXPECT_EQ(Selected(), "..");
+  EXPECT_EQ(shownType(), "CAM mill        .NC ") << "the next visit starts on the type chosen last";
+  std::string path;
+  SetName("PART7");
+  ASSERT_TRUE(browser.GetEnteredPath(path, true));
+  EXPECT_EQ(path, "C:\\PROGS\\PART7.NC") << "a name without extension takes the kept type's";
+  GetBrowserState().chosenType.clear();
+}
+
+// The folder tree drops down from the Look In field over the file list: where the two meet, a person
+// sees the tree, and none of the list's file pictures shows through it.
+TEST_F(FileBrowser, TheFolderTreeOpensOverTheFileList) {
+  const std::filesystem::path programs = std::filesystem::current_path().parent_path() / "PROGS";
+  for (int i = 10; i < 60; ++i) Touch(programs / ("P" + std::to_string(i) + ".QEN"));
+  browser.RefreshFromBrowseDir();
+  ShowWindow(browser.Control(eBackupList), SW_HIDE);
+  browser.FocusControl(eFileList);
+  qen::test::PumpPending();
+  RECT tree{};
+  RECT list{};
+  RECT both{};
+  GetWindowRect(browser.Control(eFolderTree), &tree);
+  GetWindowRect(browser.Control(eFileList), &list);
+  ASSERT_TRUE(IntersectRect(&both, &tree, &list)) << "the tree reaches into the list";
+  const COLORREF fileLines = RGB(32, 64, 160);
+  ASSERT_GT(qen::test::Screenshot().Count(both, fileLines), 20) << "the list's files lie where the tree will be";
+
+  browser.FocusControl(eLookInField);
+  browser.Accept();
+  ASSERT_TRUE(IsWindowVisible(browser.Control(eFolderTree)));
+  qen::test::PumpPending();
+  const qen::test::Screenshot shot;
+  EXPECT_EQ(shot.Count(both, fileLines), 0) << "the file list shows through the tree";
+  EXPECT_TRUE(shot.SavePng(qen::test::PicturePath("FileBrowser_tree.png")));
+  browser.Accept();
+  EXPECT_FALSE(IsWindowVisible(browser.Control(eFolderTree)));
 }
 
 TEST_F(FileBrowser, AFolderOnAMissingDriveStillHasItsPathInTheTree) {

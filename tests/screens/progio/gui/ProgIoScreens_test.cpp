@@ -129,6 +129,28 @@ TEST_F(ProgIoScreensTest, OpenedGCodeFileGoesBackToTheModeMenuWithItsPath) {
   EXPECT_EQ(doc.extension, ".GCD");
 }
 
+// With a G-code file opened but the tool change Z not set, RUN stands grey on the mode menu; pressed,
+// it says what is missing and where to set it, and Esc leads back to the menu.
+TEST_F(ProgIoScreensTest, GreyRunSaysTheToolChangeZIsNotSet) {
+  GetSysStat().SetReferenceSet(false);
+  GoToOpenScreen();
+  Choose("MILL.GCD");
+  Press(KEY_F1 + 6);
+  DispatchPosted();
+  ASSERT_EQ(MainScreenTable.GetCurrent(), kSelectModeRow);
+  EXPECT_EQ(GetMainWindow().Softkeys.GetDrawState(4), CSoftkeyButton::eGreyed);
+  const std::string before = Log();
+  {
+    KeyTyper escape([] { return CErrorMessage::GetShownBox() != nullptr; }, {{WM_KEYDOWN, KEY_ESC}});
+    Press(KEY_F1 + 4);
+  }
+  for (int key : TakeQueuedKeys()) Press(key);
+  const std::string shown = Log().substr(before.size());
+  EXPECT_NE(shown.find("9106: TOOL CHANGE Z NOT SET"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("SETUP, REF POSN"), std::string::npos) << "where to set it: " << shown;
+  EXPECT_EQ(MainScreenTable.GetCurrent(), kSelectModeRow);
+}
+
 TEST_F(ProgIoScreensTest, FailedOpenKeepsTheOpenScreen) {
   GoToOpenScreen();
   Choose("NONE");

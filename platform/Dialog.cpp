@@ -366,7 +366,8 @@ HWND BuildDialog(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC p
   // A popup is placed from its owner's client corner, a child inside its parent.
   if (!(style & WS_CHILD) && parent) ClientToScreen(parent, &origin);
   // The template gives the client area; a border drawn by the layer comes around it.
-  const bool framedByManager = !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION;
+  // An overlapped dialog gets a title bar as every overlapped window does.
+  const bool framedByManager = !(style & WS_CHILD) && ((style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP));
   const int border = (style & WS_BORDER) && !framedByManager ? 2 : 0;
   const HWND dialog = CreateWindowEx(dialogTemplate.exStyle, kDialogClass, dialogTemplate.caption.c_str(), style, origin.x, origin.y,
                                      Scale(dialogTemplate.cx, state->baseX, 4) + border, Scale(dialogTemplate.cy, state->baseY, 8) + border,

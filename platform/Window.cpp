@@ -30,11 +30,44 @@ std::string ClassKey(LPCSTR name) {
 
 bool IsTopLevel(DWORD style) { return !(style & WS_CHILD); }
 
+bool IsFramed(DWORD style) { return IsTopLevel(style) && (style & WS_CAPTION) == WS_CAPTION; }
+
 // Top-level windows with a caption get the window manager's frame; popups and children draw a
 // one-pixel border of their own when asked for one.
-int BorderOf(DWORD style) {
-  const bool framed = IsTopLevel(style) && (style & WS_CAPTION) == WS_CAPTION;
-  return !framed && (style & WS_BORDER) ? 1 : 0;
+int BorderOf(DWORD style) { return !IsFramed(style) && (style & WS_BORDER) ? 1 : 0; }
+
+// What a window manager offers a framed window: the title bar with the buttons and the moves its
+// style asks for. Without a resizing frame it is not resized, without a maximise box not maximised.
+struct MotifHints {
+  unsigned long flags, functions, decorations;
+  long inputMode;
+  unsigned long status;
+};
+
+MotifHints MotifHintsOf(DWORD style) {
+  constexpr unsigned long kFunctions = 1, kDecorations = 2;
+  if (!IsFramed(style)) return MotifHints{kDecorations, 0, 0, 0, 0};
+  constexpr unsigned long kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+  constexpr unsigned long kBorder = 2, kResizeHandles = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32,
+                          kMaximizeButton = 64;
+  MotifHints hints{kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
+  if (style & WS_THICKFRAME) {
+    hints.functions |= kResize;
+    hints.decorations |= kResizeHandles;
+  }
+  if (style & WS_SYSMENU) {
+    hints.functions |= kClose;
+    hints.decorations |= kMenu;
+  }
+  if (style & WS_MINIMIZEBOX) {
+    hints.functions |= kMinimize;
+    hints.decorations |= kMinimizeButton;
+  }
+  if (style & WS_MAXIMIZEBOX) {
+    hints.functions |= kMaximize;
+    hints.decorations |= kMaximizeButton;
+  }
+  return hints;
 }
 
 unsigned Extent(LONG from, LONG to, int border) { return static_cast<unsigned>(std::max<LONG>(1, to - from - 2 * border)); }
@@ -60,12 +93,7 @@ void StoreTitle(DisplayState& state, ::Window window, const std::string& title) 
 }
 
 void ApplyTopLevelHints(DisplayState& state, const WindowRecord& record) {
-  // Decorations: a frame only for windows with a caption.
-  struct {
-    unsigned long flags, functions, decorations;
-    long inputMode;
-    unsigned long status;
-  } motif{2, 0, (record.style & WS_CAPTION) == WS_CAPTION ? 1UL : 0UL, 0, 0};
+  const MotifHints motif = MotifHintsOf(record.style);
   XChangeProperty(state.display, record.xid, state.atoms.motifHints, state.atoms.motifHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&motif), 5);
   if (record.exStyle & WS_EX_TOPMOST) {
@@ -222,6 +250,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   }
   const bool child = style & WS_CHILD;
   if (child && !IsWindow(parent)) return nullptr;
+  // An overlapped window always has a title bar, whatever its style leaves out.
+  if (!child && !(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) {
     width = 640;

@@ -1,5 +1,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/Screenshot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,26 @@ class WindowManagerTest : public ::testing::Test {
     while (!IsWindowManagerRunning() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    WaitUntilWindowsAreFramed(deadline);
+  }
+  // The manager announces itself before it frames new windows, and a window mapped in between stays
+  // unframed: a probe window is made until one gets its frame.
+  static void WaitUntilWindowsAreFramed(std::chrono::steady_clock::time_point deadline) {
+    const std::string probeClass = qen::test::RegisterTestClass("ManagerProbe", Plain);
+    bool framed = false;
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+      HWND probe = CreateWindowEx(0, probeClass.c_str(), "Probe", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 60, 40,
+                                  nullptr, nullptr, nullptr, nullptr);
+      framed = qen::test::PumpUntil([probe] {
+        POINT content{0, 0};
+        ClientToScreen(probe, &content);
+        return content.y > 0;
+      }, 1000);
+      DestroyWindow(probe);
+    }
+  }
+  static LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
   }
   static void TearDownTestSuite() { manager_.reset(); }
   void SetUp() override {
@@ -66,6 +87,58 @@ TEST_F(WindowManagerTest, FramedWindowsAreFoundAndReachedThroughTheLayersList) {
   DestroyWindow(framed);
   DestroyWindow(hidden);
   EXPECT_EQ(FindWindow(className_.c_str(), "Framed"), nullptr);
+}
+
+// The control's main window in its two looks: as an ordinary window (on a screen other than 640 x
+// 480) it gets a title bar with its text above its content, though its style names no caption; as the
+// full-screen pop-up it gets none. A framed pop-up with a caption keeps its title bar too.
+TEST_F(WindowManagerTest, OrdinaryWindowsGetATitleBarAndPopupsNone) {
+  struct Case {
+    const char* title;
+    DWORD style;
+    bool titleBar;
+  } const cases[] = {
+      {"Direct Command Mode", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, true},
+      {"QEN Offline", WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, true},
+      {"QEN Main Window", WS_POPUP | WS_CLIPCHILDREN | WS_BORDER, false},
+  };
+  constexpr int kLeft = 150;
+  constexpr int kTop = 120;
+  for (const Case& c : cases) {
+    HWND window = CreateWindowEx(0, className_.c_str(), c.title, c.style | WS_VISIBLE, kLeft, kTop, 320, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << c.title;
+    ASSERT_TRUE(qen::test::PumpUntil([&] { return IsWindowVisible(window) != FALSE; })) << c.title;
+    // The manager frames and draws the window in its own time: wait for the bar with its letters.
+    POINT content{0, 0};
+    RECT bar{};
+    const auto barText = [&] {
+      const qen::test::Screenshot shot(bar);
+      const COLORREF ground = shot.Pixel(shot.Width() - 1, shot.Height() / 2);
+      return shot.Width() * shot.Height() - shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, ground, 24);
+    };
+    const auto framed = [&] {
+      content = POINT{0, 0};
+      ClientToScreen(window, &content);
+      bar = RECT{content.x + 4, std::max<LONG>(0, content.y - 14), content.x + 300, content.y - 2};
+      return content.y >= kTop + 12 && barText() > 40;
+    };
+    // A pop-up comes after windows the manager has framed, so it has had its turn once the queue is done.
+    qen::test::PumpPending();
+    const bool barShown = c.titleBar ? qen::test::PumpUntil(framed, 15000) : framed();
+    char title[64] = {};
+    GetWindowText(window, title, sizeof title);
+    EXPECT_STREQ(title, c.title);
+    if (!c.titleBar) {
+      EXPECT_FALSE(barShown) << c.title;
+      EXPECT_LE(content.y - kTop, 1) << c.title << ": a pop-up is not framed";
+    } else {
+      EXPECT_GE(content.y - kTop, 12) << c.title << ": no room for a title bar above the content";
+      EXPECT_GT(barText(), 40) << c.title << ": the title bar holds no text";
+      EXPECT_TRUE(qen::test::Screenshot(bar).SavePng(qen::test::OutputPath(std::string("TitleBar_") + c.title + ".png")));
+    }
+    DestroyWindow(window);
+  }
 }
 
 }  // namespace

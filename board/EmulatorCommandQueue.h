@@ -16,6 +16,7 @@ struct EmulatorCommand {
   unsigned axisMask = 0;  // 0 to 15
   double bearingInt = 0, bearingFraction = 0;
   double inclinationInt = 0, inclinationFraction = 0;
+  unsigned spindleSpeed = 0;  // the speed a move runs the spindle at, 0 for none given
 };
 
 // Four slots, one always left free, so it holds at most three commands as the board's queue does.

@@ -7,6 +7,10 @@ namespace {
 
 constexpr char kBanner[] = "DEMO V.2.0";
 constexpr double kMillimetresPerCount = 0.00015625;
+// The abort request that stops the axes and leaves the spindle turning.
+constexpr BYTE kAbortLeavingSpindleOn = 255;
+
+bool IsMoveNumber(BYTE number) { return number <= 3 || (number >= 11 && number <= 13); }
 
 }  // namespace
 
@@ -23,6 +27,7 @@ bool SlaveEmulator::Start(BYTE* block) {
   motion_.Reset();
   queue_.Clear();
   g5Waiting_ = false;
+  spindleRpm_ = 0;
   return true;
 }
 
@@ -36,6 +41,8 @@ void SlaveEmulator::ResetBlock() {
   b.MAbortFromServo = 0;
   b.ServoAbortFromMaster = 0;
   b.FeedrateOverride = 170;
+  b.CurrProgRPM = 0;
+  b.CurrCalcPRM = 0;
   b.XAbs = 0;
   b.YAbs = 0;
   b.ZAbs = 0;
@@ -97,6 +104,7 @@ void SlaveEmulator::ReadMailbox(EmulatorCommand& c) const {
   c.centerY = b.YCenter * kMillimetresPerCount;
   c.centerZ = b.ZCenter * kMillimetresPerCount;
   c.axisMask = static_cast<WORD>(b.AxisMask) & 15u;
+  c.spindleSpeed = static_cast<WORD>(b.SpindleSpeed);
   c.bearingInt = static_cast<SHORT>(b.BearingAngleInt);
   c.bearingFraction = static_cast<DWORD>(b.BearingAngleFraction);
   c.inclinationInt = static_cast<SHORT>(b.InclinationAngleInt);
@@ -124,6 +132,8 @@ void SlaveEmulator::StartCommand() {
     case 'G':
       motion_.ended = false;
       block_->ServosOn = 1;
+      // A move carries the speed the spindle runs at, as the board takes it.
+      if (command.spindleSpeed != 0 && IsMoveNumber(command.number)) spindleRpm_ = command.spindleSpeed;
       switch (command.number) {
         case 0:
           motion_.speed = motion_.rapidSpeed;
@@ -184,6 +194,9 @@ void SlaveEmulator::StartCommand() {
         case 4:
           block_->Thru = 1;
           block_->ServosOn = 1;
+          break;
+        case 5:
+          spindleRpm_ = 0;
           break;
         default:
           break;
@@ -364,11 +377,17 @@ void SlaveEmulator::WriteOutputs() {
     b.InstStopAndClear = 0;
   }
   if (b.ServoAbortFromMaster != 0) {
+    // An abort stops the spindle too, unless it is the one that leaves it running.
+    if (b.ServoAbortFromMaster != kAbortLeavingSpindleOn) spindleRpm_ = 0;
     queue_.Clear();
     b.ServosOn = 0;
     b.ServoAbortFromMaster = 0;
   }
   b.CommandPresent = motion_.ended ? 0 : 1;
+  // The spindle read-out: the programmed speed and the speed it turns at under the override (170 is
+  // 100 %), as a board reports them.
+  b.CurrProgRPM = static_cast<WORD>(spindleRpm_);
+  b.CurrCalcPRM = static_cast<WORD>(spindleRpm_ * static_cast<BYTE>(b.SpindleRPMOverride) / 170);
 }
 
 void SlaveEmulator::SetAxisPosition(int axis, double value) {

@@ -52,4 +52,5 @@ class SlaveEmulator {
   EmulatorMotion motion_;
   EmulatorAxes axes_;
   bool g5Waiting_ = false;
+  unsigned spindleRpm_ = 0;  // the speed the spindle turns at, 0 while it stands
 };

@@ -18,6 +18,7 @@ class EmulatorFixture : public ::testing::Test {
     unsigned mask = 7;
     BYTE hesitation = 1;
     unsigned servoIndex = 0;
+    unsigned spindle = 0;  // the speed a move carries
   };
 
  protected:
@@ -43,6 +44,7 @@ class EmulatorFixture : public ::testing::Test {
     block->AxisMask = WORD(c.mask);
     block->NoHesitation = c.hesitation;
     block->ServoIndexLow = WORD(c.servoIndex);
+    block->SpindleSpeed = WORD(c.spindle);
     block->Proceed = 1;
   }
 

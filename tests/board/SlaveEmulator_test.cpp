@@ -215,6 +215,50 @@ TEST_F(SlaveEmulatorTest, InstantStopAndAbortSwitchTheServosOff) {
   }
 }
 
+// The spindle read-out follows the speed the moves carry: programmed, and turning under the spindle
+// override, until M5 or an abort stops it; the abort that leaves the spindle on does not.
+TEST_F(SlaveEmulatorTest, SpindleReadOutFollowsTheSpeedOfTheMoves) {
+  struct Case {
+    const char* name;
+    char group;
+    int number;
+    BYTE abort;
+    WORD turningAfter;
+  } const cases[] = {
+      {"M5", 'M', 5, 0, 0},
+      {"abort", 0, 0, 1, 0},
+      {"abort leaving the spindle on", 0, 0, 255, 6000},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick();
+    block->StopContinue = 1;
+    block->SpindleRPMOverride = 170;
+    EXPECT_EQ(WORD(block->CurrProgRPM), 0) << c.name;
+    Post({.group = 'G', .number = 1, .x = 1, .feed = 1000, .spindle = 6000});
+    Tick(2);
+    EXPECT_EQ(WORD(block->CurrProgRPM), 6000) << c.name;
+    EXPECT_EQ(WORD(block->CurrCalcPRM), 6000) << c.name;
+    block->SpindleRPMOverride = 85;  // 50 %
+    Tick();
+    EXPECT_EQ(WORD(block->CurrCalcPRM), 3000) << c.name;
+    block->SpindleRPMOverride = 170;
+    ASSERT_TRUE(RunUntilIdle()) << c.name;
+    Post({.group = 'G', .number = 1, .x = 2, .feed = 1000});
+    ASSERT_TRUE(RunUntilIdle()) << c.name;
+    EXPECT_EQ(WORD(block->CurrProgRPM), 6000) << c.name << ": a move without a speed keeps the spindle turning";
+    if (c.group) {
+      Post({.group = c.group, .number = c.number});
+      ASSERT_TRUE(RunUntilIdle()) << c.name;
+    } else {
+      block->ServoAbortFromMaster = c.abort;
+      Tick();
+    }
+    EXPECT_EQ(WORD(block->CurrProgRPM), c.turningAfter) << c.name;
+    EXPECT_EQ(WORD(block->CurrCalcPRM), c.turningAfter) << c.name;
+  }
+}
+
 struct TableCase {
   const char* name;
   EmulatorFixture::Command command;

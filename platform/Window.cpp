@@ -50,22 +50,18 @@ MotifHints MotifHintsOf(DWORD style) {
   constexpr unsigned long kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
   constexpr unsigned long kBorder = 2, kResizeHandles = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32,
                           kMaximizeButton = 64;
+  struct StyleBit {
+    DWORD style;
+    unsigned long function, decoration;
+  } const bits[] = {{WS_THICKFRAME, kResize, kResizeHandles},
+                    {WS_SYSMENU, kClose, kMenu},
+                    {WS_MINIMIZEBOX, kMinimize, kMinimizeButton},
+                    {WS_MAXIMIZEBOX, kMaximize, kMaximizeButton}};
   MotifHints hints{kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
-  if (style & WS_THICKFRAME) {
-    hints.functions |= kResize;
-    hints.decorations |= kResizeHandles;
-  }
-  if (style & WS_SYSMENU) {
-    hints.functions |= kClose;
-    hints.decorations |= kMenu;
-  }
-  if (style & WS_MINIMIZEBOX) {
-    hints.functions |= kMinimize;
-    hints.decorations |= kMinimizeButton;
-  }
-  if (style & WS_MAXIMIZEBOX) {
-    hints.functions |= kMaximize;
-    hints.decorations |= kMaximizeButton;
+  for (const StyleBit& bit : bits) {
+    if (!(style & bit.style)) continue;
+    hints.functions |= bit.function;
+    hints.decorations |= bit.decoration;
   }
   return hints;
 }

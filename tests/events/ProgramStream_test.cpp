@@ -146,20 +146,6 @@ TEST_F(ProgramStreamFiles, ALongSaveIsWrittenInPiecesWithTheBytesOfTheWholeText)
   }
 }
 
-TEST_F(ProgramStreamFiles, APieceWiseSaveOverAReadOnlyProgramKeepsIt) {
-  CProgramStream first(0);
-  first.Append("OLD\n");
-  ASSERT_TRUE(first.SaveToFile(PathOf("p.QEN").c_str()));
-  ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_READONLY));
-  CProgramStream second(0);
-  bool written = false;
-  EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str(), [&] { written = true; }));
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  EXPECT_FALSE(written) << "nothing is made for a file that cannot be replaced";
-  EXPECT_EQ(Contents(PathOf("p.QEN")), "OLD\n");
-  ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_NORMAL));
-}
-
 TEST_F(ProgramStreamFiles, LoadAppendsAndAMissingFileChangesNothing) {
   CProgramStream out(0);
   out.Append("ONE\n");
@@ -182,13 +168,25 @@ TEST_F(ProgramStreamFiles, FailedSaveKeepsTheOldFile) {
   CProgramStream first(0);
   first.Append("OLD\n");
   ASSERT_TRUE(first.SaveToFile(PathOf("p.QEN").c_str()));
-  // A read-only program is not written over.
+  // A read-only program is not written over, whether its text is saved whole or piece by piece.
   ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_READONLY));
-  CProgramStream second(0);
-  second.Append("NEW\n");
-  EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str()));
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(Contents(PathOf("p.QEN")), "OLD\n");
+  for (const bool inPieces : {false, true}) {
+    CProgramStream second(0);
+    bool written = false;
+    const auto writeNew = [&] {
+      second.Append("NEW\n");
+      written = true;
+    };
+    if (inPieces) {
+      EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str(), writeNew));
+      EXPECT_FALSE(written) << "nothing is made for a file that cannot be replaced";
+    } else {
+      writeNew();
+      EXPECT_FALSE(second.SaveToFile(PathOf("p.QEN").c_str()));
+    }
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << inPieces;
+    EXPECT_EQ(Contents(PathOf("p.QEN")), "OLD\n") << inPieces;
+  }
   ASSERT_TRUE(SetFileAttributes(PathOf("p.QEN").c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 

@@ -30,7 +30,11 @@ std::string ClassKey(LPCSTR name) {
 
 bool IsTopLevel(DWORD style) { return !(style & WS_CHILD); }
 
-bool IsFramed(DWORD style) { return IsTopLevel(style) && (style & WS_CAPTION) == WS_CAPTION; }
+// An overlapped window always has a title bar, whatever its style leaves out; a pop-up only when its
+// style asks for a caption.
+bool IsFramed(DWORD style) {
+  return IsTopLevel(style) && ((style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP));
+}
 
 // Top-level windows with a caption get the window manager's frame; popups and children draw a
 // one-pixel border of their own when asked for one.
@@ -246,8 +250,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   }
   const bool child = style & WS_CHILD;
   if (child && !IsWindow(parent)) return nullptr;
-  // An overlapped window always has a title bar, whatever its style leaves out.
-  if (!child && !(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) {
     width = 640;

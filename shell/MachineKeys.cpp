@@ -6,6 +6,7 @@
 #include "framework/TMessagePump.h"
 #include "platform/Cursor.h"
 #include "platform/Handles.h"
+#include "platform/Keyboard.h"
 #include "platform/Sync.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
@@ -69,7 +70,14 @@ void MachineKeyHost::StopWorkerThreads() { GetWorkerThreads().Stop(); }
 void MachineKeyHost::SignalPositionEvent() { GetSlave().SignalPositionEvent(); }
 void MachineKeyHost::ClearSyncUp() { GetSlave().ClearSyncUp(); }
 void MachineKeyHost::Pause(DWORD milliseconds) { Sleep(milliseconds); }
-void MachineKeyHost::ParkCursor() { SetCursorPos(650, 490); }
+void MachineKeyHost::ParkCursor() {
+  // Without a window manager the keys go to the window under the pointer: the window that has the
+  // keyboard keeps it when the pointer is parked outside the control.
+  HWND keeper = GetFocus();
+  if (keeper == nullptr) keeper = GetMainWindow().Frame.GetHwnd();
+  SetCursorPos(650, 490);
+  if (keeper != nullptr) SetFocus(keeper);
+}
 void MachineKeyHost::ClearAbortCode() { GetSlave().SetMAbortFromServo(0); }
 int MachineKeyHost::GetInputIconType() { return GetMainWindow().InputLine.GetIconType(); }
 void MachineKeyHost::SetInputIcon(int type) { GetMainWindow().InputLine.SetIcon(type); }

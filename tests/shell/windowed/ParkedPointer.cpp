@@ -1,0 +1,85 @@
+// On a desktop larger than the control, with no window manager, the keys go to the window under the
+// pointer: Esc parks the pointer outside the main window, and the keys typed next must still arrive.
+// A program of its own, since one test program keeps one display size.
+
+#include "board/BoardClock.h"
+#include "board/Slave.h"
+#include "shell/CConfig.h"
+#include "shell/MachineKeys.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/Screenshot.h"
+#include "tests/widgets/gui/PrivateMachineFolder.h"
+#include "widgets/MainWindow.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+class InstantClock : public BoardClock {
+ public:
+  void Sleep(DWORD milliseconds) override { now += milliseconds; }
+  DWORD GetTickCount() override { return now; }
+
+ private:
+  DWORD now = 0;
+};
+
+class ParkedPointerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qen::test::UsePrivateMachineFolder();
+    setenv("QEN_INSTALL_DIR", QEN_INSTALL_DIR, 0);
+    qen::test::StartDisplay(1024, 768);
+    static InstantClock clock;
+    GetSlave().SetClock(clock);
+    GetSlave().InitEmulatedBlock();
+    GetConfig();
+  }
+};
+
+// Waits for the key typed last, the other messages dispatched; true when it reached the program.
+bool KeyArrives(BYTE key) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    MSG msg{};
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == key) return true;
+    DispatchMessage(&msg);
+  }
+  return false;
+}
+
+TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOutsideTheWindow) {
+  CMainWindow& main = GetMainWindow();
+  main.Frame.Show();
+  const HWND frame = main.Frame.GetHwnd();
+  // Shown on the screen, not only marked visible: the window under the pointer gets the keys.
+  ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::Screenshot(RECT{100, 100, 101, 101}).Pixel(0, 0) != 0; }));
+  // A box that had the keyboard and is gone leaves it to whatever window lies under the pointer.
+  HWND box = CreateWindowEx(0, "STATIC", "box", WS_POPUP | WS_VISIBLE, 200, 200, 100, 50, nullptr, nullptr, nullptr,
+                            nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::Screenshot(RECT{250, 225, 251, 226}).Pixel(0, 0) != 0; }));
+  SetFocus(box);
+  DestroyWindow(box);
+  SetCursorPos(100, 100);
+  qen::test::TypeKey('A');
+  ASSERT_TRUE(KeyArrives('A')) << "with the pointer over the window";
+
+  HandleMachineKey(27);
+  POINT parked{};
+  GetCursorPos(&parked);
+  RECT window{};
+  GetWindowRect(frame, &window);
+  ASSERT_FALSE(PtInRect(&window, parked)) << "the pointer left the window";
+
+  qen::test::TypeKey('B');
+  EXPECT_TRUE(KeyArrives('B')) << "the key after Esc is not lost";
+}
+
+}  // namespace

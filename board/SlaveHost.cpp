@@ -1,8 +1,8 @@
 #include "board/SlaveHost.h"
 
 #include "board/SysStat.h"
-#include "events/LanguageText.h"
 #include "framework/CErrorLog.h"
+#include "framework/LanguageText.h"
 
 void LogBoardLine(const char* line) { ErrorLog.Log(line); }
 

@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/MachineDisplay.h"
 #include "board/Slave.h"
-#include "events/ProgramDoc.h"
+#include "framework/TempDrive.h"
 #include "framework/VersionText.h"
 #include "geometry/GeoPosition.h"
 #include "platform/Files.h"
 #include "platform/Sync.h"
-#include "run/PreprocessProgram.h"
-#include "shell/CConfig.h"
-#include "shell/ProductSwitch.h"
-#include "shell/ScreenGraph.h"
-#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -25,9 +21,6 @@ CBitFlagCounter& StopFlagCounter() {
 
 constexpr int kMaxTool = 99;
 
-// The main window is built on the GUI thread after the platform layer is up; before that (and in
-// programs and tests without a window) only the status object and the board change.
-CMainWindow* ShownMainWindow() { return MainWindowExists() ? &GetMainWindow() : nullptr; }
 
 }  // namespace
 
@@ -99,49 +92,23 @@ int SysStat::GetMaxFeed() const { return GetSlave().GetMaxFeed(); }
 void SysStat::SetMetric() {
   metric = 1;
   GetSlave().MetricDisplayModeOn();
-  if (CMainWindow* window = ShownMainWindow()) window->ShowMetricUnits();
+  if (CMachineDisplay* display = GetMachineDisplay()) display->ShowUnits(true);
 }
 
 void SysStat::SetInch() {
   metric = 0;
   GetSlave().InchDisplayModeOn();
-  if (CMainWindow* window = ShownMainWindow()) window->ShowInchUnits();
+  if (CMachineDisplay* display = GetMachineDisplay()) display->ShowUnits(false);
 }
 
 void SysStat::ToggleUnits() {
   if (IsMetric()) SetInch();
   else SetMetric();
-  if (CMainWindow* window = ShownMainWindow()) window->BigDro.Draw();
+  if (CMachineDisplay* display = GetMachineDisplay()) display->RedrawDro();
 }
 
 void SysStat::ToggleDroAbsInc() {
-  if (CMainWindow* window = ShownMainWindow()) window->BigDro.ToggleAllAbsInc();
-}
-
-void SysStat::SwitchProductFamily() {
-  CConfig& config = GetConfig();
-  const int model = CounterpartFamilyModel(config.GetModel().Edition);
-  if (model != 0) config.ProductID = model;
-  config.ApplyModel(0);
-}
-
-void SysStat::SwitchMillLathe() {
-  GetCurrentDoc().Reset("0");
-  CConfig& config = GetConfig();
-  const MillLatheSwitch next = CounterpartMillLatheModel(config.GetModel().Edition);
-  if (next.model != 0) {
-    config.ProductID = next.model;
-    // The mode goes first: applying the model sets the axis mode of the machine kind it finds.
-    MachineMode = next.machineMode;
-  }
-  config.ApplyModel(0);
-  if (config.IsLathe()) {
-    BuildLatheScreenGraph(MainScreenTable);
-  } else {
-    if (!config.IsMill()) MachineMode = 1;
-    BuildMillScreenGraph(MainScreenTable);
-  }
-  if (CMainWindow* window = ShownMainWindow()) window->BigDro.RebuildAxes();
+  if (CMachineDisplay* display = GetMachineDisplay()) display->ToggleDroAbsInc();
 }
 
 void SysStat::RequestStop() {
@@ -189,10 +156,7 @@ void SysStat::NoteActivity() {
 }
 
 void SysStat::ShowAxisModeText() {
-  CMainWindow* window = ShownMainWindow();
-  if (window == nullptr) return;
-  if (IsTwoAxisMill()) window->ShowTwoAxisMode();
-  else window->ShowThreeAxisMode();
+  if (CMachineDisplay* display = GetMachineDisplay()) display->ShowAxisMode(IsTwoAxisMill());
 }
 
 void SysStat::SetMachineMode(int mode) {
@@ -229,12 +193,7 @@ void SysStat::SetFeedOverride(int percent) {
   const int clamped = std::clamp(percent, 1, 150);
   feedOverride = clamped;
   GetSlave().SetFeedrateOverride(clamped);
-  CMainWindow* window = ShownMainWindow();
-  if (window == nullptr) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", clamped);
-  window->FeedStrip.GetField(COverrideStrip::eOverrideValue).SetTextA(text, TRANSPARENT);
-  window->FeedStrip.SetBar(clamped);
+  if (CMachineDisplay* display = GetMachineDisplay()) display->ShowFeedOverride(clamped);
 }
 
 void SysStat::IncreaseFeedOverride(int step) { SetFeedOverride(feedOverride > 9 ? feedOverride + step : 10); }
@@ -267,15 +226,22 @@ int SysStat::SetStonewall(double* x, double* y, double* z) {
 
 void SysStat::SelectProgram(int slot) { programSlot = slot; }
 
-CProgramDoc& SysStat::GetCurrentDoc() const { return GetProgramDoc(programSlot); }
+void SysStat::SetFixtureUseSource(std::function<bool()> source) {
+  std::lock_guard<std::mutex> guard(fixtureUseLock);
+  fixtureUseSource = std::move(source);
+}
 
-bool IsCurrentProgramEmpty() { return GetSysStat().GetCurrentDoc().events.Count() == 0; }
+bool SysStat::ProgramUsesFixtures() const {
+  std::lock_guard<std::mutex> guard(fixtureUseLock);
+  return fixtureUseSource && fixtureUseSource();
+}
 
 int SysStat::SetTool(int tool) {
   if (tool < 1 || tool > kMaxTool) return 1;
   const CToolRecord& record = toolTable.GetRecord(tool);
   currentTool = tool;
-  if (CMainWindow* window = ShownMainWindow(); window != nullptr && !IsRunActive()) window->ShowToolNumber(tool);
+  CMachineDisplay* display = GetMachineDisplay();
+  if (display != nullptr && !IsRunActive()) display->ShowToolNumber(tool);
   if (IsLathe())
     SetAxisOffsets(-(record.GetXOffset() + record.GetXMod()), -(record.GetZOffset() + record.GetZMod()), 0.0);
   else
@@ -285,17 +251,17 @@ int SysStat::SetTool(int tool) {
 
 void SysStat::SetAxisOffsets(double x, double y, double z) {
   CSlave& board = GetSlave();
-  CMainWindow* window = ShownMainWindow();
+  CMachineDisplay* display = GetMachineDisplay();
   if (IsLathe()) {
     double nx = 0.0;
     double nz = 0.0;
     GetToolNoseOffset(&nx, &nz, currentTool);
     const int kind = GetToolKind(currentTool);
     if (kind == 5 || kind == 12) nx = 0.0;
-    if (window != nullptr) window->BigDro.SetOffsets(x + nx, y + nz, z);
+    if (display != nullptr) display->SetDroOffsets(x + nx, y + nz, z);
     board.SetToolDiameterOffsetForCss(-x - nx);
-  } else if (window != nullptr) {
-    window->BigDro.SetOffsets(x, y, z);
+  } else if (display != nullptr) {
+    display->SetDroOffsets(x, y, z);
   }
   board.SetXOffset(x);
   board.SetYOffset(y);
@@ -339,7 +305,7 @@ void SysStat::GetPathNoseOffset(double* nx, double* nz, int tool) { NoseOffset(n
 
 void SysStat::GetFixtureOffset(double* x, double* y, double* z, int fixture) {
   *x = *y = *z = 0.0;
-  if (GetCurrentDoc().USE_FIXTURE == 0 || fixture < 1 || fixture > 6) return;
+  if (!ProgramUsesFixtures() || fixture < 1 || fixture > 6) return;
   const COffsetRecord& record = fixtureTable.GetRecord(fixture);
   *x = record.GetXOffset();
   *y = record.GetYOffset();
@@ -375,10 +341,10 @@ int SysStat::GetRefPosition(double* x, double* y, double* z) {
   *z = GetReference(RefZ) - GetSlave().GetZOffset();
   if (IsLatheModel()) {
     // With gang tooling the X reference is where the machine stands.
-    if (CMainWindow* window = ShownMainWindow(); window != nullptr && toolMode == 1) {
+    if (CMachineDisplay* display = GetMachineDisplay(); display != nullptr && toolMode == 1) {
       double machineY = 0.0;
       double machineZ = 0.0;
-      window->BigDro.GetPositions(*x, machineY, machineZ);
+      display->GetDroPositions(*x, machineY, machineZ);
     }
     double nx = 0.0;
     double nz = 0.0;

@@ -3,16 +3,16 @@
 // event and worker thread.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
+#include "board/OffsetTable.h"
+#include "board/ToolTable.h"
 #include "platform/WinTypes.h"
-#include "run/OffsetTable.h"
-#include "run/ToolTable.h"
 
 class CGeoPosition;
 class CGeoVec3;
-class CProgramDoc;
 
 // 1 mill 3-axis, 2 mill 2-axis, 3 lathe, 4 lathe of the second family.
 extern int MachineMode;
@@ -74,9 +74,6 @@ public:
   static bool IsMachineMode2() { return MachineMode == 2; }
   static bool IsTwoAxisMill() { return !IsLathe() && MachineMode == 2; }
   static int GetMachineMode() { return MachineMode; }
-  // The init screen's test keys: the other product family, or the other machine kind of this one.
-  void SwitchProductFamily();
-  void SwitchMillLathe();
 
   // Units and display. Each change tells the board and, once it exists, the main window.
   bool IsMetric() const { return metric != 0; }
@@ -138,7 +135,10 @@ public:
   // Program and run flags.
   void SelectProgram(int slot);
   int GetProgramSlot() const { return programSlot; }
-  CProgramDoc& GetCurrentDoc() const;
+  // Whether the program in the selected slot works with fixture offsets; the program documents say it
+  // once they exist.
+  bool ProgramUsesFixtures() const;
+  void SetFixtureUseSource(std::function<bool()> source);
   bool IsRunActive() const { return runActive != 0; }
   void SetRunActive() { runActive = 1; }
   void ClearRunActive() {
@@ -272,9 +272,8 @@ private:
   std::atomic<unsigned char> shuttingDown{0};
   std::atomic<int> currentFixture{1};
   ProductModel productModel;
+  mutable std::mutex fixtureUseLock;
+  std::function<bool()> fixtureUseSource;
 };
-
-// The current program document has no events.
-bool IsCurrentProgramEmpty();
 
 SysStat& GetSysStat();

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
-#include "events/LanguageText.h"
+#include "framework/LanguageText.h"
 #include "geometry/GeoVec3.h"
 
 namespace {
-constexpr double kInchPerMm = 0.03937007874015748;
-constexpr double kMmPerInch = 25.4;
 
 struct FormatRow {
   int metricTextId;

@@ -1,14 +1,14 @@
 #include "board/WorkerThreadHost.h"
 
+#include "board/MachineDisplay.h"
 #include "board/SlaveHost.h"
 #include "board/SysStat.h"
+#include "platform/Handles.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
-#include "platform/Handles.h"
-#include "platform/Time.h"
 #include "platform/Sync.h"
+#include "platform/Time.h"
 #include "platform/WindowTypes.h"
-#include "widgets/MainWindow.h"
 
 void WorkerThreadHost::PostKey(int key) {
   if (mainWindow) PostMessage(mainWindow, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
@@ -32,30 +32,31 @@ bool WorkerThreadHost::WaitModeKey(DWORD milliseconds) {
   return WaitForSingleObject(modeKey.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
-bool WorkerThreadHost::IsDroDistanceToGo() { return MainWindowExists() && GetMainWindow().BigDro.IsDistanceToGo(); }
+bool WorkerThreadHost::IsDroDistanceToGo() {
+  CMachineDisplay* display = GetMachineDisplay();
+  return display != nullptr && display->IsDroDistanceToGo();
+}
 
 void WorkerThreadHost::UpdateDro(const double targets[3], const double positions[3]) {
-  if (!MainWindowExists()) return;
-  CBigDroWindow& dro = GetMainWindow().BigDro;
-  dro.SetTargets(targets[0], targets[1], targets[2]);
-  dro.SetPositions(positions[0], positions[1], positions[2]);
+  if (CMachineDisplay* display = GetMachineDisplay()) display->UpdateDro(targets, positions);
 }
 
 void WorkerThreadHost::GetDroMachinePosition(double position[3]) {
   position[0] = position[1] = position[2] = 0;
-  if (MainWindowExists()) GetMainWindow().BigDro.GetPositions(position[0], position[1], position[2]);
+  if (CMachineDisplay* display = GetMachineDisplay()) display->GetDroPositions(position[0], position[1], position[2]);
 }
 
 void WorkerThreadHost::SetDroDisplayOffsets(const double offsets[3]) {
-  if (MainWindowExists()) GetMainWindow().BigDro.SetDisplayOffsets(offsets[0], offsets[1], offsets[2]);
+  if (CMachineDisplay* display = GetMachineDisplay()) display->SetDroDisplayOffsets(offsets);
 }
 
-bool WorkerThreadHost::IsRunTimeCounting() { return MainWindowExists() && GetMainWindow().RunTimeCounting != 0; }
+bool WorkerThreadHost::IsRunTimeCounting() {
+  CMachineDisplay* display = GetMachineDisplay();
+  return display != nullptr && display->IsRunTimeCounting();
+}
 
 void WorkerThreadHost::DecreaseRunTime(double seconds) {
-  if (!MainWindowExists()) return;
-  CMainWindow& main = GetMainWindow();
-  main.ShowRunTime(main.RunTimeLeft - seconds, GetSysStat().GetFeedOverride());
+  if (CMachineDisplay* display = GetMachineDisplay()) display->DecreaseRunTime(seconds, GetSysStat().GetFeedOverride());
 }
 
 int WorkerThreadHost::GetLampStates() { return 0; }
@@ -64,7 +65,7 @@ void WorkerThreadHost::ScreensaverOn() {}
 void WorkerThreadHost::ScreensaverOff() {}
 void WorkerThreadHost::NoteForegroundWindow() {
   foreground = GetForegroundWindow();
-  if (!mainWindow && MainWindowExists()) mainWindow = GetMainWindow().Frame.GetHwnd();
+  if (CMachineDisplay* display = GetMachineDisplay(); !mainWindow && display != nullptr) mainWindow = display->GetWindow();
   if (!mainWindow) mainWindow = foreground;
 }
 

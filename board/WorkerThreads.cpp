@@ -3,7 +3,6 @@
 #include "board/Slave.h"
 #include "board/StatusWatcher.h"
 #include "board/SysStat.h"
-#include "events/ProgramDoc.h"
 #include "platform/Handles.h"
 #include "platform/Sync.h"
 #include "platform/Threads.h"
@@ -136,7 +135,7 @@ void DroUpdater::ShowPosition(const double position[3]) {
       targets[2] -= slave.GetZOffset();
     }
   }
-  if (status.GetCurrentDoc().USE_FIXTURE != 0) {
+  if (status.ProgramUsesFixtures()) {
     double offsets[3];
     status.GetFixtureOffset(&offsets[0], &offsets[1], &offsets[2], status.GetFixture());
     for (double& offset : offsets) offset = -offset;

@@ -22,12 +22,14 @@ function(qen_add_library name)
 endfunction()
 
 # qen_add_test(name SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program whose cases CTest lists
-# one by one. Tests run with the source tree and the installation folder known to them.
+# one by one. Tests run with the source tree and the installation folder known to them, each process on
+# a machine root of its own (tests/support/OwnMachine.cpp).
 function(qen_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:qen_own_machine>)
   target_compile_definitions(${name} PRIVATE
     QEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QEN_INSTALL_DIR="${QEN_INSTALL_DIR}")
   set(properties ENVIRONMENT "QEN_INSTALL_DIR=${QEN_INSTALL_DIR}")

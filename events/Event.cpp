@@ -2,10 +2,10 @@
 
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
-#include "events/LanguageText.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
+#include "framework/LanguageText.h"
 #include "framework/TString.h"
 
 namespace {
@@ -113,7 +113,7 @@ bool CEvent::WriteRecord(CProgramStream& stream) {
 }
 
 void CEvent::AddBaseEditFields(EditFieldList& list) {
-  const CProgramDoc& program = GetSysStat().GetCurrentDoc();
+  const CProgramDoc& program = CurrentProgramDoc();
   if (program.USE_AUX != 0) {
     list.Add(&AUXBEG);
     list.Add(&AUXEND);

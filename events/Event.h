@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "events/EventField.h"
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/solver/OvuSolverEvent.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 

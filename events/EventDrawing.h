@@ -2,8 +2,8 @@
 // The OpenGL pieces the events draw their points and approach markers with, beside the part view's
 // styled lines and arcs (which the view may gather into its batch).
 
-#include "shell/graphics/DrawPrimitives.h"
-#include "shell/graphics/EventDrawStyle.h"
+#include "drawing/DrawPrimitives.h"
+#include "drawing/EventDrawStyle.h"
 
 // glColor3d of a colour 0x00BBGGRR.
 void SetEventColour(int colour);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "board/SysStat.h"
+#include "board/StatusFacts.h"
 #include "events/KeywordTable.h"
-#include "events/LanguageText.h"
 #include "events/NumberText.h"
+#include "framework/LanguageText.h"
 
 namespace {
 constexpr double kFeetPerMetre = 3.280839895013123;
@@ -15,7 +15,7 @@ constexpr double kCompareTolerance = 1e-6;
 constexpr double kLatheMaxFeedPerRevInch = 2.541;
 
 // A surface speed is shown in feet per minute on a lathe of mode 3 while the control shows inches.
-bool ShowsFeetPerMinute(int kind) { return kind == 1 && MachineMode == 3 && !GetSysStat().IsMetric(); }
+bool ShowsFeetPerMinute(int kind) { return kind == 1 && GetStatusFacts().GetMachineMode() == 3 && !GetStatusFacts().IsMetric(); }
 
 int CompareValues(double a, double b) {
   if (std::fabs(a - b) < kCompareTolerance) return 0;
@@ -113,22 +113,16 @@ void CEventField::ReadText(CKeywordValue* keyword) {
 CDoubleField::CDoubleField(int promptTextId, int secondTextId, Sign sign, int maxLength, bool comparesUnitKind)
     : CEventField(promptTextId, secondTextId), sign(sign), maxLength(maxLength), comparesUnitKind(comparesUnitKind) {}
 
-double CDoubleField::ToDisplay(double stored) const {
-  GetSysStat().MmToDisplay(&stored);
-  return stored;
-}
+double CDoubleField::ToDisplay(double stored) const { return GetStatusFacts().MmToDisplay(stored); }
 
-double CDoubleField::FromDisplay(double shown) const {
-  GetSysStat().DisplayToMm(&shown);
-  return shown;
-}
+double CDoubleField::FromDisplay(double shown) const { return GetStatusFacts().DisplayToMm(shown); }
 
-int CDoubleField::DisplayDecimals() const { return GetSysStat().IsMetric() ? 3 : 4; }
+int CDoubleField::DisplayDecimals() const { return GetStatusFacts().IsMetric() ? 3 : 4; }
 
 std::string CDoubleField::GetText() { return FormatFixed(ToDisplay(value), DisplayDecimals()); }
 
 std::string CDoubleField::GetFileText() {
-  return FormatFixed(ToDisplay(value), GetSysStat().IsMetric() ? 6 : 7);
+  return FormatFixed(ToDisplay(value), GetStatusFacts().IsMetric() ? 6 : 7);
 }
 
 bool CDoubleField::ParseEntry(const char* text, double& shown) const {
@@ -149,8 +143,8 @@ bool CDoubleField::SetText(const char* text) {
 
 const char* CDoubleField::GetAltText() {
   double shown = altValue;
-  GetSysStat().MmToDisplay(&shown);
-  altTextBuffer = FormatFixed(shown, GetSysStat().IsMetric() ? 3 : 4);
+  shown = GetStatusFacts().MmToDisplay(shown);
+  altTextBuffer = FormatFixed(shown, GetStatusFacts().IsMetric() ? 3 : 4);
   return altTextBuffer.c_str();
 }
 
@@ -159,7 +153,7 @@ bool CDoubleField::SetAltText(const char* text) {
   double parsed = 0.0;
   char next = 0;
   if (ScanDoubleAndChar(text, parsed, next) != 1) return false;
-  GetSysStat().DisplayToMm(&parsed);
+  parsed = GetStatusFacts().DisplayToMm(parsed);
   altValue = parsed;
   return true;
 }
@@ -212,7 +206,7 @@ double CSpeedField::FromDisplay(double shown) const {
 }
 
 int CSpeedField::PromptThatApplies() const {
-  if (MachineMode == 3 && IsEntered()) return unitKind == 1 ? surfacePromptTextId : rpmPromptTextId;
+  if (GetStatusFacts().GetMachineMode() == 3 && IsEntered()) return unitKind == 1 ? surfacePromptTextId : rpmPromptTextId;
   return promptTextId;
 }
 
@@ -232,12 +226,12 @@ CFeedField::CFeedField(int promptTextId, int secondTextId)
     : CDoubleField(promptTextId, secondTextId, Sign::NotNegative, 6, true) {}
 
 int CFeedField::DisplayDecimals() const {
-  if (unitKind == 1 && MachineMode == 3) return 4;
-  return GetSysStat().IsMetric() ? 0 : 1;
+  if (unitKind == 1 && GetStatusFacts().GetMachineMode() == 3) return 4;
+  return GetStatusFacts().IsMetric() ? 0 : 1;
 }
 
 bool CFeedField::IsEntryAcceptable(const char* text, int key) {
-  if (MachineMode == 3 && key == kEnterKey) {
+  if (GetStatusFacts().GetMachineMode() == 3 && key == kEnterKey) {
     double shown = 0.0;
     if (ParseEntry(text, shown) && FromDisplay(shown) > kLatheMaxFeedPerRevInch) return false;
   }
@@ -276,7 +270,7 @@ int CIntegerField::Compare(CEventField& other) {
 CUIntField::CUIntField(int promptTextId, int secondTextId)
     : CIntegerField(promptTextId, secondTextId, 1, "0123456789") {}
 
-int CUIntField::GetMaxInputLength() const { return GetSysStat().IsMetric() ? 5 : 4; }
+int CUIntField::GetMaxInputLength() const { return GetStatusFacts().IsMetric() ? 5 : 4; }
 
 CChoiceField::CChoiceField(int promptTextId, int secondTextId, int initialValue, const char* allowedChars)
     : CIntegerField(promptTextId, secondTextId, initialValue, allowedChars) {}
@@ -303,12 +297,12 @@ CDrillKindField::CDrillKindField(int promptTextId, int secondTextId)
     : CChoiceField(promptTextId, secondTextId, 1, "123") {}
 
 std::string CDrillKindField::GetText() {
-  if (!GetSysStat().HasSpindleOutput() && value == 3) value = 1;
+  if (!GetStatusFacts().HasSpindleOutput() && value == 3) value = 1;
   return CChoiceField::GetText();
 }
 
 void CDrillKindField::GetAllowedChars(std::string& out) const {
-  out = GetSysStat().HasSpindleOutput() ? "123" : "12";
+  out = GetStatusFacts().HasSpindleOutput() ? "123" : "12";
 }
 
 CAuxCodeField::CAuxCodeField(int promptTextId, int secondTextId)
@@ -339,7 +333,7 @@ std::string CAuxCodeField::GetText() {
   return text;
 }
 
-void CAuxCodeField::GetAllowedChars(std::string& out) const { out = SysStat::IsLathe() ? "01" : "01234"; }
+void CAuxCodeField::GetAllowedChars(std::string& out) const { out = GetStatusFacts().IsLathe() ? "01" : "01234"; }
 
 CFixtureField::CFixtureField(int promptTextId, int secondTextId)
     : CIntegerField(promptTextId, secondTextId, 0, "123456") {}

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
-#include "events/LanguageText.h"
 #include "events/ModalState.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
+#include "framework/LanguageText.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPosition.h"
@@ -22,13 +23,13 @@ constexpr double kZPassRetract = 0.508;
 constexpr double kPi = 3.14159265358979323846;
 
 double ToDisplay(double mm) {
-  GetSysStat().MmToDisplay(&mm);
+  mm = GetStatusFacts().MmToDisplay(mm);
   return mm;
 }
 
-CProgramDoc& Program() { return GetSysStat().GetCurrentDoc(); }
+CProgramDoc& Program() { return CurrentProgramDoc(); }
 
-bool UsesFixtures() { return Program().USE_FIXTURE != 0 && GetSysStat().IsMillModel(); }
+bool UsesFixtures() { return Program().USE_FIXTURE != 0 && GetStatusFacts().IsMillModel(); }
 
 void AppendXYZ(TString& stream, const double point[3]) {
   stream.Append(" X").AppendDouble(point[0]).Append(" Y").AppendDouble(point[1]).Append(" Z").AppendDouble(point[2]);
@@ -44,7 +45,7 @@ void PointToDisplay(const double in[3], double out[3]) {
 }
 
 void WriteFeedKind(CModalState& modal, TString& stream) {
-  if (!GetSysStat().HasSpindleOutput() || modal.end.feedKind.value == modal.previous.feedKind.value) return;
+  if (!GetStatusFacts().HasSpindleOutput() || modal.end.feedKind.value == modal.previous.feedKind.value) return;
   stream.Append(modal.end.feedKind.value == 1 ? "G99\n" : "G98\n");
 }
 
@@ -57,7 +58,7 @@ bool WriteFeedWord(TString& stream, double feed) {
 
 double SpeedForMode(const CModalSnapshot& snapshot) {
   double speed = snapshot.spindleSpeed.value;
-  if (snapshot.speedKind.value == 1 && !GetSysStat().IsMetric()) speed *= kFeetPerMetre;
+  if (snapshot.speedKind.value == 1 && !GetStatusFacts().IsMetric()) speed *= kFeetPerMetre;
   return speed;
 }
 
@@ -78,7 +79,7 @@ void WriteSpindleSpeed(CModalState& modal, TString& stream, bool force) {
 }
 
 bool WriteSpindleModePrefix(CModalState& modal, TString& stream) {
-  if (!GetSysStat().HasSpindleOutput()) return false;
+  if (!GetStatusFacts().HasSpindleOutput()) return false;
   const double previous = SpeedForMode(modal.previous);
   const double end = SpeedForMode(modal.end);
   if (modal.previous.speedKind.value != modal.end.speedKind.value) {
@@ -253,7 +254,7 @@ void CEvent::WriteApproachMove(CModalState& modal, TString& stream, double zRapi
   WriteSpindleSpeed(modal, stream, true);
   if (compensationCode != 0) stream.Append("G").AppendInt(compensationCode).Append("\n");
   WriteRapidMove(modal, stream, x, y, zRapid);
-  if (SysStat::IsTwoAxisMill() && !GetSysStat().IsTrialRun()) stream.Append("M00 (Set Z)\n");
+  if (GetStatusFacts().IsTwoAxisMill() && !GetStatusFacts().IsTrialRun()) stream.Append("M00 (Set Z)\n");
   if (z != zRapid) WriteFeedMove(modal, stream, feed, x, y, z, 1);
 }
 
@@ -308,7 +309,7 @@ void CEvent::WriteFeedMoveTo(CModalState& modal, TString& stream, double feed, c
 }
 
 void CEvent::WriteFeedMove(CModalState& modal, TString& stream, double feed, double x, double y, double z, int) {
-  const bool twoAxis = SysStat::IsTwoAxisMill();
+  const bool twoAxis = GetStatusFacts().IsTwoAxisMill();
   const double travelX = std::fabs(x - modal.lastWritten.x);
   const double travelY = std::fabs(y - modal.lastWritten.y);
   modal.lastWritten.SetXYZ(x, y, z);

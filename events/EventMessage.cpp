@@ -3,12 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "board/SysStat.h"
-#include "events/LanguageText.h"
 #include "framework/CErrorLog.h"
+#include "framework/LanguageText.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
-#include "widgets/ErrorMessage.h"
-#include "widgets/MainWindow.h"
 
 namespace {
 std::function<void(int, int, int)>& Sink() {
@@ -16,8 +13,9 @@ std::function<void(int, int, int)>& Sink() {
   return sink;
 }
 
-bool OnGuiThread() {
-  return GetWindowThreadProcessId(GetMainWindow().Frame.GetHwnd(), nullptr) == GetCurrentThreadId();
+std::function<void(int, int, int)>& Window() {
+  static std::function<void(int, int, int)> window;
+  return window;
 }
 }  // namespace
 
@@ -26,26 +24,21 @@ void ShowEventMessage(int kind, int textId, int number) {
     Sink()(kind, textId, number);
     return;
   }
-  if (!MainWindowExists()) {
-    std::string line = "MESSAGE " + std::to_string(textId);
-    if (number >= 0) line += " EVENT " + std::to_string(number);
-    line += ": " + LanguageText(textId) + "\n";
-    ErrorLog.LogText(line.c_str());
+  if (Window()) {
+    Window()(kind, textId, number);
     return;
   }
-  if (!OnGuiThread()) {
-    // A box belongs to the GUI thread; the key loop shows it after its next key.
-    GetSysStat().PostPendingMessage(kind, textId);
-    return;
-  }
-  if (number < 0) {
-    CErrorMessage box(kind, textId);
-  } else {
-    CErrorMessage box(kind, textId, number);
-  }
+  std::string line = "MESSAGE " + std::to_string(textId);
+  if (number >= 0) line += " EVENT " + std::to_string(number);
+  line += ": " + LanguageText(textId) + "\n";
+  ErrorLog.LogText(line.c_str());
 }
 
 void SetEventMessageSink(std::function<void(int, int, int)> sink) { Sink() = std::move(sink); }
+
+void SetEventMessageWindow(std::function<void(int, int, int)> window) { Window() = std::move(window); }
+
+bool EventScreensShown() { return static_cast<bool>(Window()); }
 
 void InstallToolPathMessages() {
   SetToolPathMessageReporter([](int number, int eventNumber, int kind) { ShowEventMessage(kind, number, eventNumber); });

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/NumberText.h"
@@ -32,7 +33,7 @@ ProgramDocServices& GetProgramDocServices() {
 }
 
 CProgramDoc::CProgramDoc()
-    : headerOptions(GetSysStat().IsLatheModel() ? kLatheHeaderOptions : kMillHeaderOptions) {
+    : headerOptions(GetStatusFacts().IsLatheModel() ? kLatheHeaderOptions : kMillHeaderOptions) {
   Reset("0");
 }
 
@@ -43,9 +44,19 @@ CProgramDoc::~CProgramDoc() {
 
 CProgramDoc& GetProgramDoc(int slot) {
   static std::array<CProgramDoc, kSlotCount> documents;
+  // The status object asks the selected document whether fixture offsets apply, once there are documents.
+  static const bool toldStatus = [] {
+    GetSysStat().SetFixtureUseSource([] { return CurrentProgramDoc().USE_FIXTURE != 0; });
+    return true;
+  }();
+  (void)toldStatus;
   if (slot < 0 || slot >= kSlotCount) slot = 0;
   return documents[slot];
 }
+
+CProgramDoc& CurrentProgramDoc() { return GetProgramDoc(GetSysStat().GetProgramSlot()); }
+
+bool IsCurrentProgramEmpty() { return CurrentProgramDoc().events.Count() == 0; }
 
 void CProgramDoc::Reset(const char* newName) {
   const int count = events.Count();

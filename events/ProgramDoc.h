@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "events/EventList.h"
 #include "events/ModalState.h"
+#include "framework/EventList.h"
 
 class CEvent;
 class CProgramStream;
@@ -92,6 +92,10 @@ private:
 
 // Slots 0 to 4; any other slot gives slot 0.
 CProgramDoc& GetProgramDoc(int slot);
+// The document of the slot the status object has selected.
+CProgramDoc& CurrentProgramDoc();
+// The current program document has no events.
+bool IsCurrentProgramEmpty();
 
 // Keeps the subprogram events' ranges right before an event is inserted as number n (1-based).
 bool RenumberSubEventRanges(EventList& list, int n);

@@ -3,18 +3,19 @@
 #include <optional>
 #include <string>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/EventFactory.h"
+#include "events/EventMessage.h"
 #include "events/KeywordTable.h"
-#include "events/ProgressWindow.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/ProgramText.h"
+#include "events/ProgressWindow.h"
 #include "events/RecordReader.h"
 #include "framework/CErrorLog.h"
 #include "framework/TStopwatch.h"
-#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
   SysStat& status = GetSysStat();
   // The count shows only where the control shows its screens.
   std::optional<CProgressWindow> progress;
-  if (MainWindowExists()) progress.emplace();
+  if (EventScreensShown()) progress.emplace();
   TStopwatch total, parsing, building, loop;
   total.Start();
   int count = 0;
@@ -254,7 +255,7 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   if (!stream.LoadFromFile(fileName) || !stream.IsText() || !EndsWithSectionEnd(stream.GetText())) return false;
   CRecordReader reader(&stream);
   SetRecordReader(&reader);
-  const bool mill = !GetSysStat().IsLatheModel();
+  const bool mill = !GetStatusFacts().IsLatheModel();
   // A section whose heading is missing is not read: reading from the top would take the header
   // record for a tool or an event.
   int headerCount = 0;

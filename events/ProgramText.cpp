@@ -1,5 +1,6 @@
 // Saving a program document as program text.
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/ProgramDoc.h"
@@ -48,7 +49,7 @@ void CProgramDoc::WriteHeaderOptions(CProgramStream& stream) {
   Line(stream, "USE_COMMENTS\t", USE_COMMENTS != 0 ? 1 : 0);
   Line(stream, "IS_TOOLPATH\t", IS_TOOLPATH != 0 ? 1 : 0);
   Line(stream, "IS_SPINDLEOFF\t", IS_SPINDLEOFF != 0 ? 1 : 0);
-  Line(stream, "EVENT_GROUP\t", SysStat::GetMachineMode());
+  Line(stream, "EVENT_GROUP\t", GetStatusFacts().GetMachineMode());
   Line(stream, "X_HOME\t\t", status.ReferenceValue(1));
   Line(stream, "Y_HOME\t\t", status.ReferenceValue(2));
   Line(stream, "USE_FIXTURE\t\t", USE_FIXTURE);
@@ -142,7 +143,7 @@ bool CProgramDoc::SaveProgram(CProgramStream& stream, const char* fileName) {
     WriteHeaderSection(stream, fileName);
     if (events.Count() > 0) WriteHeaderOptions(stream);
     stream.EndRecord().Append("ENDS\n");
-    if (!GetSysStat().IsLatheModel()) {
+    if (!GetStatusFacts().IsLatheModel()) {
       WriteMillToolTable(stream);
       WriteFixtureTable(stream);
     }

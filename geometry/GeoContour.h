@@ -1,7 +1,7 @@
 #pragma once
 // A contour is an EventList whose nodes each own one CGeoLine or CGeoArc, in the order of travel.
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 
 class CGeoElement;
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoBox.h"
 #include "geometry/GeoElementWords.h"
 #include "geometry/GeoPoint.h"

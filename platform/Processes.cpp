@@ -82,13 +82,10 @@ struct Started {
   DWORD error = ERROR_SUCCESS;
 };
 
-// Starts the program a Windows command line names, with that exact line for its GetCommandLine.
-Started StartProgram(const std::string& programName, const std::string& commandLine, const char* hostFolder,
-                     bool newProcessGroup) {
-  const auto executable = ResolveProgram(programName);
-  if (!executable) return {nullptr, ERROR_FILE_NOT_FOUND};
-  std::vector<std::string> arguments = SplitCommandLine(commandLine);
-  if (arguments.empty()) arguments.push_back(programName);
+// Starts an executable with its arguments in a host folder (null: this program's own); a command line
+// given becomes its GetCommandLine.
+Started SpawnExecutable(const std::string& executable, std::vector<std::string> arguments,
+                        const std::string* commandLine, const char* hostFolder, bool newProcessGroup) {
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -96,7 +93,7 @@ Started StartProgram(const std::string& programName, const std::string& commandL
   for (char** variable = environ; *variable; ++variable) {
     if (std::string_view(*variable).rfind("QEN_COMMAND_LINE=", 0) != 0) environment.emplace_back(*variable);
   }
-  environment.push_back("QEN_COMMAND_LINE=" + commandLine);
+  if (commandLine) environment.push_back("QEN_COMMAND_LINE=" + *commandLine);
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -120,13 +117,23 @@ Started StartProgram(const std::string& programName, const std::string& commandL
   }
   posix_spawnattr_setflags(&attributes, flags);
   pid_t pid = 0;
-  const int result = posix_spawn(&pid, executable->c_str(), &actions, &attributes, argv.data(), envp.data());
+  const int result = posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) return {nullptr, LastErrorFromErrno(result)};
   auto process = std::make_shared<ProcessObject>(pid);
   process->WatchForEnd(process);
   return {process, ERROR_SUCCESS};
+}
+
+// Starts the program a Windows command line names, with that exact line for its GetCommandLine.
+Started StartProgram(const std::string& programName, const std::string& commandLine, const char* hostFolder,
+                     bool newProcessGroup) {
+  const auto executable = ResolveProgram(programName);
+  if (!executable) return {nullptr, ERROR_FILE_NOT_FOUND};
+  std::vector<std::string> arguments = SplitCommandLine(commandLine);
+  if (arguments.empty()) arguments.push_back(programName);
+  return SpawnExecutable(*executable, std::move(arguments), &commandLine, hostFolder, newProcessGroup);
 }
 
 Started StartCommandLine(const std::string& commandLine) {
@@ -234,6 +241,16 @@ HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, L
   const Started started = StartProgram(file, line, directory ? folder.c_str() : nullptr, false);
   if (!started.process) return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(started.error));
   return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(42));
+}
+
+HANDLE StartHostProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                        const char* hostFolder) {
+  Started started = SpawnExecutable(executable, arguments, nullptr, hostFolder, false);
+  if (!started.process) {
+    SetLastError(started.error);
+    return nullptr;
+  }
+  return NewHandle(std::move(started.process));
 }
 
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {

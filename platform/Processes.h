@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct STARTUPINFO {
   DWORD cb;
@@ -53,5 +54,10 @@ std::intptr_t _spawnl(int mode, const char* program, const char* argument0, ...)
 // "open" (or null) of a program with its parameters; above 32 when it started.
 HINSTANCE ShellExecute(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                        INT showCommand);
+// A program of the host computer, not of the installation, by its host path, with its arguments (the
+// first is its name), in a host folder (null: this program's own). A handle to wait on; null when it did
+// not start. Only the service screens start one, by a path from the configuration.
+HANDLE StartHostProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                        const char* hostFolder);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 BOOL TerminateProcess(HANDLE process, UINT exitCode);

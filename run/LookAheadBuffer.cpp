@@ -276,8 +276,8 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
   if (found == Found::Unreadable) return eUnreadable;
   if (found == Found::None || found == Found::Rapid) {
     double to[3] = {lastCompensated[0], lastCompensated[1], target[2]};
-    // A move along Z alone stays on the compensated path; the Part's "P unchanged" before a
-    // rapid would pull the tool back onto the programmed contour.
+    // A move along Z alone stays on the compensated path; leaving P unchanged before a rapid would
+    // pull the tool back onto the programmed contour.
     if (!(found == Found::None ? PointsMatch(target, last) : HasNoLengthXY(line))) {
       Flatten(line, target[2]);
       if (!OffsetLineData(line, radius, side)) return eGeometryFailed;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/DrawPrimitives.h"
 #include "geometry/GeoPoint.h"
 #include "geometry/GeoPosition.h"
 #include "geometry/GeoTolerance.h"
 #include "run/MotionRecords.h"
 #include "run/RecordDraw.h"
-#include "shell/graphics/DrawPrimitives.h"
 
 namespace {
 

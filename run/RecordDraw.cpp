@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "drawing/DrawPrimitives.h"
 #include "geometry/GeoPoint.h"
 #include "geometry/GeoPosition.h"
 #include "run/RunDataRecord.h"
-#include "shell/graphics/DrawPrimitives.h"
 
 namespace {
 

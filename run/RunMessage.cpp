@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
+#include <utility>
+
 #include "framework/CErrorLog.h"
+#include "framework/LanguageText.h"
 #include "framework/TString.h"
-#include "platform/Dialog.h"
-#include "platform/Display.h"
-#include "shell/CConfig.h"
-#include "widgets/ErrorMessage.h"
-#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -20,6 +18,11 @@ void LogUnshown(const char* line) {
 std::function<void(int, const RunLocation&)>& RefusalSink() {
   static std::function<void(int, const RunLocation&)> sink;
   return sink;
+}
+
+RunMessageWindow& Window() {
+  static RunMessageWindow window;
+  return window;
 }
 
 }  // namespace
@@ -35,40 +38,39 @@ void SetRunRefusalSink(std::function<void(int, const RunLocation&)> sink) { Refu
 int ShowRunRefusal(int textId, const RunLocation& where) {
   const std::string place = DescribeLocation(where);
   TString line("Message ");
-  line.AppendInt(textId).Append(" kind 2: ").Append(GetLanguageText(textId));
+  line.AppendInt(textId).Append(" kind 2: ").Append(LanguageText(textId).c_str());
   if (!place.empty()) line.Append(" at ").Append(place.c_str());
   if (RefusalSink()) {
     ErrorLog.LogText(line.GetText());
     RefusalSink()(textId, where);
     return 0;
   }
-  if (!MainWindowExists()) {
+  if (!Window().showRefusal) {
     LogUnshown(line.GetText());
     return 0;
   }
   ErrorLog.LogText(line.GetText());
-  return CErrorMessage(CErrorMessage::eErrorAndEscape, textId, place.c_str()).GetKey();
+  return Window().showRefusal(textId, place.c_str());
 }
 
 int ShowRunMessage(int textId, int number, int kind) {
-  if (!MainWindowExists()) {
-    TString line("Message ");
-    line.AppendInt(textId);
-    if (number != 0) line.Append(" (").AppendInt(number).Append(")");
-    line.Append(" kind ").AppendInt(kind).Append(": ").Append(GetLanguageText(textId));
-    LogUnshown(line.GetText());
-    return 0;
-  }
-  if (number != 0) return CErrorMessage(kind, textId, number).GetKey();
-  return CErrorMessage(kind, textId).GetKey();
+  if (Window().showMessage) return Window().showMessage(textId, number, kind);
+  TString line("Message ");
+  line.AppendInt(textId);
+  if (number != 0) line.Append(" (").AppendInt(number).Append(")");
+  line.Append(" kind ").AppendInt(kind).Append(": ").Append(LanguageText(textId).c_str());
+  LogUnshown(line.GetText());
+  return 0;
 }
 
 void ShowRunTextBox(const char* text, const char* caption) {
-  if (!MainWindowExists()) {
-    TString line(caption);
-    line.Append(": ").Append(text);
-    LogUnshown(line.GetText());
+  if (Window().showTextBox) {
+    Window().showTextBox(text, caption);
     return;
   }
-  MessageBox(GetMainWindow().Frame.GetHwnd(), text, caption, MB_OK);
+  TString line(caption);
+  line.Append(": ").Append(text);
+  LogUnshown(line.GetText());
 }
+
+void SetRunMessageWindow(RunMessageWindow window) { Window() = std::move(window); }

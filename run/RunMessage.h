@@ -4,6 +4,8 @@
 // threads show them; without one (tests, programs without the control's window) they go to the
 // error log and the error stream, and no key is waited for.
 
+#include <functional>
+
 // Texts of our own beside the system's numbered messages.
 constexpr int RunTextCompensationFailed = 9223;
 constexpr int RunTextLineTooLong = 9224;
@@ -18,7 +20,6 @@ constexpr int RunTextSectionTakesState = 9234;
 constexpr int RunTextLabelMissing = 9237;
 constexpr int RunTextArcLeavesPlane = 9236;
 
-#include <functional>
 #include <string>
 
 // Where in a G-code file a refusal was found: the block's own N number, else the file's line.
@@ -44,3 +45,11 @@ void SetRunRefusalSink(std::function<void(int textId, const RunLocation& where)>
 
 // Shows a box with a literal text and caption and an OK button.
 void ShowRunTextBox(const char* text, const char* caption);
+
+// The main window's boxes, put in place when it is built.
+struct RunMessageWindow {
+  std::function<int(int textId, int number, int kind)> showMessage;
+  std::function<void(const char* text, const char* caption)> showTextBox;
+  std::function<int(int textId, const char* place)> showRefusal;
+};
+void SetRunMessageWindow(RunMessageWindow window);

@@ -1,5 +1,6 @@
 #include "run/RunThread.h"
 
+#include "board/MachineDisplay.h"
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
@@ -8,7 +9,6 @@
 #include "platform/WinUser.h"
 #include "run/ExecuteRunData.h"
 #include "run/RunLocks.h"
-#include "widgets/MainWindow.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ class SlaveRunThreadServices final : public RunThreadServices {
   bool IsThru() override { return GetSlave().IsThru(); }
   void Sleep(DWORD milliseconds) override { GetSlave().GetClock().Sleep(milliseconds); }
   void PostKey(int key) override {
-    PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    if (CMachineDisplay* display = GetMachineDisplay())
+      PostMessage(display->GetWindow(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
   }
   void ShowMessage(int kind, int id) override { GetSysStat().PostPendingMessage(kind, id); }
   void Log(const char* text) override { ErrorLog.LogText(text); }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shell/graphics/GuessView.h"
+#include "widgets/graphics/GuessView.h"
 
 // waitForRelease answers 0 once the key is up and 258 while it is held. A move that changes nothing
 // answers false and ends the repeat, so a key whose release never arrives cannot hold the control at an

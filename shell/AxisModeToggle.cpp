@@ -2,8 +2,8 @@
 
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenTable.h"
+#include "framework/ScreenTable.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"
 
@@ -28,7 +28,7 @@ int AxisModeToggle::Action(int, int) {
   CConfig& config = GetConfig();
   if (config.GetAxisCount() <= 2) return ScreenResult::PassOn;
   SysStat& status = GetSysStat();
-  CProgramDoc& program = status.GetCurrentDoc();
+  CProgramDoc& program = CurrentProgramDoc();
   if (program.events.Count() > 0) {
     const CSoftkeyPrompt question(kKeepProgramQuestion);
     if (!question.GetAnswer()) return ScreenResult::PassOn;

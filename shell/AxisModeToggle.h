@@ -1,7 +1,7 @@
 #pragma once
 // Switches a 3-axis machine between its 3-axis and 2-axis machine modes; the test menu calls Action.
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class AxisModeToggle : public Screen {
  public:

@@ -1,14 +1,15 @@
 #include "shell/InitScreens.h"
 
+#include "board/KeydeckLink.h"
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "board/WorkerThreads.h"
 #include "framework/CErrorLog.h"
+#include "framework/ScreenDirectory.h"
 #include "framework/TMessagePump.h"
 #include "platform/Time.h"
-#include "shell/CConfig.h"
-#include "shell/KeydeckLink.h"
-#include "shell/ScreenDirectory.h"
+#include "settings/CConfig.h"
+#include "shell/ProductSwitch.h"
 #include "shell/ScreenGraph.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SplashScreen.h"
@@ -45,11 +46,11 @@ int CInitScreen::OnTrigger(int key) {
   RedrawSplash();
   // The product of a machine whose board answers is never switched from the keyboard.
   if (key == 118 && !GetSlave().IsPresent()) {
-    GetSysStat().SwitchProductFamily();
+    SwitchProductFamily();
     InitProc();
     RedrawSplash();
   } else if (key == 119 && GetSysStat().StationMode != 1) {
-    GetSysStat().SwitchMillLathe();
+    SwitchMillLathe();
     InitProc();
     RedrawSplash();
   }

@@ -2,7 +2,7 @@
 // The first screen, which brings the running system up, and the top menu from which every other
 // screen is chosen.
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class CInitScreen : public Screen {
  public:

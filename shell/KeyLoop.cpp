@@ -1,19 +1,12 @@
 #include "shell/KeyLoop.h"
 
 #include "board/SysStat.h"
-#include "shell/MachineKeys.h"
+#include "screens/MachineKeys.h"
 
 namespace {
 constexpr int kPassFailedMessage = 9162;
 constexpr int kCriticalBox = 2;
 }  // namespace
-
-ScreenTexts& GetScreenTexts() {
-  static TString first;
-  static TString second;
-  static ScreenTexts texts{&first, &second};
-  return texts;
-}
 
 bool RunKeyLoopPass(ScreenTable& table, int key) {
   MachineKeyHost& host = GetMachineKeyHost();

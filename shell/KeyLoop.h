@@ -2,10 +2,7 @@
 // The control's key loop: every key of the GUI thread's queue goes to the machine keys and then to the
 // screen table; a message a worker thread left pending is shown after the key.
 
-#include "shell/ScreenTable.h"
-
-// The two screen texts every screen's Enter receives.
-ScreenTexts& GetScreenTexts();
+#include "framework/ScreenTable.h"
 
 // Runs until the exit key.
 void MainKeyLoop();

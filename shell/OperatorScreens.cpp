@@ -1,6 +1,6 @@
 #include "shell/OperatorScreens.h"
 
-#include "shell/ScreenDirectory.h"
+#include "framework/ScreenDirectory.h"
 #include "widgets/MainWindow.h"
 
 namespace {

@@ -2,8 +2,7 @@
 // The operator screens that the screen graphs name. Until a screen's own behaviour is built it keeps
 // the base behaviour of Screen; each has its own class so it can be replaced one at a time.
 
-#include "run/PreprocessProgram.h"
-#include "run/RunScreens.h"
+#include "framework/Screen.h"
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpMenus.h"
@@ -12,10 +11,11 @@
 #include "screens/editor/SelectEventScreens.h"
 #include "screens/insert/InsertScreens.h"
 #include "screens/progio/ProgIoScreens.h"
+#include "screens/run/PreprocessProgram.h"
+#include "screens/run/RunScreens.h"
 #include "screens/setup/FixtureOffsetScreens.h"
 #include "screens/setup/RefPosnScreens.h"
 #include "screens/setup/SetupMenu.h"
-#include "shell/Screen.h"
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
 #define QEN_OPERATOR_SCREENS(X) \

@@ -1,5 +1,11 @@
 #include "shell/ProductSwitch.h"
 
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "settings/CConfig.h"
+#include "shell/ScreenGraph.h"
+#include "widgets/MainWindow.h"
+
 int CounterpartFamilyModel(int edition) {
   switch (edition) {
     case 3: return 14;
@@ -18,4 +24,30 @@ MillLatheSwitch CounterpartMillLatheModel(int edition) {
     case 2: return {14, 4};
     default: return {0, 0};
   }
+}
+
+void SwitchProductFamily() {
+  CConfig& config = GetConfig();
+  const int model = CounterpartFamilyModel(config.GetModel().Edition);
+  if (model != 0) config.ProductID = model;
+  config.ApplyModel(0);
+}
+
+void SwitchMillLathe() {
+  CurrentProgramDoc().Reset("0");
+  CConfig& config = GetConfig();
+  const MillLatheSwitch next = CounterpartMillLatheModel(config.GetModel().Edition);
+  if (next.model != 0) {
+    config.ProductID = next.model;
+    // The mode goes first: applying the model sets the axis mode of the machine kind it finds.
+    MachineMode = next.machineMode;
+  }
+  config.ApplyModel(0);
+  if (config.IsLathe()) {
+    BuildLatheScreenGraph(MainScreenTable);
+  } else {
+    if (!config.IsMill()) MachineMode = 1;
+    BuildMillScreenGraph(MainScreenTable);
+  }
+  if (MainWindowExists()) GetMainWindow().BigDro.RebuildAxes();
 }

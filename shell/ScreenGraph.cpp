@@ -1,6 +1,6 @@
 #include "shell/ScreenGraph.h"
 
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "shell/OperatorScreens.h"
 
 void WriteGraphRows(ScreenTable& table, const GraphRow* rows, int count, int helpRow) {

@@ -2,7 +2,7 @@
 // The screen graphs: which row holds which screen and where each row's keys lead. The mill and the
 // lathe graph are each one table of rows; both end with the service-code block built from a base row.
 
-#include "shell/ScreenTable.h"
+#include "framework/ScreenTable.h"
 
 // One row of a graph as written; fields left out take the values most rows share.
 struct GraphRow {

@@ -1,7 +1,7 @@
 #include "shell/InitScreens.h"
 #include "shell/OperatorScreens.h"
 #include "shell/ScreenGraph.h"
-#include "shell/test/TestScreen.h"
+#include "shell/testmenu/TestScreen.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/TMessagePump.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/InputLine.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyBar.h"

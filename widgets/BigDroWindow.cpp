@@ -2,7 +2,7 @@
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "widgets/ErrorMessage.h"
 
+#include "board/KeydeckLink.h"
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
 #include "framework/TMessagePump.h"
-#include "shell/CConfig.h"
-#include "shell/KeydeckLink.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 #include "widgets/PopupMessage.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/FlashingMessages.h"
 
 #include "platform/WinKernel.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 #include <chrono>

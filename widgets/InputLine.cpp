@@ -1,7 +1,7 @@
 #include "widgets/InputLine.h"
 
 #include "framework/KeyCodes.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 #include <cstring>
 #include <string>

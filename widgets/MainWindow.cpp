@@ -1,13 +1,15 @@
 #include "widgets/MainWindow.h"
 
 #include "board/Slave.h"
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/ResourceText.h"
 #include "framework/TMessagePump.h"
 #include "geometry/GeoVec3.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/FlashingMessages.h"
+#include "widgets/MainWindowDisplay.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr double kInchPerMm = 0.03937007874015748;
 std::atomic<bool> mainWindowBuilt{false};
 std::atomic<bool> contourContinues{false};
 
@@ -70,6 +71,7 @@ CMainWindow::CMainWindow()
       GuessView(&InfoWindow) {
   SpindleStrip.RaiseRows(2);
   Softkeys.Create();
+  InstallMainWindowDisplay(*this);
   mainWindowBuilt = true;
 }
 

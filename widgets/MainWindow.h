@@ -4,7 +4,6 @@
 // operation on entry and then fill the panels.
 
 #include "platform/WinTypes.h"
-#include "shell/graphics/GuessView.h"
 #include "widgets/AlphaEditor.h"
 #include "widgets/BigDroWindow.h"
 #include "widgets/InputLine.h"
@@ -13,6 +12,7 @@
 #include "widgets/SoftkeyBar.h"
 #include "widgets/SpreadSheet.h"
 #include "widgets/StatusStrips.h"
+#include "widgets/graphics/GuessView.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "framework/ResourceText.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
@@ -58,7 +58,7 @@ bool ReferencePositionSet() {
   return GetSysStat().GetRefPosition(&x, &y, &z) == 0;
 }
 
-CProgramDoc& CurrentDoc() { return GetSysStat().GetCurrentDoc(); }
+CProgramDoc& CurrentDoc() { return CurrentProgramDoc(); }
 
 // The plain screens: a standard strip, labels, the prompt hidden, the information window and two
 // sheets, and the pop-up text.

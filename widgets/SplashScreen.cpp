@@ -4,7 +4,7 @@
 
 #include "board/SysStat.h"
 #include "platform/ResourceModule.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 #include <string>

@@ -13,12 +13,14 @@
 #include <string>
 
 #include "bench/GoalReport.h"
-#include "shell/CConfig.h"
-#include "shell/graphics/GraphicsView.h"
-#include "tests/shell/graphics/DrawingEvents.h"
+#include "settings/CConfig.h"
+#include "tests/support/OwnMachine.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/widgets/gui/PrivateMachineFolder.h"
+#include "tests/widgets/graphics/DrawingEvents.h"
+#include "tests/widgets/graphics/DrawingEvents.h"
 #include "widgets/MainWindow.h"
+#include "widgets/graphics/GraphicsView.h"
+#include "widgets/graphics/GraphicsView.h"
 
 namespace {
 

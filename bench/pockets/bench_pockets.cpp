@@ -11,14 +11,14 @@
 
 #include "bench/GoalReport.h"
 #include "board/SysStat.h"
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/IslandEvents.h"
 #include "framework/TString.h"
 #include "geometry/GeoTolerance.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/geometry/toolpaths/ClipperOracle.h"
 
 namespace {

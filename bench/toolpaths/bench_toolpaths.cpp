@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "bench/GoalReport.h"
-#include "events/EventList.h"
+#include "framework/EventList.h"
+#include "geometry/GeoArc.h"
 #include "geometry/GeoContour.h"
 #include "geometry/GeoTolerance.h"
 #include "geometry/toolpaths/ToolPathEvent.h"

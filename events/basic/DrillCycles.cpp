@@ -10,7 +10,7 @@
 #include "events/ProgramDoc.h"
 #include "events/basic/EventRecord.h"
 #include "framework/TString.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 namespace drillcycles {
 

@@ -20,7 +20,7 @@ constexpr double kInchPerMm = 0.03937007874015748;
 constexpr double kFeetPerMetre = 3.280839895013123;
 }  // namespace
 
-CProgramDoc& Program() { return GetSysStat().GetCurrentDoc(); }
+CProgramDoc& Program() { return CurrentProgramDoc(); }
 bool UsesAux() { return Program().USE_AUX != 0; }
 bool UsesComments() { return Program().USE_COMMENTS != 0; }
 bool UsesFixture() { return Program().USE_FIXTURE != 0; }
@@ -107,7 +107,7 @@ void FixtureOffset(int fixture, double offset[3]) {
 }  // namespace eventrecord
 
 #include "events/ModalState.h"
-#include "shell/ProductModel.h"
+#include "settings/ProductModel.h"
 
 namespace eventrecord {
 

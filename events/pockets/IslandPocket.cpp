@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/IslandEvents.h"

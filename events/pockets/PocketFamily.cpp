@@ -11,7 +11,7 @@
 #include "events/basic/EventRecord.h"
 #include "events/pockets/StartPassDialog.h"
 #include "framework/TString.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 using namespace eventrecord;
 

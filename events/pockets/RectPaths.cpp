@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "board/SysStat.h"
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/RectEvents.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
 #include "geometry/toolpaths/ContourAccess.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 using namespace eventrecord;
 

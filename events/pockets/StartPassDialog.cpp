@@ -4,7 +4,7 @@
 
 #include "board/SysStat.h"
 #include "events/Event.h"
-#include "events/LanguageText.h"
+#include "framework/LanguageText.h"
 #include "framework/TMessagePump.h"
 #include "platform/WinUser.h"
 

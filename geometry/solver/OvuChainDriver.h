@@ -2,7 +2,7 @@
 // Solves the Ovu line and arc events of one contour of a program: the events after the start event
 // up to the last index become a solver chain, and each event takes its solved record back.
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 
 struct COvuChainNode;
 

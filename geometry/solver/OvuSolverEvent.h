@@ -3,7 +3,7 @@
 // a record of their entered values and take the completed values back; a contour's start event says
 // where it leaves the tool.
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 
 struct COvuElement;
 class CGeoPosition;

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 

@@ -2,7 +2,7 @@
 // Element and event access for the contour walks: every access clears the list's error flags
 // first, so one refused step does not block the rest of a walk.
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoContour.h"
 #include "geometry/GeoElement.h"
 #include "geometry/toolpaths/ToolPathEvent.h"

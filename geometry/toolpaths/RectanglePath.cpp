@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "events/EventList.h"
-#include "geometry/toolpaths/ContourAccess.h"
+#include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
+#include "geometry/toolpaths/ContourAccess.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/toolpaths/ContourAccess.h"
 

@@ -6,8 +6,8 @@
 #include "framework/TString.h"
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpWindow.h"
-#include "shell/CConfig.h"
-#include "shell/graphics/OpenGLWindow.h"
+#include "settings/CConfig.h"
+#include "drawing/OpenGLWindow.h"
 #include "widgets/MainWindow.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // A calculator adds its field layout, its computation and its figure.
 
 #include "geometry/GeoPoint.h"
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 #include <array>
 #include <initializer_list>

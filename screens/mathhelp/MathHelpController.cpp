@@ -7,8 +7,7 @@
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpMenus.h"
 #include "screens/mathhelp/MathHelpWindow.h"
-#include "shell/KeyLoop.h"
-#include "shell/ScreenDirectory.h"
+#include "framework/ScreenDirectory.h"
 #include "widgets/MainWindow.h"
 
 #include <cstdlib>

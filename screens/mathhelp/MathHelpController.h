@@ -4,8 +4,8 @@
 // to the event being edited.
 
 #include "framework/TMessagePump.h"
-#include "shell/Screen.h"
-#include "shell/ScreenTable.h"
+#include "framework/Screen.h"
+#include "framework/ScreenTable.h"
 
 class CEvent;
 

@@ -1,7 +1,7 @@
 #include "screens/mathhelp/MathHelpFigure.h"
 
-#include "shell/graphics/DrawPrimitives.h"
-#include "shell/graphics/OpenGLWindow.h"
+#include "drawing/DrawPrimitives.h"
+#include "drawing/OpenGLWindow.h"
 
 #include <GL/gl.h>
 

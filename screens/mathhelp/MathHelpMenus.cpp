@@ -2,7 +2,7 @@
 
 #include "board/SysStat.h"
 #include "screens/mathhelp/MathHelpWindow.h"
-#include "shell/ScreenDirectory.h"
+#include "framework/ScreenDirectory.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The Math Help screens that are not geometry calculators: the main menu, the group menus that lead
 // to the calculators, the four-function calculator and the trigonometric calculator.
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class HelpScreen final : public Screen {
  public:

@@ -4,7 +4,7 @@
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpFigure.h"
 #include "screens/mathhelp/MathHelpVectors.h"
-#include "shell/ScreenDirectory.h"
+#include "framework/ScreenDirectory.h"
 
 using namespace mathhelp;
 

@@ -5,7 +5,7 @@
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "platform/Files.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "screens/progio/FileBrowserScreen.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/ProgIoScreens.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileTypeTable.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -185,7 +185,7 @@ bool CFileBrowserScreen::ApplyLookIn() {
     applied = false;
   }
   if (caption == GetLanguageText(kSaveCaption)) {
-    SetDlgItemText(dialog, eNameField, GetSysStat().GetCurrentDoc().name.c_str());
+    SetDlgItemText(dialog, eNameField, CurrentProgramDoc().name.c_str());
     SelectFileTypeFor(Control(eTypeList), "0.QEN");
   }
   return applied;

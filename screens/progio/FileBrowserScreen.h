@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "framework/Screen.h"
 #include "platform/WindowTypes.h"
-#include "shell/Screen.h"
 
 class TString;
 

@@ -19,7 +19,7 @@
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"

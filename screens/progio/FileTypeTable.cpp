@@ -10,7 +10,7 @@
 #include "platform/Message.h"
 #include "platform/TextFile.h"
 #include "screens/progio/BrowsePaths.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 namespace {
 

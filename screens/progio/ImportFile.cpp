@@ -97,7 +97,7 @@ int ImportFile(const std::string& path, const std::string& type) {
   if (exitCode != 0) return eConverterFailed;
 
   const CMachineModeGuard guard;
-  CProgramDoc& doc = status.GetCurrentDoc();
+  CProgramDoc& doc = CurrentProgramDoc();
   CProgramStream stream(1);
   const int result = doc.SerializeProgram(stream, kConvertedFile) ? eImported : eConvertedUnread;
   if (guard.TwoAxisChanged() && !viewer && !guard.AskTwoAxisChange()) {

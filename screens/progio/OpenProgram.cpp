@@ -8,7 +8,7 @@
 #include "screens/progio/ImportFile.h"
 #include "screens/progio/MachineModeGuard.h"
 #include "screens/progio/SerialTransfer.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"
@@ -100,7 +100,7 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   }
 
   SysStat& status = GetSysStat();
-  CProgramDoc& doc = status.GetCurrentDoc();
+  CProgramDoc& doc = CurrentProgramDoc();
   if (doc.events.Count() > 0) {
     const CSoftkeyPrompt prompt(kAskReplaceProgram);
     if (!prompt.GetAnswer()) return eProgramKept;

@@ -3,6 +3,7 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
+#include "framework/ScreenDirectory.h"
 #include "framework/TKeyMask.h"
 #include "platform/CommonControls.h"
 #include "platform/Dialog.h"
@@ -11,8 +12,7 @@
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OpenProgram.h"
 #include "screens/progio/SaveProgram.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenDirectory.h"
+#include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
@@ -205,13 +205,13 @@ int ProgIo_SaveScreen::OnTrigger(int key) {
 
 void ProgIo_SaveScreen::Accept() {
   CFileBrowserScreen::Accept();
-  const CProgramDoc& doc = GetSysStat().GetCurrentDoc();
+  const CProgramDoc& doc = CurrentProgramDoc();
   if (doc.events.Count() > 0 || doc.gcodeProgram) OfferProgramName();
 }
 
 void ProgIo_SaveScreen::OfferProgramName() {
   if (!dialog) return;
-  const CProgramDoc& doc = GetSysStat().GetCurrentDoc();
+  const CProgramDoc& doc = CurrentProgramDoc();
   SetDlgItemText(dialog, eNameField, doc.name.c_str());
   SelectFileTypeFor(Control(eTypeList), doc.gcodeProgram ? "0.GCD" : "0.QEN");
 }
@@ -399,16 +399,16 @@ int ProgIo_OpenScreen::ViewSelected() {
   SysStat& status = GetSysStat();
   CConfig& config = GetConfig();
   CMainWindow& main = Window();
-  const std::string name = status.GetCurrentDoc().name;
+  const std::string name = CurrentProgramDoc().name;
   const int mode = SysStat::GetMachineMode();
   const double home[3] = {status.ReferenceValue(0), status.ReferenceValue(1), status.ReferenceValue(2)};
   const int use2AxisMode = config.GetUse2AxisMode();
   const bool metric = status.IsMetric();
-  status.GetCurrentDoc().events.ClearErrors();
+  CurrentProgramDoc().events.ClearErrors();
   if (dialog) ShowWindow(dialog, SW_HIDE);
 
   status.SelectProgram(kViewerSlot);
-  CProgramDoc& viewed = status.GetCurrentDoc();
+  CProgramDoc& viewed = CurrentProgramDoc();
   viewed.Reset("0");
   int result = OpenSelected();
   if (result == eOpened && viewed.events.Count() >= kViewerMaxEvents) result = kViewerTooLarge;

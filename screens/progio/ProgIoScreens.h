@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "framework/Screen.h"
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
-#include "shell/Screen.h"
 
 // The menu: the file operations on its softkeys (the rows lead to them) and the type filter.
 class ProgIoScreen final : public Screen {

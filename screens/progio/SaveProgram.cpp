@@ -22,14 +22,14 @@
 #include "platform/Processes.h"
 #include "platform/Sync.h"
 #include "platform/Window.h"
-#include "run/PreprocessProgram.h"
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OutsideProgram.h"
 #include "screens/progio/SerialTransfer.h"
-#include "shell/CConfig.h"
+#include "screens/run/PreprocessProgram.h"
+#include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
@@ -123,7 +123,7 @@ int ExportBlocks(const std::string& path, int code, CFileBrowserScreen& screen, 
   CProgramStream stream(0);
   stream.SetMode(code == kKwtCode ? CProgramStream::eLatheBlocks : CProgramStream::eMillBlocks);
   // A block file that was not written is no export, whatever the launcher would make of it.
-  if (!GetSysStat().GetCurrentDoc().SerializeProgram(stream, code == kKwaCode ? kKwbTemporary : path.c_str())) {
+  if (!CurrentProgramDoc().SerializeProgram(stream, code == kKwaCode ? kKwbTemporary : path.c_str())) {
     talk.tell(kNotWritten);
     return eExportFailed;
   }
@@ -214,8 +214,7 @@ bool SaveSelected(CFileBrowserScreen& screen, std::string& savedPath, const File
   savedPath.clear();
   if (!screen.GetDialog()) return false;
   const bool serial = screen.IsSerialLookIn();
-  SysStat& status = GetSysStat();
-  CProgramDoc& doc = status.GetCurrentDoc();
+  CProgramDoc& doc = CurrentProgramDoc();
   if (doc.events.Count() == 0 && !doc.gcodeProgram) {
     if (serial) {
       talk.tell(kNothingToSend);

@@ -11,7 +11,7 @@
 #include "platform/Sync.h"
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/OutsideProgram.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 namespace {

@@ -3,15 +3,16 @@
 #include <cstdio>
 #include <string>
 
+#include "board/OffsetTable.h"
 #include "board/Slave.h"
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
+#include "framework/ScreenDirectory.h"
 #include "framework/TString.h"
-#include "run/OffsetTable.h"
 #include "screens/setup/DroToggles.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenDirectory.h"
-#include "shell/graphics/GuessView.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
+#include "widgets/graphics/GuessView.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int kFixtureNumberText = 1178;
 constexpr int kAbsIncKey = 475;
 constexpr int kInchMetricKey = 477;
 constexpr int kCentred = 1, kRight = 2;
-constexpr double kInchPerMm = 0.03937007874015748;
 
 CSpreadSheet& Sheet() { return GetMainWindow().Sheet1; }
 

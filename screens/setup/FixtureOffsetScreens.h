@@ -2,8 +2,8 @@
 // The fixture offset table of the mill, its cursor overlays and its erase confirmation. Fixture 1 is the
 // machine's own coordinate system: its row shows but the cursor never reaches it.
 
+#include "framework/Screen.h"
 #include "screens/setup/SetupTable.h"
-#include "shell/Screen.h"
 
 class COffsetTable;
 

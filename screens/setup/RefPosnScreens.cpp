@@ -4,10 +4,10 @@
 #include <string>
 
 #include "board/Slave.h"
+#include "framework/ScreenDirectory.h"
 #include "framework/TKeyMask.h"
 #include "framework/TString.h"
 #include "screens/setup/SetupTable.h"
-#include "shell/ScreenDirectory.h"
 #include "widgets/MainWindow.h"
 
 namespace {

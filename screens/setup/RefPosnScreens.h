@@ -4,7 +4,7 @@
 // value; the base lays the table out, moves the cursor and runs the number entry.
 
 #include "board/SysStat.h"
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class RefPosnScreen : public Screen {
  public:

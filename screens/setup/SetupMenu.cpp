@@ -1,6 +1,6 @@
 #include "screens/setup/SetupMenu.h"
 
-#include "shell/ScreenDirectory.h"
+#include "framework/ScreenDirectory.h"
 #include "widgets/MainWindow.h"
 
 void SetupScreen::InitProc() { GetMainWindow().LayoutSetup(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The setup menu: the hub of the setup screens; where each key leads is its row's business.
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class SetupScreen final : public Screen {
  public:

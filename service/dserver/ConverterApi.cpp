@@ -2,14 +2,14 @@
 
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
-#include "events/LanguageText.h"
+#include "framework/LanguageText.h"
 #include "framework/CErrorLog.h"
 #include "framework/TString.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"
-#include "run/PreprocessProgram.h"
+#include "screens/run/PreprocessProgram.h"
 #include "service/dserver/DError.h"
 #include "widgets/MainWindow.h"
 

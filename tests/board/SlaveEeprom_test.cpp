@@ -1,4 +1,4 @@
-#include "SlaveFixture.h"
+#include "tests/support/SlaveFixture.h"
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFolder.h"

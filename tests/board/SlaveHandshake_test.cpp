@@ -1,4 +1,4 @@
-#include "SlaveFixture.h"
+#include "tests/support/SlaveFixture.h"
 
 #include "platform/HardwareSimulator.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,4 +1,4 @@
-#include "SlaveFixture.h"
+#include "tests/support/SlaveFixture.h"
 
 #include <string>
 

@@ -206,12 +206,12 @@ TEST_F(StatusObject, FixtureOffsetsOnlyWhenTheProgramUsesFixtures) {
   double x = 1, y = 1, z = 1;
   status.GetFixtureOffset(&x, &y, &z, 2);
   EXPECT_DOUBLE_EQ(z, 0.0);
-  status.GetCurrentDoc().USE_FIXTURE = 1;
+  CurrentProgramDoc().USE_FIXTURE = 1;
   status.GetFixtureOffset(&x, &y, &z, 2);
   EXPECT_DOUBLE_EQ(z, -4.0);
   status.GetFixtureOffset(&x, &y, &z, 7);
   EXPECT_DOUBLE_EQ(z, 0.0);
-  status.GetCurrentDoc().USE_FIXTURE = 0;
+  CurrentProgramDoc().USE_FIXTURE = 0;
 }
 
 TEST_F(StatusObject, MachineModeOfATwoAxisModel) {

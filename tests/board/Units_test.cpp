@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/SysStat.h"
-#include "events/LanguageText.h"
+#include "framework/LanguageText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SlaveFixture.h"
+#include "tests/support/SlaveFixture.h"
 
 #include "board/SysStat.h"
 #include "board/WorkerThreads.h"
@@ -140,7 +140,7 @@ class WorkerPassTest : public SlaveFixture {
   void TearDown() override {
     status.SetActivityEvent(nullptr);
     MachineMode = 1;
-    status.GetCurrentDoc().USE_FIXTURE = 0;
+    CurrentProgramDoc().USE_FIXTURE = 0;
   }
   // The board reports a new machine position, as its status poll finds it.
   void ReportPosition(double x, double y, double z) {
@@ -210,7 +210,9 @@ TEST_F(WorkerPassTest, AProgramWithFixturesShowsMinusTheCurrentFixturesOffsets) 
   record.SetYOffset(-2);
   record.SetZOffset(3);
   status.SetFixture(2);
-  status.GetCurrentDoc().USE_FIXTURE = 1;
+  // A status object of the test's own hears from the program documents as the control's does.
+  status.SetFixtureUseSource([] { return CurrentProgramDoc().USE_FIXTURE != 0; });
+  CurrentProgramDoc().USE_FIXTURE = 1;
   DroUpdater updater(slave, status, display);
   ReportPosition(1, 1, 1);
   ASSERT_TRUE(updater.PassOnce());

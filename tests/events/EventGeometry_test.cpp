@@ -12,8 +12,8 @@
 #include "geometry/GeoLine.h"
 #include "geometry/solver/OvuChainDriver.h"
 #include "geometry/solver/OvuSolverEvent.h"
-#include "shell/graphics/EventDrawStyle.h"
 #include "tests/events/EventModelFixture.h"
+#include "widgets/graphics/EventDrawStyle.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "events/Event.h"
-#include "events/EventList.h"
 #include "events/ModalState.h"
+#include "framework/EventList.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/toolpaths/ToolPathEvent.h"

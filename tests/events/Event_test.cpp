@@ -195,7 +195,7 @@ TEST_F(Events, ProgramSlotsOutsideTheRangeGiveSlotZero) {
   EXPECT_NE(&GetProgramDoc(4), &GetProgramDoc(0));
   GetSysStat().SelectProgram(7);
   EXPECT_EQ(GetSysStat().GetProgramSlot(), 7);
-  EXPECT_EQ(&GetSysStat().GetCurrentDoc(), &GetProgramDoc(0));
+  EXPECT_EQ(&CurrentProgramDoc(), &GetProgramDoc(0));
   GetSysStat().SelectProgram(0);
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "events/LanguageText.h"
+#include "framework/LanguageText.h"
 
 class ScopedLanguageTexts {
 public:

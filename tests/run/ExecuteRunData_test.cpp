@@ -18,9 +18,9 @@
 #include "run/MotionRecords.h"
 #include "run/ParseProgram.h"
 #include "run/RunProgress.h"
-#include "tests/board/SlaveFixture.h"
-#include "tests/run/RecordingBoard.h"
 #include "tests/run/RunFileSupport.h"
+#include "tests/support/RecordingBoard.h"
+#include "tests/support/SlaveFixture.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "geometry/GeoPosition.h"
 #include "platform/Sync.h"
 #include "run/ExecuteRunData.h"
-#include "run/PreprocessProgram.h"
+#include "screens/run/PreprocessProgram.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
-#include "tests/run/RecordingBoard.h"
+#include "tests/support/RecordingBoard.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -74,12 +74,12 @@ class HoleProgramRun : public ::testing::Test {
     GetSlave().GetSharedBlock()->Proceed = 0;
     GetSysStat().TrialRunOff();
     GetSysStat().GetToolTable().ClearAll();
-    GetSysStat().GetCurrentDoc().Reset("0");
+    CurrentProgramDoc().Reset("0");
     MachineMode = 1;
     GetSysStat().SetProductModel(ProductModel());
   }
 
-  static CProgramDoc& Doc() { return GetSysStat().GetCurrentDoc(); }
+  static CProgramDoc& Doc() { return CurrentProgramDoc(); }
   static void Append(CEvent* event) {
     ASSERT_NE(event, nullptr);
     Doc().events.Append(*event);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/SysStat.h"
+#include "board/ToolTable.h"
 #include "framework/TString.h"
-#include "run/ToolTable.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"

@@ -1,4 +1,4 @@
-#include "run/PreprocessProgram.h"
+#include "screens/run/PreprocessProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "run/DrawRunFile.h"
+#include "screens/run/DrawRunFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "board/OffsetTable.h"
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
-#include "run/OffsetTable.h"
 #include "framework/TString.h"
 #include "geometry/GeoPosition.h"
 #include "run/ModeRecords.h"
@@ -151,14 +151,14 @@ TEST_F(DrawRunFileTest, TheLastStretchIsCountedOnce) {
 // A fixture record shifts the records after it by the fixture's offset.
 TEST_F(DrawRunFileTest, FixtureOffsetCarriesToTheFollowingRecords) {
   SysStat& status = GetSysStat();
-  status.GetCurrentDoc().USE_FIXTURE = 1;
+  CurrentProgramDoc().USE_FIXTURE = 1;
   status.GetFixtureTable().GetRecord(2).SetXOffset(100);
   status.GetFixtureTable().GetRecord(2).SetZOffset(-3);
   const CRDG01 before(10, 0, 0), after(10, 0, 0);
   const CRDG55 fixture;
   Write({&before, &fixture, &after});
   Draw(ends.back());
-  status.GetCurrentDoc().USE_FIXTURE = 0;
+  CurrentProgramDoc().USE_FIXTURE = 0;
   status.GetFixtureTable().ClearAll();
   ASSERT_EQ(recording->strips.size(), 2u);
   EXPECT_EQ(recording->strips[0].points.back().x, 10);

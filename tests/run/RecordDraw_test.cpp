@@ -5,9 +5,9 @@
 #include <numbers>
 #include <set>
 
+#include "board/OffsetTable.h"
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
-#include "run/OffsetTable.h"
 #include "geometry/GeoPosition.h"
 #include "run/DrillingCycleRecords.h"
 #include "run/ModeRecords.h"
@@ -455,7 +455,7 @@ class RecordDrawMachine : public RecordDraw {
     RecordDraw::SetUp();
     SysStat& status = GetSysStat();
     saved = {status.ReferenceValue(0), status.ReferenceValue(1), status.ReferenceValue(2)};
-    usedFixtures = status.GetCurrentDoc().USE_FIXTURE;
+    usedFixtures = CurrentProgramDoc().USE_FIXTURE;
   }
   void TearDown() override {
     SysStat& status = GetSysStat();
@@ -463,7 +463,7 @@ class RecordDrawMachine : public RecordDraw {
     status.ReferenceValue(1) = saved.x;
     status.ReferenceValue(2) = saved.y;
     status.SetReferenceSet(false);
-    status.GetCurrentDoc().USE_FIXTURE = usedFixtures;
+    CurrentProgramDoc().USE_FIXTURE = usedFixtures;
     status.GetFixtureTable().ClearAll();
     RecordDraw::TearDown();
   }
@@ -503,7 +503,7 @@ TEST_F(RecordDrawMachine, ToolChangeAndProgramEndGoToTheReference) {
 
 TEST_F(RecordDrawMachine, FixtureRecordsSetTheDrawingOffset) {
   SysStat& status = GetSysStat();
-  status.GetCurrentDoc().USE_FIXTURE = 1;
+  CurrentProgramDoc().USE_FIXTURE = 1;
   for (int n = 1; n <= 6; ++n) {
     COffsetRecord& record = status.GetFixtureTable().GetRecord(n);
     record.SetXOffset(n * 10.0);
@@ -524,7 +524,7 @@ TEST_F(RecordDrawMachine, FixtureRecordsSetTheDrawingOffset) {
     ExpectPosition(pen.current, {1, 2, 3}, name);
   }
   // A program without fixtures draws them all at no offset.
-  status.GetCurrentDoc().USE_FIXTURE = 0;
+  CurrentProgramDoc().USE_FIXTURE = 0;
   Pen pen({1, 2, 3}, {-1, -1, -1});
   pen.Draw(CRDG57());
   ExpectPosition(pen.offset, {0, 0, 0}, "without fixtures");

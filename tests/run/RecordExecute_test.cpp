@@ -10,7 +10,7 @@
 #include "run/DrillingCycleRecords.h"
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
-#include "tests/run/RecordingBoard.h"
+#include "tests/support/RecordingBoard.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "geometry/GeoPosition.h"
 #include "platform/Sync.h"
 #include "run/ExecuteRunData.h"
-#include "run/PreprocessProgram.h"
+#include "screens/run/PreprocessProgram.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
-#include "tests/run/RecordingBoard.h"
+#include "tests/support/RecordingBoard.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

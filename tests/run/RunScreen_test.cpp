@@ -1,4 +1,4 @@
-#include "run/RunScreen.h"
+#include "screens/run/RunScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(PrepareScaledRunProgram, ScaledCopyOnlyForAScaleOtherThanOneOfAnEventProgra
     doc.gcodeProgram = c.gcodeFile ? 1 : 0;
     PrepareScaledRunProgram();
     EXPECT_EQ(status.GetProgramSlot(), c.slot);
-    EventList& run = status.GetCurrentDoc().events;
+    EventList& run = CurrentProgramDoc().events;
     ASSERT_EQ(run.Count(), static_cast<int>(c.runX.size()));
     for (int i = 0; i < run.Count(); ++i) {
       ASSERT_TRUE(run.SeekTo(i));

@@ -13,8 +13,8 @@
 #include "platform/Sync.h"
 #include "run/MotionRecords.h"
 #include "run/RunProgress.h"
-#include "tests/run/RecordingBoard.h"
 #include "tests/run/RunFileSupport.h"
+#include "tests/support/RecordingBoard.h"
 
 namespace {
 

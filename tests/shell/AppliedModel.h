@@ -5,7 +5,7 @@
 #include "board/BoardClock.h"
 #include "board/Slave.h"
 #include "framework/CErrorLog.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

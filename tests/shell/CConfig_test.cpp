@@ -1,4 +1,4 @@
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 #include "board/Slave.h"
 #include "board/SysStat.h"

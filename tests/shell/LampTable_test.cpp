@@ -1,5 +1,5 @@
-#include "shell/KeydeckLink.h"
-#include "shell/LampTable.h"
+#include "board/KeydeckLink.h"
+#include "board/LampTable.h"
 
 #include "platform/HardwareSimulator.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,7 +1,7 @@
-#include "shell/MachineKeys.h"
+#include "screens/MachineKeys.h"
 
+#include "board/LampTable.h"
 #include "board/SysStat.h"
-#include "shell/LampTable.h"
 #include "tests/shell/RecordingMachineKeyHost.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "shell/ProductModel.h"
+#include "settings/ProductModel.h"
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/shell/AppliedModel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A machine-key host that records what the keys and the key loop do; the coolant selection runs on a
 // clock of its own that each wait advances.
 
-#include "shell/MachineKeys.h"
+#include "screens/MachineKeys.h"
 
 #include <string>
 #include <vector>

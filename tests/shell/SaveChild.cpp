@@ -5,7 +5,7 @@
 
 #include "events/ProgramStream.h"
 #include "platform/FileReplace.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "shell/ScreenDirectory.h"
+#include "framework/ScreenDirectory.h"
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "shell/ScreenGraph.h"
 
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "shell/InitScreens.h"
 #include "shell/OperatorScreens.h"
-#include "shell/test/TestScreen.h"
+#include "shell/testmenu/TestScreen.h"
 #include "tests/shell/AppliedModel.h"
 
 #include <gtest/gtest.h>

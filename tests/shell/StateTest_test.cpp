@@ -1,6 +1,6 @@
-#include "shell/test/StateTest.h"
+#include "shell/testmenu/StateTest.h"
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "framework/TString.h"
 
 #include <gtest/gtest.h>

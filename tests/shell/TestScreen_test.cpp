@@ -1,7 +1,7 @@
-#include "shell/test/TestScreen.h"
+#include "shell/testmenu/TestScreen.h"
 
 #include "board/SysStat.h"
-#include "shell/test/MaintenanceActions.h"
+#include "shell/testmenu/MaintenanceActions.h"
 #include "tests/shell/AppliedModel.h"
 
 #include <fstream>

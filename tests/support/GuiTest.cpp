@@ -56,6 +56,11 @@ void TypeKey(BYTE virtualKey) {
   ReleaseKey(virtualKey);
 }
 
+bool HasFocus(HWND window) {
+  const HWND focus = window != nullptr ? GetForegroundWindow() : nullptr;
+  return focus != nullptr && (focus == window || IsChild(focus, window));
+}
+
 bool PumpUntil(const std::function<bool()>& condition, int milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   MSG msg;

@@ -31,6 +31,9 @@ class GuiTest : public ::testing::Test {
 void PressKey(BYTE virtualKey);
 void ReleaseKey(BYTE virtualKey);
 void TypeKey(BYTE virtualKey);
+// True when the window, or the top-level window it sits in, has the input focus, so that a typed key
+// reaches it.
+bool HasFocus(HWND window);
 
 // Dispatches the calling thread's messages until the condition holds, at most for the given time;
 // returns whether it held.

@@ -3,12 +3,13 @@
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
-#include "events/LanguageText.h"
 #include "events/ProgramDoc.h"
-#include "geometry/GeoLine.h"
-#include "shell/CConfig.h"
+#include "framework/LanguageText.h"
 #include "framework/ResourceText.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "geometry/GeoLine.h"
+#include "settings/CConfig.h"
+#include "shell/ProductSwitch.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 #include <string>
@@ -193,13 +194,13 @@ TEST_F(SysStatScreen, MillLatheSwitchAppliesTheOtherKindAndEmptiesTheProgram) {
   for (const Case& c : cases) {
     status.SelectProgram(0);
     GetProgramDoc(0).events.Append(CGeoLine(CGeoPoint(0, 0, 0), CGeoPoint(1, 0, 0)));
-    status.SwitchMillLathe();
+    SwitchMillLathe();
     EXPECT_EQ(config.ProductID, c.model) << c.step;
     EXPECT_EQ(MachineMode, c.mode) << c.step;
     EXPECT_TRUE(IsCurrentProgramEmpty()) << c.step;
     EXPECT_EQ(main->BigDro.GetAxisCount(), c.axes) << c.step;
   }
-  status.SwitchProductFamily();
+  SwitchProductFamily();
   EXPECT_EQ(config.ProductID, 11) << "the first family's mill turns into the second family's";
   config.ProductID = savedId;
   config.ApplyModel(0);

@@ -9,7 +9,7 @@
 #include "events/basic/DrillEvent.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/events/basic/BasicEventFixture.h"
 #include "tests/events/basic/HoleMoves.h"
 #include "tests/support/TestFolder.h"

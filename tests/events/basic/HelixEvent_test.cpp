@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "events/EventDrawing.h"
-#include "shell/graphics/EventDrawStyle.h"
+#include "drawing/EventDrawStyle.h"
 #include "events/basic/HelixEvent.h"
 #include "events/basic/MillEvent.h"
 #include "geometry/GeoArcData.h"

@@ -18,9 +18,9 @@
 #include "events/ProgramStream.h"
 #include "events/ProgressWindow.h"
 #include "tests/events/TestEvents.h"
+#include "tests/support/BoxKeys.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
 
 namespace {

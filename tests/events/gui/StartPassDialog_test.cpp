@@ -10,8 +10,8 @@
 #include "events/EventFactory.h"
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/StartPassDialog.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/BoxKeys.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/StartPassPanel.h"
 
 namespace {

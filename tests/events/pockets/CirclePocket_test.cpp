@@ -5,7 +5,7 @@
 #include <map>
 
 #include "events/pockets/CircleEvents.h"
-#include "shell/graphics/EventDrawStyle.h"
+#include "drawing/EventDrawStyle.h"
 #include "tests/events/pockets/PocketFixture.h"
 
 namespace {

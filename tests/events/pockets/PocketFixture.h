@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "events/pockets/PocketFamily.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/events/basic/BasicEventFixture.h"
 
 namespace pockettest {

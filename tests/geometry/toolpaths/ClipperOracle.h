@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoContour.h"
 

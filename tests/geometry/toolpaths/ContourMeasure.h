@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoContour.h"
 #include "geometry/GeoElement.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/toolpaths/ToolPathEvent.h"

@@ -1,4 +1,4 @@
-#include "run/PreprocessProgram.h"
+#include "screens/run/PreprocessProgram.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "platform/WinKernel.h"
 #include "tests/events/TestEvents.h"
 #include "tests/platform/ScopedEnvironment.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 

@@ -10,8 +10,8 @@
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
 #include "platform/Window.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/LoggedBoxTest.h"
+#include "tests/support/BoxKeys.h"
+#include "tests/support/LoggedBoxTest.h"
 #include "widgets/ErrorMessage.h"
 
 namespace {
@@ -57,8 +57,7 @@ TEST_F(RunMessageBoxes, NumberedMessagesShowTheNumberInTheTitle) {
 TEST_F(RunMessageBoxes, BoxOfAnotherThreadTakesTheKeyboard) {
   std::atomic<int> key{-1};
   std::thread runThread([&] { key = ShowRunMessage(RunTextShortRead, 0, 2); });
-  EXPECT_TRUE(qen::test::PumpUntil(BoxShown, 10000));
-  Sleep(200);
+  EXPECT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(CErrorMessage::GetShownBox()); }, 10000));
   qen::test::TypeKey(VK_ESCAPE);
   EXPECT_TRUE(qen::test::PumpUntil([&] { return key != -1; }, 10000));
   if (key == -1) qen::test::TypeKey(VK_ESCAPE);
@@ -71,10 +70,9 @@ TEST_F(RunMessageBoxes, TextBoxWaitsForItsOk) {
   std::atomic<bool> seen{false};
   std::thread person([&] {
     for (int waited = 0; waited < 10000 && !seen; waited += 10) {
-      seen = FindWindow("QenMessageBox", "fwrite error") != nullptr;
+      seen = qen::test::HasFocus(FindWindow("QenMessageBox", "fwrite error"));
       if (!seen) Sleep(10);
     }
-    Sleep(100);
     qen::test::TypeKey(VK_RETURN);
   });
   ShowRunTextBox("Error in ParseFileToRunData(FILE, FILE).", "fwrite error");

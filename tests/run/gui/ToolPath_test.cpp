@@ -1,4 +1,4 @@
-#include "run/ToolPathWindow.h"
+#include "screens/run/ToolPathWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/SysStat.h"
+#include "drawing/OpenGLWindow.h"
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "geometry/GeoPosition.h"
@@ -19,12 +20,11 @@
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
 #include "run/RunLocks.h"
-#include "shell/CConfig.h"
-#include "shell/graphics/GraphicsView.h"
-#include "shell/graphics/OpenGLWindow.h"
+#include "settings/CConfig.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"
 #include "widgets/MainWindow.h"
+#include "widgets/graphics/GraphicsView.h"
 
 #include <GL/gl.h>
 
@@ -96,7 +96,7 @@ class ToolPathTest : public qen::test::GuiTest {
     status.ClearPositionChange();
     status.ClearRunRecords();
     status.SelectProgram(0);
-    status.GetCurrentDoc().USE_FIXTURE = 0;
+    CurrentProgramDoc().USE_FIXTURE = 0;
     CPartDrawingView& view = GetPartDrawingView();
     view.SetDrawnSinceReset(false);
     view.SetViewType(CPartDrawingView::kIsometricView);

@@ -6,7 +6,7 @@
 
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

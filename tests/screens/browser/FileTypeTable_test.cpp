@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "board/SysStat.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 namespace {
 

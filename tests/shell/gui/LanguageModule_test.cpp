@@ -1,4 +1,4 @@
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 
 #include "framework/CErrorLog.h"
 #include "framework/ResourceText.h"

@@ -1,4 +1,4 @@
-#include "shell/ScreenTable.h"
+#include "framework/ScreenTable.h"
 
 #include "platform/WinUser.h"
 #include "tests/support/GuiTest.h"

@@ -1,8 +1,8 @@
 #include "widgets/AlphaEditor.h"
 
 #include "framework/KeyCodes.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/BoxKeys.h"
+#include "tests/support/WidgetTest.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "widgets/BigDroWindow.h"
 
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 namespace {
 

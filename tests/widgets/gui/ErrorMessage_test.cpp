@@ -2,8 +2,8 @@
 
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/LoggedBoxTest.h"
+#include "tests/support/BoxKeys.h"
+#include "tests/support/LoggedBoxTest.h"
 
 #include <filesystem>
 #include <fstream>

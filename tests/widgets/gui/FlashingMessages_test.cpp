@@ -1,7 +1,7 @@
 #include "widgets/FlashingMessages.h"
 
 #include "platform/WinKernel.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 #include <vector>
 

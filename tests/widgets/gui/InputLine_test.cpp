@@ -1,7 +1,7 @@
 #include "widgets/InputLine.h"
 
 #include "framework/KeyCodes.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "events/ProgramDoc.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 #include <algorithm>
@@ -113,13 +113,13 @@ TEST_F(LayoutTest, TheRunScreensShowTheReadoutTheStripsAndTheFixtureFieldsThePro
     bool fixtureFields;
   };
   for (const Case& c : {Case{0, false}, Case{2, true}}) {
-    GetSysStat().GetCurrentDoc().USE_FIXTURE = c.useFixture;
+    CurrentProgramDoc().USE_FIXTURE = c.useFixture;
     main.LayoutRun();
     EXPECT_TRUE(main.RunStrip.IsVisible());
     EXPECT_EQ(main.RunStrip.GetField(CRunStatusStrip::eFixtureLabel).IsVisible(), c.fixtureFields) << c.useFixture;
     EXPECT_EQ(main.RunStrip.GetField(CRunStatusStrip::eFixtureValue).IsVisible(), c.fixtureFields) << c.useFixture;
   }
-  GetSysStat().GetCurrentDoc().USE_FIXTURE = 0;
+  CurrentProgramDoc().USE_FIXTURE = 0;
   EXPECT_TRUE(main.BigDro.IsVisible());
   EXPECT_TRUE(x.IsAbsMode()) << "every axis absolute";
   EXPECT_EQ(x.GetRowBackground(), main.BigDro.GetAxisDisplay(1)->GetRowBackground()) << "no axis highlighted";

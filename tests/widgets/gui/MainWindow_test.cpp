@@ -4,9 +4,9 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
+#include "tests/support/BoxKeys.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/FlashingMessages.h"
 
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, TheGraphicsViewsStandHiddenOnTheInformationWindow) {
     EXPECT_FALSE(IsWindowVisible(c.view->EventSheet.GetHwnd())) << c.name;
     EXPECT_FALSE(IsWindowVisible(c.view->InputLine.GetHwnd())) << c.name;
   }
-  GetSysStat().GetCurrentDoc().events.RemoveAll();
+  CurrentProgramDoc().events.RemoveAll();
   ASSERT_TRUE(main->GraphicsView.OpenViewer()) << "the main window's own view opens over its information window";
   ASSERT_NE(main->GraphicsView.GetWindow(), nullptr);
   EXPECT_EQ(GetParent(main->GraphicsView.GetWindow()->GetHwnd()), main->InfoWindow.GetHwnd());

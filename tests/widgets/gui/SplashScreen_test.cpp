@@ -1,9 +1,9 @@
 #include "widgets/SplashScreen.h"
 
 #include "platform/ResourceModuleFormat.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "widgets/SpreadSheet.h"
 
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/SoftkeyBar.h"
 #include "widgets/SplashScreen.h"
 

@@ -1,7 +1,7 @@
 #include "board/WorkerThreadHost.h"
 
 #include "board/SysStat.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {

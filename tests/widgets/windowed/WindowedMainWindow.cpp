@@ -1,9 +1,9 @@
 // The main window on a display that is not 640 x 480, and the front-panel handshake with a second
 // program. A program of its own, since one test program keeps one display size.
 
+#include "board/KeydeckLink.h"
 #include "platform/WinKernel.h"
-#include "shell/CConfig.h"
-#include "shell/KeydeckLink.h"
+#include "settings/CConfig.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"

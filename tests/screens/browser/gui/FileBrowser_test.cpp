@@ -16,7 +16,7 @@
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/ProgIoScreens.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 namespace {
 
@@ -372,7 +372,7 @@ TEST_F(FileBrowser, TheLookInFieldIsAppliedOrRefused) {
     int message;  // 0: none
     const char* nameField;
   };
-  GetSysStat().GetCurrentDoc().name = "DOC7";
+  CurrentProgramDoc().name = "DOC7";
   const Case cases[] = {
       {"open, a folder", 101, "C:\\PROGS\\SUB", true, "C:\\PROGS\\SUB", "C:\\PROGS\\SUB/2", 0, ""},
       {"open, a drive", 101, "C:", true, "C:\\", "C:/4", 0, ""},

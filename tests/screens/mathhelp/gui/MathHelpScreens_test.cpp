@@ -17,7 +17,7 @@
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "shell/KeyLoop.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 namespace {
 

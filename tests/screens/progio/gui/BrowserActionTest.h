@@ -11,10 +11,10 @@
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
 #include "screens/progio/FileTypeTable.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/events/TestEvents.h"
 #include "tests/screens/progio/gui/OutsidePrograms.h"
-#include "tests/widgets/gui/LoggedBoxTest.h"
+#include "tests/support/LoggedBoxTest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,7 +102,7 @@ class BrowserActionTest : public LoggedBoxTest {
               ".0\nYEND\t\t0.0\nENDREC\t\t\n";
     Write("LOADED.QEN", text + "ENDS\n");
     CProgramStream stream(1);
-    ASSERT_TRUE(GetSysStat().GetCurrentDoc().SerializeProgram(stream, "C:\\QEN\\T\\LOADED.QEN"));
+    ASSERT_TRUE(CurrentProgramDoc().SerializeProgram(stream, "C:\\QEN\\T\\LOADED.QEN"));
     std::filesystem::remove(programs / "LOADED.QEN");
   }
 

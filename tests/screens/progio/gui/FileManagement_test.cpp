@@ -13,7 +13,7 @@
 #include "framework/KeyCodes.h"
 #include "framework/TString.h"
 #include "tests/screens/progio/gui/BrowserActionTest.h"
-#include "tests/widgets/gui/BoxKeys.h"
+#include "tests/support/BoxKeys.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/events/TestEvents.h"
 #include "tests/screens/progio/gui/Answerer.h"
-#include "tests/widgets/gui/LoggedBoxTest.h"
+#include "tests/support/LoggedBoxTest.h"
 
 #include <gtest/gtest.h>
 

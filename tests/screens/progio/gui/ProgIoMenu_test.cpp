@@ -4,7 +4,7 @@
 
 #include "framework/KeyCodes.h"
 #include "framework/TKeyMask.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 #include <gtest/gtest.h>
 

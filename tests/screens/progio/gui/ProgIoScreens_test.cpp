@@ -4,18 +4,18 @@
 #include "screens/progio/ProgIoScreens.h"
 
 #include "board/SysStat.h"
+#include "drawing/OpenGLWindow.h"
 #include "events/ProgramDoc.h"
+#include "framework/ScreenTable.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 #include "screens/progio/FileTypeTable.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "shell/ScreenGraph.h"
-#include "shell/ScreenTable.h"
-#include "shell/graphics/OpenGLWindow.h"
 #include "tests/events/TestEvents.h"
 #include "tests/screens/progio/gui/Answerer.h"
-#include "tests/widgets/gui/BoxKeys.h"
-#include "tests/widgets/gui/LoggedBoxTest.h"
+#include "tests/support/BoxKeys.h"
+#include "tests/support/LoggedBoxTest.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "tests/screens/progio/gui/OutsidePrograms.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 
 namespace {
 

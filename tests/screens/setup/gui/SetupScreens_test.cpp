@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "board/OffsetTable.h"
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/TString.h"
 #include "platform/WinUser.h"
-#include "run/OffsetTable.h"
 #include "screens/setup/FixtureOffsetScreens.h"
 #include "screens/setup/RefPosnScreens.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {

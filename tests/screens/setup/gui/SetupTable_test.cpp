@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/setup/SetupTable.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {

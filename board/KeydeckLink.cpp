@@ -1,0 +1,107 @@
+#include "board/KeydeckLink.h"
+
+#include "platform/WinKernel.h"
+#include "platform/WinUser.h"
+
+namespace {
+
+std::atomic<CKeydeckLink*> currentLink{nullptr};
+constexpr WORD kScreensaverPort = 0x302;
+
+}  // namespace
+
+const char* const CKeydeckLink::kMessageNames[kMessageCount] = {
+    "QENKEYDECK",           "QENKEYDECKCONNECT",     "QENKEYDECKDISCONNECT",    "QENKEYDECKSHUTDOWN",
+    "QENKEYDECKKEYDOWN",    "QENKEYDECKKEYUP",       "QENKEYDECKWINDOWSMODE",   "QENKEYDECKCONTROLMODE",
+    "QENKEYDECKHARDWAREOK", "QENKEYDECKHARDWAREFAILURE", "QENKEYDECKTESTHARDWARE", "QENKEYDECKBEEPER",
+};
+
+CKeydeckLink* GetKeydeckLink() { return currentLink.load(); }
+
+CKeydeckLink::CKeydeckLink(HWND ownWindow) : ownWindow(ownWindow) { currentLink = this; }
+
+CKeydeckLink::~CKeydeckLink() {
+  Post(QENKEYDECKSHUTDOWN, 0);
+  if (modeKeyEvent) CloseHandle(modeKeyEvent);
+  CKeydeckLink* self = this;
+  currentLink.compare_exchange_strong(self, nullptr);
+}
+
+void CKeydeckLink::Post(Message which, WPARAM wParam) {
+  if (messageIds[which]) PostMessage(HWND_BROADCAST, messageIds[which], wParam, 0);
+}
+
+bool CKeydeckLink::WaitForAnswer(Message which) {
+  for (int pass = 0; pass < kAnswerPasses; ++pass) {
+    bool found = false;
+    MSG msg{};
+    // Everything queued meanwhile is dropped, keys included; the queue is finite, so is each pass.
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == messageIds[which] && reinterpret_cast<HWND>(msg.wParam) != ownWindow) found = true;
+    }
+    if (found) return true;
+    Sleep(kPassPauseMilliseconds);
+  }
+  return false;
+}
+
+void CKeydeckLink::Connect(const char* driverCommandLine) {
+  for (int i = 0; i < kMessageCount; ++i) messageIds[i] = RegisterWindowMessage(kMessageNames[i]);
+  if (modeKeyEvent) CloseHandle(modeKeyEvent);
+  modeKeyEvent = OpenEvent(EVENT_ALL_ACCESS, TRUE, "ModeKeyStateEvent");
+  if (!modeKeyEvent) modeKeyEvent = CreateEvent(nullptr, TRUE, FALSE, "ModeKeyStateEvent");
+  Post(QENKEYDECK, reinterpret_cast<WPARAM>(ownWindow));
+  answered = WaitForAnswer(QENKEYDECK);
+  if (!answered) StartDriver(driverCommandLine);
+  Post(QENKEYDECKCONNECT, reinterpret_cast<WPARAM>(ownWindow));
+}
+
+bool CKeydeckLink::TestHardware() {
+  Post(QENKEYDECKTESTHARDWARE, reinterpret_cast<WPARAM>(ownWindow));
+  WaitForAnswer(QENKEYDECKHARDWAREOK);
+  return false;
+}
+
+void CKeydeckLink::StartDriver(const char* commandLine) { WinExec(commandLine ? commandLine : "", SW_SHOWDEFAULT); }
+
+void CKeydeckLink::BeeperOn() {
+  Post(QENKEYDECKBEEPER, 1);
+  beeper = 1;
+}
+
+void CKeydeckLink::BeeperOff() {
+  Post(QENKEYDECKBEEPER, 0);
+  beeper = 0;
+}
+
+void CKeydeckLink::EnterWindowsMode() { Post(QENKEYDECKWINDOWSMODE, 0); }
+
+void CKeydeckLink::EnterControlMode() { Post(QENKEYDECKCONTROLMODE, 0); }
+
+void CKeydeckLink::ScreensaverOn() {
+  screensaver = 1;
+  PortOut(kScreensaverPort, 1);
+}
+
+void CKeydeckLink::ScreensaverOff() {
+  screensaver = 0;
+  PortOut(kScreensaverPort, 0);
+}
+
+CLamp& CKeydeckLink::GetLamp(int number) { return LampTable[number >= 0 && number < kLampCount ? number : 15]; }
+
+void CKeydeckLink::GetLampStates(int& states) {
+  states = 0;
+  for (int i = 0; i < kLampCount; ++i)
+    if (LampTable[i].IsOn()) states |= 1 << i;
+}
+
+void CKeydeckLink::SetLampStates(int mask) {
+  for (int i = 0; i < kLampCount; ++i) {
+    CLamp copy = LampTable[i];
+    if (mask & (1 << i))
+      copy.On();
+    else
+      copy.Off();
+  }
+}

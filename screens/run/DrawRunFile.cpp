@@ -1,0 +1,80 @@
+#include "screens/run/DrawRunFile.h"
+
+#include <memory>
+
+#include "board/SysStat.h"
+#include "framework/TString.h"
+#include "geometry/GeoPosition.h"
+#include "run/ExecuteRunData.h"
+#include "run/RunLocks.h"
+#include "run/RunMessage.h"
+#include "run/StepTimes.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+// The next record and the file position after it, read under the lock.
+std::unique_ptr<CRunDataRecord> ReadNext(std::FILE* runFile, long& position) {
+  CLockHold hold(RunFileLock);
+  auto record = ReadRunRecord(runFile);
+  position = std::ftell(runFile);
+  return record;
+}
+
+}  // namespace
+
+int DrawRunFile(std::FILE* runFile, long endPosition, COpenGLWindow* view, CGeoPosition& current,
+                CGeoPosition& maxCorner, CGeoPosition& minCorner, CGeoPosition& offset) {
+  maxCorner = current;
+  minCorner = current;
+  if (!runFile) {
+    ShowRunMessage(RunTextRunFileMissing, 0, 2);
+    return 0;
+  }
+  long remembered = 0;
+  long position = 0;
+  std::unique_ptr<CRunDataRecord> record;
+  {
+    CLockHold hold(RunFileLock);
+    remembered = std::ftell(runFile);
+    std::rewind(runFile);
+    record = ReadNext(runFile, position);
+  }
+
+  SysStat& status = GetSysStat();
+  EstimateRapid = status.GetMaxFeed();
+  EstimateCss = false;
+  EstimateFeedPerRev = false;
+  // During a run the step times belong to the run screen's count-down.
+  const bool estimate = !status.IsRunActive();
+  if (estimate) {
+    GetStepTimes().Seek(0);
+    GetStepTimes().SetLength(0);
+  }
+
+  double total = 0;
+  double atLastPoint = 0;
+  for (; record && position <= endPosition; record = ReadNext(runFile, position)) {
+    if (estimate) {
+      double minutes = 0;
+      record->GetTime(current, offset, minutes);
+      total += minutes;
+      if (record->GetStepMark() != 0 || record->IsProgramStop()) {
+        AppendStepTime(total - atLastPoint, record->GetStepMark());
+        atLastPoint = total;
+      }
+    }
+    record->Draw(view, current, maxCorner, minCorner, offset);
+    // The run ends at the program end; sections after it are cut only where a call reaches them.
+    if (record->GetEventType() == eM30) break;
+  }
+
+  if (estimate) {
+    if (total - atLastPoint > 0.000001) AppendStepTime(total - atLastPoint, 0);
+    if (MainWindowExists()) GetMainWindow().ShowRunTime(total * 60, 100);
+  }
+  CLockHold hold(RunFileLock);
+  std::clearerr(runFile);
+  std::fseek(runFile, remembered, SEEK_SET);
+  return 0;
+}

@@ -1,0 +1,164 @@
+#include "framework/EventList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Tag : EventListItem {
+  explicit Tag(int value) : value(value) {}
+  std::unique_ptr<EventListItem> CloneItem() const override { return std::make_unique<Tag>(*this); }
+  int value;
+};
+
+int CurrentValue(EventList& list) {
+  Tag* tag = list.Current<Tag>();
+  return tag ? tag->value : -1;
+}
+
+EventList ListOf(std::initializer_list<int> values) {
+  EventList list;
+  for (int value : values) list.Append(Tag(value));
+  return list;
+}
+
+std::vector<int> Values(EventList list) {
+  std::vector<int> values;
+  list.ClearErrors();
+  if (list.Count() == 0 || !list.SeekTo(0)) return values;
+  do values.push_back(CurrentValue(list));
+  while (list.Next());
+  return values;
+}
+
+}  // namespace
+
+TEST(EventList, NewListHasNoCurrentAndRefusesSeek) {
+  EventList list;
+  EXPECT_EQ(list.GetCurrent(), nullptr);
+  EXPECT_EQ(list.ErrorFlags(), EventList::eNoCurrent);
+  list.ClearErrors();
+  EXPECT_FALSE(list.SeekTo(0));
+  EXPECT_EQ(list.ErrorFlags(), EventList::eBadIndex);
+}
+
+TEST(EventList, AppendLeavesCursorPastTheEndUntilSeek) {
+  EventList list = ListOf({10, 20, 30});
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Index(), 3);
+  EXPECT_EQ(list.GetCurrent(), nullptr);
+  EXPECT_EQ(list.ErrorFlags(), EventList::eNoCurrent);
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(2));
+  EXPECT_EQ(CurrentValue(list), 30);
+  EXPECT_EQ(list.Index(), 2);
+  ASSERT_TRUE(list.SeekTo(1));
+  EXPECT_EQ(CurrentValue(list), 20);
+  EXPECT_EQ(list.Index(), 1);
+}
+
+TEST(EventList, StepsStopAtTheEnds) {
+  EventList list = ListOf({1, 2});
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(1));
+  EXPECT_FALSE(list.Next());
+  EXPECT_EQ(list.ErrorFlags(), EventList::eEndReached);
+  EXPECT_EQ(CurrentValue(list), 2);
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(0));
+  EXPECT_FALSE(list.Prev());
+  EXPECT_EQ(list.ErrorFlags(), EventList::eBadIndex);
+  // A list with a flag set refuses to move and to add until the caller clears it.
+  EXPECT_FALSE(list.Next());
+  EXPECT_FALSE(list.Append(Tag(3)));
+  EXPECT_EQ(list.ErrorFlags(), EventList::eBadIndex | EventList::eAddRefused);
+  EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(EventList, SeekWalksFarJumps) {
+  EventList list = ListOf({0, 1, 2, 3, 4, 5, 6});
+  struct Case {
+    int from, to;
+  } cases[] = {{0, 4}, {4, 3}, {3, 4}, {6, 2}, {2, 2}, {5, 0}, {1, 6}};
+  for (const Case& c : cases) {
+    list.ClearErrors();
+    ASSERT_TRUE(list.SeekTo(c.from));
+    ASSERT_TRUE(list.SeekTo(c.to)) << c.from << " -> " << c.to;
+    EXPECT_EQ(list.Index(), c.to) << c.from << " -> " << c.to;
+    EXPECT_EQ(CurrentValue(list), c.to) << c.from << " -> " << c.to;
+  }
+  list.ClearErrors();
+  EXPECT_FALSE(list.SeekTo(7));
+  EXPECT_FALSE(list.SeekTo(-1));
+}
+
+TEST(EventList, RemoveCurrentMovesToTheNextOrLeavesNoCursor) {
+  EventList list = ListOf({1, 2, 3});
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(1));
+  EXPECT_TRUE(list.RemoveCurrent());
+  EXPECT_EQ(CurrentValue(list), 3);
+  EXPECT_EQ(list.Index(), 1);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_FALSE(list.RemoveCurrent());
+  EXPECT_FALSE(list.HasCursor());
+  EXPECT_EQ(list.ErrorFlags(), EventList::eEndReached);
+  EXPECT_EQ(Values(list), std::vector<int>{1});
+}
+
+TEST(EventList, InsertBeforeCurrentKeepsTheCursorOnItsElement) {
+  EventList list = ListOf({1, 2});
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(0));
+  ASSERT_TRUE(list.InsertBeforeCurrent(Tag(0)));
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Index(), 1);
+  EXPECT_EQ(CurrentValue(list), 1);
+  EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2}));
+
+  EventList empty;
+  EXPECT_FALSE(empty.InsertBeforeCurrent(Tag(9)));
+  EXPECT_EQ(empty.ErrorFlags(), EventList::eNoCursorToRemove);
+}
+
+TEST(EventList, ReplaceCurrentNeedsAnElement) {
+  EventList list = ListOf({1, 2});
+  EXPECT_FALSE(list.ReplaceCurrent(Tag(5)));  // cursor on the head node
+  EXPECT_EQ(list.ErrorFlags(), EventList::eReplaceRefused);
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(1));
+  ASSERT_TRUE(list.ReplaceCurrent(Tag(5)));
+  EXPECT_EQ(Values(list), (std::vector<int>{1, 5}));
+}
+
+TEST(EventList, RemoveAllEmptiesAndClears) {
+  EventList list = ListOf({1, 2, 3});
+  list.RemoveAll();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ErrorFlags(), 0);
+  EventList empty;
+  empty.RemoveAll();
+  EXPECT_EQ(empty.Count(), 0);
+  EXPECT_EQ(empty.ErrorFlags(), 0);
+}
+
+TEST(EventList, AddingStoresACopyAndCopiesAreIndependent) {
+  Tag original(7);
+  EventList list;
+  list.Append(original);
+  original.value = 8;
+  EXPECT_EQ(Values(list), std::vector<int>{7});
+
+  EventList copy = list;
+  copy.ClearErrors();
+  ASSERT_TRUE(copy.SeekTo(0));
+  copy.Current<Tag>()->value = 9;
+  EXPECT_EQ(Values(list), std::vector<int>{7});
+  EXPECT_EQ(Values(copy), std::vector<int>{9});
+  // The copy keeps the original's cursor index.
+  EXPECT_EQ(copy.Index(), 0);
+  list = copy;
+  EXPECT_EQ(Values(list), std::vector<int>{9});
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The base of the widget tests: a private 640 x 480 display, the language module loaded, and small
+// readers of what the widgets show.
+
+#include "board/BoardClock.h"
+#include "board/Slave.h"
+#include "board/SysStat.h"
+#include "settings/CConfig.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/OwnMachine.h"
+#include "widgets/MainWindow.h"
+
+#include <string>
+
+namespace qen::test {
+
+inline std::string Narrow(const WCHAR* text) {
+  std::string narrow;
+  for (const WCHAR* c = text; c && *c; ++c) narrow.push_back(static_cast<char>(*c & 0xFF));
+  return narrow;
+}
+
+// The board behind the emulated block takes every posted command whenever the host waits, so model
+// changes that send commands do not wait for a board.
+class AnsweringBoardClock : public BoardClock {
+ public:
+  void Sleep(DWORD milliseconds) override {
+    now += milliseconds;
+    GetSlave().GetSharedBlock()->Proceed = 0;
+  }
+  DWORD GetTickCount() override { return now; }
+
+ private:
+  DWORD now = 0;
+};
+
+class WidgetTest : public GuiTest {
+ protected:
+  static void SetUpTestSuite() {
+    UsePrivateMachineFolder();
+    GuiTest::SetUpTestSuite();
+    static AnsweringBoardClock clock;
+    GetSlave().SetClock(clock);
+    GetSlave().InitEmulatedBlock();
+    MachineMode = 1;
+    GetConfig();
+  }
+  void TearDown() override { PumpPending(); }
+
+  static std::string Text(int id) { return GetLanguageText(id); }
+  static std::string Label(int index) { return Narrow(GetMainWindow().Softkeys.GetLabelText(index)); }
+  // The eight labels as the language texts they came from: each label is matched against the ids.
+  static std::string Labels() {
+    std::string all;
+    for (int i = 0; i < 8; ++i) all += (i ? "|" : "") + Label(i);
+    return all;
+  }
+  static std::string LabelsOf(const int (&ids)[8]) {
+    std::string all;
+    for (int i = 0; i < 8; ++i) all += (i ? "|" : "") + Text(ids[i]);
+    return all;
+  }
+};
+
+}  // namespace qen::test

@@ -3,7 +3,6 @@
 #include "drawing/EventDrawStyle.h"
 #include "drawing/LineBatch.h"
 #include "drawing/OpenGLWindow.h"
-#include "drawing/OpenGLWindow.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoPoint.h"
 

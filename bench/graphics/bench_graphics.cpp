@@ -17,9 +17,7 @@
 #include "tests/support/OwnMachine.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/widgets/graphics/DrawingEvents.h"
-#include "tests/widgets/graphics/DrawingEvents.h"
 #include "widgets/MainWindow.h"
-#include "widgets/graphics/GraphicsView.h"
 #include "widgets/graphics/GraphicsView.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "geometry/solver/OvuChainDriver.h"
 #include "geometry/solver/OvuSolverEvent.h"
 #include "tests/events/EventModelFixture.h"
-#include "widgets/graphics/EventDrawStyle.h"
+#include "drawing/EventDrawStyle.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "board/SysStat.h"
 #include "drawing/DrawPrimitives.h"
-#include "drawing/DrawPrimitives.h"
 #include "drawing/EventDrawStyle.h"
 #include "drawing/LineBatch.h"
 #include "events/Event.h"
@@ -12,7 +11,6 @@
 #include "geometry/GeoElement.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
-#include "widgets/graphics/EventDrawStyle.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

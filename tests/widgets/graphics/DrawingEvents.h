@@ -9,7 +9,7 @@
 #include "events/ProgramDoc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoPoint.h"
-#include "widgets/graphics/EventDrawStyle.h"
+#include "drawing/EventDrawStyle.h"
 
 #include <vector>
 

@@ -13,9 +13,25 @@ struct HandleTable {
   std::uintptr_t next = 0x100;
 };
 
+// At exit, releases the objects still open (files closed, named events detached) in the order a
+// static table's destructor would, while the table itself stays: a thread that is still running
+// then finds no handle instead of a destroyed table.
+struct CloseAtExit {
+  HandleTable& table;
+  ~CloseAtExit() {
+    std::unordered_map<HANDLE, std::shared_ptr<KernelObject>> open;
+    {
+      std::lock_guard lock(table.mutex);
+      open.swap(table.objects);
+    }
+    open.clear();
+  }
+};
+
 HandleTable& Handles() {
-  static HandleTable table;
-  return table;
+  static HandleTable* const table = new HandleTable;
+  static const CloseAtExit closer{*table};
+  return *table;
 }
 
 }  // namespace

@@ -263,7 +263,11 @@ TEST_F(Programs, AThreadSignallingWhileTheProgramExitsLetsItEndCleanly) {
   const std::intptr_t child = _spawnl(_P_NOWAIT, kChild, kChild, "signal-at-exit", nullptr);
   ASSERT_NE(child, -1);
   UniqueHandle process(reinterpret_cast<HANDLE>(child));
-  EXPECT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+  // Bounded only so that a hung child fails the test instead of holding the run.
+  if (WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.get(), 9);
+    FAIL() << "the program did not end";
+  }
   DWORD code = 99;
   GetExitCodeProcess(process.get(), &code);
   EXPECT_EQ(code, 0u);

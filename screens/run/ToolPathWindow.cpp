@@ -359,20 +359,11 @@ void ClosePathWindow(int deleteIt) {
 void ShowPathWindow(CToolPathRun& run) {
   SysStat& status = GetSysStat();
   CMainWindow& main = GetMainWindow();
-  bool threadIsNew = false;
-  if (!run.IsPathThreadRunning()) {
-    threadIsNew = run.StartPathRedraw();
-    // The default work envelope; on a lathe X first and the lathe's Z second.
-    static const double millEnvelope[2][3] = {{-101.6, -76.2, -76.2}, {101.6, 76.2, 76.2}};
-    static const double latheEnvelope[2][3] = {{0, -101.6, 0}, {76.2, 0, 0}};
-    for (const auto& corner : SysStat::IsLathe() ? latheEnvelope : millEnvelope) {
-      GrowBox(run.FirstExtents, corner[0], corner[1], corner[2]);
-    }
-  }
   main.HideDroAndOverrides();
   main.RunStrip.HideWidget();
   main.HideSheets();
 
+  // The window is there before a new redraw thread looks for it: a thread that finds none ends.
   CLockHold hold(PathWindowLock);
   std::unique_ptr<COpenGLWindow>& window = PathWindowSlot();
   bool windowIsNew = false;
@@ -385,6 +376,16 @@ void ShowPathWindow(CToolPathRun& run) {
     window->SetPaintCallback(DrawToolPath);
     window->SetFont("Arial", 20, 400, 0);
     windowIsNew = true;
+  }
+  bool threadIsNew = false;
+  if (!run.IsPathThreadRunning()) {
+    threadIsNew = run.StartPathRedraw();
+    // The default work envelope; on a lathe X first and the lathe's Z second.
+    static const double millEnvelope[2][3] = {{-101.6, -76.2, -76.2}, {101.6, 76.2, 76.2}};
+    static const double latheEnvelope[2][3] = {{0, -101.6, 0}, {76.2, 0, 0}};
+    for (const auto& corner : SysStat::IsLathe() ? latheEnvelope : millEnvelope) {
+      GrowBox(run.FirstExtents, corner[0], corner[1], corner[2]);
+    }
   }
   CPartDrawingView& view = GetPartDrawingView();
   view.SetWindow(window.get());

@@ -26,13 +26,18 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 std::atomic<bool> readerStopping{false};
 std::atomic<bool> readerStopped{false};
 
+// Never destroyed, so that a reader still running at exit is not ended by its destructor.
+std::thread* reader = nullptr;
+
 // The reader ends before the process does, so a display that goes away meanwhile (a test's
-// private server) is no longer read from.
+// private server) is no longer read from. It is joined, so that no thread is still ending while the
+// process's exit handlers (the leak check among them) look at its threads.
 void StopReader() {
   readerStopping = true;
-  for (int waits = 0; waits < 1000 && !readerStopped; ++waits) {
+  for (int waits = 0; waits < 5000 && !readerStopped; ++waits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  if (readerStopped && reader && reader->joinable()) reader->join();
 }
 
 int ConnectionLost(Display* display) {
@@ -146,7 +151,7 @@ DisplayState* Open() {
   XFreePixmap(display, pixmap);
   XSync(display, False);
 
-  std::thread(ReadEvents, state).detach();
+  reader = new std::thread(ReadEvents, state);
   return state;
 }
 

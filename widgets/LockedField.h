@@ -40,7 +40,16 @@ class CLockedField : public CWidget {
     std::lock_guard<std::recursive_mutex> guard(lock);
     return CWidget::GetTextA();
   }
+  // A blinking field changes colour on its own thread.
+  COLORREF GetTextColor() const override {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return CWidget::GetTextColor();
+  }
+  void SetTextColor(COLORREF color) override {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    CWidget::SetTextColor(color);
+  }
 
  private:
-  std::recursive_mutex lock;
+  mutable std::recursive_mutex lock;
 };

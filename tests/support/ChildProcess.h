@@ -17,8 +17,9 @@ class ChildProcess {
 
   pid_t Pid() const { return pid_; }
   bool Started() const { return pid_ > 0; }
-  // The exit code, or -1 when the program did not end in time (it is then killed) or was killed.
-  int Wait(int milliseconds = 10000);
+  // The exit code, or -1 when the program was killed or did not end in time (it is then killed). The
+  // default time is only there to end a hung program: a loaded machine may take long to run one.
+  int Wait(int milliseconds = 120000);
 
  private:
   pid_t pid_ = -1;

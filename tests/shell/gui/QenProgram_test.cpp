@@ -56,6 +56,20 @@ class QenProgramTest : public qen::test::GuiTest {
   ScopedEnvironment machine{"QEN_ROOT", root.string()};
 };
 
+bool MostlyDark(const qen::test::Screenshot& shot) {
+  return shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, 0x000000) >= shot.Width() * shot.Height() / 2;
+}
+
+// Pixels of a grid of every fourth one that differ between two looks at the screen.
+int ChangedSamples(const qen::test::Screenshot& before, const qen::test::Screenshot& after) {
+  if (before.Width() != after.Width() || before.Height() != after.Height()) return before.Width() * before.Height() + 1;
+  int changed = 0;
+  for (int y = 0; y < before.Height(); y += 4) {
+    for (int x = 0; x < before.Width(); x += 4) changed += before.Pixel(x, y) != after.Pixel(x, y);
+  }
+  return changed;
+}
+
 }  // namespace
 
 TEST_F(QenProgramTest, StartsOnTheInitScreenGoesToModeSelectAndEndsCleanlyOnPause) {
@@ -72,26 +86,33 @@ TEST_F(QenProgramTest, StartsOnTheInitScreenGoesToModeSelectAndEndsCleanlyOnPaus
 
   ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, "QEN Main Window") != nullptr; }, 20000))
       << "the main frame did not appear";
-  // The init screen shows its splash once the worker threads run; give it time to draw.
-  qen::test::PumpUntil([] { return false; }, 3000);
-  const qen::test::Screenshot init;
+  // The init screen shows its splash once the worker threads run; it is taken once two looks agree.
+  qen::test::Screenshot init;
+  EXPECT_TRUE(qen::test::PumpUntil(
+      [&] {
+        const qen::test::Screenshot again;
+        const bool settled = !MostlyDark(again) && ChangedSamples(init, again) == 0;
+        init = again;
+        return settled;
+      },
+      60000))
+      << "the screen is mostly dark";
   init.SavePng(qen::test::OutputPath("qen-init-screen.png"));
-  const RECT whole{0, 0, init.Width(), init.Height()};
-  EXPECT_LT(init.Count(whole, 0x000000), init.Width() * init.Height() / 2) << "the screen is mostly dark";
 
   qen::test::TypeKey(27);
-  qen::test::PumpUntil([] { return false; }, 2000);
-  const qen::test::Screenshot modeSelect;
+  qen::test::Screenshot modeSelect;
+  EXPECT_TRUE(qen::test::PumpUntil(
+      [&] {
+        modeSelect = qen::test::Screenshot();
+        return ChangedSamples(init, modeSelect) > 100;
+      },
+      60000))
+      << "Esc left the init screen unchanged";
   modeSelect.SavePng(qen::test::OutputPath("qen-mode-select.png"));
-  int changed = 0;
-  for (int y = 0; y < init.Height(); y += 4) {
-    for (int x = 0; x < init.Width(); x += 4) changed += init.Pixel(x, y) != modeSelect.Pixel(x, y);
-  }
-  EXPECT_GT(changed, 100) << "Esc left the init screen unchanged";
 
   qen::test::TypeKey(19);
-  EXPECT_EQ(qen.Wait(20000), 0);
-  qen::test::PumpUntil([] { return ShutdownHeard; }, 3000);
+  EXPECT_EQ(qen.Wait(), 0);
+  qen::test::PumpUntil([] { return ShutdownHeard; }, 30000);
   EXPECT_TRUE(ShutdownHeard) << "no shutdown broadcast for the front-panel driver";
   DestroyWindow(driver);
 

@@ -1,6 +1,5 @@
 #include "widgets/FlashingMessages.h"
 
-#include "platform/WinKernel.h"
 #include "tests/support/WidgetTest.h"
 
 #include <vector>
@@ -64,12 +63,22 @@ TEST_F(FlashingMessagesTest, ARestartWhileStoppingKeepsOneThreadBlinking) {
   EXPECT_FALSE(flashing.IsBlinking());
   flashing.Add(979, true);  // the old thread is still in its pause
   EXPECT_TRUE(flashing.IsBlinking());
-  Sleep(1500);
+  // Past the pause the old thread was in, the box goes on changing colour: one thread blinks it.
+  COLORREF seen = flashing.GetBox(0).GetTextColor();
+  int changes = 0;
+  EXPECT_TRUE(qen::test::PumpUntil(
+      [&] {
+        const COLORREF now = flashing.GetBox(0).GetTextColor();
+        if (now != seen) ++changes;
+        seen = now;
+        return changes >= 3;
+      },
+      30000))
+      << "the box stopped blinking after " << changes << " changes";
   EXPECT_TRUE(flashing.HasBlinkThread()) << "the thread that was told to stop took up the blinking again";
   EXPECT_TRUE(flashing.IsBlinking());
   flashing.HideAll();
-  for (int waited = 0; waited < 3000 && flashing.HasBlinkThread(); waited += 10) Sleep(10);
-  EXPECT_FALSE(flashing.HasBlinkThread());
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return !flashing.HasBlinkThread(); }, 30000)) << "the blink thread ended";
 }
 
 TEST_F(FlashingMessagesTest, AClearedConditionGoesEvenWithoutAThread) {

@@ -67,7 +67,7 @@ TEST_F(WindowedTest, TheDriverAnswersTheBroadcast) {
   EXPECT_EQ(GetKeydeckLink(), &link);
   link.Connect("NONE");
   EXPECT_TRUE(link.DriverAnswered());
-  EXPECT_EQ(peer.Wait(5000), 0) << "the peer saw QENKEYDECKCONNECT";
+  EXPECT_EQ(peer.Wait(), 0) << "the peer saw QENKEYDECKCONNECT";
 }
 
 }  // namespace

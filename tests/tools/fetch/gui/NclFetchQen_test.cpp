@@ -51,7 +51,7 @@ TEST_F(NclFetchQenTest, TheFetchReachesTheRunningControlAndShutdownEndsIt) {
 
   const std::string reply = qen::test::Exchange(port, "GET /SHUTDOWN HTTP/1.1\r\n\r\n");
   EXPECT_NE(reply.find("The Server has been terminated."), std::string::npos) << reply;
-  EXPECT_EQ(qen.Wait(30000), 0) << "SHUTDOWN did not end the control";
+  EXPECT_EQ(qen.Wait(), 0) << "SHUTDOWN did not end the control";
   const std::string log = qen::test::ReadAll(root / "C" / "QEN" / "Errors.txt");
   EXPECT_NE(log.find("Converter API version 80.86 started."), std::string::npos) << log;
   EXPECT_NE(log.find("Diagnostic Server Initiated a System Shutdown..."), std::string::npos);

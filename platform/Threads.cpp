@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <list>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -26,7 +28,7 @@ class ThreadObject final : public LocalSignal {
   ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
       : LocalSignal(true, false), start_(start), parameter_(parameter), suspendCount_(suspended ? 1 : 0) {}
 
-  // Runs on the new thread: says who it is, waits while suspended, runs, and signals its end.
+  // Runs on the new thread: says who it is, waits while suspended, runs, and keeps the exit code.
   void Run() {
     WaitHub& hub = TheWaitHub();
     {
@@ -37,11 +39,8 @@ class ThreadObject final : public LocalSignal {
       if (priority_ != THREAD_PRIORITY_NORMAL) ApplyPriority(tid_, priority_);
     }
     const DWORD code = start_(parameter_);
-    {
-      std::lock_guard lock(hub.mutex);
-      exitCode_ = code;
-    }
-    Set();
+    std::lock_guard lock(hub.mutex);
+    exitCode_ = code;
   }
 
   pid_t AwaitTid() {
@@ -84,6 +83,46 @@ class ThreadObject final : public LocalSignal {
   DWORD exitCode_ = 0;
 };
 
+// Every thread started here stays joinable. One whose routine has returned is joined at the next
+// start and at exit, so that none is still ending while the exit handlers (the leak check among them)
+// look at the process's threads; one still running at exit is left running.
+struct StartedThread {
+  std::thread thread;
+  bool finished = false;
+};
+
+struct StartedThreads {
+  std::mutex mutex;
+  std::list<StartedThread> threads;
+
+  // With the mutex held. A finished thread only has its return left, so the join is short.
+  void JoinFinished() {
+    for (auto started = threads.begin(); started != threads.end();) {
+      if (!started->finished) {
+        ++started;
+        continue;
+      }
+      if (started->thread.joinable()) started->thread.join();
+      started = threads.erase(started);
+    }
+  }
+};
+
+struct JoinAtExit {
+  StartedThreads& started;
+  ~JoinAtExit() {
+    std::lock_guard lock(started.mutex);
+    started.JoinFinished();
+  }
+};
+
+// Never destroyed: threads still running at exit keep their entries.
+StartedThreads& Started() {
+  static StartedThreads* const started = new StartedThreads;
+  static const JoinAtExit joiner{*started};
+  return *started;
+}
+
 // Threads that other code made (the main thread, std::thread) have a priority too.
 thread_local int foreignThreadPriority = THREAD_PRIORITY_NORMAL;
 
@@ -96,11 +135,27 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE s
     return nullptr;
   }
   auto thread = std::make_shared<ThreadObject>(start, parameter, (creationFlags & CREATE_SUSPENDED) != 0);
-  try {
-    std::thread([thread] { thread->Run(); }).detach();
-  } catch (const std::system_error&) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+  StartedThreads& started = Started();
+  {
+    std::lock_guard lock(started.mutex);
+    started.JoinFinished();
+    StartedThread& entry = started.threads.emplace_back();
+    try {
+      // Marked finished before the end is signalled, so that a process that ends right after waiting
+      // for this thread joins it at exit.
+      entry.thread = std::thread([thread, &entry, &started] {
+        thread->Run();
+        {
+          std::lock_guard finishing(started.mutex);
+          entry.finished = true;
+        }
+        thread->Set();
+      });
+    } catch (const std::system_error&) {
+      started.threads.pop_back();
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
   }
   const pid_t tid = thread->AwaitTid();
   if (threadId) *threadId = static_cast<DWORD>(tid);

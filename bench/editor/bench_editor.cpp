@@ -25,7 +25,7 @@ std::string ProgramOf(int events) {
 
 // The current program of that length, every subprogram repeating the two events in front of it.
 CProgramDoc& Program(int events) {
-  CProgramDoc& doc = GetSysStat().GetCurrentDoc();
+  CProgramDoc& doc = CurrentProgramDoc();
   editortest::Fill(doc.events, ProgramOf(events));
   for (int n = 50; n <= events; n += 50) {
     editortest::LetterEvent* sub = editortest::At(doc.events, n);

@@ -7,7 +7,7 @@
 #include "events/ProgramDoc.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgramEditorCore.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgramEditorCore.h"
 #include "screens/editor/SelectEventScreens.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenDirectory.h"
-#include "shell/ScreenTable.h"
+#include "settings/CConfig.h"
+#include "framework/ScreenDirectory.h"
+#include "framework/ScreenTable.h"
 #include "widgets/MainWindow.h"
 
 ProgEditorScreen ProgEditor;

@@ -5,7 +5,7 @@
 
 #include "events/Event.h"
 #include "events/ModalState.h"
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class ProgEditorScreen final : public Screen {
  public:

@@ -10,8 +10,8 @@
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgramEditorCore.h"
 #include "screens/mathhelp/MathHelpController.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenTable.h"
+#include "settings/CConfig.h"
+#include "framework/ScreenTable.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"
 

@@ -3,7 +3,7 @@
 // offers) on sheet 1, and the ways into the editor: the first event, the first incomplete one, or an
 // event number typed by the operator.
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 class CProgramDoc;
 

@@ -2,7 +2,7 @@
 
 #include "board/SysStat.h"
 #include "events/Event.h"
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
@@ -78,7 +78,7 @@ class CursorKeeper {
 bool ListFailed(const EventList& list) { return (list.ErrorFlags() & ~EventList::eEndReached) != 0; }
 }  // namespace
 
-CProgramDoc& CurrentProgram() { return GetSysStat().GetCurrentDoc(); }
+CProgramDoc& CurrentProgram() { return CurrentProgramDoc(); }
 
 CEvent* CurrentProgramEvent(int n) { return EventAt(CurrentProgram().events, n); }
 

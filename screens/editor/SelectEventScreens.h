@@ -2,7 +2,7 @@
 // The event-type menus, from which the operator picks the type of the next event, and the routing
 // screens between them: the screen graph leads each softkey to an insert screen.
 
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 // Chooses the contour menu (134) when the next event continues a contour, else the event menu (135).
 class SwitchSelectEventScreen final : public Screen {

@@ -8,9 +8,9 @@
 #include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgramEditorCore.h"
-#include "shell/CConfig.h"
-#include "shell/ScreenDirectory.h"
-#include "shell/ScreenTable.h"
+#include "settings/CConfig.h"
+#include "framework/ScreenDirectory.h"
+#include "framework/ScreenTable.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"
 

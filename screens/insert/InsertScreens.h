@@ -4,7 +4,7 @@
 // and copies; the editor's insert and delete commands; and the lathe's contour menu.
 
 #include "screens/editor/SelectEventScreens.h"
-#include "shell/Screen.h"
+#include "framework/Screen.h"
 
 // Shown when the control has no event class of the type yet.
 constexpr int kEventTypeNotAvailable = 4210;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "events/Event.h"
-#include "events/EventList.h"
+#include "framework/EventList.h"
 #include "events/ModalState.h"
 
 namespace editortest {

@@ -27,12 +27,12 @@
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "screens/progio/OpenProgram.h"
-#include "shell/CConfig.h"
+#include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/WidgetTest.h"
+#include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {

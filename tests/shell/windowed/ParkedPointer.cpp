@@ -4,11 +4,11 @@
 
 #include "board/BoardClock.h"
 #include "board/Slave.h"
-#include "shell/CConfig.h"
-#include "shell/MachineKeys.h"
+#include "screens/MachineKeys.h"
+#include "settings/CConfig.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/OwnMachine.h"
 #include "tests/support/Screenshot.h"
-#include "tests/widgets/gui/PrivateMachineFolder.h"
 #include "widgets/MainWindow.h"
 
 #include <chrono>

@@ -41,8 +41,8 @@ class Answerer {
     for (const WCHAR* c = GetMainWindow().Softkeys.GetLabelText(0); c && *c; ++c) yes.push_back(static_cast<char>(*c));
     return yes == GetLanguageText(107);
   }
-  // The box and the prompt drain the queue before they show, so the answer waits in it for them.
   void Answer(int key, bool (*stillShown)()) {
+    Sleep(50);
     PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
     for (int waited = 0; waited < 3000 && stillShown(); waited += 10) Sleep(10);
   }

@@ -3,12 +3,17 @@
 
 QEN_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+
 # The tests, the fuzz targets and the race check build the same sources three times: a compiler cache
-# makes every build after the first cheap. A launcher the caller chose stays.
-if command -v ccache >/dev/null 2>&1; then
-  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
-  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
-fi
+# makes every build after the first cheap. Looked for again before each build, after the packages are
+# installed, so the first build on a new machine is cached too. A launcher the caller chose stays.
+qen_use_compiler_cache() {
+  if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+    export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+  fi
+}
+qen_use_compiler_cache
 
 qen_install_packages() {
   local wanted missing=()
@@ -31,6 +36,7 @@ qen_install_packages() {
 # qen_build <folder> <cmake options...>
 qen_build() {
   local dir=$1; shift
+  qen_use_compiler_cache
   cmake -S "$QEN_TOP" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$(nproc)"
 }

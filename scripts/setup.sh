@@ -3,7 +3,6 @@
 
 QEN_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-
 # The tests, the fuzz targets and the race check build the same sources three times: a compiler cache
 # makes every build after the first cheap. Looked for again before each build, after the packages are
 # installed, so the first build on a new machine is cached too. A launcher the caller chose stays.

@@ -1,6 +1,7 @@
 #pragma once
-// The screen graphs: which row holds which screen and where each row's keys lead. The mill and the
-// lathe graph are each one table of rows; both end with the service-code block built from a base row.
+// The screen graphs: which row holds which screen and where each row's keys lead. The rows both graphs
+// hold alike are written once; each graph adds its own table of rows, and both end with the service-code
+// block built from a base row.
 
 #include "framework/ScreenTable.h"
 
@@ -33,6 +34,11 @@ void WriteGraphRows(ScreenTable& table, const GraphRow* rows, int count, int hel
 
 // Row 5's screen: the alternative one when the model has option C or sits above row 34 of the model table.
 Screen* ServiceCode203ForModel();
+
+// The rows the mill and the lathe graph hold alike.
+void WriteSharedGraphRows(ScreenTable& table, int helpRow);
+// The service-code block at its base row and the row after it, which leads back to the init screen.
+void WriteServiceBlockAndEnd(ScreenTable& table, int helpRow);
 
 void BuildMillScreenGraph(ScreenTable& table = MainScreenTable);
 void BuildLatheScreenGraph(ScreenTable& table = MainScreenTable);

@@ -1,0 +1,91 @@
+#include "events/copy/Clipboard.h"
+
+#include <memory>
+
+#include "events/Event.h"
+#include "events/EventMessage.h"
+#include "events/ProgramDoc.h"
+#include "events/copy/CoordinateOps.h"
+#include "framework/EventList.h"
+
+namespace {
+
+constexpr int kInsideContour = 1073;
+constexpr int kInsideLatheCycle = 1074;
+constexpr int kInsideSubprogramRange = 1075;
+
+struct EventDeleter {
+  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
+};
+using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
+
+bool IsSubprogram(int type) { return type >= 20 && type <= 22; }
+
+int RangeValue(CEventField& field) { return static_cast<int>(FieldValue(field)); }
+
+}  // namespace
+
+EventList& EventClipboard() {
+  static EventList clipboard;
+  return clipboard;
+}
+
+bool CopyEventsToClipboard(EventList& program, int first, int last) {
+  EventList& clipboard = EventClipboard();
+  clipboard.RemoveAll();
+  if (first < 1 || last < first || last > program.Count()) return false;
+  RunningPosition position;
+  bool copied = PositionBeforeEvent(program, first, position);
+  for (int n = first; copied && n <= last; ++n) {
+    CEvent* event = EventNumbered(program, n);
+    OwnedEvent clone(CEvent::Clone(event));
+    if (!clone) {
+      copied = false;
+      break;
+    }
+    if (n == first) MakeEventAbsolute(*clone, position, true);
+    EventFieldTable table;
+    clone->GetFieldTable(table);
+    if (IsSubprogram(clone->GetTypeCode())) {
+      AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], 1 - first);
+      AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], 1 - first);
+    }
+    copied = clipboard.Append(*clone);
+  }
+  program.ClearErrors();
+  if (!copied) clipboard.RemoveAll();
+  return copied;
+}
+
+bool CanInsertClipboardHere() {
+  if (EventClipboard().Count() == 0) return false;
+  CProgramDoc& program = CurrentProgramDoc();
+  EventList& events = program.events;
+  const int n = program.currentEventNumber;
+  if (events.Count() == 0 || n > events.Count()) return true;
+  bool allowed = true;
+  if (CEvent* event = EventNumbered(events, n)) {
+    const int type = event->GetTypeCode();
+    if (type == 15 || type == 16) {
+      ShowEventMessage(1, kInsideContour);
+      allowed = false;
+    } else if (type == 29 || type == 31 || type == 32) {
+      ShowEventMessage(1, kInsideLatheCycle);
+      allowed = false;
+    }
+  }
+  for (int i = n < 1 ? 1 : n; allowed && i <= events.Count(); ++i) {
+    CEvent* event = EventNumbered(events, i);
+    if (event == nullptr) break;
+    if (!event->IsSubroutine()) continue;
+    EventFieldTable table;
+    event->GetFieldTable(table);
+    if (RangeValue(*table.slots[EventFieldTable::eFirstEvent]) < n &&
+        RangeValue(*table.slots[EventFieldTable::eLastEvent]) >= n) {
+      ShowEventMessage(1, kInsideSubprogramRange);
+      allowed = false;
+    }
+  }
+  events.ClearErrors();
+  return allowed;
+}

@@ -1,0 +1,269 @@
+#include "events/copy/CoordinateOps.h"
+
+#include <memory>
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/NumberText.h"
+#include "events/ProgramDoc.h"
+#include "geometry/solver/OvuChainDriver.h"
+
+namespace {
+
+enum Axis { kX = 0, kY = 1, kZ = 2, kZRapid = 3 };
+
+int Copy(std::initializer_list<CoordRole> roles, CoordRole out[16]) {
+  int n = 0;
+  for (const CoordRole& role : roles) out[n++] = role;
+  return n;
+}
+
+// A face groove keeps its second wall in role 50, a radial one in roles 47 and 48.
+bool IsFaceGroove(CEvent& event) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  return table.slots[50] != &CNullField::Instance();
+}
+
+double ReadNumber(const std::string& text) {
+  double value = 0.0;
+  char next = 0;
+  return ScanDoubleAndChar(text.c_str(), value, next) == 0 ? 0.0 : value;
+}
+
+template <class Visit>
+void ForEachCoord(CEvent& event, bool advancing, Visit visit) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  CoordRole roles[16];
+  const int count = CoordRolesOfType(event.GetTypeCode(), event, advancing, roles);
+  for (int i = 0; i < count; ++i) visit(*table.slots[roles[i].role], roles[i].axis);
+}
+
+}  // namespace
+
+void RectCornerRoles(CEvent& event, int roles[4]) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  const bool ownRoles = table.slots[18] != &CNullField::Instance();
+  const int corners[2][4] = {{9, 10, 12, 13}, {18, 19, 20, 21}};
+  for (int i = 0; i < 4; ++i) roles[i] = corners[ownRoles ? 1 : 0][i];
+}
+
+int CoordRolesOfType(int type, CEvent& event, bool advancing, CoordRole out[16]) {
+  switch (type) {
+    case 1:
+    case 29: return Copy({{12, kX}, {13, kY}, {6, kZRapid}}, out);
+    case 2:
+    case 3:
+    case 6:
+    case 9:
+    case 12:
+    case 24:
+    case 27: return Copy({{15, kX}, {16, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case 4:
+    case 15:
+    case 31: return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case 5:
+    case 16:
+    case 32:
+      // An arc's centre does not move the position.
+      if (advancing) return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}}, out);
+      return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}, {16, kY}, {17, kZ},
+                   {6, kZRapid}},
+                  out);
+    case 7:
+    case 10:
+    case 13: {
+      int c[4];
+      RectCornerRoles(event, c);
+      if (advancing) return Copy({{c[0], kX}, {c[1], kY}, {14, kZ}, {6, kZRapid}}, out);
+      return Copy({{c[0], kX}, {c[1], kY}, {c[2], kX}, {c[3], kY}, {14, kZ}, {6, kZRapid}}, out);
+    }
+    case 8:
+    case 11:
+    case 14:
+    case 28:
+    case 35: return Copy({{9, kX}, {10, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case 25:
+    case 26: return Copy({{15, kX}, {16, kY}, {11, kZ}, {14, kZ}, {6, kZRapid}}, out);
+    case 30: return Copy({{15, kX}, {16, kY}, {12, kX}, {13, kY}}, out);
+    case 33:
+      if (advancing) return Copy({{9, kX}, {11, kY}}, out);
+      if (IsFaceGroove(event)) return Copy({{9, kX}, {11, kY}, {50, kX}, {20, kX}, {12, kX}, {14, kY}}, out);
+      return Copy({{9, kX}, {11, kY}, {47, kY}, {48, kY}, {12, kX}, {14, kY}}, out);
+    default: return 0;
+  }
+}
+
+double FieldValue(CEventField& field) { return ReadNumber(field.GetText()); }
+
+void SetFieldDouble(CEventField& field, double value) { field.SetText(FormatFixed(value, 6).c_str()); }
+
+void AccumulateCoord(CEventField& field, double& coordinate) {
+  const double value = ReadNumber(field.GetFileText());
+  if (field.IsAbsolute()) coordinate = value;
+  else coordinate += value;
+}
+
+void AdvancePosition(CEvent& event, RunningPosition& position) {
+  ForEachCoord(event, true, [&](CEventField& field, int axis) { AccumulateCoord(field, position[axis]); });
+}
+
+CEvent* EventNumbered(EventList& list, int n) {
+  if (n < 1 || n > list.Count() || !list.SeekTo(n - 1)) return nullptr;
+  return list.Current<CEvent>();
+}
+
+bool PositionBeforeEvent(EventList& list, int n, RunningPosition& position) {
+  position = {0.0, 0.0, 0.0, 0.0};
+  for (int i = 1; i < n; ++i) {
+    CEvent* event = EventNumbered(list, i);
+    if (event == nullptr) return false;
+    AdvancePosition(*event, position);
+  }
+  return true;
+}
+
+bool PositionBeforeEvent(int n, RunningPosition& position) {
+  return PositionBeforeEvent(CurrentProgramDoc().events, n, position);
+}
+
+void ResolveFieldAgainst(CEventField& field, double& coordinate, bool switchToAbsolute) {
+  double value = FieldValue(field);
+  if (field.IsAbsolute()) {
+    coordinate = value;
+    return;
+  }
+  value += coordinate;
+  SetFieldDouble(field, value);
+  coordinate = value;
+  if (switchToAbsolute) field.SetMode(CEventField::eAbsolute);
+}
+
+void RestoreFieldAgainst(CEventField& field, double& coordinate) {
+  const double value = FieldValue(field);
+  if (!field.IsAbsolute()) SetFieldDouble(field, value - coordinate);
+  coordinate = value;
+}
+
+void MakeEventAbsolute(CEvent& event, RunningPosition& position, bool switchToAbsolute) {
+  RunningPosition start = position;
+  AdvancePosition(event, position);
+  ForEachCoord(event, false,
+               [&](CEventField& field, int axis) { ResolveFieldAgainst(field, start[axis], switchToAbsolute); });
+}
+
+void RestoreIncrementalFields(CEvent& event, RunningPosition& position) {
+  RunningPosition start = position;
+  ForEachCoord(event, false, [&](CEventField& field, int axis) { RestoreFieldAgainst(field, start[axis]); });
+  AdvancePosition(event, position);
+}
+
+void ShiftFieldText(CEventField& field, double offset, int n) {
+  if (offset == 0.0) return;
+  const double x = ReadNumber(field.GetFileText());
+  SetFieldDouble(field, n * offset + x);
+}
+
+void AddToFieldInt(CEventField& field, int shift) {
+  if (shift == 0) return;
+  long long value = 0;
+  char next = 0;
+  if (ScanIntAndChar(field.GetText().c_str(), value, next, true) == 0) value = 0;
+  SetFieldInt(field, static_cast<int>(value + shift));
+}
+
+void SetFieldInt(CEventField& field, int value) { field.SetText(FormatInt(value).c_str()); }
+
+void ScaleFieldByPercent(CEventField& field, int percent) {
+  if (percent == 100) return;
+  SetFieldDouble(field, percent * FieldValue(field) * 0.01);
+}
+
+void ShiftEventFields(CEvent& event, double dx, double dy, double dz, double dzr, int eventShift, int n) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  const double offsets[3] = {dx, dy, dz};
+  ForEachCoord(event, false, [&](CEventField& field, int axis) {
+    if (axis != kZRapid) ShiftFieldText(field, offsets[axis], n);
+  });
+  const int type = event.GetTypeCode();
+  if (type >= 20 && type <= 22) {
+    AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
+    AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
+  }
+  if (type >= 9 && type <= 11) {
+    ShiftFieldText(*table.slots[43], dx, n);
+    ShiftFieldText(*table.slots[45], dx, n);
+    ShiftFieldText(*table.slots[44], dy, n);
+    ShiftFieldText(*table.slots[46], dy, n);
+  }
+  ShiftFieldText(*table.slots[EventFieldTable::eClearance], dzr, n);
+}
+
+void FreezeOvuElement(CEvent& event) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  auto freeze = [&](int role) {
+    CEventField& field = *table.slots[role];
+    if (!field.IsComputed()) return;
+    field.SetUsesAltValue(false);
+    field.SetState(CEventField::eEntered);
+  };
+  if (event.GetTypeCode() == 15) {
+    freeze(12);
+    freeze(13);
+    if (table.slots[30]->IsEntered()) table.slots[30]->SetState(CEventField::eEmpty);
+  } else if (event.GetTypeCode() == 16) {
+    for (int role : {15, 16, 12, 13}) freeze(role);
+  }
+}
+
+bool ContourGroupInList(EventList& list, int& first, int& last) {
+  auto role = [&list](int n) {
+    CEvent* event = EventNumbered(list, n);
+    list.ClearErrors();
+    if (event == nullptr) return 0;
+    const int type = event->GetTypeCode();
+    return type == 8 || type == 11 || type == 14 ? 1 : type == 15 || type == 16 ? 2 : 0;
+  };
+  if (role(first) == 0) {
+    last = first;
+    return false;
+  }
+  while (first > 1 && role(first) == 2 && role(first - 1) != 0) --first;
+  last = first;
+  while (last < list.Count() && role(last + 1) == 2) ++last;
+  return true;
+}
+
+void ResolveContourGroupsFrom(int n) {
+  CProgramDoc& program = CurrentProgramDoc();
+  const auto& resolve = GetProgramDocServices().resolveCycleContour;
+  for (int i = n < 1 ? 1 : n; i <= program.events.Count(); ++i) {
+    CEvent* event = EventNumbered(program.events, i);
+    if (event == nullptr) break;
+    const int type = event->GetTypeCode();
+    if (type != 8 && type != 11 && type != 14) continue;
+    int first = i;
+    int last = i;
+    ContourGroupInList(program.events, first, last);
+    if (resolve) resolve(first, last + 1);
+  }
+  program.events.ClearErrors();
+}
+
+void SolveExpansionGroups(EventList& list, int start) {
+  for (int i = start + 1; i <= list.Count(); ++i) {
+    CEvent* event = EventNumbered(list, i);
+    if (event == nullptr) break;
+    const int type = event->GetTypeCode();
+    if (type != 8 && type != 11 && type != 14) continue;
+    int first = i;
+    int last = i;
+    ContourGroupInList(list, first, last);
+    if (last > first) SolveOvuChain(list, first - 1, last - 1, SysStat::IsLathe());
+  }
+  list.ClearErrors();
+}

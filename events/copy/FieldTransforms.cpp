@@ -1,0 +1,255 @@
+#include "events/copy/FieldTransforms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "events/Event.h"
+#include "events/EventFactory.h"
+#include "events/NumberText.h"
+#include "events/copy/CoordinateOps.h"
+#include "framework/LanguageText.h"
+
+namespace {
+
+// The stored degrees-to-radians factor; copies must land where they always have.
+constexpr double kRadiansPerDegree = 0.017453292519944444;
+
+struct PointPair {
+  int x;
+  int y;
+};
+
+// The point pairs a transform moves, without the islands' two extra points.
+int PointPairsOfType(CEvent& event, PointPair out[3]) {
+  const int type = event.GetTypeCode();
+  switch (type) {
+    case 1: out[0] = {12, 13}; return 1;
+    case 2:
+    case 3:
+    case 24:
+    case 25:
+    case 26:
+    case 6:
+    case 9:
+    case 12: out[0] = {15, 16}; return 1;
+    case 4:
+    case 15:
+      out[0] = {9, 10};
+      out[1] = {12, 13};
+      return 2;
+    case 5:
+    case 16:
+      out[0] = {9, 10};
+      out[1] = {15, 16};
+      out[2] = {12, 13};
+      return 3;
+    case 7:
+    case 10:
+    case 13: {
+      int c[4];
+      RectCornerRoles(event, c);
+      out[0] = {c[0], c[1]};
+      out[1] = {c[2], c[3]};
+      return 2;
+    }
+    case 8:
+    case 11:
+    case 14: out[0] = {9, 10}; return 1;
+    default: return 0;
+  }
+}
+
+bool IsIsland(int type) { return type >= 9 && type <= 11; }
+
+// The point pairs, the island points after them, and the range shift of a subprogram event.
+template <class MovePoint>
+void TransformEvent(CEvent& event, int eventShift, MovePoint move) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  PointPair pairs[3];
+  const int count = PointPairsOfType(event, pairs);
+  for (int i = 0; i < count; ++i) move(*table.slots[pairs[i].x], *table.slots[pairs[i].y]);
+  if (event.GetTypeCode() >= 20 && event.GetTypeCode() <= 22) {
+    AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
+    AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
+  }
+  if (IsIsland(event.GetTypeCode())) {
+    move(*table.slots[43], *table.slots[44]);
+    move(*table.slots[45], *table.slots[46]);
+  }
+}
+
+// Field text copied into another field, marked entered, optionally switched to absolute.
+void TakeText(CEventField& from, CEventField& to, bool absolute) {
+  to.SetText(from.GetText().c_str());
+  to.SetState(CEventField::eEntered);
+  if (absolute) to.SetMode(CEventField::eAbsolute);
+}
+
+void TakeText(const std::string& text, CEventField& to) {
+  to.SetText(text.c_str());
+  to.SetState(CEventField::eEntered);
+  to.SetMode(CEventField::eAbsolute);
+}
+
+bool ReadCorner(CEventField& field, double& value, std::string& text) {
+  text = field.GetText();
+  char next = 0;
+  return ScanDoubleAndChar(text.c_str(), value, next) != 0;
+}
+
+}  // namespace
+
+void MirrorPointFields(CEventField& xField, CEventField& yField, double x0, double y0, int code) {
+  if (code == 1 || code == 3) SetFieldDouble(yField, 2.0 * y0 - FieldValue(yField));
+  if (code == 2 || code == 3) SetFieldDouble(xField, 2.0 * x0 - FieldValue(xField));
+}
+
+void MirrorAngleField(CEventField& field, int code) {
+  const double a = FieldValue(field);
+  double mirrored = a;
+  if (code == 1) mirrored = 360.0 - a;
+  else if (code == 2) mirrored = a > 180.0 ? 540.0 - a : 180.0 - a;
+  else if (code == 3) mirrored = a > 180.0 ? a - 180.0 : a + 180.0;
+  SetFieldDouble(field, mirrored);
+}
+
+void MirrorEventFields(CEvent& event, double x0, double y0, int eventShift, int code) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  const int type = event.GetTypeCode();
+  if (type == 2 || type == 3 || type == 24 || type == 25 || type == 26)
+    MirrorAngleField(*table.slots[EventFieldTable::eAngle], code);
+  TransformEvent(event, eventShift,
+                 [&](CEventField& x, CEventField& y) { MirrorPointFields(x, y, x0, y0, code); });
+}
+
+void SwapCompensationSide(CEventField& field) {
+  const std::string shown = field.GetText();
+  if (shown.empty()) return;
+  if (shown == LanguageText(319) || shown == LanguageText(315)) field.SetText("2");
+  else if (shown == LanguageText(317) || shown == LanguageText(316)) field.SetText("1");
+}
+
+void SwapFieldTexts(CEventField& a, CEventField& b) {
+  const std::string first = a.GetText();
+  const std::string second = b.GetText();
+  a.SetText(second.c_str());
+  b.SetText(first.c_str());
+}
+
+void ReverseElementFields(CEvent& event) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  auto swap = [&table](int a, int b) { SwapFieldTexts(*table.slots[a], *table.slots[b]); };
+  switch (event.GetTypeCode()) {
+    case 4:
+    case 5:
+    case 15:
+    case 16:
+      swap(9, 12);
+      swap(10, 13);
+      swap(11, 14);
+      break;
+    case 7:
+    case 10:
+    case 13: {
+      int c[4];
+      RectCornerRoles(event, c);
+      swap(c[0], c[2]);
+      swap(c[1], c[3]);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CopyCornerField(CEvent& from, CEvent& to) {
+  EventFieldTable source;
+  EventFieldTable target;
+  from.GetFieldTable(source);
+  to.GetFieldTable(target);
+  target.slots[7]->SetText(source.slots[7]->GetText().c_str());
+  target.slots[7]->SetState(CEventField::eEntered);
+}
+
+void RotatePointFields(CEventField& xField, CEventField& yField, double cx, double cy, double angle, int n) {
+  const double t = angle * n * kRadiansPerDegree;
+  const double dx = FieldValue(xField) - cx;
+  const double dy = FieldValue(yField) - cy;
+  SetFieldDouble(xField, cx + dx * std::cos(t) - dy * std::sin(t));
+  SetFieldDouble(yField, cy + dx * std::sin(t) + dy * std::cos(t));
+}
+
+void RotateAngleField(CEventField& field, double angle, int n) {
+  double a = FieldValue(field) + n * angle;
+  while (a >= 360.0) a -= 360.0;
+  SetFieldDouble(field, a);
+}
+
+void RotateEventFields(CEvent& event, double cx, double cy, double angle, int eventShift, int n) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  TransformEvent(event, eventShift,
+                 [&](CEventField& x, CEventField& y) { RotatePointFields(x, y, cx, cy, angle, n); });
+  if (event.GetTypeCode() == 3 || event.GetTypeCode() == 25) RotateAngleField(*table.slots[EventFieldTable::eAngle], angle, n);
+}
+
+bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
+  for (int i = 0; i < 5; ++i) out[i] = nullptr;
+  EventFieldTable rect;
+  rectangle.GetFieldTable(rect);
+  if (rectangle.GetTypeCode() != 7 && rectangle.GetTypeCode() != 13) return false;
+  auto fail = [out] {
+    for (int i = 0; i < 5; ++i) {
+      CEvent::DeleteIfValid(out[i]);
+      out[i] = nullptr;
+    }
+    return false;
+  };
+  out[0] = NewEventOfType(rectangle.GetTypeCode() == 7 ? 8 : 14);
+  if (out[0] == nullptr) return fail();
+  EventFieldTable start;
+  out[0]->GetFieldTable(start);
+  TakeText(*rect.slots[6], *start.slots[6], true);
+  TakeText(*rect.slots[14], *start.slots[14], true);
+  for (int role : {22, 23, 0, 1, 2, 3, 4, 5, 49}) TakeText(*rect.slots[role], *start.slots[role], false);
+  const std::string side = rect.slots[24]->GetText();
+  start.slots[24]->SetText(side == LanguageText(318) ? "0" : side == LanguageText(317) ? "2" : "1");
+  start.slots[24]->SetState(CEventField::eEntered);
+
+  int c[4];
+  RectCornerRoles(rectangle, c);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::string tx1, ty1, tx2, ty2;
+  if (!ReadCorner(*rect.slots[c[0]], x1, tx1) || !ReadCorner(*rect.slots[c[1]], y1, ty1) ||
+      !ReadCorner(*rect.slots[c[2]], x2, tx2) || !ReadCorner(*rect.slots[c[3]], y2, ty2))
+    return fail();
+  TakeText(tx1, *start.slots[9]);
+  TakeText(ty1, *start.slots[10]);
+  out[0]->SetOk();
+
+  const bool clockwise = rect.slots[25]->GetText() == "CW";
+  const bool positive = (x2 - x1) * (y2 - y1) > 0;
+  const std::string* corners[4][2];
+  if (clockwise != positive) {
+    const std::string* order[4][2] = {{&tx2, &ty1}, {&tx2, &ty2}, {&tx1, &ty2}, {&tx1, &ty1}};
+    std::copy(&order[0][0], &order[0][0] + 8, &corners[0][0]);
+  } else {
+    const std::string* order[4][2] = {{&tx1, &ty2}, {&tx2, &ty2}, {&tx2, &ty1}, {&tx1, &ty1}};
+    std::copy(&order[0][0], &order[0][0] + 8, &corners[0][0]);
+  }
+  const std::string corner = rect.slots[7]->GetText();
+  for (int i = 0; i < 4; ++i) {
+    out[i + 1] = NewEventOfType(15);
+    if (out[i + 1] == nullptr) return fail();
+    EventFieldTable line;
+    out[i + 1]->GetFieldTable(line);
+    TakeText(*corners[i][0], *line.slots[12]);
+    TakeText(*corners[i][1], *line.slots[13]);
+    line.slots[7]->SetText(corner.c_str());
+    line.slots[7]->SetState(CEventField::eEntered);
+  }
+  return true;
+}

@@ -6,9 +6,12 @@
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
+#include <atomic>
 #include <string>
 
 namespace {
+
+std::atomic<bool> promptWaiting{false};
 
 constexpr int kBlank = 61;
 
@@ -73,8 +76,11 @@ void CSoftkeyPrompt::SetKeys() {
   GetMainWindow().Softkeys.SetLabels({107, 108, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank});
 }
 
+bool CSoftkeyPrompt::IsWaitingForAnswer() { return promptWaiting.load(); }
+
 void CSoftkeyPrompt::WaitAnswer() {
   ShowQuestion(question);
+  promptWaiting = true;
   for (;;) {
     bool posted = false;
     const int key = NextKey(posted);
@@ -84,6 +90,7 @@ void CSoftkeyPrompt::WaitAnswer() {
       break;
     }
   }
+  promptWaiting = false;
   RestoreKeys();
 }
 

@@ -15,6 +15,10 @@ class CSoftkeyPrompt {
 
   bool GetAnswer() const { return answer; }
 
+  // True while a prompt stands and waits for its key: a key posted now is its answer. The question
+  // drains the queue before it waits, so a key posted before then is lost.
+  static bool IsWaitingForAnswer();
+
  private:
   void Run();
   void SetKeys();

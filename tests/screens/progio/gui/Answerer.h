@@ -4,12 +4,10 @@
 #include "framework/KeyCodes.h"
 #include "platform/WinKernel.h"
 #include "platform/WinUser.h"
-#include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
-#include "widgets/MainWindow.h"
+#include "widgets/SoftkeyPrompt.h"
 
 #include <atomic>
-#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,16 +31,9 @@ class Answerer {
   int Prompts() const { return prompts; }
 
  private:
-  // A soft-key prompt puts its question into the message pop-up and yes and no on F1 and F2; other
-  // texts in the pop-up only inform.
-  static bool PromptShown() {
-    if (!GetMainWindow().IsMessageShown()) return false;
-    std::string yes;
-    for (const WCHAR* c = GetMainWindow().Softkeys.GetLabelText(0); c && *c; ++c) yes.push_back(static_cast<char>(*c));
-    return yes == GetLanguageText(107);
-  }
+  // The box and the prompt say so once they have drained the queue and wait for their key.
+  static bool PromptWaiting() { return CSoftkeyPrompt::IsWaitingForAnswer(); }
   void Answer(int key, bool (*stillShown)()) {
-    Sleep(50);
     PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
     for (int waited = 0; waited < 3000 && stillShown(); waited += 10) Sleep(10);
   }
@@ -50,10 +41,10 @@ class Answerer {
     for (int waited = 0; !done && waited < 30000; waited += 10) {
       if (CErrorMessage::GetShownBox() != nullptr) {
         Answer(KEY_F8, [] { return CErrorMessage::GetShownBox() != nullptr; });
-      } else if (PromptShown()) {
+      } else if (PromptWaiting()) {
         const bool yes = prompts < static_cast<int>(answers.size()) && answers[prompts];
         ++prompts;
-        Answer(yes ? KEY_F1 : KEY_F1 + 1, PromptShown);
+        Answer(yes ? KEY_F1 : KEY_F1 + 1, PromptWaiting);
       } else {
         Sleep(10);
       }

@@ -108,7 +108,28 @@ bool CSlave::StartEmulator() {
 
 bool CSlave::StepEmulator() {
   Emulator.Step();
+  const std::lock_guard hold(EmulatorLogLock);
+  if (KeepingEmulatorLog) {
+    for (const EmulatedCommand& command : Emulator.TakeLog()) {
+      const int eventNumber = command.servoIndex == 0 ? 0 : RingEventNumbers[command.servoIndex % RunEventRing::kEntries];
+      EmulatorLog.push_back({command.group, command.number, eventNumber, command.end[0], command.end[1], command.end[2]});
+    }
+  }
   return true;
+}
+
+void CSlave::KeepEmulatorLog(bool on) {
+  const std::lock_guard hold(EmulatorLogLock);
+  KeepingEmulatorLog = on;
+  Emulator.KeepLog(on);
+  EmulatorLog.clear();
+}
+
+std::vector<EmulatedMove> CSlave::TakeEmulatorLog() {
+  const std::lock_guard hold(EmulatorLogLock);
+  std::vector<EmulatedMove> taken;
+  taken.swap(EmulatorLog);
+  return taken;
 }
 
 int CSlave::MMToCounts(double mm) { return static_cast<int>(mm * 6400); }
@@ -392,6 +413,13 @@ int CSlave::PushEventData(const CRunEventData& data) {
   }
   CRunEventData& entry = Ring.Entries[index];
   entry = data;
+  {
+    // The emulator's log names a command's event after the board has long moved the ring on. The
+    // control's own entries (a tool change, a stop) carry no number: they belong to the event sent last.
+    const std::lock_guard hold(EmulatorLogLock);
+    if (const int number = data.Cells[CRunEventData::eEventNumber].Value; number != 0) LastNumberedEvent = number;
+    RingEventNumbers[index] = LastNumberedEvent;
+  }
   entry.SetCell(CRunEventData::eRingIndex, index);
   Ring.WriteIndex = next;
   LastRingIndex = index;
@@ -414,6 +442,10 @@ bool CSlave::PopEventData(CRunEventData& data) {
 int CSlave::ResetEventRing() {
   Lock();
   for (CRunEventData& entry : Ring.Entries) entry.Clear();
+  {
+    const std::lock_guard hold(EmulatorLogLock);
+    LastNumberedEvent = 0;
+  }
   Ring.WriteIndex = 1;
   Ring.ReadIndex = 1;
   Unlock();

@@ -16,8 +16,20 @@
 
 #include <atomic>
 #include <functional>
+#include <array>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+// A command the built-in board finished, with the number of the program event last sent before it (0
+// before the first) and where the axes stood at its end, in millimetres.
+struct EmulatedMove {
+  char group = 0;
+  int number = 0;
+  int eventNumber = 0;
+  double x = 0, y = 0, z = 0;
+};
 
 class CSlave : public CSlaveInterface {
  public:
@@ -43,6 +55,10 @@ class CSlave : public CSlaveInterface {
   SlaveSharedBlock* GetSharedBlock() { return Block; }
   bool StartEmulator();
   bool StepEmulator();
+  // While kept, the built-in board's finished commands are collected with their event numbers;
+  // turning it off drops what was collected.
+  void KeepEmulatorLog(bool on);
+  std::vector<EmulatedMove> TakeEmulatorLog();
   const std::string& GetNotice() const { return Notice; }
   static int MMToCounts(double mm);
   static int InchToCounts(double inch);
@@ -326,6 +342,12 @@ class CSlave : public CSlaveInterface {
   std::unique_ptr<BYTE[]> EmulatedBlock;
   SlaveEmulator Emulator;
   std::atomic<bool> EmulatorStarted{false};
+  // Its own lock: the board lock is held while the host waits for the emulator to take a command.
+  std::mutex EmulatorLogLock;
+  bool KeepingEmulatorLog = false;
+  std::array<int, RunEventRing::kEntries> RingEventNumbers{};
+  int LastNumberedEvent = 0;
+  std::vector<EmulatedMove> EmulatorLog;
   SlaveHost* host_;
   BoardClock* clock_;
 };

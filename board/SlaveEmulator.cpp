@@ -28,6 +28,7 @@ bool SlaveEmulator::Start(BYTE* block) {
   queue_.Clear();
   g5Waiting_ = false;
   spindleRpm_ = 0;
+  commandCurrent_ = false;
   return true;
 }
 
@@ -62,6 +63,29 @@ void SlaveEmulator::Step() {
   DispatchCommand();
   MoveAxes();
   WriteOutputs();
+  NoteEndedCommand();
+}
+
+void SlaveEmulator::KeepLog(bool on) {
+  std::lock_guard turn(turns_);
+  keepLog_ = on;
+  if (!on) log_.clear();
+}
+
+std::vector<EmulatedCommand> SlaveEmulator::TakeLog() {
+  std::lock_guard turn(turns_);
+  std::vector<EmulatedCommand> taken;
+  taken.swap(log_);
+  return taken;
+}
+
+// After the axes moved, so that a move's note holds its end point.
+void SlaveEmulator::NoteEndedCommand() {
+  if (!commandCurrent_ || !motion_.ended) return;
+  commandCurrent_ = false;
+  if (!keepLog_) return;
+  const EmulatorCommand& command = motion_.command;
+  log_.push_back({static_cast<char>(std::toupper(command.group)), command.number, command.servoIndex, axes_.reported});
 }
 
 void SlaveEmulator::CheckSyncAndCount(bool& running) {
@@ -120,6 +144,7 @@ void SlaveEmulator::DispatchCommand() {
   }
   if (motion_.ended) {
     motion_.command = queue_.Pop();
+    commandCurrent_ = true;
     block_->ServoIdxNow = static_cast<WORD>(motion_.command.servoIndex);
     StartCommand();
   }

@@ -7,6 +7,15 @@
 #include "board/SlaveSharedBlock.h"
 
 #include <mutex>
+#include <vector>
+
+// A command the emulator finished, with where the axes stood at its end.
+struct EmulatedCommand {
+  char group = 0;
+  int number = 0;
+  unsigned servoIndex = 0;
+  EmulatorVector end{};
+};
 
 class SlaveEmulator {
  public:
@@ -14,6 +23,10 @@ class SlaveEmulator {
   bool Start(BYTE* block);
   // One tick. Ticks and starts from several threads take turns.
   void Step();
+  // While kept, every command that ends is noted, so that a run can be followed move by move after
+  // the fact (the position alone shows only where the axes are now); TakeLog hands the notes over.
+  void KeepLog(bool on);
+  std::vector<EmulatedCommand> TakeLog();
 
   // The emulator's private area after the block's first 1024 bytes.
   static constexpr std::size_t kTickCountOffset = 1024;
@@ -37,6 +50,7 @@ class SlaveEmulator {
   void MoveAxes();
   void WriteOutputs();
   void SetAxisPosition(int axis, double value);
+  void NoteEndedCommand();
 
   DWORD TickCount() const;
   void SetTickCount(DWORD value);
@@ -53,4 +67,7 @@ class SlaveEmulator {
   EmulatorAxes axes_;
   bool g5Waiting_ = false;
   unsigned spindleRpm_ = 0;  // the speed the spindle turns at, 0 while it stands
+  bool commandCurrent_ = false;
+  bool keepLog_ = false;
+  std::vector<EmulatedCommand> log_;
 };

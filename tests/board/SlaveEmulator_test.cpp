@@ -373,4 +373,40 @@ TEST_F(SlaveEmulatorTest, PresetWithoutPositionLockLastsUntilTheAxesAdvance) {
   EXPECT_EQ(block->XAbs, 0) << "the integrated position, left alone by the preset, shows again";
 }
 
+TEST_F(SlaveEmulatorTest, KeptLogNotesEachEndedCommandWithItsIndexAndEndPoint) {
+  block->StopContinue = 1;
+  Post({.group = 'G', .number = 0, .x = 4, .servoIndex = 2});
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(emulator.TakeLog().empty()) << "nothing is noted before the log is kept";
+
+  emulator.KeepLog(true);
+  Post({.group = 'G', .number = 0, .x = 10, .servoIndex = 3});
+  ASSERT_TRUE(RunUntilIdle());
+  Post({.group = 'G', .number = 3, .x = 0, .y = 10, .feed = 1000, .servoIndex = 4});
+  ASSERT_TRUE(RunUntilIdle());
+  Post({.group = 'G', .number = 4, .feed = 5, .servoIndex = 4});
+  ASSERT_TRUE(RunUntilIdle());
+  const std::vector<EmulatedCommand> log = emulator.TakeLog();
+  ASSERT_EQ(log.size(), 3u);
+  const struct {
+    char group;
+    int number;
+    unsigned servoIndex;
+    double x, y;
+  } expected[] = {{'G', 0, 3, 10, 0}, {'G', 3, 4, 0, 10}, {'G', 4, 4, 0, 10}};
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].group, expected[i].group) << i;
+    EXPECT_EQ(log[i].number, expected[i].number) << i;
+    EXPECT_EQ(log[i].servoIndex, expected[i].servoIndex) << i;
+    EXPECT_NEAR(log[i].end[0], expected[i].x, 1e-3) << i << ": the note holds where the command ended";
+    EXPECT_NEAR(log[i].end[1], expected[i].y, 1e-3) << i;
+  }
+  EXPECT_TRUE(emulator.TakeLog().empty()) << "what was taken is gone";
+
+  Post({.group = 'G', .number = 0, .x = 1, .servoIndex = 5});
+  ASSERT_TRUE(RunUntilIdle());
+  emulator.KeepLog(false);
+  EXPECT_TRUE(emulator.TakeLog().empty()) << "turning the log off drops its notes";
+}
+
 }  // namespace

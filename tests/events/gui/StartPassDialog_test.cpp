@@ -10,6 +10,7 @@
 #include "events/EventFactory.h"
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/StartPassDialog.h"
+#include "tests/events/gui/TypingPanel.h"
 #include "tests/support/BoxKeys.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/StartPassPanel.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using qen::test::NextQueuedKey;
+using qen::test::TypingPanel;
 using qen::test::WidgetTest;
 
 struct EventDeleter {
@@ -25,27 +27,6 @@ struct EventDeleter {
 using EventPtr = std::unique_ptr<CEvent, EventDeleter>;
 
 constexpr int kF1 = 112, kF2 = 113, kEsc = 27, kBack = 322, kEnter = 321;
-
-// The main window's panel, with the operator's keys typed into the queue once the choice is up (after
-// the keys typed before it were dispatched).
-class TypingPanel : public StartPassPanel {
-public:
-  TypingPanel(StartPassPanel& shown, std::vector<int> keys) : shown(shown), keys(std::move(keys)) {}
-  void ShowSoftkeys(const int (&textIds)[8]) override { shown.ShowSoftkeys(textIds); }
-  void ShowPrompt(const std::string& prompt, const char* value) override { shown.ShowPrompt(prompt, value); }
-  void DispatchPending() override {
-    shown.DispatchPending();
-    for (int key : keys) PostThreadMessage(GetCurrentThreadId(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-  }
-  bool EditValue(int key, const char* allowed, int maximumLength) override {
-    return shown.EditValue(key, allowed, maximumLength);
-  }
-  std::string GetValue() override { return shown.GetValue(); }
-
-private:
-  StartPassPanel& shown;
-  std::vector<int> keys;
-};
 
 class StartPassDialog : public WidgetTest {
 protected:

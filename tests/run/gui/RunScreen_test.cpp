@@ -4,111 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "board/Slave.h"
-#include "board/SysStat.h"
-#include "board/WorkerThreads.h"
-#include "events/ProgramDoc.h"
-#include "framework/ScreenDirectory.h"
-#include "framework/TMessagePump.h"
-#include "platform/Dialog.h"
-#include "platform/DrivePaths.h"
-#include "platform/Files.h"
-#include "platform/Installation.h"
-#include "platform/Time.h"
-#include "platform/WinUser.h"
-#include "run/ExecuteRunData.h"
-#include "run/RunEventType.h"
-#include "run/RunProgress.h"
-#include "screens/MachineKeys.h"
-#include "screens/progio/BrowsePaths.h"
-#include "screens/progio/ProgIoScreens.h"
-#include "screens/run/RunScreens.h"
-#include "settings/CConfig.h"
-#include "shell/KeyLoop.h"
-#include "shell/RunControl.h"
-#include "shell/ScreenGraph.h"
-#include "tests/run/RunFileSupport.h"
 #include "tests/screens/progio/gui/Answerer.h"
-#include "tests/support/GuiTest.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/TestFolder.h"
-#include "widgets/MainWindow.h"
+#include "tests/shell/ControlSessionTest.h"
 
 namespace {
 
-constexpr int GoKey = 327, StopKey = 339, EscKey = 27, EnterKey = 321;
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
-constexpr int SelectModeRow = 2, SetupRow = 133, RefPosnRow = 136, ProgIoRow = 176, OpenRow = 224;
-constexpr int RunRow = 163, RunStartRow = 164, StartEventRow = 165, TrialRunRow = 166, RunOverRow = 242;
+using namespace qen::test::controlkeys;
+using qen::test::BoardPosition;
+using qen::test::Describe;
+using qen::test::Near;
+using Point = qen::test::BoardPoint;
+constexpr int SelectModeRow = qen::test::controlrows::SelectMode, RefPosnRow = qen::test::controlrows::RefPosn,
+              OpenRow = qen::test::controlrows::Open, RunRow = qen::test::controlrows::Run,
+              RunStartRow = qen::test::controlrows::RunStart, TrialRunRow = qen::test::controlrows::TrialRun,
+              RunOverRow = qen::test::controlrows::RunOver;
+constexpr int GoKey = Go, StopKey = Stop, EscKey = Esc, EnterKey = Enter;
 
-// The key loop's messages are noted instead of shown, so that a failing run cannot hold the test in a
-// modal box.
-class NotingKeyHost final : public MachineKeyHost {
- public:
-  void ShowMessage(int kind, int id) override { messages.push_back(std::to_string(kind) + " " + std::to_string(id)); }
-  std::vector<std::string> messages;
-};
-
-struct Point {
-  double x, y, z;
-};
-
-Point BoardPosition() {
-  const SlaveSharedBlock* block = GetSlave().GetSharedBlock();
-  return {CSlave::CountsToMM(block->XAbs), CSlave::CountsToMM(block->YAbs), CSlave::CountsToMM(block->ZAbs)};
-}
-
-bool Near(const Point& a, const Point& b) {
-  return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01 && std::fabs(a.z - b.z) < 0.01;
-}
-
-std::string Describe(const Point& p) {
-  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
-
-class RunScreenGuiTest : public qen::test::GuiTest {
+class RunScreenGuiTest : public qen::test::ControlSessionTest {
  protected:
-  void SetUp() override {
-    // Pictures go where the test program runs, not into the machine folder it works in.
-    pictureFolder = qen::test::OutputPath("");
-    std::filesystem::create_directories(TranslatePath("C:\\QEN"));
-    SetCurrentDirectory("C:\\QEN");
-    SetMachineKeyHost(&keyHost);
-    BuildScreenNameTable();
-    SetScreenNameCount();
-    CSlave& slave = GetSlave();
-    slave.Init();
-    CConfig& config = GetConfig();
-    config.ApplyModel(slave.GetProductCode());
-    BuildScreenGraphForModel(MainScreenTable);
-    GetSysStat().SetMachineMode(ChooseMachineMode(config.GetAxisCount(), config.IsMill(), config.GetUse2AxisMode()));
-    SysStat& status = GetSysStat();
-    status.SetInch();
-    status.SetMetric();
-    status.SetReferenceSet(true);
-    status.SetToolTableLoaded(true);
-    ControlRunning = 1;
-    MainScreenTable.Dispatch(135, GetScreenTexts());
-    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 1; })) << State();
-    Press(EscKey);
-    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 2; })) << State();
-  }
-
-  void TearDown() override {
-    MainScreenTable.LeaveCurrent();
-    GetWorkerThreads().Stop();
-    ControlRunning = 0;
-    SetMachineKeyHost(nullptr);
-  }
+  void SetUp() override { StartControl(); }
 
   // The G-code file becomes the current program, as program I/O leaves a loaded G-code file.
   static void LoadGCode(const std::string& text) {
@@ -122,38 +41,6 @@ class RunScreenGuiTest : public qen::test::GuiTest {
     GetSysStat().SelectProgram(0);
   }
 
-  static void Press(int key) { PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYDOWN, static_cast<WPARAM>(key), 0); }
-
-  // Hands the GUI thread's keys to the key loop, as the control does, until the condition holds;
-  // false when it did not within the bound. Every board position seen on the way is noted.
-  bool HandleKeysUntil(const std::function<bool()>& condition, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      seen.push_back(BoardPosition());
-      if (condition()) return true;
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        Sleep(2);
-        continue;
-      }
-      if (msg.message == WM_KEYDOWN) {
-        keys.push_back(static_cast<int>(msg.wParam));
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    return false;
-  }
-
-  bool Visited(const Point& p) const {
-    for (const Point& q : seen) {
-      if (Near(p, q)) return true;
-    }
-    return false;
-  }
-
   // From the mode select through the run screen into the run start row by the soft key; the
   // preprocessing has written the whole run file when this returns true.
   bool EnterRunStart(int softkey, int row) {
@@ -162,39 +49,6 @@ class RunScreenGuiTest : public qen::test::GuiTest {
     Press(softkey);
     return HandleKeysUntil([row] { return MainScreenTable.GetCurrent() == row && IsPreprocessingDone(); });
   }
-
-  // What a failing wait shows: the row, the keys handled, the messages, the run flags and the end of
-  // the error log.
-  std::string State() const {
-    std::string text = "row " + std::to_string(MainScreenTable.GetCurrent()) + ", keys";
-    for (const int key : keys) text += " " + std::to_string(key);
-    text += ", messages";
-    for (const std::string& message : keyHost.messages) text += " [" + message + "]";
-    text += ", run active " + std::to_string(GetSysStat().IsRunActive()) + ", stopped " +
-            std::to_string(GetSysStat().IsRunStopped()) + ", records " + std::to_string(GetRunRecordCount()) +
-            ", at " + Describe(BoardPosition()) + "\n";
-    std::ifstream log(TranslatePath("C:\\QEN\\Errors.txt"));
-    const std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    std::ifstream run(TranslatePath("C:\\TEMP274.BIN"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(run)), std::istreambuf_iterator<char>());
-    text += "run file:";
-    for (const std::string& record : TextsOf(bytes)) text += " [" + record + "]";
-    return text + "\n" + all.substr(all.size() > 6000 ? all.size() - 6000 : 0);
-  }
-
-  static bool BoardStopped() { return GetSlave().IsStopped() && !GetSlave().IsBusy(); }
-
-  void SaveScreen(const std::string& name) {
-    qen::test::PumpPending();
-    EXPECT_TRUE(qen::test::CaptureWindow(GetMainWindow().Frame.GetHwnd()).SavePng(pictureFolder + name));
-  }
-
-  qen::test::TestFolder root{"run-screen-root"};
-  ScopedEnvironment machine{"QEN_ROOT", root.Path().string()};
-  NotingKeyHost keyHost;
-  std::string pictureFolder;
-  std::vector<int> keys;
-  std::vector<Point> seen;
 };
 
 const char* const ToolChangeProgram =

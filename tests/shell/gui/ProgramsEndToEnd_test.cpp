@@ -1,0 +1,495 @@
+// Conversational programs as an operator meets them: a program file on the disk, opened through
+// Program I/O, looked at in the part view and run from the run screen on the built-in board to its end.
+// What the board did is read from its log of finished commands, event by event.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "events/EventFactory.h"
+#include "events/basic/ArcEvent.h"
+#include "events/basic/DrillEvent.h"
+#include "events/basic/EngraveEvent.h"
+#include "events/basic/HelixEvent.h"
+#include "events/basic/MillEvent.h"
+#include "events/basic/PauseEvent.h"
+#include "events/basic/PosnEvent.h"
+#include "events/basic/TapEvent.h"
+#include "events/pockets/BoltHoleEvent.h"
+#include "events/pockets/BoreEvent.h"
+#include "events/pockets/CircleEvents.h"
+#include "events/pockets/IslandEvents.h"
+#include "events/pockets/RectEvents.h"
+#include "tests/events/gui/TypingPanel.h"
+#include "tests/shell/ControlSessionTest.h"
+
+namespace {
+
+using qen::test::BoardPoint;
+using qen::test::BoxWatcher;
+using qen::test::RunRecord;
+
+constexpr int MillModel = 1, LatheModel = 3;
+
+void Put(CEventField& field, double value) {
+  field.SetDouble(value);
+  field.SetInt(static_cast<int>(value));
+  field.SetMode(CEventField::eAbsolute);
+  field.SetState(CEventField::eEntered);
+}
+
+// The fields the program does not name are taken as they stand, as the operator takes a shown value
+// with ENTER.
+void TakeTheRest(CEvent& event) {
+  EditFieldList list;
+  event.GetEditFieldsForEntry(list);
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.fields[i] && !list.fields[i]->IsEntered()) list.fields[i]->SetState(CEventField::eEntered);
+}
+
+template <class Event>
+Event* New(int type) {
+  return dynamic_cast<Event*>(NewEventOfType(type));
+}
+
+void Append(CEvent* event) {
+  ASSERT_NE(event, nullptr);
+  TakeTheRest(*event);
+  CurrentProgramDoc().events.Append(*event);
+  CEvent::DeleteIfValid(event);
+}
+
+void SetTool(int n, double diameter, int kind) {
+  CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
+  tool.SetNumber(n);
+  tool.SetDiameter(diameter);
+  tool.SetType(kind);
+}
+
+class ProgramsEndToEnd : public qen::test::ControlSessionTest {
+ protected:
+  // The program made so far saved as the file, then opened, drawn and run as the operator does; the
+  // tools the operator has set up are in the table.
+  // The events that make no move of their own (a pause that only stops) are named in standing.
+  void OpenDrawAndRun(const std::string& fileName, RunRecord& record, const std::string& standing = "") {
+    const int events = CurrentProgramDoc().events.Count();
+    SaveProgramFile(fileName);
+    BoxWatcher boxes;
+    ASSERT_TRUE(OpenThroughProgramIo(fileName));
+    // A program opened anew has no tool table of its own: the operator's stands (the setup screens'
+    // business), and is taken as loaded.
+    GetSysStat().SetToolTableLoaded(true);
+    ASSERT_EQ(CurrentProgramDoc().events.Count(), events) << "every event of the file was read";
+    EXPECT_EQ(EventsNotOk(), "") << "the loader takes every event as complete";
+    ASSERT_TRUE(DrawInPartView(fileName + "-part-view.png"));
+    ASSERT_TRUE(RunToEnd(record));
+    EXPECT_EQ(boxes.Shown(), 0) << "no message box on the way: " << State();
+    EXPECT_EQ(record.EventsWithoutMoves(1, events), standing) << "events without a move of their own:" << record.Summary();
+  }
+};
+
+// ---- Positions, lines, arcs, a helix and a pause.
+
+TEST_F(ProgramsEndToEnd, MillPositionsLinesArcHelixAndPauseRunToTheLastPoint) {
+  StartControl(MillModel);
+  SetTool(1, 6.0, 1);
+  SetTool(2, 4.0, 1);
+  auto* posn = New<CPosnEvent>(1);
+  ASSERT_NE(posn, nullptr);
+  Put(posn->END.X, 10);
+  Put(posn->END.Y, 10);
+  Put(posn->ZRAPID, 5);
+  Put(posn->TOOL, 1);
+  Put(posn->RPM, 1000);
+  Append(posn);
+  auto* line = New<CMillEvent>(4);
+  ASSERT_NE(line, nullptr);
+  Put(line->START.X, 10);
+  Put(line->START.Y, 10);
+  Put(line->START.Z, -1);
+  Put(line->END.X, 40);
+  Put(line->END.Y, 10);
+  Put(line->END.Z, -1);
+  Put(line->ZRAPID, 5);
+  Put(line->FEEDRATE, 600);
+  Put(line->ZFEEDRATE, 200);
+  Put(line->TOOL, 1);
+  Append(line);
+  auto* pause = New<CPauseEvent>(23);
+  ASSERT_NE(pause, nullptr);
+  Append(pause);
+  auto* arc = New<CArcEvent>(5);
+  ASSERT_NE(arc, nullptr);
+  Put(arc->BEGIN.X, 40);
+  Put(arc->BEGIN.Y, 10);
+  Put(arc->BEGIN.Z, -1);
+  Put(arc->END.X, 40);
+  Put(arc->END.Y, 30);
+  Put(arc->END.Z, -1);
+  Put(arc->CENTER.X, 40);
+  Put(arc->CENTER.Y, 20);
+  Put(arc->CENTER.Z, -1);
+  Put(arc->ZRAPID, 5);
+  Put(arc->ARCDIR, 1);
+  Put(arc->FEEDRATE, 600);
+  Put(arc->ZFEEDRATE, 200);
+  Put(arc->TOOL, 1);
+  Append(arc);
+  auto* helix = New<CHelixEvent>(25);
+  ASSERT_NE(helix, nullptr);
+  Put(helix->CENTER.X, 70);
+  Put(helix->CENTER.Y, 20);
+  Put(helix->CENTER.Z, 0);
+  Put(helix->ZEND, -2);
+  Put(helix->ZRAPID, 5);
+  Put(helix->RADIUS, 5);
+  Put(helix->ANGLE, 0);
+  Put(helix->NUMREV, 2);
+  Put(helix->ARCDIR, 1);
+  Put(helix->FEEDRATE, 600);
+  Put(helix->ZFEEDRATE, 200);
+  Put(helix->TOOL, 2);
+  Append(helix);
+  auto* away = New<CPosnEvent>(1);
+  ASSERT_NE(away, nullptr);
+  Put(away->END.X, 0);
+  Put(away->END.Y, 40);
+  Put(away->ZRAPID, 10);
+  Put(away->TOOL, 2);
+  Append(away);
+
+  RunRecord record;
+  OpenDrawAndRun("BASIC.QEN", record);
+  EXPECT_EQ(record.programStops, 1) << "the pause held the run once";
+  EXPECT_EQ(record.toolChanges.back(), 2) << "the helix brought in its tool";
+  EXPECT_TRUE(record.Reached(2, {40, 10, -1})) << "the line reached its end at depth" << ": " << record.Ends(2);
+  EXPECT_GE(record.ArcsOf(4), 1);
+  EXPECT_TRUE(record.Reached(4, {40, 30, -1})) << "the arc reached its end" << ": " << record.Ends(4);
+  // The board cuts the helix in short straight steps round its circle, down to its end depth.
+  int onCircle = 0;
+  double lowest = 0;
+  for (const EmulatedMove& m : record.MovesOf(5)) {
+    if (m.number != 1 || m.z > -0.001) continue;
+    lowest = std::min(lowest, m.z);
+    ++onCircle;
+    EXPECT_NEAR(std::hypot(m.x - 70, m.y - 20), 5, 0.05) << "a helix step off its circle at z " << m.z;
+  }
+  EXPECT_GT(onCircle, 20) << record.Summary();
+  EXPECT_NEAR(lowest, -2, 0.001);
+  EXPECT_TRUE(record.Reached(5, {75, 20, -2}, 0.05)) << "two whole turns end where the helix began" << ": " << record.Ends(5);
+  EXPECT_TRUE(record.Reached(6, {0, 40, 10})) << "the last position" << ": " << record.Ends(6);
+  SaveScreen("basic-run-over.png");
+}
+
+TEST_F(ProgramsEndToEnd, LathePositionsArcAndPauseRunToTheLastPoint) {
+  StartControl(LatheModel);
+  SetTool(1, 0.8, 1);
+  auto* posn = New<CLathePosnEvent>(1);
+  ASSERT_NE(posn, nullptr);
+  Put(posn->END.X, 40);
+  Put(posn->END.Y, 2);
+  Put(posn->CONTINUE, 2);
+  Put(posn->TOOL, 1);
+  Append(posn);
+  auto* pause = New<CLathePauseEvent>(23);
+  ASSERT_NE(pause, nullptr);
+  Append(pause);
+  auto* arc = New<CLatheArcEvent>(5);
+  ASSERT_NE(arc, nullptr);
+  Put(arc->BEGIN.X, 40);
+  Put(arc->BEGIN.Y, 0);
+  Put(arc->END.X, 40);
+  Put(arc->END.Y, -20);
+  Put(arc->RADIUS, 10);
+  Put(arc->ARCDIR, 1);
+  Put(arc->FEEDRATE, 100);
+  Put(arc->TOOL, 1);
+  ASSERT_TRUE(arc->ComputeCenterFromRadius(40, 0));
+  Append(arc);
+  auto* away = New<CLathePosnEvent>(1);
+  ASSERT_NE(away, nullptr);
+  Put(away->END.X, 60);
+  Put(away->END.Y, 5);
+  Put(away->CONTINUE, 1);
+  Put(away->TOOL, 1);
+  Append(away);
+
+  RunRecord record;
+  // The lathe's pause event writes nothing: its stop is the one the first position asks for.
+  OpenDrawAndRun("LATHE.QEN", record, " 2");
+  EXPECT_EQ(record.programStops, 1) << "the first position held the run once";
+  EXPECT_GE(record.ArcsOf(3), 1);
+  // The board's X is the radius; the lathe's Z runs on the board's second axis.
+  EXPECT_TRUE(record.Reached(3, {20, -20, 0}, 0.05)) << record.Ends(3);
+  // A rapid to a position takes the tool nose's radius (0.4) on both axes.
+  EXPECT_TRUE(record.Reached(4, {30.4, 5.4, 0}, 0.05)) << record.Ends(4);
+}
+
+// ---- Drilling, tapping, bolt holes with each peck type, engraving; the lathe's drill and bore.
+
+TEST_F(ProgramsEndToEnd, MillHolesAndEngravingRunEveryHole) {
+  StartControl(MillModel);
+  SetTool(1, 6.0, 5);
+  SetTool(2, 8.0, 12);
+  SetTool(3, 1.0, 1);
+  auto* drill = New<CDrillEvent>(2);
+  ASSERT_NE(drill, nullptr);
+  Put(drill->XEND, 10);
+  Put(drill->YEND, 10);
+  Put(drill->ZEND, -6);
+  Put(drill->ZRAPID, 2);
+  Put(drill->PECKS, 3);
+  Put(drill->PECKTYPE, 1);
+  Put(drill->ZFEEDRATE, 300);
+  Put(drill->TOOL, 1);
+  Append(drill);
+  auto* tap = New<CTapEvent>(24);
+  ASSERT_NE(tap, nullptr);
+  Put(tap->XEND, 30);
+  Put(tap->YEND, 10);
+  Put(tap->ZEND, -8);
+  Put(tap->ZRAPID, 2);
+  Put(tap->PITCH, 1.25);
+  Put(tap->RPM, 400);
+  Put(tap->TOOL, 2);
+  Append(tap);
+  for (int type = 1; type <= 3; ++type) {
+    auto* bolt = New<CBoltHoleEvent>(3);
+    ASSERT_NE(bolt, nullptr);
+    Put(bolt->NUMHOLES, 4);
+    Put(bolt->XCENT, 60);
+    Put(bolt->YCENT, 20 * type);
+    Put(bolt->RADIUS, 8);
+    Put(bolt->ANGLE, 45);
+    Put(bolt->ZEND, -5);
+    Put(bolt->ZRAPID, 2);
+    Put(bolt->PECKS, 2);
+    Put(bolt->PECKTYPE, type);
+    Put(bolt->ZFEEDRATE, 300);
+    Put(bolt->TOOL, 1);
+    Append(bolt);
+  }
+  auto* engrave = New<CEngraveEvent>(35);
+  ASSERT_NE(engrave, nullptr);
+  Put(engrave->START.X, 0);
+  Put(engrave->START.Y, 80);
+  Put(engrave->START.Z, -0.3);
+  Put(engrave->ZRAPID, 2);
+  Put(engrave->HEIGHT, 10);
+  ASSERT_TRUE(engrave->TEXT.SetText("QEN 26"));
+  Put(engrave->FEEDRATE, 600);
+  Put(engrave->ZFEEDRATE, 300);
+  Put(engrave->TOOL, 3);
+  Append(engrave);
+
+  RunRecord record;
+  OpenDrawAndRun("HOLES.QEN", record);
+  EXPECT_EQ(record.toolChanges, (std::vector<int>{1, 2, 1, 3})) << "the drill, the tap, the drill again, the engraver";
+  EXPECT_TRUE(record.Reached(1, {10, 10, -6})) << "the drill reached its bottom" << ": " << record.Ends(1);
+  EXPECT_TRUE(record.Reached(2, {30, 10, -8})) << "the tap reached its bottom" << ": " << record.Ends(2);
+  for (int event = 3; event <= 5; ++event) {
+    const double y = 20.0 * (event - 2);
+    for (int hole = 0; hole < 4; ++hole) {
+      const double angle = (45.0 + 90.0 * hole) * M_PI / 180.0;
+      EXPECT_TRUE(record.Reached(event, {60 + 8 * std::cos(angle), y + 8 * std::sin(angle), -5}))
+          << "bolt circle " << event - 2 << ", hole " << hole + 1 << " drilled to its bottom";
+    }
+  }
+  const std::vector<EmulatedMove> strokes = record.MovesOf(6);
+  EXPECT_GT(std::count_if(strokes.begin(), strokes.end(), [](const EmulatedMove& m) { return std::fabs(m.z + 0.3) < 0.01; }),
+            20)
+      << "the letters were cut at their depth";
+}
+
+TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
+  StartControl(LatheModel);
+  SetTool(2, 8.0, 5);
+  SetTool(3, 0.8, 3);
+  auto* drill = New<CLatheDrillEvent>(2);
+  ASSERT_NE(drill, nullptr);
+  Put(drill->ZRAPID, 2);
+  Put(drill->LATHE_ZEND, -20);
+  Put(drill->PECKS, 3);
+  Put(drill->PECKTYPE, 2);
+  Put(drill->ZFEEDRATE, 60);
+  Put(drill->TOOL, 2);
+  Append(drill);
+  auto* bore = New<CBoreEvent>(27);
+  ASSERT_NE(bore, nullptr);
+  Put(bore->END.X, 20);
+  Put(bore->ZRAPID, 2);
+  Put(bore->END.Y, -15);
+  Put(bore->FEED, 80);
+  Put(bore->TOOL, 3);
+  Append(bore);
+
+  RunRecord record;
+  OpenDrawAndRun("BORE.QEN", record);
+  EXPECT_EQ(record.toolChanges.back(), 3) << "the boring bar came in for the bore";
+  EXPECT_TRUE(record.Reached(1, {0, -20, 0})) << "the drill reached its bottom" << ": " << record.Ends(1);
+  EXPECT_TRUE(record.Reached(2, {9.346, 2, 0})) << "the bore ends stepped off its wall" << ": " << record.Ends(2);
+}
+
+// ---- Pockets, profiles and islands, and a restart at an island that cuts its finish lap only.
+
+class PocketProgram : public ProgramsEndToEnd {
+ protected:
+  static void Cutting(CPocketFamily& e, int tool) {
+    Put(e.TOOL, tool);
+    Put(e.FEEDRATE, 1500);
+    Put(e.ZFEEDRATE, 600);
+    Put(e.FINFEEDRATE, 1200);
+    Put(e.RPM, 1000);
+    Put(e.FINRPM, 1500);
+    Put(e.ZRAPID, 2);
+    Put(e.ZEND, -2);
+    Put(e.PASSES, 1);
+    Put(e.FINCUT, 0.2);
+  }
+  static void IslandPocket(CIslandFamily& e, double x1, double y1, double x2, double y2) {
+    Put(e.XBEG_PCKT, x1);
+    Put(e.YBEG_PCKT, y1);
+    Put(e.XEND_PCKT, x2);
+    Put(e.YEND_PCKT, y2);
+    Put(e.CONRAD_PCKT, 5);
+    Put(e.FINCUT_PCKT, 0.2);
+  }
+  // A program of each pocket, profile and island type, side by side.
+  static void MakeProgram() {
+    SetTool(1, 6.0, 1);
+    SetTool(2, 2.0, 1);
+    auto* circlePocket = New<CCirclePocketEvent>(6);
+    ASSERT_NE(circlePocket, nullptr);
+    Cutting(*circlePocket, 1);
+    Put(circlePocket->XCENT, 20);
+    Put(circlePocket->YCENT, 20);
+    Put(circlePocket->RADIUS, 15);
+    Append(circlePocket);
+    auto* rectPocket = New<CRectPocketEvent>(7);
+    ASSERT_NE(rectPocket, nullptr);
+    Cutting(*rectPocket, 1);
+    Put(rectPocket->XBEG, 50);
+    Put(rectPocket->YBEG, 5);
+    Put(rectPocket->XEND, 90);
+    Put(rectPocket->YEND, 35);
+    Put(rectPocket->CONRAD, 4);
+    Append(rectPocket);
+    auto* circleProfile = New<CCircleProfileEvent>(12);
+    ASSERT_NE(circleProfile, nullptr);
+    Cutting(*circleProfile, 1);
+    Put(circleProfile->XCENT, 120);
+    Put(circleProfile->YCENT, 20);
+    Put(circleProfile->RADIUS, 12);
+    Put(circleProfile->TOOL_OFFSET, 2);
+    Append(circleProfile);
+    auto* rectProfile = New<CRectProfileEvent>(13);
+    ASSERT_NE(rectProfile, nullptr);
+    Cutting(*rectProfile, 1);
+    Put(rectProfile->XBEG, 150);
+    Put(rectProfile->YBEG, 5);
+    Put(rectProfile->XEND, 190);
+    Put(rectProfile->YEND, 35);
+    Put(rectProfile->TOOL_OFFSET, 2);
+    Append(rectProfile);
+    auto* circleIsland = New<CCircleIslandEvent>(9);
+    ASSERT_NE(circleIsland, nullptr);
+    Cutting(*circleIsland, 2);
+    IslandPocket(*circleIsland, 0, 50, 40, 80);
+    Put(circleIsland->XCENT, 20);
+    Put(circleIsland->YCENT, 65);
+    Put(circleIsland->RADIUS, 6);
+    Append(circleIsland);
+    auto* rectIsland = New<CRectIslandEvent>(10);
+    ASSERT_NE(rectIsland, nullptr);
+    Cutting(*rectIsland, 2);
+    IslandPocket(*rectIsland, 50, 50, 90, 80);
+    Put(rectIsland->XBEG, 62);
+    Put(rectIsland->YBEG, 60);
+    Put(rectIsland->XEND, 78);
+    Put(rectIsland->YEND, 70);
+    Put(rectIsland->CONRAD, 2);
+    Put(rectIsland->PASSES, 2);
+    Append(rectIsland);
+  }
+};
+
+TEST_F(PocketProgram, EachPocketProfileAndIslandCutsInsideItsWalls) {
+  StartControl(MillModel);
+  MakeProgram();
+  RunRecord record;
+  OpenDrawAndRun("POCKETS.QEN", record);
+  EXPECT_EQ(record.toolChanges.back(), 2) << "the islands' small tool came in";
+  struct Wall {
+    int event;
+    const char* name;
+    std::function<bool(double, double)> inside;  // where the tool centre may go at depth
+  };
+  const Wall walls[] = {
+      {1, "circle pocket", [](double x, double y) { return std::hypot(x - 20, y - 20) <= 15 - 3 + 1e-3; }},
+      {2, "rectangle pocket", [](double x, double y) { return x >= 53 - 1e-3 && x <= 87 + 1e-3 && y >= 8 - 1e-3 && y <= 32 + 1e-3; }},
+      {3, "circle profile", [](double x, double y) { return std::fabs(std::hypot(x - 120, y - 20) - 15) < 3.3; }},
+      {4, "rectangle profile", [](double x, double y) { return x >= 147 - 0.3 && x <= 193 + 0.3 && y >= 2 - 0.3 && y <= 38 + 0.3; }},
+      {5, "circle island", [](double x, double y) {
+         return x >= 1 - 1e-3 && x <= 39 + 1e-3 && y >= 51 - 1e-3 && y <= 79 + 1e-3 && std::hypot(x - 20, y - 65) >= 7 - 1e-3;
+       }},
+      {6, "rectangle island", [](double x, double y) {
+         return x >= 51 - 1e-3 && x <= 89 + 1e-3 && y >= 51 - 1e-3 && y <= 79 + 1e-3 &&
+                !(x > 61 + 1e-3 && x < 79 - 1e-3 && y > 59 + 1e-3 && y < 71 - 1e-3);
+       }},
+  };
+  for (const Wall& wall : walls) {
+    const std::vector<EmulatedMove> moves = record.MovesOf(wall.event);
+    int atDepth = 0;
+    for (const EmulatedMove& m : moves) {
+      if (std::fabs(m.z + 2) > 1e-3) continue;
+      ++atDepth;
+      EXPECT_TRUE(wall.inside(m.x, m.y)) << wall.name << ": a cut ends at (" << m.x << ", " << m.y << ")";
+    }
+    EXPECT_GT(atDepth, 3) << wall.name << " was cut at its depth";
+  }
+}
+
+TEST_F(PocketProgram, RestartAtTheIslandWithFinishOnlyCutsItsFinishLap) {
+  StartControl(MillModel);
+  MakeProgram();
+  const int events = CurrentProgramDoc().events.Count();
+  SaveProgramFile("POCKETS.QEN");
+  BoxWatcher boxes;
+  ASSERT_TRUE(OpenThroughProgramIo("POCKETS.QEN"));
+  GetSysStat().SetToolTableLoaded(true);
+  // The run from event 6: the start-pass choice asks, and F2 takes the finish lap only.
+  StartPassPanel* shown = GetStartPassPanel();
+  ASSERT_NE(shown, nullptr);
+  qen::test::TypingPanel typing(*shown, {qen::test::controlkeys::F2});
+  SetStartPassPanel(&typing);
+  GetSlave().KeepEmulatorLog(true);
+  Press(qen::test::controlkeys::F5);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::Run; })) << State();
+  Press(qen::test::controlkeys::F2);
+  Press('0' + events);
+  Press(qen::test::controlkeys::Enter);
+  RunRecord record;
+  const ::testing::AssertionResult ran = GoUntilRunOver(record);
+  SetStartPassPanel(shown);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(boxes.Shown(), 0) << State();
+  EXPECT_EQ(record.EventsWithoutMoves(1, events - 1), " 1 2 3 4 5") << "nothing before the island ran";
+  // Finish only leaves the level above the floor alone and comes down beside the island (0.508 above
+  // the floor by rapid) for its finishing lap, then clears the floor out to the wall.
+  int cuts = 0;
+  bool firstCutByTheIsland = false;
+  for (const EmulatedMove& m : record.MovesOf(events)) {
+    if (m.number == 0 || m.z > -0.001) continue;
+    EXPECT_NEAR(m.z, -2, 1e-3) << "a cut above the floor: " << record.Ends(events);
+    // The island offset by the tool radius and its finish allowance: (60.8, 58.8) to (79.2, 71.2).
+    if (cuts++ == 0) firstCutByTheIsland = m.x > 60.7 && m.x < 79.3 && m.y > 58.7 && m.y < 71.3;
+  }
+  EXPECT_GT(cuts, 10) << record.Ends(events);
+  EXPECT_TRUE(firstCutByTheIsland) << record.Ends(events);
+}
+
+}  // namespace

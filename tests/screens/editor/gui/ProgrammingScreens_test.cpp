@@ -11,6 +11,7 @@
 #include <thread>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 #include "board/SysStat.h"
 #include "events/Event.h"
@@ -24,6 +25,8 @@
 #include "screens/editor/ProgScreen.h"
 #include "screens/editor/SelectEventScreens.h"
 #include "screens/insert/InsertScreens.h"
+#include "events/basic/MillEvent.h"
+#include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "screens/progio/OpenProgram.h"
@@ -422,6 +425,81 @@ TEST_F(ProgrammingTest, HelpOnAFieldOpensMathHelpForTheEditedEventAndComesBack) 
   EXPECT_EQ(ProgEditor.SelectedRow(), row);
   EXPECT_EQ(Prompt(), prompt) << "the field's prompt stands again";
   EXPECT_TRUE(IsWindowVisible(GetMainWindow().Frame.GetHwnd()));
+}
+
+// The operator works out a line's end point in Math Help: where two lines of the drawing meet. The
+// point is handed to the line being edited, shows in its fields, and is stored with the event.
+TEST_F(ProgrammingTest, APointWorkedOutInMathHelpIsHandedToTheLineAndStored) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  for (int line = 0; line < 2; ++line) {
+    Press(F4);
+    ASSERT_EQ(Row(), EditorRow);
+    FillEvent({});
+  }
+  ASSERT_EQ(Doc().events.Count(), 2);
+  Press(322);
+  Press(F2);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(Doc().currentEventNumber, 1);
+  auto* line = dynamic_cast<CMillEvent*>(ProgEditor.GetEvent());
+  ASSERT_NE(line, nullptr);
+
+  // Math Help runs its own key loop: a helper types as the operator does, each step once the screen
+  // before it is up. The lines (0, 0)-(20, 10) and (0, 10)-(20, 0) meet at (10, 5).
+  const DWORD gui = GetCurrentThreadId();
+  std::atomic<bool> computed{false};
+  std::thread operatorHands([&] {
+    CMathHelpController& help = GetMathHelpController();
+    const auto waitFor = [&help](const std::function<bool()>& condition) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (std::chrono::steady_clock::now() < deadline && !(help.IsFromEditor() && condition()))
+        std::this_thread::yield();
+    };
+    const auto key = [gui](int code) { PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(code), 0); };
+    waitFor([&help] { return help.Table().GetCurrent() == 1; });
+    key(F1);
+    waitFor([&help] { return help.Table().GetCurrent() == 177; });
+    key(F1);
+    waitFor([&help] { return help.Table().GetCurrent() == 185; });
+    for (const char* value : {"0", "0", "20", "10", "0", "10", "20", "0"}) {
+      for (const char* c = value; *c; ++c) key(*c);
+      key(Enter);
+    }
+    waitFor([] { return Help_GroupA_Type10.GetState() == 1; });
+    computed = Help_GroupA_Type10.GetState() == 1;
+    key(F4);
+    key(322);
+  });
+  Press(328);
+  operatorHands.join();
+  ASSERT_TRUE(computed) << "the meeting point was computed";
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(ProgEditor.GetEvent(), line);
+  EXPECT_DOUBLE_EQ(line->END.X.GetDouble(), 10);
+  EXPECT_DOUBLE_EQ(line->END.Y.GetDouble(), 5);
+  // What the editor shows in the end point's rows.
+  const EditFieldList& fields = ProgEditor.Fields();
+  for (int i = 0; i <= fields.lastIndex; ++i) {
+    if (fields.fields[i] != &line->END.X && fields.fields[i] != &line->END.Y) continue;
+    const std::string shown = Cell(GetMainWindow().Sheet2, i + 1, 1);
+    EXPECT_DOUBLE_EQ(std::stod(shown), fields.fields[i] == &line->END.X ? 10 : 5) << shown;
+    EXPECT_TRUE(Fits(GetMainWindow().Sheet2, i + 1, 1)) << shown;
+  }
+  qen::test::Screenshot shot;
+  EXPECT_TRUE(shot.SavePng(qen::test::OutputPath("editor-point-from-math-help.png")));
+
+  // Moving on stores the event with the point.
+  Press(F1);
+  EXPECT_EQ(Doc().currentEventNumber, 2);
+  Doc().events.SeekTo(0);
+  auto* stored = dynamic_cast<CMillEvent*>(Doc().events.Current<CEvent>());
+  Doc().events.ClearErrors();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_DOUBLE_EQ(stored->END.X.GetDouble(), 10);
+  EXPECT_DOUBLE_EQ(stored->END.Y.GetDouble(), 5);
+  EXPECT_TRUE(stored->END.X.IsEntered());
 }
 
 }  // namespace

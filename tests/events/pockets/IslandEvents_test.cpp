@@ -2,6 +2,8 @@
 // both offset by the tool radius, the floor around the island is cleared, and the refusals, levels
 // and records.
 
+#include <algorithm>
+
 #include "events/pockets/IslandEvents.h"
 #include "tests/events/pockets/PocketFixture.h"
 
@@ -61,6 +63,8 @@ TEST_F(IslandEvents, CutsStayBetweenTheWallAndTheIslandAndClearTheFloor) {
   } cases[] = {
       {true, 40, 30, 10, 0, 0, 10, 1},    {true, 30, 25, 8, 0, 0, 6, 2},     {true, 55, 35, 5, 0, 0, 4, 1},
       {false, 30, 20, 50, 40, 4, 10, 1},  {false, 25, 15, 45, 30, 0, 6, 2},  {false, 20, 20, 35, 45, 2, 8, 1},
+      // A small tool: many laps out to the wall.
+      {true, 40, 30, 10, 0, 0, 2, 1},     {false, 30, 20, 50, 40, 4, 2, 2},
   };
   for (const Case& c : cases) {
     messages.clear();
@@ -134,32 +138,48 @@ TEST_F(IslandEvents, RefusalsNameTheFaultAndWriteNothing) {
 }
 
 TEST_F(IslandEvents, LevelsReplayTheFirstAndFinishAtTheFloor) {
-  Shape shape;
-  shape.passes = 3;
-  SetTool(2, 10, 1);
-  EventPtr event = Circle(shape, 40, 30, 10);
-  std::string gcode = GCodeOf(*event);
-  std::vector<double> levels;
-  for (const Move& m : ReadMoves(gcode))
-    if (m.Cuts() && m.from[2] == m.to[2] && (levels.empty() || std::fabs(levels.back() - m.to[2]) > 1e-5))
-      levels.push_back(m.to[2]);
-  ASSERT_EQ(levels.size(), 3u) << gcode;
-  EXPECT_NEAR(levels[0], -2, 1e-5);
-  EXPECT_NEAR(levels[1], -4, 1e-5);
-  EXPECT_NEAR(levels[2], -6, 1e-5);
-  event->SetFirstPass(2);
-  gcode = GCodeOf(*event);
-  for (const Move& m : ReadMoves(gcode))
-    if (m.Cuts()) {
-      EXPECT_LE(m.to[2], -4 + 1e-5) << "nothing of level 1";
-    }
-  event->SetFinishOnly(true);
-  gcode = GCodeOf(*event);
-  for (const Move& m : ReadMoves(gcode))
-    if (m.Cuts()) {
-      EXPECT_NEAR(m.to[2], -6, 1e-5) << "nothing of the levels above the floor";
-    }
-  EXPECT_NE(gcode.find("Z-5.492000"), std::string::npos) << "the approach beside the island:\n" << gcode;
+  struct Case {
+    const char* name;
+    bool circle;
+  } cases[] = {{"circle island", true}, {"rectangle island", false}};
+  for (const Case& c : cases) {
+    Shape shape;
+    shape.passes = 3;
+    SetTool(2, 10, 1);
+    EventPtr event = c.circle ? Circle(shape, 40, 30, 10) : Rect(shape, 30, 22, 50, 38, 3);
+    std::string gcode = GCodeOf(*event);
+    std::vector<double> levels;
+    for (const Move& m : ReadMoves(gcode))
+      if (m.Cuts() && m.from[2] == m.to[2] && (levels.empty() || std::fabs(levels.back() - m.to[2]) > 1e-5))
+        levels.push_back(m.to[2]);
+    ASSERT_EQ(levels.size(), 3u) << c.name << "\n" << gcode;
+    EXPECT_NEAR(levels[0], -2, 1e-5) << c.name;
+    EXPECT_NEAR(levels[1], -4, 1e-5) << c.name;
+    EXPECT_NEAR(levels[2], -6, 1e-5) << c.name;
+    event->SetFirstPass(2);
+    gcode = GCodeOf(*event);
+    for (const Move& m : ReadMoves(gcode))
+      if (m.Cuts()) {
+        EXPECT_LE(m.to[2], -4 + 1e-5) << c.name << ": nothing of level 1";
+      }
+    EXPECT_NE(gcode.find("Z-1.492000"), std::string::npos) << c.name << ": the restart comes down to 0.508 above level 1:\n"
+                                                          << gcode;
+    event->SetFinishOnly(true);
+    gcode = GCodeOf(*event);
+    const std::vector<Move> finishing = ReadMoves(gcode);
+    for (const Move& m : finishing)
+      if (m.Cuts()) {
+        EXPECT_NEAR(m.to[2], -6, 1e-5) << c.name << ": nothing of the levels above the floor";
+      }
+    EXPECT_NE(gcode.find("Z-5.492000"), std::string::npos) << c.name << ": the approach beside the island:\n" << gcode;
+    // The first cut at the floor is the island's finish lap: the island offset by the tool radius and
+    // the allowance (0.3).
+    const auto firstCut = std::find_if(finishing.begin(), finishing.end(), [](const Move& m) { return m.Cuts(); });
+    ASSERT_NE(firstCut, finishing.end()) << c.name;
+    const double reach = c.circle ? std::hypot(firstCut->to[0] - 40, firstCut->to[1] - 30) - 10
+                                  : DistanceToBox(firstCut->to[0], firstCut->to[1], 30, 22, 50, 38);
+    EXPECT_NEAR(reach, 5.3, 0.05) << c.name << ": the finish lap starts beside the island";
+  }
 }
 
 TEST_F(IslandEvents, RecordsRoundTripAndNoBlockLine) {

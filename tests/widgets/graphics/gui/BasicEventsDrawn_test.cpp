@@ -8,6 +8,8 @@
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/IslandEvents.h"
 #include "events/pockets/RectEvents.h"
+
+#include <functional>
 #include "tests/widgets/graphics/gui/EventsDrawnTest.h"
 #include "tests/support/Screenshot.h"
 
@@ -124,6 +126,87 @@ TEST_F(BasicEventsDrawn, PocketsIslandsAndProfilesShowWhereTheyLie) {
   const int width = (pockets.right - pockets.left) / 6;
   EXPECT_GT(shot.Count(RECT{left, pockets.top, left + width, middleRow}, green, 60), 5);
   EXPECT_GT(shot.Count(RECT{left, middleRow, left + width, pockets.bottom}, green, 60), 5);
+}
+
+// One event alone, drawn to fill the view: its shape as a person sees it, kept as a picture.
+TEST_F(BasicEventsDrawn, CircleProfileRectanglePocketAndCircleIslandEachShowTheirShape) {
+  const COLORREF green = RGB(0, 255, 0);
+  const COLORREF contour = RGB(0, 159, 255);
+  struct Case {
+    const char* picture;
+    std::function<CEvent*()> make;
+    COLORREF colour;
+    double widthPerHeight;  // of the drawn outline
+    bool holeInTheMiddle;   // the middle of the outline is empty
+    bool innerShape;        // a second outline inside the first (the island)
+  };
+  const Case cases[] = {
+      {"circle_profile_drawn.png",
+       [] {
+         auto* e = dynamic_cast<CCircleProfileEvent*>(NewEventOfType(12));
+         Put(e->XCENT, 20);
+         Put(e->YCENT, 10);
+         Put(e->RADIUS, 15);
+         return e;
+       },
+       contour, 1.0, true, false},
+      {"rectangle_pocket_drawn.png",
+       [] {
+         auto* e = dynamic_cast<CRectPocketEvent*>(NewEventOfType(7));
+         Put(e->XBEG, 0);
+         Put(e->YBEG, 0);
+         Put(e->XEND, 60);
+         Put(e->YEND, 30);
+         Put(e->CONRAD, 5);
+         return e;
+       },
+       green, 2.0, true, false},
+      {"circle_island_drawn.png",
+       [] {
+         auto* e = dynamic_cast<CCircleIslandEvent*>(NewEventOfType(9));
+         Put(e->XCENT, 30);
+         Put(e->YCENT, 20);
+         Put(e->RADIUS, 8);
+         Put(e->XBEG_PCKT, 0);
+         Put(e->YBEG_PCKT, 0);
+         Put(e->XEND_PCKT, 60);
+         Put(e->YEND_PCKT, 40);
+         Put(e->CONRAD_PCKT, 5);
+         return e;
+       },
+       green, 1.5, false, true},
+  };
+  for (const Case& c : cases) {
+    graphicstest::ClearProgram();
+    CEvent* event = c.make();
+    ASSERT_NE(event, nullptr) << c.picture;
+    Append(event);
+    ASSERT_TRUE(view.OpenViewer()) << c.picture;
+    qen::test::PumpPending();
+    view.GetWindow()->Draw();
+    glFinish();
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
+    shot.SavePng(qen::test::PicturePath(c.picture));
+    view.CloseViewer();
+    const RECT all{0, 0, shot.Width(), shot.Height()};
+    ASSERT_GT(shot.Count(all, c.colour, 60), 100) << c.picture;
+    const RECT outline = shot.Bounds(all, c.colour, 60);
+    const double width = outline.right - outline.left;
+    const double height = outline.bottom - outline.top;
+    EXPECT_NEAR(width / height, c.widthPerHeight, 0.12 * c.widthPerHeight) << c.picture;
+    // The middle fifth of the outline: empty for a bare outline, the island's for the island.
+    const RECT middle{outline.left + static_cast<LONG>(width * 0.4), outline.top + static_cast<LONG>(height * 0.4),
+                      outline.left + static_cast<LONG>(width * 0.6), outline.top + static_cast<LONG>(height * 0.6)};
+    if (c.holeInTheMiddle) EXPECT_EQ(shot.Count(middle, c.colour, 60), 0) << c.picture;
+    if (c.innerShape) {
+      // The island's circle crosses the middle row inside the pocket's outline, clear of its walls.
+      const LONG row = (outline.top + outline.bottom) / 2;
+      const RECT inside{outline.left + static_cast<LONG>(width * 0.2), row - 1, outline.right - static_cast<LONG>(width * 0.2),
+                        row + 1};
+      EXPECT_GE(shot.Count(inside, c.colour, 60), 2) << c.picture << ": the island inside the pocket";
+      EXPECT_EQ(shot.Count(middle, c.colour, 60), 0) << c.picture << ": the island's middle is empty";
+    }
+  }
 }
 
 }  // namespace

@@ -207,6 +207,31 @@ public:
 
   bool WriteTransitionToNext(CModalState& modal, TString& stream, int& out, bool suppress);
 
+  // Contour groups: the run of contour-element events that follows a contour start. start is the
+  // contour start's 1-based number (the index of its first element). Gives the group's last index,
+  // its extents, its direction (1 counterclockwise), whether its end misses its start and the last
+  // element's start point; last and open keep the caller's presets when the walk reaches the list's
+  // end. False when an event cannot be fetched.
+  bool GetContourEventsBox(int start, const CModalState& modal, int& last, double& minX, double& minY, double& maxX,
+                           double& maxY, int& direction, bool& open, double point[3], EventList& events);
+  // The direction of a contour from its chords (arcs split at their middles), measured against a
+  // reference height: 1 counterclockwise (also for a sum of 0), 0 clockwise. The contour is unchanged.
+  static bool MakeChordContour(int& direction, EventList& contour, double referenceY);
+  // A lap's pieces joined by the boundary's pieces between them; the current point and direction
+  // follow the tool. With a record list the elements are recorded instead of written.
+  bool WriteLinkBetweenContours(CModalState& modal, std::string& out, double z, double feed, EventList& lapPieces,
+                                EventList& boundaryPieces, CGeoPoint& point, CGeoVector& direction,
+                                EventList* record);
+  // True when every element lies inside the rounded rectangle narrowed by the margin and the contour
+  // does not cross the boundary. Changes nothing.
+  static bool FilterContourInside(double x1, double y1, double x2, double y2, double cornerRadius, double margin,
+                                  EventList& contour, EventList& boundary);
+  // True when the two contours do not cross, false when they do.
+  static bool TestContoursCross(EventList& contour, EventList& other);
+  // The list a program write walks: a repeat's expansion while one is expanded, else the current
+  // program's events.
+  static EventList& EventsBeingWritten();
+
   CCommentField COMMENT;
   CAuxCodeField AUXBEG;
   CAuxCodeField AUXEND;

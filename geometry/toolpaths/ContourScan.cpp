@@ -18,12 +18,13 @@ bool ToolPathEvent::ScanContourEvents(int first, const ToolPathState& state, int
                                       double& minX, double& minY, double& maxX, double& maxY,
                                       int& counterClockwise, bool& open,
                                       double lastElementStart[3], EventList& events) {
-  (void)state;
   minX = minY = 10000000.0;
   maxX = maxY = -10000000.0;
   double area = 0;
   int arcDirection = 0;
-  double position[3] = {0, 0, 0};
+  // The run begins where its start event leaves the tool; incremental elements count from there.
+  const CGeoPoint origin = state.GetStartPoint();
+  double position[3] = {origin.x, origin.y, origin.z};
   std::unique_ptr<CGeoElement> previous;
   const int count = events.Count();
   for (int k = first; k >= 0 && k < count; ++k) {
@@ -36,9 +37,12 @@ bool ToolPathEvent::ScanContourEvents(int first, const ToolPathState& state, int
     double corner = 0;
     if (!previous) previous = event->MakeContourElement(corner, position);
     ToolPathEvent* following = k + 1 < count ? EventAt(events, k + 1) : nullptr;
-    if (following == nullptr || !following->IsContourElement()) following = EventAt(events, first);
+    const bool wraps = following == nullptr || !following->IsContourElement();
+    if (wraps) following = EventAt(events, first);
     if (following == nullptr) return false;
-    std::unique_ptr<CGeoElement> next = following->MakeContourElement(corner, position);
+    // The first element again, from the run's start, to judge whether the contour closes.
+    double fromOrigin[3] = {origin.x, origin.y, origin.z};
+    std::unique_ptr<CGeoElement> next = following->MakeContourElement(corner, wraps ? fromOrigin : position);
     if (!previous || !next) return false;
     open = !(PointDistance(previous->GetEndPoint(), next->GetStartPoint()) < GetGeoMinLength());
     area += ChordTerm(previous->GetStartPoint(), previous->GetEndPoint(), -250);

@@ -1,0 +1,131 @@
+#include "events/basic/OvuMillEvent.h"
+
+#include "board/SysStat.h"
+#include "events/ModalState.h"
+#include "events/ProgramStream.h"
+#include "events/basic/EventRecord.h"
+#include "events/basic/OvuRecord.h"
+#include "geometry/GeoPosition.h"
+
+using namespace eventrecord;
+
+namespace {
+constexpr int kYes = 1;
+constexpr int kNo = 2;
+}  // namespace
+
+COvuMillEvent::COvuMillEvent() {
+  START.X.SetPromptTextId(197);
+  START.Y.SetPromptTextId(198);
+  END.X.SetPromptTextId(201);
+  END.Y.SetPromptTextId(202);
+  CONRAD.SetPromptTextId(207);
+  TANGENT.SetInt(kNo);
+}
+
+void COvuMillEvent::GetStartState(CModalSnapshot& snapshot) {
+  const ovuexchange::CuttingStateKeeper before(snapshot);
+  CMillEvent::GetStartState(snapshot);
+  before.Restore(snapshot);
+}
+
+void COvuMillEvent::GetEditFieldsReduced(EditFieldList& list) {
+  for (CEventField* field : {static_cast<CEventField*>(&TANGENT), static_cast<CEventField*>(&START.X),
+                             static_cast<CEventField*>(&START.Y), static_cast<CEventField*>(&END.X),
+                             static_cast<CEventField*>(&END.Y), static_cast<CEventField*>(&CONRAD),
+                             static_cast<CEventField*>(&ANGLE_END), static_cast<CEventField*>(&LENGTH),
+                             static_cast<CEventField*>(&LINE_ANGLE)})
+    list.Add(field);
+}
+
+void COvuMillEvent::GetEditFieldsForEntry(EditFieldList& list) {
+  for (CEventField* field : {static_cast<CEventField*>(&TANGENT), static_cast<CEventField*>(&END.X),
+                             static_cast<CEventField*>(&END.Y), static_cast<CEventField*>(&CONRAD),
+                             static_cast<CEventField*>(&ANGLE_END), static_cast<CEventField*>(&LENGTH),
+                             static_cast<CEventField*>(&LINE_ANGLE)})
+    list.Add(field);
+}
+
+void COvuMillEvent::GetFieldTable(EventFieldTable& table) {
+  FillFieldTable(table);
+  for (int role : {0, 1, 2, 3, 4, 5, 6, 8, 18, 19, 20, 21, 22}) table.slots[role] = &CNullField::Instance();
+  table.slots[EventFieldTable::eAngle] = &LINE_ANGLE;
+}
+
+void COvuMillEvent::ScaleLengths(double factor) {
+  CMillEvent::ScaleLengths(factor);
+  ScaleFields({&LENGTH}, factor);
+}
+
+ovuexchange::LineFields COvuMillEvent::SolverFields() {
+  return {{&START.X, &START.Y, &START.Z}, {&END.X, &END.Y, &END.Z}, &ANGLE_END, &LINE_ANGLE, &LENGTH};
+}
+
+COvuElement* COvuMillEvent::MakeSolverElement() {
+  return ovuexchange::MakeLineRecord(SolverFields(), TANGENT.GetInt() == kYes, IsSolved(), false);
+}
+
+void COvuMillEvent::TakeSolverElement(const COvuElement& record) {
+  if (record.Solved != 0) SetSolved();
+  else ClearSolved();
+  ovuexchange::TakeLineRecord(record, SolverFields(), false);
+}
+
+bool COvuMillEvent::GetStartPoint(CGeoPosition& out) {
+  CMillEvent::GetStartPoint(out);
+  return false;
+}
+
+bool COvuMillEvent::SetTangent(bool tangent) {
+  TANGENT.SetInt(tangent ? kYes : kNo);
+  TANGENT.SetState(CEventField::eEntered);
+  return true;
+}
+
+void COvuMillEvent::SerializeFields(CProgramStream& stream) {
+  if (stream.IsLoading()) {
+    if (!IsLoading()) return;
+    TANGENT.ReadInt(Key("TANGENT"));
+    END.X.ReadCoord(Key("XEND"));
+    END.Y.ReadCoord(Key("YEND"));
+    CONRAD.ReadDouble(Key("CONRAD"));
+    ANGLE_END.ReadDouble(Key("ANGLE_END"));
+    LENGTH.ReadDouble(Key("LENGTH"));
+    LINE_ANGLE.ReadDouble(Key("LINE_ANGLE"));
+    ovurecord::ReadStates({{"TANGENT", &TANGENT}, {"XEND", &END.X}, {"YEND", &END.Y}, {"CONRAD", &CONRAD},
+                           {"ANGLE_END", &ANGLE_END}, {"LENGTH", &LENGTH}, {"LINE_ANGLE", &LINE_ANGLE}});
+    ovurecord::ReadGuesses({{"XEND", &END.X}, {"YEND", &END.Y}});
+    return;
+  }
+  if (stream.GetMode() == CProgramStream::eMillBlocks) {
+    const bool metric = IsMetric();
+    auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
+    WriteBlockLine(stream, Format(metric ? " G201 XB%0+.2f%s YB%0+.2f%s ZR%0+.2f%s ZB%0+.2f%s XE%0+.2f%s "
+                                           "YE%0+.2f%s ZE%0+.2f%s CR%0.2f"
+                                         : " G201 XB%0+.4f%s YB%0+.4f%s ZR%0+.4f%s ZB%0+.4f%s XE%0+.4f%s "
+                                           "YE%0+.4f%s ZE%0+.4f%s CR%0.4f",
+                                  v(START.X), Mark(START.X), v(START.Y), Mark(START.Y), v(ZRAPID), Mark(ZRAPID),
+                                  v(START.Z), Mark(START.Z), v(END.X), Mark(END.X), v(END.Y), Mark(END.Y), v(END.Z),
+                                  Mark(END.Z), v(CONRAD)));
+    return;
+  }
+  if (stream.GetMode() != CProgramStream::eProgramText) return;
+  WriteInt(stream, "TANGENT\t\t", TANGENT.GetInt());
+  WriteCoord(stream, "XEND\t\t", END.X);
+  WriteCoord(stream, "YEND\t\t", END.Y);
+  WriteDouble(stream, "CONRAD\t", CONRAD.GetValueInUse());
+  WriteDouble(stream, "ANGLE_END\t\t", ANGLE_END.GetValueInUse());
+  WriteDouble(stream, "LENGTH\t\t", LENGTH.GetValueInUse());
+  WriteDouble(stream, "LINE_ANGLE\t\t", LINE_ANGLE.GetValueInUse());
+  ovurecord::WriteStates(stream, {{"TANGENT", &TANGENT}, {"XEND", &END.X}, {"YEND", &END.Y}, {"CONRAD", &CONRAD},
+                                  {"ANGLE_END", &ANGLE_END}, {"LENGTH", &LENGTH}, {"LINE_ANGLE", &LINE_ANGLE}});
+  ovurecord::WriteGuesses(stream, {{"XEND", &END.X}, {"YEND", &END.Y}});
+}
+
+CEvent* CreateOvuMillEvent() {
+  if (MachineMode == 3 || MachineMode == 4) return CreateLatheG201Event();
+  return MakeValid<COvuMillEvent>();
+}
+
+// The cycle turn is built on the lathe turn event, which the lathe events bring.
+CEvent* CreateLatheG201Event() { return nullptr; }

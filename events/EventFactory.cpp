@@ -7,12 +7,17 @@
 #include "events/basic/EngraveEvent.h"
 #include "events/basic/HelixEvent.h"
 #include "events/basic/MillEvent.h"
+#include "events/basic/OvuArcEvent.h"
+#include "events/basic/OvuMillEvent.h"
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/basic/TapEvent.h"
 #include "events/pockets/BoltHoleEvent.h"
 #include "events/pockets/BoreEvent.h"
 #include "events/pockets/CircleEvents.h"
+#include "events/pockets/IrregIslandEvent.h"
+#include "events/pockets/IrregPocketEvent.h"
+#include "events/pockets/IrregProfileEvent.h"
 #include "events/pockets/IslandEvents.h"
 #include "events/pockets/RectEvents.h"
 
@@ -31,15 +36,23 @@ const FactoryTable& BuiltInFactories() {
     built[5] = &CreateArcEvent;
     built[6] = &CreateCirclePocketEvent;
     built[7] = &CreateRectPocketEvent;
+    built[8] = &CreateIrregPocketEvent;
     built[9] = &CreateCircleIslandEvent;
     built[10] = &CreateRectIslandEvent;
+    built[11] = &CreateIrregIslandEvent;
     built[12] = &CreateCircleProfileEvent;
     built[13] = &CreateRectProfileEvent;
+    built[14] = &CreateIrregProfileEvent;
+    built[15] = &CreateOvuMillEvent;
+    built[16] = &CreateOvuArcEvent;
     built[23] = &CreatePauseEvent;
     built[24] = &CreateTapEvent;
     built[25] = &CreateHelixEvent;
     built[27] = &CreateBoreEvent;
+    built[28] = &CreateIrregPocketEvent;
     built[29] = &CreateLatheG200Event;
+    built[31] = &CreateLatheG201Event;
+    built[32] = &CreateCycleArcEvent;
     built[35] = &CreateEngraveEvent;
     return built;
   }();

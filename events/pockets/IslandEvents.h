@@ -31,6 +31,8 @@ protected:
   virtual bool BuildIslandContour(const CModalState& modal, double z, double offset, EventList& contour) = 0;
   // A refusal of the island's own shape, or 0.
   virtual int CheckIsland(const CModalState&) { return 0; }
+  // The way the island's outline and the laps around it run.
+  virtual bool IslandCounterClockwise(const CModalState&) { return ARCDIR.GetInt() != 1; }
   void WritePath(CModalState& modal, std::string& out) override;
   // The pocket fields of the edit list, the record and the field table.
   void AddPocketFields(EditFieldList& list);

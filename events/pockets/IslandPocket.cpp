@@ -40,7 +40,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   const double y2 = YEND_PCKT.GetValueInUse() + (YEND_PCKT.IsIncremental() ? y1 : 0.0);
   const double corner = CONRAD_PCKT.GetValueInUse();
   const double islandAllowance = FINCUT.GetValueInUse(), wallAllowance = FINCUT_PCKT.GetValueInUse();
-  const bool ccw = ARCDIR.GetInt() != 1;
+  const bool ccw = IslandCounterClockwise(modal);
   const int direction = ccw ? 1 : 0;
   const int s = ccw ? 1 : -1;
   const int levels = std::max(PASSES.GetInt(), 1);

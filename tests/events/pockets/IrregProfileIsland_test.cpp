@@ -1,0 +1,217 @@
+// The irregular profile and the irregular island: both cut around the contour group that follows
+// them, the profile beside it on the chosen side, the island's pocket around it.
+
+#include <cmath>
+
+#include "events/basic/OvuMillEvent.h"
+#include "events/pockets/IrregIslandEvent.h"
+#include "events/pockets/IrregProfileEvent.h"
+#include "tests/events/pockets/PocketFixture.h"
+
+namespace {
+
+using namespace pockettest;
+
+class IrregContours : public PocketTest {
+protected:
+  IrregContours() {
+    for (int type : {11, 14, 15, 16}) RegisterEventFactory(type, nullptr);
+  }
+  // Lines through the points, from the first; the first point is the start's.
+  static void AddLines(const std::vector<std::array<double, 2>>& points) {
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      EventPtr line = Make(15);
+      auto& l = As<COvuMillEvent>(line);
+      Enter(l.START.X, points[k - 1][0]);
+      Enter(l.START.Y, points[k - 1][1]);
+      Enter(l.END.X, points[k][0]);
+      Enter(l.END.Y, points[k][1]);
+      Add(*line);
+    }
+  }
+  static EventPtr Profile(int toolOffset, double finishCut, int passes, double zRapid, double floor) {
+    EventPtr event = Make(14);
+    auto& p = As<CIrregProfileEvent>(event);
+    Enter(p.XBEG, 0);
+    Enter(p.YBEG, 0);
+    Enter(p.ZRAPID, zRapid);
+    Enter(p.ZEND, floor);
+    EnterInt(p.PASSES, passes);
+    Enter(p.FINCUT, finishCut);
+    EnterInt(p.TOOL_OFFSET, toolOffset);
+    EnterCutting(p, 2);
+    return event;
+  }
+  // Distance from a point to the segment ab.
+  static double ToSegment(double x, double y, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double t = std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - a[0] - t * dx, y - a[1] - t * dy);
+  }
+};
+
+TEST_F(IrregContours, ProfileCutsOnTheChosenSideAtEachPass) {
+  SetTool(2, 10, 1);
+  const std::vector<std::array<double, 2>> square = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+  struct Case {
+    int toolOffset;
+    double expectedDistance;  // of the floor cuts from the contour
+    bool outside;             // counterclockwise contour: right of travel is outside
+  } cases[] = {{0, 0.0, false}, {1, 5.0, true}, {2, 5.0, false}};
+  for (const Case& c : cases) {
+    messages.clear();
+    Program().events.RemoveAll();
+    EventPtr profile = Profile(c.toolOffset, 0, 2, 0, -6);
+    Add(*profile);
+    AddLines(square);
+    const std::string gcode = WriteProgram();
+    EXPECT_TRUE(messages.empty()) << "TOOL_OFFSET " << c.toolOffset << ": " << (messages.empty() ? 0 : messages[0].id);
+    const std::vector<Move> moves = ReadMoves(gcode);
+    std::vector<double> depths;
+    for (const Move& m : moves) {
+      if (!m.Cuts() || std::fabs(m.from[2] - m.to[2]) > 1e-9) continue;
+      if (depths.empty() || std::fabs(depths.back() - m.to[2]) > 1e-6) depths.push_back(m.to[2]);
+      for (const auto& p : m.Samples(8)) {
+        double d = 1e9;
+        for (std::size_t k = 1; k < square.size(); ++k) d = std::min(d, ToSegment(p[0], p[1], square[k - 1], square[k]));
+        const bool inside = p[0] > 0 && p[0] < 40 && p[1] > 0 && p[1] < 30;
+        EXPECT_NEAR(d, c.expectedDistance, 1e-3) << "TOOL_OFFSET " << c.toolOffset << " at " << p[0] << ", " << p[1];
+        if (c.expectedDistance > 0) {
+          EXPECT_EQ(inside, !c.outside) << "TOOL_OFFSET " << c.toolOffset;
+        }
+      }
+    }
+    EXPECT_EQ(depths, (std::vector<double>{-3, -6})) << "TOOL_OFFSET " << c.toolOffset << "\n" << gcode;
+    EXPECT_EQ(Count(gcode, "(Event "), 8) << "each element's comment at each pass";
+  }
+}
+
+TEST_F(IrregContours, ProfileRefusalsAndOpenContours) {
+  struct Case {
+    const char* name;
+    int toolOffset;
+    double finishCut, toolDiameter;
+    std::vector<int> messages;
+  } cases[] = {
+      {"allowance above the tool radius", 1, 6, 10, {9043}},
+      {"no tool beside the contour", 1, 0, 0, {9044}},
+      {"no tool on the contour is fine", 0, 0, 0, {}},
+  };
+  const std::vector<std::array<double, 2>> square = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+  for (const Case& c : cases) {
+    messages.clear();
+    SetTool(2, c.toolDiameter, 1);
+    Program().events.RemoveAll();
+    EventPtr profile = Profile(c.toolOffset, c.finishCut, 1, 0, -3);
+    Add(*profile);
+    AddLines(square);
+    const std::string gcode = WriteProgram();
+    EXPECT_EQ(MessageIds(), c.messages) << c.name;
+    EXPECT_EQ(gcode.find("G1 ") == std::string::npos, !c.messages.empty()) << c.name;
+  }
+  // An open contour is entered from above at every pass.
+  SetTool(2, 6, 1);
+  messages.clear();
+  Program().events.RemoveAll();
+  EventPtr open = Profile(2, 0.5, 2, 0, -4);
+  Add(*open);
+  AddLines({{0, 0}, {40, 0}, {40, 30}});
+  const std::vector<Move> moves = ReadMoves(WriteProgram());
+  EXPECT_TRUE(messages.empty());
+  int descents = 0;
+  for (const Move& m : moves)
+    if (m.Cuts() && m.to[2] < m.from[2] - 1e-6 && std::fabs(m.to[0] - m.from[0]) < 1e-9) ++descents;
+  EXPECT_EQ(descents, 3) << "two passes and the finish pass each come down at the first point";
+}
+
+TEST_F(IrregContours, ProfileSegmentLinesAndRecord) {
+  SetTool(2, 6, 1);
+  Program().events.RemoveAll();
+  EventPtr profile = Profile(1, 0, 1, 2, -5);
+  Add(*profile);
+  AddLines({{0, 0}, {25.4, 0}, {25.4, 20}, {0, 0}});
+  Program().events.SeekTo(0);
+  CEvent& stored = *Program().events.Current<CEvent>();
+  GetSysStat().SetInch();
+  const std::string lines = BlockLine(stored, CProgramStream::eMillBlocks);
+  GetSysStat().SetMetric();
+  EXPECT_EQ(Count(lines, " G101 "), 3) << lines;
+  EXPECT_NE(lines.find("XB+1.0000A"), std::string::npos) << lines;
+  const std::string fields = FieldLines(Record(stored));
+  EventPtr back = Load(14, fields);
+  EXPECT_EQ(FieldLines(Record(*back)), fields);
+  EXPECT_NE(fields.find("TOOL_OFFSET\t1\n"), std::string::npos) << fields;
+}
+
+TEST_F(IrregContours, IslandPocketCutsBetweenTheWallAndTheOutline) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 2>> outline;
+  } cases[] = {
+      {"counterclockwise triangle", {{30, 20}, {55, 20}, {40, 42}, {30, 20}}},
+      {"clockwise square", {{30, 20}, {30, 40}, {50, 40}, {50, 20}, {30, 20}}},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    SetTool(2, 6, 1);
+    Program().events.RemoveAll();
+    EventPtr event = Make(11);
+    auto& island = As<CIrregIslandEvent>(event);
+    Enter(island.XBEG, c.outline[0][0]);
+    Enter(island.YBEG, c.outline[0][1]);
+    Enter(island.ZRAPID, 0);
+    Enter(island.ZEND, -5);
+    EnterInt(island.PASSES, 1);
+    Enter(island.FINCUT, 0.3);
+    Enter(island.XBEG_PCKT, 0);
+    Enter(island.YBEG_PCKT, 0);
+    Enter(island.XEND_PCKT, 80);
+    Enter(island.YEND_PCKT, 60);
+    Enter(island.CONRAD_PCKT, 5);
+    Enter(island.FINCUT_PCKT, 0.3);
+    EnterCutting(island, 2);
+    Add(island);
+    AddLines(c.outline);
+    const std::string gcode = WriteProgram();
+    EXPECT_TRUE(messages.empty()) << c.name << ": " << (messages.empty() ? 0 : messages[0].id);
+    const std::vector<Move> moves = ReadMoves(gcode);
+    ASSERT_FALSE(moves.empty()) << c.name;
+    const double r = 3;
+    double worstWall = -1e9, worstIsland = -1e9;
+    for (const Move& m : moves) {
+      if (!m.Cuts() || m.to[2] > -5 + 1e-6) continue;
+      for (const auto& p : m.Samples()) {
+        worstWall = std::max(worstWall, BeyondRoundedWall(p[0], p[1], 0, 0, 80, 60, 5, r));
+        double d = 1e9;
+        bool inside = false;
+        const auto& o = c.outline;
+        for (std::size_t k = 1; k < o.size(); ++k) {
+          d = std::min(d, ToSegment(p[0], p[1], o[k - 1], o[k]));
+          if ((o[k][1] > p[1]) != (o[k - 1][1] > p[1]) &&
+              p[0] < (o[k - 1][0] - o[k][0]) * (p[1] - o[k][1]) / (o[k - 1][1] - o[k][1]) + o[k][0])
+            inside = !inside;
+        }
+        worstIsland = std::max(worstIsland, inside ? 1e9 : r - d);
+      }
+    }
+    EXPECT_LT(worstWall, 1e-3) << c.name;
+    EXPECT_LT(worstIsland, 1e-3) << c.name << ": the tool cut into the island";
+  }
+  // An open outline is refused once nothing else is wrong.
+  messages.clear();
+  Program().events.RemoveAll();
+  EventPtr event = Make(11);
+  auto& island = As<CIrregIslandEvent>(event);
+  Enter(island.XBEG, 30);
+  Enter(island.YBEG, 20);
+  Enter(island.ZEND, -5);
+  Enter(island.XEND_PCKT, 80);
+  Enter(island.YEND_PCKT, 60);
+  EnterCutting(island, 2);
+  Add(island);
+  AddLines({{30, 20}, {50, 20}, {50, 40}, {30, 40.0127}});
+  WriteProgram();
+  EXPECT_EQ(MessageIds(), std::vector<int>{9132});
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/basic/TapEvent.h"
+#include "events/lathe/ThreadEvents.h"
 #include "events/pockets/BoltHoleEvent.h"
 #include "events/pockets/BoreEvent.h"
 #include "events/pockets/CircleEvents.h"
@@ -48,9 +49,11 @@ const FactoryTable& BuiltInFactories() {
     built[23] = &CreatePauseEvent;
     built[24] = &CreateTapEvent;
     built[25] = &CreateHelixEvent;
+    built[26] = &CreateThreadEvent;
     built[27] = &CreateBoreEvent;
     built[28] = &CreateIrregPocketEvent;
     built[29] = &CreateLatheG200Event;
+    built[30] = &CreateThreadEvent;
     built[31] = &CreateLatheG201Event;
     built[32] = &CreateCycleArcEvent;
     built[35] = &CreateEngraveEvent;

@@ -9,6 +9,7 @@
 #include "events/basic/ArcEvent.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/MillEvent.h"
+#include "events/lathe/LatheGeometry.h"
 #include "framework/TString.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
@@ -49,25 +50,6 @@ bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, i
   kind = 0;
   if (!event.PeekNextState(after, kind)) return false;
   return event.IsContinuousWith(next, after, true);
-}
-
-// The lathe works in the radius: X halved, the lathe's Z in Y, Z 0.
-void ToLatheFrame(double p[3]) {
-  p[0] *= 0.5;
-  p[2] = 0.0;
-}
-
-void LatheArcFromState(const CModalState& state, CGeoArcData& arc) {
-  MakeArcFromState(state, arc);
-  ToLatheFrame(arc.start);
-  ToLatheFrame(arc.end);
-  ToLatheFrame(arc.center);
-}
-
-void LatheLineFromState(const CModalState& state, CGeoLineData& line) {
-  MakeLineFromState(state, line);
-  ToLatheFrame(line.start);
-  ToLatheFrame(line.end);
 }
 
 // The next element of a transition: a line or an arc.
@@ -343,11 +325,11 @@ bool CArcEvent::WriteLatheTransition(CModalState& modal, CModalState& nextState,
   error = 0;
   if (!IsContinuousWith(modal, nextState, true)) return false;
   CGeoArcData arc;
-  LatheArcFromState(modal, arc);
+  latheframe::ArcFromState(modal, arc);
   NextElement next;
   next.isArc = toArc;
-  if (toArc) LatheArcFromState(nextState, next.arc);
-  else LatheLineFromState(nextState, next.line);
+  if (toArc) latheframe::ArcFromState(nextState, next.arc);
+  else latheframe::LineFromState(nextState, next.line);
   if (!toArc && !AreLineArcCoplanar(next.line, arc)) return false;
   const double c = CORNER.GetValueInUse();
   const bool radius = CORNER.GetUnitKind() == 2;

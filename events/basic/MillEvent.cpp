@@ -13,6 +13,7 @@
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
+#include "events/lathe/LatheTurnEvent.h"
 #include "framework/TString.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
@@ -569,9 +570,8 @@ CEvent* CreateMillEvent() {
   CEvent* event = nullptr;
   switch (MachineMode) {
     case 2: event = MakeValid<CMillEventB>(); break;
-    // The lathe turn events belong to the lathe families, which are not built yet.
-    case 3:
-    case 4: return nullptr;
+    case 3: event = MakeValid<CLatheTurnEvent>(); break;
+    case 4: event = MakeValid<CLatheTurnEventB>(); break;
     default: event = MakeValid<CMillEvent>(); break;
   }
   if (event != nullptr) event->ClearSolved();

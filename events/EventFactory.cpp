@@ -12,6 +12,7 @@
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/basic/TapEvent.h"
+#include "events/lathe/GrooveEvent.h"
 #include "events/lathe/ThreadEvents.h"
 #include "events/pockets/BoltHoleEvent.h"
 #include "events/pockets/BoreEvent.h"
@@ -56,6 +57,7 @@ const FactoryTable& BuiltInFactories() {
     built[30] = &CreateThreadEvent;
     built[31] = &CreateLatheG201Event;
     built[32] = &CreateCycleArcEvent;
+    built[33] = &CreateGrooveEvent;
     built[35] = &CreateEngraveEvent;
     return built;
   }();

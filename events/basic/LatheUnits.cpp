@@ -14,39 +14,40 @@ bool HasSpindle() { return GetSysStat().HasSpindleOutput(); }
 bool IsPerRevolution(const CFeedField& feed) { return feed.GetUnitKind() != kPerMinute && HasSpindle(); }
 }  // namespace
 
-void ReadSpeed(CSpeedField& speed) {
+void ReadSpeed(CSpeedField& speed, const SpeedKeys& keys) {
   if (!HasSpindle()) return;
-  speed.ReadDoubleAndConsume(Key("RPM"));
+  speed.ReadDoubleAndConsume(Key(keys.perMinute));
   if (speed.IsEntered()) {
-    speed.SetPromptTextId(350);
+    speed.SetPromptTextId(keys.perMinutePrompt);
     speed.SetMode(kRevPerMinute);
   } else {
-    speed.ReadDoubleOrZero(Key("SURFACE_SPEED"));
+    speed.ReadDoubleOrZero(Key(keys.surface));
     speed.SetMode(kSurfaceSpeed);
-    speed.SetPromptTextId(766);
+    speed.SetPromptTextId(keys.surfacePrompt);
   }
 }
 
-void ReadFeed(CFeedField& feed) {
-  feed.ReadDoubleAndConsume(Key("FEED_PER_MIN"));
+void ReadFeed(CFeedField& feed, const FeedKeys& keys) {
+  feed.ReadDoubleAndConsume(Key(keys.perMinute));
   if (!HasSpindle()) return;
   if (feed.IsEntered()) {
-    feed.SetPromptTextId(768);
+    feed.SetPromptTextId(keys.perMinutePrompt);
     feed.SetMode(kPerMinute);
   } else {
-    feed.ReadDouble(Key("FEED_PER_REV"));
+    feed.ReadDouble(Key(keys.perRevolution));
     feed.SetMode(kPerRevolution);
-    feed.SetPromptTextId(767);
+    feed.SetPromptTextId(keys.perRevolutionPrompt);
   }
 }
 
-void WriteSpeed(CProgramStream& stream, const CSpeedField& speed) {
+void WriteSpeed(CProgramStream& stream, const CSpeedField& speed, const SpeedKeys& keys) {
   if (!HasSpindle()) return;
-  WriteDouble(stream, speed.GetUnitKind() == kRevPerMinute ? "RPM\t\t" : "SURFACE_SPEED\t", speed.GetValueInUse());
+  WriteDouble(stream, speed.GetUnitKind() == kRevPerMinute ? keys.perMinuteLine : keys.surfaceLine,
+              speed.GetValueInUse());
 }
 
-void WriteFeed(CProgramStream& stream, const CFeedField& feed) {
-  WriteDouble(stream, IsPerRevolution(feed) ? "FEED_PER_REV\t" : "FEED_PER_MIN\t", feed.GetValueInUse());
+void WriteFeed(CProgramStream& stream, const CFeedField& feed, const FeedKeys& keys) {
+  WriteDouble(stream, IsPerRevolution(feed) ? keys.perRevolutionLine : keys.perMinuteLine, feed.GetValueInUse());
 }
 
 std::string SpeedAndFeedWords(const CSpeedField& speed, const CFeedField& feed) {

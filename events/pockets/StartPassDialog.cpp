@@ -74,3 +74,27 @@ bool RunStartPassDialog(CEvent& event, int passes) {
     return true;
   }
 }
+
+bool RunFinishChoiceDialog(CEvent& event) {
+  StartPassPanel* panel = Panel();
+  if (panel == nullptr) return true;
+  const int labels[8] = {974, 975, 61, 61, 61, 61, 61, 61};
+  panel->ShowSoftkeys(labels);
+  panel->ShowPrompt(LanguageText(kChoiceAgainPrompt), nullptr);
+  panel->DispatchPending();
+  for (;;) {
+    const int key = MessagePump.ReadKey();
+    if (key == 0) return true;
+    GetSysStat().NoteKey(key);
+    if (key == kLevelKey || key == kFinishKey) {
+      event.SetFinishOnly(key == kFinishKey);
+      return true;
+    }
+    if (LeavesDialog(key)) {
+      event.SetFinishOnly(false);
+      PostThreadMessage(GetCurrentThreadId(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+      return true;
+    }
+    if (key == kBackKey) return true;
+  }
+}

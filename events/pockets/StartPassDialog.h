@@ -28,3 +28,8 @@ StartPassPanel* GetStartPassPanel();
 // Sets the event's start pass (1 to passes) or its finish-only flag from the operator's keys.
 // Always true.
 bool RunStartPassDialog(CEvent& event, int passes);
+
+// The choice of the groove and cycle events: F1 cuts everything, F2 only the finish pass; a key that
+// leaves the dialog clears the choice and reaches the screen graph, 322 keeps the earlier choice.
+// Always true.
+bool RunFinishChoiceDialog(CEvent& event);

@@ -1,0 +1,132 @@
+// The groove's G-code: the profile and its two tool-nose paths (finish: the nose radius; rough: the
+// nose radius and the finish allowance), the tool checks, the roughing sweeps and the finish pass.
+
+#include <cstdio>
+
+#include "board/SysStat.h"
+#include "events/EventGCode.h"
+#include "events/ModalState.h"
+#include "events/lathe/GrooveEvent.h"
+#include "framework/EventList.h"
+#include "framework/TString.h"
+#include "geometry/GeoElement.h"
+#include "geometry/GeoPosition.h"
+
+namespace {
+constexpr int kToolKindMessage = 9135;
+constexpr int kToolShapeMessage = 9210;
+constexpr int kToolTooWideMessage = 9211;
+constexpr int kRadialOutwardTool = 10;
+constexpr int kRadialInwardTool = 11;
+constexpr int kFaceTool = 13;
+constexpr double kMinLength = 0.0127;
+constexpr double kTolerance = 0.0005;
+// The offset side that keeps the tool-nose paths inside the groove: the side of the first wall
+// towards the second.
+int InsideSide(EventList& profile) {
+  if (profile.Count() < 2) return 1;
+  profile.SeekTo(0);
+  const CGeoElement* first = profile.Current<CGeoElement>();
+  profile.SeekTo(profile.Count() - 1);
+  const CGeoElement* last = profile.Current<CGeoElement>();
+  if (first == nullptr || last == nullptr) return 1;
+  const CGeoPoint& a = first->GetStartPoint();
+  const CGeoPoint& b = first->GetEndPoint();
+  const CGeoPoint& d = last->GetEndPoint();
+  // The right-hand normal of the first wall against the way across the groove.
+  const double right = (b.y - a.y) * (d.x - a.x) - (b.x - a.x) * (d.y - a.y);
+  return right > 0 ? 1 : -1;
+}
+}  // namespace
+
+void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
+  const int entryLength = stream.GetLength();
+  CGeoPosition before;
+  modal.previous.GetPoint(before);
+  const double base[3] = {before.x, before.y, before.z};
+  EventList profile;
+  EventList finishPath;
+  EventList roughPath;
+  const double roughFeed = FEED.GetValueInUse();
+  const double finishFeed = FINFEED.GetValueInUse();
+  const double f = FINCUT.GetValueInUse();
+  const double finishSpeed = FINRPM.GetValueInUse();
+  const double roughSpeed = RPM.GetValueInUse();
+  const int tool = TOOL.GetInt();
+  const CModalDouble keptSpeed = modal.end.spindleSpeed;
+  const CModalInt keptSpeedKind = modal.end.speedKind;
+  const CToolRecord& record = GetSysStat().GetToolTable().GetTool(tool);
+  const double r = record.GetDiameter() / 2.0;
+  const double w = record.GetWidth();
+  const int type = record.GetType();
+  GrooveProfileInfo a, b, c;
+
+  // Everything the event wrote goes when it cannot be cut, the tool change too.
+  const auto refuse = [&](int message) {
+    ShowMessage(message);
+    stream.SetLength(entryLength);
+  };
+  if (w < 2 * r || w < kMinLength) return refuse(kToolShapeMessage);
+  modal.end.tool.Set(tool, true);
+  WriteToolChange(modal, stream);
+  modal.end.spindleSpeed.Set(roughSpeed, true);
+  modal.end.speedKind.Set(RPM.GetUnitKind() == 1 ? 1 : 0, true);
+  WriteSpindleModePrefix(modal, stream);
+  modal.end.spindleSpeed = keptSpeed;
+  modal.end.speedKind = keptSpeedKind;
+  const CModalDouble keptFeed = modal.end.feedRate;
+  const CModalInt keptFeedKind = modal.end.feedKind;
+  modal.end.feedRate.Set(roughFeed, true);
+  modal.end.feedKind.Set(FEED.GetUnitKind() == 1 ? 1 : 0, true);
+
+  if (const int error = BuildProfile(base, profile)) return refuse(error);
+  if (const int error = GetProfileInfo(base, profile, a)) return refuse(error);
+  int wanted = kFaceTool;
+  if (!IsFace()) wanted = a.towardAxis == a.positiveSide ? kRadialOutwardTool : kRadialInwardTool;
+  const int side = InsideSide(profile);
+  if (type != wanted) return refuse(kToolKindMessage);
+  if (const int error = OffsetProfile(side, profile, finishPath, r)) return refuse(error);
+  GetProfileInfo(base, finishPath, b);
+  if (const int error = OffsetProfile(side, profile, roughPath, r + f)) return refuse(error);
+  GetProfileInfo(base, roughPath, c);
+  if (c.bottomWidth + 2 * r + kTolerance < w) return refuse(kToolTooWideMessage);
+
+  const int roughingStart = stream.GetLength();
+  using SweepWriter = int (CGrooveEvent::*)(EventList&, CModalState&, TString&, bool, double, double, double,
+                                             const GrooveProfileInfo&, const GrooveProfileInfo&);
+  SweepWriter firstSweep = nullptr;
+  SweepWriter secondSweep = nullptr;
+  if (IsFace()) {
+    firstSweep = a.ascending ? &CGrooveEvent::WriteFaceRoughSweepMinus : &CGrooveEvent::WriteFaceRoughSweepPlus;
+    secondSweep = a.ascending ? &CGrooveEvent::WriteFaceRoughSweepPlus : &CGrooveEvent::WriteFaceRoughSweepMinus;
+  } else {
+    firstSweep = a.ascending ? &CGrooveEvent::WriteRoughSweepPlus : &CGrooveEvent::WriteRoughSweepMinus;
+    secondSweep = a.ascending ? &CGrooveEvent::WriteRoughSweepMinus : &CGrooveEvent::WriteRoughSweepPlus;
+  }
+  if ((this->*firstSweep)(roughPath, modal, stream, true, roughFeed, r, w, c, a) > 1)
+    (this->*secondSweep)(roughPath, modal, stream, false, roughFeed, r, w, c, a);
+  if (!(f > 0)) return;
+  if (IsFinishOnly()) stream.SetLength(roughingStart);
+  modal.end.feedRate = keptFeed;
+  modal.end.feedKind = keptFeedKind;
+  if (GetSysStat().HasSpindleOutput()) {
+    const bool finishSurface = FINRPM.GetUnitKind() == 1;
+    const bool roughSurface = RPM.GetUnitKind() == 1;
+    if (finishSurface != roughSurface || IsFinishOnly()) {
+      stream.Append(finishSurface ? "G96\n" : "G97\n");
+      modal.previous.speedKind.Set(finishSurface ? 0 : 1, true);
+      modal.end.speedKind.Set(finishSurface ? 1 : 0, true);
+    }
+    const bool feet = !GetSysStat().IsMetric() && FINRPM.GetUnitKind() != 2;
+    stream.Append("S").AppendInt(static_cast<int>(finishSpeed * (feet ? 3.280839895013123 : 1.0))).Append("\n");
+    modal.end.spindleSpeed.Set(finishSpeed, true);
+    const bool finishPerRev = FINFEED.GetUnitKind() == 1;
+    if ((FEED.GetUnitKind() == 1) != finishPerRev) {
+      stream.Append(finishPerRev ? "G99\n" : "G98\n");
+      modal.previous.feedKind.Set(finishPerRev ? 0 : 1, true);
+      modal.end.feedKind.Set(finishPerRev ? 1 : 0, true);
+    }
+  }
+  modal.end.feedRate.Set(finishFeed, true);
+  WriteFinishPass(finishPath, modal, stream, finishFeed, r, w, b, a);
+}

@@ -1,0 +1,135 @@
+// The lathe's turn, thread and groove events and the mill's thread mill event drawn by the part view:
+// each shows its shape where it lies.
+
+#include "board/SysStat.h"
+#include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheTurnEvent.h"
+#include "events/lathe/ThreadEvents.h"
+#include "tests/support/Screenshot.h"
+#include "tests/widgets/graphics/gui/EventsDrawnTest.h"
+
+namespace {
+
+using graphicstest::EventsDrawnTest;
+
+void Put(CEventField& field, double value) {
+  field.SetDouble(value);
+  field.SetMode(CEventField::eAbsolute);
+  field.SetState(CEventField::eEntered);
+}
+
+constexpr COLORREF kContour = RGB(0, 159, 255);
+constexpr COLORREF kThread = RGB(255, 127, 63);
+constexpr COLORREF kGroove = RGB(255, 0, 0);
+
+class LatheEventsDrawn : public EventsDrawnTest {
+ protected:
+  LatheEventsDrawn() : EventsDrawnTest({4, 26, 30, 33}) {}
+  void SetUp() override {
+    EventsDrawnTest::SetUp();
+    MachineMode = 3;
+  }
+
+  // A turned part: the end face up to diameter 20, along Z to -40, a shoulder up to diameter 36.
+  void AppendShaft() {
+    const double points[4][2] = {{0, 0}, {20, 0}, {20, -40}, {36, -40}};
+    for (int i = 0; i < 3; ++i) {
+      auto* turn = dynamic_cast<CLatheTurnEvent*>(NewEventOfType(4));
+      ASSERT_NE(turn, nullptr);
+      Put(turn->START.X, points[i][0]);
+      Put(turn->START.Y, points[i][1]);
+      Put(turn->END.X, points[i + 1][0]);
+      Put(turn->END.Y, points[i + 1][1]);
+      Append(turn);
+    }
+  }
+
+  qen::test::Screenshot Shoot(const char* file) {
+    EXPECT_TRUE(view.OpenViewer());
+    qen::test::PumpPending();
+    view.GetWindow()->Draw();
+    glFinish();
+    qen::test::Screenshot shot = qen::test::CaptureWindow(view.GetWindow()->GetHwnd());
+    shot.SavePng(qen::test::PicturePath(file));
+    return shot;
+  }
+};
+
+TEST_F(LatheEventsDrawn, ATurnedProfileShowsItsFaceDiameterAndShoulder) {
+  AppendShaft();
+  const qen::test::Screenshot shot = Shoot("lathe_turn_drawn.png");
+  const RECT all{0, 0, shot.Width(), shot.Height()};
+  ASSERT_GT(shot.Count(all, kContour, 60), 100) << "the turned profile";
+  const RECT profile = shot.Bounds(all, kContour, 60);
+  // 40 long along Z against a radius of 18: the profile runs wider than high.
+  EXPECT_GT(profile.right - profile.left, profile.bottom - profile.top);
+}
+
+TEST_F(LatheEventsDrawn, AThreadShowsItsTeethAlongTheDiameter) {
+  AppendShaft();
+  auto* thread = dynamic_cast<CLatheThreadEvent*>(NewEventOfType(30));
+  ASSERT_NE(thread, nullptr);
+  Put(thread->BeginX(), 20);
+  Put(thread->BeginZ(), 0);
+  Put(thread->XEND, 20);
+  Put(thread->END_Z, -30);
+  thread->PITCH.SetDouble(2.0);
+  Append(thread);
+  const qen::test::Screenshot shot = Shoot("lathe_thread_drawn.png");
+  const RECT all{0, 0, shot.Width(), shot.Height()};
+  ASSERT_GT(shot.Count(all, kThread, 60), 100) << "the thread's teeth";
+  const RECT teeth = shot.Bounds(all, kThread, 60);
+  const RECT profile = shot.Bounds(all, kContour, 60);
+  // 15 teeth over 30 of the 40 along Z, each a pitch high at most: a long narrow band inside the profile.
+  EXPECT_GT(teeth.right - teeth.left, 4 * (teeth.bottom - teeth.top));
+  EXPECT_GT(teeth.right - teeth.left, (profile.right - profile.left) / 2);
+}
+
+TEST_F(LatheEventsDrawn, AGrooveShowsItsWallsAndBottom) {
+  AppendShaft();
+  auto* groove = dynamic_cast<CGrooveEvent*>(NewEventOfType(33));
+  ASSERT_NE(groove, nullptr);
+  Put(groove->XBEG, 20);
+  Put(groove->XEND, 12);
+  Put(groove->Z1, -20);
+  Put(groove->Z2, -20);
+  Put(groove->Z3, -14);
+  Put(groove->Z4, -14);
+  groove->CORNER_BOTTOM.SetDouble(1);
+  groove->CORNER_BOTTOM.SetMode(CGrooveEvent::kCornerRadius);
+  Append(groove);
+  const qen::test::Screenshot shot = Shoot("lathe_groove_drawn.png");
+  const RECT all{0, 0, shot.Width(), shot.Height()};
+  ASSERT_GT(shot.Count(all, kGroove, 60), 40) << "the groove's profile";
+  const RECT grooveBox = shot.Bounds(all, kGroove, 60);
+  const RECT profile = shot.Bounds(all, kContour, 60);
+  // 6 wide along Z and 4 deep, inside the 40 long profile.
+  EXPECT_LT(grooveBox.right - grooveBox.left, (profile.right - profile.left) / 3);
+  EXPECT_GT(grooveBox.left, profile.left);
+  EXPECT_LT(grooveBox.right, profile.right);
+}
+
+TEST_F(LatheEventsDrawn, AThreadMillShowsItsHelixAroundTheCentre) {
+  MachineMode = 1;
+  auto* mill = dynamic_cast<CThreadMillEvent*>(NewEventOfType(26));
+  ASSERT_NE(mill, nullptr);
+  Put(mill->XCENT, 0);
+  Put(mill->YCENT, 0);
+  Put(mill->ZBEG, 0);
+  Put(mill->ZEND, -10);
+  Put(mill->ZRAPID, 5);
+  mill->PITCH.SetDouble(2.0);
+  mill->MAJOR_DIAMETER.SetDouble(20);
+  mill->MINOR_DIAMETER.SetDouble(18);
+  Append(mill);
+  const qen::test::Screenshot shot = Shoot("thread_mill_drawn.png");
+  const RECT all{0, 0, shot.Width(), shot.Height()};
+  ASSERT_GT(shot.Count(all, kThread, 60), 100) << "the helix";
+  const RECT helix = shot.Bounds(all, kThread, 60);
+  // Seen from above the helix is a circle: about as wide as high.
+  const int width = helix.right - helix.left;
+  const int height = helix.bottom - helix.top;
+  EXPECT_LT(std::abs(width - height), width / 5 + 2);
+}
+
+}  // namespace

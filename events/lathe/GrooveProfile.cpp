@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "events/lathe/CyclePlanning.h"
 #include "events/lathe/GrooveEvent.h"
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
-#include "geometry/GeoBox.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
@@ -124,21 +124,16 @@ int CGrooveEvent::BuildProfile(const double base[3], EventList& contour) {
 
 int CGrooveEvent::GetProfileInfo(const double base[3], EventList& contour, GrooveProfileInfo& info) {
   const GrooveValues v = ResolveGrooveValues(*this, base);
-  info.minX = info.minY = 1e6;
-  info.maxX = info.maxY = -1e6;
-  for (int i = 0; i < contour.Count(); ++i) {
-    const CGeoElement* element = ElementAt(contour, i);
-    if (element == nullptr) {
-      contour.ClearErrors();
-      return kUnreachableMessage;
-    }
-    CGeoBox box;
-    element->GetBox(box);
-    info.minX = std::fmin(info.minX, box.values[0]);
-    info.maxX = std::fmax(info.maxX, box.values[1]);
-    info.minY = std::fmin(info.minY, box.values[2]);
-    info.maxY = std::fmax(info.maxY, box.values[3]);
+  if (contour.Count() == 0) return kNoDepthMessage;
+  lathecycle::Box box;
+  if (!lathecycle::ContourBox(contour, box)) {
+    contour.ClearErrors();
+    return kUnreachableMessage;
   }
+  info.minX = box.minX;
+  info.maxX = box.maxX;
+  info.minY = box.minZ;
+  info.maxY = box.maxZ;
   const bool face = IsFace();
   const double depth = face ? info.maxY - info.minY : info.maxX - info.minX;
   if (!(depth >= kTolerance)) return kNoDepthMessage;

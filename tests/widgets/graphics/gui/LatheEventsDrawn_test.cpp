@@ -61,8 +61,8 @@ TEST_F(LatheEventsDrawn, ATurnedProfileShowsItsFaceDiameterAndShoulder) {
   const RECT all{0, 0, shot.Width(), shot.Height()};
   ASSERT_GT(shot.Count(all, kContour, 60), 100) << "the turned profile";
   const RECT profile = shot.Bounds(all, kContour, 60);
-  // 40 long along Z against a radius of 18: the profile runs wider than high.
-  EXPECT_GT(profile.right - profile.left, profile.bottom - profile.top);
+  // The lathe view stands Z upright: 40 along Z against a radius of 18 runs higher than wide.
+  EXPECT_GT(profile.bottom - profile.top, profile.right - profile.left);
 }
 
 TEST_F(LatheEventsDrawn, AThreadShowsItsTeethAlongTheDiameter) {
@@ -80,9 +80,11 @@ TEST_F(LatheEventsDrawn, AThreadShowsItsTeethAlongTheDiameter) {
   ASSERT_GT(shot.Count(all, kThread, 60), 100) << "the thread's teeth";
   const RECT teeth = shot.Bounds(all, kThread, 60);
   const RECT profile = shot.Bounds(all, kContour, 60);
-  // 15 teeth over 30 of the 40 along Z, each a pitch high at most: a long narrow band inside the profile.
-  EXPECT_GT(teeth.right - teeth.left, 4 * (teeth.bottom - teeth.top));
-  EXPECT_GT(teeth.right - teeth.left, (profile.right - profile.left) / 2);
+  // 15 teeth over 30 of the 40 along Z, each a pitch deep at most: a long narrow band along the
+  // diameter, on the part's side of it.
+  EXPECT_GT(teeth.bottom - teeth.top, 4 * (teeth.right - teeth.left));
+  EXPECT_GT(teeth.bottom - teeth.top, (profile.bottom - profile.top) / 2);
+  EXPECT_LE(teeth.right, profile.right);
 }
 
 TEST_F(LatheEventsDrawn, AGrooveShowsItsWallsAndBottom) {
@@ -103,10 +105,11 @@ TEST_F(LatheEventsDrawn, AGrooveShowsItsWallsAndBottom) {
   ASSERT_GT(shot.Count(all, kGroove, 60), 40) << "the groove's profile";
   const RECT grooveBox = shot.Bounds(all, kGroove, 60);
   const RECT profile = shot.Bounds(all, kContour, 60);
-  // 6 wide along Z and 4 deep, inside the 40 long profile.
-  EXPECT_LT(grooveBox.right - grooveBox.left, (profile.right - profile.left) / 3);
-  EXPECT_GT(grooveBox.left, profile.left);
-  EXPECT_LT(grooveBox.right, profile.right);
+  // 6 wide along Z and 2 deep into the diameter, between the face and the shoulder.
+  EXPECT_LT(grooveBox.bottom - grooveBox.top, (profile.bottom - profile.top) / 3);
+  EXPECT_GT(grooveBox.top, profile.top);
+  EXPECT_LT(grooveBox.bottom, profile.bottom);
+  EXPECT_LE(grooveBox.right, profile.right);
 }
 
 TEST_F(LatheEventsDrawn, AThreadMillShowsItsHelixAroundTheCentre) {

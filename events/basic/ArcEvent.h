@@ -3,6 +3,8 @@
 // centre, cut offset by the tool radius and rounded into the next contour element; on the lathe an
 // arc in X-Z given by its radius, with a corner radius or a chamfer into the next element.
 
+#include <string>
+
 #include "events/Event.h"
 
 class CGeoArcData;
@@ -122,6 +124,14 @@ public:
   void WriteArcMove(CModalState& modal, TString& stream, double feed, const CGeoArcData& arc,
                     bool exactStop) override;
   bool ComputeCenterFromRadius(double beginX, double beginZ) override;
+
+protected:
+  // The corner from a record: CONRAD (kind 2) when present, else CHAMFER (kind 1).
+  void ReadCorner();
+  // The block line from its code on: points, radius, offset, tool, speed, feed, corner and aux.
+  std::string LatheBlockLine(const char* code);
+  // The record lines of the points, radius, corner and direction.
+  void WriteArcLines(CProgramStream& stream);
 };
 
 // MachineMode 4.

@@ -167,15 +167,7 @@ void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
     END.X.ReadCoord(Key("XEND"));
     END.Y.ReadCoord(Key("ZEND"));
     RADIUS.ReadDouble(Key("RADIUS"));
-    CORNER.ReadDoubleAndConsume(Key("CONRAD"));
-    if (CORNER.IsEntered()) {
-      CORNER.SetPromptTextId(207);
-      CORNER.SetMode(kCornerRadiusKind);
-    } else {
-      CORNER.ReadDouble(Key("CHAMFER"));
-      CORNER.SetMode(kChamferKind);
-      CORNER.SetPromptTextId(219);
-    }
+    ReadCorner();
     ARCDIR.ReadInt(Key("ARCDIR"));
     TOOL_OFFSET.ReadInt(Key("TOOL_OFFSET"));
     TOOL.ReadInt(Key("TOOL"));
@@ -186,29 +178,12 @@ void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
     COMMENT.ReadText(Key("COMMENT"));
     return;
   }
-  const bool radius = CORNER.GetUnitKind() == kCornerRadiusKind;
   if (stream.GetMode() == CProgramStream::eLatheBlocks) {
-    const bool metric = IsMetric();
-    auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
-    std::string line = ARCDIR.GetInt() == 1 ? " G102" : " G103";
-    line += Format(metric ? " XB%0+.2f%s ZB%0+.2f%s XE%0+.2f%s ZE%0+.2f%s R%0+.2f TC%d T%02d"
-                          : " XB%0+.4f%s ZB%0+.4f%s XE%0+.4f%s ZE%0+.4f%s R%0+.4f TC%d T%02d",
-                   v(BEGIN.X), Mark(BEGIN.X), v(BEGIN.Y), Mark(BEGIN.Y), v(END.X), Mark(END.X), v(END.Y), Mark(END.Y),
-                   v(RADIUS), TOOL_OFFSET.GetInt(), TOOL.GetInt());
-    line += latheunits::SpeedAndFeedWords(RPM, FEEDRATE);
-    line += Format(radius ? (metric ? " CR%0.2f" : " CR%0.4f") : (metric ? " CF%0.2f" : " CF%0.4f"), v(CORNER));
-    line += LatheAuxTail(*this);
-    WriteBlockLine(stream, line);
+    WriteBlockLine(stream, LatheBlockLine(ARCDIR.GetInt() == 1 ? " G102" : " G103"));
     return;
   }
   if (stream.GetMode() != CProgramStream::eProgramText) return;
-  WriteCoord(stream, "XBEG\t\t", BEGIN.X);
-  WriteCoord(stream, "ZBEG\t\t", BEGIN.Y);
-  WriteCoord(stream, "XEND\t\t", END.X);
-  WriteCoord(stream, "ZEND\t\t", END.Y);
-  WriteDouble(stream, "RADIUS\t\t", RADIUS.GetValueInUse());
-  WriteDouble(stream, radius ? "CONRAD\t" : "CHAMFER\t", CORNER.GetValueInUse());
-  WriteInt(stream, "ARCDIR\t", ARCDIR.GetInt());
+  WriteArcLines(stream);
   WriteInt(stream, "TOOL_OFFSET\t", TOOL_OFFSET.GetInt());
   latheunits::WriteSpeed(stream, RPM);
   latheunits::WriteFeed(stream, FEEDRATE);
@@ -216,6 +191,43 @@ void CLatheArcEvent::SerializeFields(CProgramStream& stream) {
   WriteInt(stream, "AUXBEG\t\t", AUXBEG.GetInt());
   WriteInt(stream, "AUXEND\t\t", AUXEND.GetInt());
   WriteText(stream, "COMMENT\t\t", COMMENT.Text());
+}
+
+void CLatheArcEvent::ReadCorner() {
+  CORNER.ReadDoubleAndConsume(Key("CONRAD"));
+  if (CORNER.IsEntered()) {
+    CORNER.SetPromptTextId(207);
+    CORNER.SetMode(kCornerRadiusKind);
+  } else {
+    CORNER.ReadDouble(Key("CHAMFER"));
+    CORNER.SetMode(kChamferKind);
+    CORNER.SetPromptTextId(219);
+  }
+}
+
+void CLatheArcEvent::WriteArcLines(CProgramStream& stream) {
+  WriteCoord(stream, "XBEG\t\t", BEGIN.X);
+  WriteCoord(stream, "ZBEG\t\t", BEGIN.Y);
+  WriteCoord(stream, "XEND\t\t", END.X);
+  WriteCoord(stream, "ZEND\t\t", END.Y);
+  WriteDouble(stream, "RADIUS\t\t", RADIUS.GetValueInUse());
+  WriteDouble(stream, CORNER.GetUnitKind() == kCornerRadiusKind ? "CONRAD\t" : "CHAMFER\t", CORNER.GetValueInUse());
+  WriteInt(stream, "ARCDIR\t", ARCDIR.GetInt());
+}
+
+std::string CLatheArcEvent::LatheBlockLine(const char* code) {
+  const bool metric = IsMetric();
+  const bool radius = CORNER.GetUnitKind() == kCornerRadiusKind;
+  auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
+  std::string line = code;
+  line += Format(metric ? " XB%0+.2f%s ZB%0+.2f%s XE%0+.2f%s ZE%0+.2f%s R%0+.2f TC%d T%02d"
+                        : " XB%0+.4f%s ZB%0+.4f%s XE%0+.4f%s ZE%0+.4f%s R%0+.4f TC%d T%02d",
+                 v(BEGIN.X), Mark(BEGIN.X), v(BEGIN.Y), Mark(BEGIN.Y), v(END.X), Mark(END.X), v(END.Y), Mark(END.Y),
+                 v(RADIUS), TOOL_OFFSET.GetInt(), TOOL.GetInt());
+  line += latheunits::SpeedAndFeedWords(RPM, FEEDRATE);
+  line += Format(radius ? (metric ? " CR%0.2f" : " CR%0.4f") : (metric ? " CF%0.2f" : " CF%0.4f"), v(CORNER));
+  line += LatheAuxTail(*this);
+  return line;
 }
 
 std::unique_ptr<CGeoElement> CLatheArcEvent::MakeContourElement(double& corner, double running[3]) {

@@ -6,7 +6,6 @@
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
-#include "events/basic/LatheUnits.h"
 #include "events/basic/OvuRecord.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoElement.h"
@@ -14,8 +13,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr int kCornerRadiusKind = 2;
-constexpr int kChamferKind = 1;
 constexpr double kRadiusMatch = 0.0635;
 
 void AddAll(EditFieldList& list, std::initializer_list<CEventField*> fields) {
@@ -161,44 +158,19 @@ void CLatheOvuArcEvent::SerializeFields(CProgramStream& stream) {
     END.X.ReadCoord(Key("XEND"));
     END.Y.ReadCoord(Key("ZEND"));
     RADIUS.ReadDouble(Key("RADIUS"));
-    CORNER.ReadDoubleAndConsume(Key("CONRAD"));
-    if (CORNER.IsEntered()) {
-      CORNER.SetPromptTextId(207);
-      CORNER.SetMode(kCornerRadiusKind);
-    } else {
-      CORNER.ReadDouble(Key("CHAMFER"));
-      CORNER.SetMode(kChamferKind);
-      CORNER.SetPromptTextId(219);
-    }
+    ReadCorner();
     ARCDIR.ReadInt(Key("ARCDIR"));
     AUXBEG.ReadIntAndConsume(Key("AUXBEG"));
     AUXEND.ReadIntAndConsume(Key("AUXEND"));
     COMMENT.ReadText(Key("COMMENT"));
     return;
   }
-  const bool radius = CORNER.GetUnitKind() == kCornerRadiusKind;
   if (stream.GetMode() == CProgramStream::eLatheBlocks) {
-    const bool metric = IsMetric();
-    auto v = [](const CEventField& f) { return Length(f.GetValueInUse()); };
-    std::string line = ARCDIR.GetInt() == 1 ? " G202" : " G203";
-    line += Format(metric ? " XB%0+.2f%s ZB%0+.2f%s XE%0+.2f%s ZE%0+.2f%s R%0+.2f TC%d T%02d"
-                          : " XB%0+.4f%s ZB%0+.4f%s XE%0+.4f%s ZE%0+.4f%s R%0+.4f TC%d T%02d",
-                   v(BEGIN.X), Mark(BEGIN.X), v(BEGIN.Y), Mark(BEGIN.Y), v(END.X), Mark(END.X), v(END.Y), Mark(END.Y),
-                   v(RADIUS), TOOL_OFFSET.GetInt(), TOOL.GetInt());
-    line += latheunits::SpeedAndFeedWords(RPM, FEEDRATE);
-    line += Format(radius ? (metric ? " CR%0.2f" : " CR%0.4f") : (metric ? " CF%0.2f" : " CF%0.4f"), v(CORNER));
-    line += LatheAuxTail(*this);
-    WriteBlockLine(stream, line);
+    WriteBlockLine(stream, LatheBlockLine(ARCDIR.GetInt() == 1 ? " G202" : " G203"));
     return;
   }
   if (stream.GetMode() != CProgramStream::eProgramText) return;
-  WriteCoord(stream, "XBEG\t\t", BEGIN.X);
-  WriteCoord(stream, "ZBEG\t\t", BEGIN.Y);
-  WriteCoord(stream, "XEND\t\t", END.X);
-  WriteCoord(stream, "ZEND\t\t", END.Y);
-  WriteDouble(stream, "RADIUS\t\t", RADIUS.GetValueInUse());
-  WriteDouble(stream, radius ? "CONRAD\t" : "CHAMFER\t", CORNER.GetValueInUse());
-  WriteInt(stream, "ARCDIR\t", ARCDIR.GetInt());
+  WriteArcLines(stream);
   WriteInt(stream, "AUXBEG\t\t", AUXBEG.GetInt());
   WriteInt(stream, "AUXEND\t\t", AUXEND.GetInt());
   WriteText(stream, "COMMENT\t\t", COMMENT.Text());

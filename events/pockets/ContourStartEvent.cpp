@@ -63,11 +63,87 @@ void CScanCrossingTable::MarkFirstFreeSegment(unsigned char value) {
 
 // ---- The contour start.
 
-CContourStartEvent::CContourStartEvent() {
-  // The contour's own elements give the direction.
-  ARCDIR.SetPromptTextId(0);
-  ARCDIR.SetSecondTextId(0);
+namespace contourstart {
+
+void HideArcDirection(CPocketFamily& event) {
+  event.ARCDIR.SetPromptTextId(0);
+  event.ARCDIR.SetSecondTextId(0);
 }
+
+void MoveRunning(const CEventField& x, const CEventField& y, const CEventField& z, const CEventField& zRapid,
+                 double running[4]) {
+  running[0] = Resolve(x, running[0]);
+  running[1] = Resolve(y, running[1]);
+  running[2] = Resolve(z, running[2]);
+  running[3] = Resolve(zRapid, running[3]);
+}
+
+void DrawStartPoint(const EventDrawStyle& style, int fixture, const double running[4], bool halveX, double box[6]) {
+  double offset[3] = {0, 0, 0};
+  FixtureOffset(fixture, offset);
+  const double x = running[0] + offset[0];
+  SetEventColour(style.Colour);
+  DrawEventPoint(halveX ? x / 2 : x, running[1] + offset[1], running[2] + offset[2], false, box);
+}
+
+void ReadStartPoint(const CEventField& x, const CEventField& y, const CEventField& z, CGeoPosition& out) {
+  out.SetXYZ(x.GetValueInUse(), y.GetValueInUse(), z.GetValueInUse());
+  out.xAbs = x.IsIncremental() ? 0 : 1;
+  out.yAbs = y.IsIncremental() ? 0 : 1;
+  out.zAbs = z.IsIncremental() ? 0 : 1;
+}
+
+std::vector<RecordKey> LeadingKeys(CClearingFamily& e, CCoordField& x, CCoordField& y) {
+  return {{"XBEG\t\t", &x, RecordKey::eCoord},
+          {"YBEG\t\t", &y, RecordKey::eCoord},
+          {"ZRAPID\t\t", &e.ZRAPID, RecordKey::eCoord},
+          {"ZEND\t\t", &e.ZEND, RecordKey::eCoord},
+          {"PASSES\t\t", &e.PASSES, RecordKey::eInt},
+          {"ZFEEDRATE\t", &e.ZFEEDRATE, RecordKey::eDouble},
+          {"FEEDRATE\t", &e.FEEDRATE, RecordKey::eDouble},
+          {"FINCUT\t\t", &e.FINCUT, RecordKey::eDouble},
+          {"FINFEEDRATE\t", &e.FINFEEDRATE, RecordKey::eDouble},
+          {"RPM\t\t", &e.RPM, RecordKey::eDoubleOrZero},
+          {"FINRPM\t\t", &e.FINRPM, RecordKey::eDoubleOrZero},
+          {"TOOL\t\t", &e.TOOL, RecordKey::eInt},
+          {"RAMPTYPE\t\t", &e.RAMPTYPE, RecordKey::eInt},
+          {"AUXBEG\t\t", &e.AUXBEG, RecordKey::eIntConsumed},
+          {"AUXEND\t\t", &e.AUXEND, RecordKey::eIntConsumed},
+          {"COMMENT\t\t", &e.COMMENT, RecordKey::eText}};
+}
+
+bool GetFacts(CEvent& start, const CModalState& modal, ContourFacts& facts) {
+  EventList& events = CEvent::EventsBeingWritten();
+  facts = ContourFacts();
+  facts.lastIndex = events.Count() - 1;
+  return start.GetContourEventsBox(start.GetEventNumber(), modal, facts.lastIndex, facts.minX, facts.minY,
+                                   facts.maxX, facts.maxY, facts.counterClockwise, facts.open, facts.lastStart,
+                                   events);
+}
+
+ContourPathRequest PathRequest(CEvent& start, CModalState& state, const ContourFacts& facts, double z,
+                               double offset, int side) {
+  ContourPathRequest request;
+  request.FirstEvent = start.GetEventNumber();
+  request.LastEvent = facts.lastIndex;
+  request.State = &state;
+  request.Z = z;
+  request.Offset = offset;
+  request.Side = side;
+  request.ClearanceZ = state.end.zRapid.value;
+  request.PlungeFeed = state.end.zFeedRate.value;
+  request.CutFeed = state.end.feedRate.value;
+  const CGeoPoint origin = state.GetStartPoint();
+  request.StartPosition[0] = origin.x;
+  request.StartPosition[1] = origin.y;
+  request.StartPosition[2] = origin.z;
+  request.Events = &CEvent::EventsBeingWritten();
+  return request;
+}
+
+}  // namespace contourstart
+
+CContourStartEvent::CContourStartEvent() { contourstart::HideArcDirection(*this); }
 
 void CContourStartEvent::GetStartState(CModalSnapshot& snapshot) { FillStartState(snapshot, 0, XBEG, YBEG); }
 
@@ -92,31 +168,14 @@ void CContourStartEvent::GetFieldTable(EventFieldTable& table) {
 }
 
 std::vector<RecordKey> CContourStartEvent::RecordKeys() {
-  return {{"XBEG\t\t", &XBEG, RecordKey::eCoord},
-          {"YBEG\t\t", &YBEG, RecordKey::eCoord},
-          {"ZRAPID\t\t", &ZRAPID, RecordKey::eCoord},
-          {"ZEND\t\t", &ZEND, RecordKey::eCoord},
-          {"PASSES\t\t", &PASSES, RecordKey::eInt},
-          {"ZFEEDRATE\t", &ZFEEDRATE, RecordKey::eDouble},
-          {"FEEDRATE\t", &FEEDRATE, RecordKey::eDouble},
-          {"FINCUT\t\t", &FINCUT, RecordKey::eDouble},
-          {"FINFEEDRATE\t", &FINFEEDRATE, RecordKey::eDouble},
-          {"RPM\t\t", &RPM, RecordKey::eDoubleOrZero},
-          {"FINRPM\t\t", &FINRPM, RecordKey::eDoubleOrZero},
-          {"TOOL\t\t", &TOOL, RecordKey::eInt},
-          {"RAMPTYPE\t\t", &RAMPTYPE, RecordKey::eInt},
-          {"AUXBEG\t\t", &AUXBEG, RecordKey::eIntConsumed},
-          {"AUXEND\t\t", &AUXEND, RecordKey::eIntConsumed},
-          {"COMMENT\t\t", &COMMENT, RecordKey::eText},
-          {"FIXTURE\t\t", &FIXTURE, RecordKey::eMillInt},
-          FloorFinishKey()};
+  std::vector<RecordKey> keys = contourstart::LeadingKeys(*this, XBEG, YBEG);
+  keys.push_back({"FIXTURE\t\t", &FIXTURE, RecordKey::eMillInt});
+  keys.push_back(FloorFinishKey());
+  return keys;
 }
 
 bool CContourStartEvent::GetStartPoint(CGeoPosition& out) {
-  out.SetXYZ(XBEG.GetValueInUse(), YBEG.GetValueInUse(), ZEND.GetValueInUse());
-  out.xAbs = XBEG.IsIncremental() ? 0 : 1;
-  out.yAbs = YBEG.IsIncremental() ? 0 : 1;
-  out.zAbs = ZEND.IsIncremental() ? 0 : 1;
+  contourstart::ReadStartPoint(XBEG, YBEG, ZEND, out);
   return true;
 }
 
@@ -127,25 +186,14 @@ bool CContourStartEvent::GetContourFacts(const CModalState& modal, ContourFacts&
                              facts.maxY, facts.counterClockwise, facts.open, facts.lastStart, events);
 }
 
-void CContourStartEvent::MoveRunning(double running[4]) const {
-  running[0] = Resolve(XBEG, running[0]);
-  running[1] = Resolve(YBEG, running[1]);
-  running[2] = Resolve(ZEND, running[2]);
-  running[3] = Resolve(ZRAPID, running[3]);
-}
-
 int CContourStartEvent::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
-  MoveRunning(running);
-  double offset[3] = {0, 0, 0};
-  FixtureOffset(FIXTURE.GetInt(), offset);
-  const double x = running[0] + offset[0];
-  SetEventColour(style.Colour);
-  DrawEventPoint(SysStat::IsLathe() ? x / 2 : x, running[1] + offset[1], running[2] + offset[2], false, box);
+  contourstart::MoveRunning(XBEG, YBEG, ZEND, ZRAPID, running);
+  contourstart::DrawStartPoint(style, FIXTURE.GetInt(), running, SysStat::IsLathe(), box);
   return 0;
 }
 
 int CContourStartEvent::WriteCurveElement(const EventDrawStyle&, double running[4], std::FILE*) {
-  MoveRunning(running);
+  contourstart::MoveRunning(XBEG, YBEG, ZEND, ZRAPID, running);
   return 0;
 }
 

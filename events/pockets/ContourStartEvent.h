@@ -46,6 +46,26 @@ struct ContourFacts {
   double lastStart[3] = {0, 0, 0};
 };
 
+// What the contour starts share, the irregular profile and island included.
+namespace contourstart {
+// The contour's own elements give the direction: ARCDIR is never asked for.
+void HideArcDirection(CPocketFamily& event);
+// The start point and the Z rapid moved on from the running position.
+void MoveRunning(const CEventField& x, const CEventField& y, const CEventField& z, const CEventField& zRapid,
+                 double running[4]);
+// The start point as one 5-pixel point in the contour colour, with the fixture offset.
+void DrawStartPoint(const EventDrawStyle& style, int fixture, const double running[4], bool halveX, double box[6]);
+void ReadStartPoint(const CEventField& x, const CEventField& y, const CEventField& z, CGeoPosition& out);
+// The record keys from XBEG to COMMENT of the starts that clear an area.
+std::vector<RecordKey> LeadingKeys(CClearingFamily& event, CCoordField& x, CCoordField& y);
+// The facts of the group that follows the start in the list being written.
+bool GetFacts(CEvent& start, const CModalState& modal, ContourFacts& facts);
+// The group's path at the height, offset to the side, from the program state at the start; the
+// caller adds where it goes (a list or the output) and how it is entered.
+ContourPathRequest PathRequest(CEvent& start, CModalState& state, const ContourFacts& facts, double z,
+                               double offset, int side);
+}  // namespace contourstart
+
 class CContourStartEvent : public CClearingFamily {
 public:
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -73,6 +93,4 @@ protected:
 private:
   // " G140 ..." and the group's elements behind it, each as its own record.
   void WriteBlockGroup(CProgramStream& stream);
-  // The start point and the Z rapid moved on from the running position (X halved on a lathe).
-  void MoveRunning(double running[4]) const;
 };

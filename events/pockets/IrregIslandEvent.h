@@ -27,11 +27,6 @@ protected:
   int CheckIsland(const CModalState& modal) override;
   bool IslandCounterClockwise(const CModalState& modal) override;
   std::vector<RecordKey> RecordKeys() override;
-
-private:
-  // The contour group's facts from the program state at this event; false when it cannot be walked.
-  bool Facts(const CModalState& modal, struct ContourFacts& facts);
-  void MoveRunning(double running[4]) const;
 };
 
 class CIrregIslandEventB : public CEventClass<CIrregIslandEventB, CIrregIslandEvent> {

@@ -40,31 +40,16 @@ void CIrregPocketEvent::WritePath(CModalState& modal, std::string& out) {
   const double zRapid = modal.end.zRapid.value, bottom = modal.start.pointZ.value;
   const double feed = modal.end.feedRate.value, zFeed = modal.end.zFeedRate.value;
   const double finishFeed = modal.end.finishFeedRate.value;
-  EventList& events = EventsBeingWritten();
   ContourFacts facts;
-  if (!GetContourFacts(modal, facts, events)) return;
+  if (!contourstart::GetFacts(*this, modal, facts)) return;
 
   const double step = (zRapid - bottom - FloorFinishDepth()) / passes;
   const double firstDepth = zRapid - step;
-  const CGeoPoint origin = modal.GetStartPoint();
   // The contour group at the tool centre line, offset to a side, into a list.
   const auto buildContour = [&](double z, double offset, int side, EventList& into) {
     into.RemoveAll();
-    ContourPathRequest request;
-    request.FirstEvent = GetEventNumber();
-    request.LastEvent = facts.lastIndex;
-    request.State = &modal;
-    request.Z = z;
-    request.Offset = offset;
-    request.Side = side;
-    request.ClearanceZ = zRapid;
-    request.PlungeFeed = zFeed;
-    request.CutFeed = feed;
-    request.StartPosition[0] = origin.x;
-    request.StartPosition[1] = origin.y;
-    request.StartPosition[2] = origin.z;
+    ContourPathRequest request = contourstart::PathRequest(*this, modal, facts, z, offset, side);
     request.Collect = &into;
-    request.Events = &events;
     return WriteContourPath(request) && into.Count() > 0;
   };
   int ccw = facts.counterClockwise;

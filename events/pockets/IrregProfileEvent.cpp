@@ -25,11 +25,7 @@ constexpr double kAboveLevel = 0.508;
 constexpr double kMinimumExtent = 0.001;
 }  // namespace
 
-CIrregProfileEvent::CIrregProfileEvent() {
-  // The contour's own elements give the direction.
-  ARCDIR.SetPromptTextId(0);
-  ARCDIR.SetSecondTextId(0);
-}
+CIrregProfileEvent::CIrregProfileEvent() { contourstart::HideArcDirection(*this); }
 
 void CIrregProfileEvent::GetStartState(CModalSnapshot& snapshot) { FillStartState(snapshot, 0, XBEG, YBEG); }
 
@@ -55,34 +51,21 @@ void CIrregProfileEvent::GetFieldTable(EventFieldTable& table) {
 void CIrregProfileEvent::ScaleLengths(double factor) { ScaleFields({&ZRAPID, &XBEG, &YBEG, &ZEND, &FINCUT}, factor); }
 void CIrregProfileEventB::ScaleLengths(double factor) { ScaleFields({&XBEG, &YBEG, &FINCUT}, factor); }
 
-void CIrregProfileEvent::MoveRunning(double running[4]) const {
-  running[0] = Resolve(XBEG, running[0]);
-  running[1] = Resolve(YBEG, running[1]);
-  running[2] = Resolve(ZEND, running[2]);
-  running[3] = Resolve(ZRAPID, running[3]);
-}
-
 int CIrregProfileEvent::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
-  MoveRunning(running);
-  double offset[3] = {0, 0, 0};
-  FixtureOffset(FIXTURE.GetInt(), offset);
-  SetEventColour(style.Colour);
-  DrawEventPoint(running[0] + offset[0], running[1] + offset[1], running[2] + offset[2], false, box);
+  contourstart::MoveRunning(XBEG, YBEG, ZEND, ZRAPID, running);
+  contourstart::DrawStartPoint(style, FIXTURE.GetInt(), running, false, box);
   return 0;
 }
 
 // Nothing of its own goes to the curve file; the running position moves on as in the drawing, so
 // that the elements after it start where it does.
 int CIrregProfileEvent::WriteCurveElement(const EventDrawStyle&, double running[4], std::FILE*) {
-  MoveRunning(running);
+  contourstart::MoveRunning(XBEG, YBEG, ZEND, ZRAPID, running);
   return 0;
 }
 
 bool CIrregProfileEvent::GetStartPoint(CGeoPosition& out) {
-  out.SetXYZ(XBEG.GetValueInUse(), YBEG.GetValueInUse(), ZEND.GetValueInUse());
-  out.xAbs = XBEG.IsIncremental() ? 0 : 1;
-  out.yAbs = YBEG.IsIncremental() ? 0 : 1;
-  out.zAbs = ZEND.IsIncremental() ? 0 : 1;
+  contourstart::ReadStartPoint(XBEG, YBEG, ZEND, out);
   return true;
 }
 
@@ -182,12 +165,8 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
   const double zRapid = modal.end.zRapid.value, bottom = modal.start.pointZ.value;
   const double feed = modal.end.feedRate.value, zFeed = modal.end.zFeedRate.value;
   const double finishFeed = modal.end.finishFeedRate.value;
-  EventList& events = EventsBeingWritten();
   ContourFacts facts;
-  facts.lastIndex = events.Count() - 1;
-  if (!GetContourEventsBox(GetEventNumber(), modal, facts.lastIndex, facts.minX, facts.minY, facts.maxX, facts.maxY,
-                           facts.counterClockwise, facts.open, facts.lastStart, events))
-    return;
+  if (!contourstart::GetFacts(*this, modal, facts)) return;
   if (facts.maxX - facts.minX >= kMinimumExtent && facts.maxY - facts.minY >= kMinimumExtent) {
     int refusal = 0;
     if (finishCut > r) refusal = kAllowanceMessage;
@@ -205,23 +184,11 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
   double firstPoint[3] = {origin.x, origin.y, origin.z}, lastPoint[3] = {origin.x, origin.y, origin.z};
   int reported = 0;
   const auto request = [&](double z, double distance, double cutFeed, EventList* collect, std::string* output,
-                           bool approach, double clearance) {
-    ContourPathRequest path;
-    path.FirstEvent = GetEventNumber();
-    path.LastEvent = facts.lastIndex;
-    path.State = &modal;
+                           bool approach) {
+    ContourPathRequest path = contourstart::PathRequest(*this, modal, facts, z, distance, side);
     path.Output = output;
-    path.Z = z;
-    path.Offset = distance;
-    path.Side = side;
-    path.ClearanceZ = clearance;
-    path.PlungeFeed = zFeed;
     path.CutFeed = cutFeed;
-    path.StartPosition[0] = origin.x;
-    path.StartPosition[1] = origin.y;
-    path.StartPosition[2] = origin.z;
     path.Collect = collect;
-    path.Events = &events;
     path.Approach = approach;
     path.FirstPoint = firstPoint;
     path.LastPoint = lastPoint;
@@ -234,7 +201,7 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
   };
   {
     EventList scratch;
-    if (!request(depth, offset, feed, &scratch, nullptr, false, zRapid) && !facts.open) return fail(0);
+    if (!request(depth, offset, feed, &scratch, nullptr, false) && !facts.open) return fail(0);
   }
   const CModalState saved = modal;
   const std::size_t roughingStart = out.size();
@@ -248,7 +215,7 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
       WriteRapidMove(modal, out, firstPoint[0], firstPoint[1], std::min(zRapid, depth + step + kAboveLevel));
       approach = false;
     }
-    if (!request(depth, offset, feed, nullptr, &out, approach, zRapid)) return fail(0);
+    if (!request(depth, offset, feed, nullptr, &out, approach)) return fail(0);
   }
   if (finishCut == 0) return;
   ChangeSpeed(modal, out, FINRPM.GetValueInUse());
@@ -263,7 +230,7 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
     ChangeSpeed(modal, out, FINRPM.GetValueInUse());
     ApproachFinish(modal, out, zRapid, zFeed, firstPoint[0], firstPoint[1], bottom);
   }
-  if (!request(bottom, r, finishFeed, nullptr, &out, false, zRapid)) return fail(2);
+  if (!request(bottom, r, finishFeed, nullptr, &out, false)) return fail(2);
   const double* end = facts.open ? lastPoint : firstPoint;
   WriteFeedMove(modal, out, finishFeed, end[0], end[1], bottom, 0);
 }

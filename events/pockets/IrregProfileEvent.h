@@ -31,7 +31,6 @@ protected:
   std::vector<RecordKey> RecordKeys() override;
 
 private:
-  void MoveRunning(double running[4]) const;
   // One " G101" / " G102" / " G103" line per element of the group.
   void WriteSegmentLines(CProgramStream& stream);
 };

@@ -303,7 +303,7 @@ TEST_F(ProgramFiles, EventRecordsWithoutAKnownTypeAreCountedAndSkipped) {
                            Section("EVENTS",
                                    "BEGREC\t\t2\nTYPE\t\t1\tMOVE\nXEND\t\t1.0\nENDREC\t\t\n" + kSeparator +
                                        "BEGREC\t\t3\nXEND\t\t2.0\nENDREC\t\t\n" + kSeparator +
-                                       "BEGREC\t\t4\nTYPE\t\t33\tNONE\nENDREC\t\t\n" + kSeparator +
+                                       "BEGREC\t\t4\nTYPE\t\t34\tNONE\nENDREC\t\t\n" + kSeparator +
                                        "BEGREC\t\t5\nTYPE\t\t1\tMOVE\nXEND\t\t3.0\nENDREC\t\t\n" + kSeparator);
   Write("SKIP.QEN", text);
   ASSERT_TRUE(Load(PathOf("SKIP.QEN")));

@@ -6,6 +6,7 @@
 
 #include "events/basic/MillEvent.h"
 #include "events/basic/OvuExchange.h"
+#include "events/lathe/LatheTurnEvent.h"
 
 class COvuMillEvent : public CEventClass<COvuMillEvent, CMillEvent> {
 public:
@@ -44,7 +45,42 @@ private:
   unsigned char solved = 0;
 };
 
-// Type 15: the Ovu line; on a lathe the cycle turn, which needs the lathe turn event and is refused
-// until that is built.
+// The lathe's cycle turn (type 31): a straight element of the contour after the canned cycle, X as a
+// diameter and the lathe's Z in the Y members, with a corner radius or chamfer into the next element.
+class CLatheG201Event : public CEventClass<CLatheG201Event, CLatheTurnEvent> {
+public:
+  CLatheG201Event();
+  int GetTypeCode() const override { return 31; }
+  int GetNameTextId() const override { return 957; }
+
+  void GetStartState(CModalSnapshot& snapshot) override { GetStartStateKeepFeeds(snapshot); }
+  void WriteGCode(CModalState&, TString&) override {}
+  void WriteExportGCode(CModalState&, TString&) override {}
+  void WriteGCodeHeader(TString&) override {}
+  void GetEditFieldsReduced(EditFieldList& list) override;
+  void GetEditFieldsForEntry(EditFieldList& list) override;
+  void GetFieldTable(EventFieldTable& table) override;
+  bool IsContourElement() const override { return true; }
+  // The lathe's elements count as solved: their values are the operator's.
+  bool IsSolved() const override { return true; }
+  void SetSolved() override { solved = 1; }
+  void ClearSolved() override { solved = 0; }
+  COvuElement* MakeSolverElement() override;
+  void TakeSolverElement(const COvuElement& record) override;
+  void SerializeFields(CProgramStream& stream) override;
+  bool GetStartPoint(CGeoPosition& out) override;
+  bool ClearStartPoint() override;
+  bool SetTangent(bool tangent) override;
+
+  CDecimalField ANGLE_END{586, 0};
+  CDecimalField LINE_ANGLE{588, 0};
+  CLengthField LENGTH{587, 0};
+  CYesNoField TANGENT{589, 604};
+
+private:
+  unsigned char solved = 0;
+};
+
+// Type 15: the Ovu line, on a lathe the cycle turn; type 31: always the cycle turn.
 CEvent* CreateOvuMillEvent();
 CEvent* CreateLatheG201Event();

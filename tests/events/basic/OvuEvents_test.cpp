@@ -42,9 +42,8 @@ TEST_F(OvuEvents, FactoriesBuildTheMachinesClasses) {
     bool built;
   } cases[] = {
       {1, 15, 15, true}, {2, 15, 15, true}, {1, 16, 16, true}, {2, 16, 16, true}, {3, 16, 32, true},
-      {4, 16, 32, true}, {1, 32, 32, true}, {3, 32, 32, true},
-      // The cycle turn needs the lathe's turn event, which is not built yet: refused like an unknown type.
-      {3, 15, 0, false}, {1, 31, 0, false},
+      {4, 16, 32, true}, {1, 32, 32, true}, {3, 32, 32, true}, {3, 15, 31, true}, {4, 15, 31, true},
+      {1, 31, 31, true},
   };
   for (const Case& c : cases) {
     UseMachineMode(c.mode);
@@ -53,7 +52,7 @@ TEST_F(OvuEvents, FactoriesBuildTheMachinesClasses) {
     if (!event) continue;
     EXPECT_EQ(event->GetTypeCode(), c.code) << "mode " << c.mode << " type " << c.type;
     EXPECT_TRUE(event->IsContourElement());
-    EXPECT_EQ(event->IsSolved(), c.code == 32) << "a new mill element is unsolved, a lathe one counts as solved";
+    EXPECT_EQ(event->IsSolved(), c.code >= 31) << "a new mill element is unsolved, a lathe one counts as solved";
   }
   UseMachineMode(2);
   EventPtr line = Make(15);
@@ -102,14 +101,14 @@ TEST_F(OvuEvents, TakesTheSolvedRecordBackAndHalvesLatheDiameters) {
   struct Case {
     int type, mode;
     double xScale;  // solver X per field X
-  } cases[] = {{16, 1, 1.0}, {32, 3, 0.5}, {15, 1, 1.0}};
+  } cases[] = {{16, 1, 1.0}, {32, 3, 0.5}, {15, 1, 1.0}, {31, 3, 0.5}};
   for (const Case& c : cases) {
     UseMachineMode(c.mode);
     EventPtr event = Make(c.type);
     ASSERT_NE(event, nullptr);
     CArcEvent* arc = dynamic_cast<CArcEvent*>(event.get());
-    CEventField& endX = arc != nullptr ? arc->END.X : As<COvuMillEvent>(event).END.X;
-    CEventField& endZ = arc != nullptr ? arc->END.Z : As<COvuMillEvent>(event).END.Z;
+    CEventField& endX = arc != nullptr ? arc->END.X : As<CMillEvent>(event).END.X;
+    CEventField& endZ = arc != nullptr ? arc->END.Z : As<CMillEvent>(event).END.Z;
     Enter(endX, 40.0);
     static_cast<CDoubleField&>(endX).SetAltValue(40.0);
     RecordPtr record(event->MakeSolverElement());
@@ -247,6 +246,29 @@ TEST_F(OvuEvents, CycleArcRecordBlockLineAndRadiusMatch) {
   EXPECT_DOUBLE_EQ(arc.BEGIN.X.GetDouble(), 0.0);
   EXPECT_TRUE(arc.BEGIN.X.IsIncremental());
   EXPECT_TRUE(arc.BEGIN.X.IsEntered()) << "the entry state stays";
+}
+
+TEST_F(OvuEvents, CycleTurnRecordBlockLineAndStart) {
+  UseMachineMode(3);
+  EventPtr event = Make(31);
+  auto& turn = As<CLatheG201Event>(event);
+  Enter(turn.END.X, 30.0);
+  Enter(turn.END.Y, -15.0);
+  Enter(turn.Corner(), 0.4);
+  turn.Corner().SetMode(1);
+  const std::string fields = FieldLines(Record(*event));
+  EXPECT_NE(fields.find("CHAMFER\t0.400000\n"), std::string::npos) << fields;
+  EXPECT_EQ(fields.find("TOOL"), std::string::npos) << "the machining values are the cycle's";
+  const std::string line = BlockLine(*event, CProgramStream::eLatheBlocks);
+  EXPECT_EQ(line.find(" G201 XB+0.00I ZB+0.00I XE+30.00A ZE-15.00A TC"), line.find(" G201")) << line;
+  EXPECT_NE(line.find(" CF0.40"), std::string::npos) << line;
+  EventPtr back = Load(31, fields);
+  EXPECT_EQ(FieldLines(Record(*back)), fields);
+  Enter(turn.START.X, 12.0);
+  ASSERT_TRUE(turn.ClearStartPoint());
+  EXPECT_DOUBLE_EQ(turn.START.X.GetDouble(), 0.0);
+  EXPECT_TRUE(turn.START.X.IsIncremental());
+  EXPECT_TRUE(turn.START.X.IsEntered());
 }
 
 TEST_F(OvuEvents, ElementsPassOnTheCuttingStateBeforeThem) {

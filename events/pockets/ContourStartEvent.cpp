@@ -112,6 +112,26 @@ std::vector<RecordKey> LeadingKeys(CClearingFamily& e, CCoordField& x, CCoordFie
           {"COMMENT\t\t", &e.COMMENT, RecordKey::eText}};
 }
 
+int ComputeStatesThrough(CEvent& start, EventList& events, CModalState& fresh) {
+  int index = -1;
+  for (int i = 0; i < events.Count() && index < 0; ++i) {
+    events.ClearErrors();
+    if (events.SeekTo(i) && events.Current<CEvent>() == &start) index = i;
+  }
+  if (index < 0) index = start.GetEventNumber() - 1;
+  for (int i = 0; i < index; ++i) {
+    events.ClearErrors();
+    if (!events.SeekTo(i)) break;
+    if (CEvent* before = events.Current<CEvent>()) {
+      before->ComputeStates(fresh);
+      fresh.Shift();
+    }
+  }
+  start.SetEventNumber(index + 1);
+  start.ComputeStates(fresh);
+  return index;
+}
+
 bool GetFacts(CEvent& start, const CModalState& modal, ContourFacts& facts) {
   EventList& events = CEvent::EventsBeingWritten();
   facts = ContourFacts();
@@ -205,33 +225,10 @@ void CContourStartEvent::SerializeFields(CProgramStream& stream) {
   CPocketFamily::SerializeFields(stream);
 }
 
-namespace {
-// The 0-based index of the event in the list, or -1.
-int IndexOf(EventList& events, const CEvent* event) {
-  for (int i = 0; i < events.Count(); ++i) {
-    events.ClearErrors();
-    if (events.SeekTo(i) && events.Current<CEvent>() == event) return i;
-  }
-  return -1;
-}
-}  // namespace
-
 void CContourStartEvent::WriteBlockGroup(CProgramStream& stream) {
   EventList& events = EventsBeingWritten();
-  int index = IndexOf(events, this);
-  if (index < 0) index = GetEventNumber() - 1;
-  // The states are computed afresh from the program's start.
   CModalState fresh;
-  for (int i = 0; i < index; ++i) {
-    events.ClearErrors();
-    if (!events.SeekTo(i)) break;
-    if (CEvent* before = events.Current<CEvent>()) {
-      before->ComputeStates(fresh);
-      fresh.Shift();
-    }
-  }
-  SetEventNumber(index + 1);
-  ComputeStates(fresh);
+  const int index = contourstart::ComputeStatesThrough(*this, events, fresh);
   const double zRapid = fresh.end.zRapid.value;
   CGeoPosition startPoint;
   fresh.start.GetPoint(startPoint);

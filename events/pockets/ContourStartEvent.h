@@ -58,6 +58,9 @@ void DrawStartPoint(const EventDrawStyle& style, int fixture, const double runni
 void ReadStartPoint(const CEventField& x, const CEventField& y, const CEventField& z, CGeoPosition& out);
 // The record keys from XBEG to COMMENT of the starts that clear an area.
 std::vector<RecordKey> LeadingKeys(CClearingFamily& event, CCoordField& x, CCoordField& y);
+// The program state at the start, computed afresh from the program's first event through the start
+// itself (so that incremental values resolve as in a run); the start's 0-based index in the list.
+int ComputeStatesThrough(CEvent& start, EventList& events, CModalState& fresh);
 // The facts of the group that follows the start in the list being written.
 bool GetFacts(CEvent& start, const CModalState& modal, ContourFacts& facts);
 // The group's path at the height, offset to the side, from the program state at the start; the

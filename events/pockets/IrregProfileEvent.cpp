@@ -98,19 +98,14 @@ void CIrregProfileEvent::SerializeFields(CProgramStream& stream) {
 }
 
 void CIrregProfileEvent::WriteSegmentLines(CProgramStream& stream) {
+  // The start resolves through the events before it, as in a run.
+  EventList& events = EventsBeingWritten();
   CModalState fresh;
-  ComputeStates(fresh);
+  const int first = contourstart::ComputeStatesThrough(*this, events, fresh) + 1;
   const double zRapid = fresh.end.zRapid.value;
   const double diameter = ToolDiameter(fresh.end.tool.value);
   ContourFacts facts;
-  facts.lastIndex = EventsBeingWritten().Count() - 1;
-  EventList& events = EventsBeingWritten();
-  int first = -1;
-  for (int i = 0; i < events.Count(); ++i) {
-    events.ClearErrors();
-    if (events.SeekTo(i) && events.Current<CEvent>() == this) first = i + 1;
-  }
-  if (first < 0) first = GetEventNumber();
+  facts.lastIndex = events.Count() - 1;
   if (!GetContourEventsBox(first, fresh, facts.lastIndex, facts.minX, facts.minY, facts.maxX, facts.maxY,
                            facts.counterClockwise, facts.open, facts.lastStart, events))
     return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "events/basic/OvuMillEvent.h"
+#include "events/basic/PosnEvent.h"
 #include "events/pockets/IrregIslandEvent.h"
 #include "events/pockets/IrregProfileEvent.h"
 #include "tests/events/pockets/PocketFixture.h"
@@ -141,6 +142,20 @@ TEST_F(IrregContours, ProfileSegmentLinesAndRecord) {
   EventPtr back = Load(14, fields);
   EXPECT_EQ(FieldLines(Record(*back)), fields);
   EXPECT_NE(fields.find("TOOL_OFFSET\t1\n"), std::string::npos) << fields;
+  // An incremental start resolves through the events before it, as in a run.
+  Program().events.RemoveAll();
+  EventPtr before = Make(1);
+  Enter(As<CPosnEvent>(before).END.X, 10);
+  Enter(As<CPosnEvent>(before).END.Y, 5);
+  Add(*before);
+  EventPtr shifted = Profile(1, 0, 1, 2, -5);
+  Enter(As<CIrregProfileEvent>(shifted).XBEG, 0, false);
+  As<CIrregProfileEvent>(shifted).XBEG.SetMode(CEventField::eIncremental);
+  Add(*shifted);
+  AddLines({{10, 0}, {30, 0}, {30, 20}, {10, 0}});
+  Program().events.SeekTo(1);
+  const std::string resolved = BlockLine(*Program().events.Current<CEvent>(), CProgramStream::eMillBlocks);
+  EXPECT_EQ(resolved.find(" G101 XB+10.00A YB+0.00A"), resolved.find(" G101")) << resolved;
 }
 
 TEST_F(IrregContours, IslandPocketCutsBetweenTheWallAndTheOutline) {

@@ -1,0 +1,130 @@
+#include "converters/GCodeModalState.h"
+
+#include <cmath>
+
+CGCodeModalState::CGCodeModalState() {
+  xWord.Clear();
+  yWord.Clear();
+  zWord.Clear();
+  rWord.Clear();
+  Reset();
+}
+
+void CGCodeModalState::Reset() {
+  metric = compensation = incremental = returnPlane = tool = 0;
+  feed = speed = 0.0;
+  fixture = 0;
+  zWord.Clear();
+  rWord.Clear();
+  p = q = 0.0;
+  motion = coolant = aux3 = cannedCycle = 0;
+  spindleMode = feedMode = 1;
+  current = GCodePoint{};
+  shift = GCodePoint{};
+  lastMotionRecord = blockNumber = subprogramTarget = 0;
+  ResetBlock();
+}
+
+void CGCodeModalState::ResetBlock() {
+  xWord.Clear();
+  yWord.Clear();
+  if (cannedCycle == 0) {
+    zWord.Clear();
+    rWord.Clear();
+    p = q = 0.0;
+  }
+  i = j = k = 0.0;
+  changed = 0;
+  stop = 0;
+  repeatCount = 0;
+  shiftRequest = circlePocketRequest = boltHoleRequest = subprogramRequest = 0;
+  comment.clear();
+}
+
+CWordValue& CGCodeModalState::Word(GCodeAxis axis) {
+  return axis == GCodeAxis::eX ? xWord : (axis == GCodeAxis::eY ? yWord : zWord);
+}
+
+const CWordValue& CGCodeModalState::Word(GCodeAxis axis) const {
+  return axis == GCodeAxis::eX ? xWord : (axis == GCodeAxis::eY ? yWord : zWord);
+}
+
+void CGCodeModalState::SetAxisWord(GCodeAxis axis, double value) {
+  const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
+  if (incremental) Word(axis).Set(value, 'I');
+  else Word(axis).Set(value + axisShift, 'A');
+  changed = 1;
+}
+
+void CGCodeModalState::SetRWord(double value) {
+  rWord.Set(value, incremental ? 'I' : 'A');
+  changed = 1;
+}
+
+void CGCodeModalState::SetAbsoluteWord(GCodeAxis axis, double value) { Word(axis).Set(value, 'A'); }
+
+void CGCodeModalState::SetComment(const std::string& text) {
+  comment = text.substr(0, kCommentMaximum);
+}
+
+namespace {
+double Moved(double coordinate, const CWordValue& word) {
+  return word.IsAbsolute() ? word.value : coordinate + word.value;
+}
+}  // namespace
+
+void CGCodeModalState::ApplyWords() { current = TargetOf(); }
+
+GCodePoint CGCodeModalState::TargetOf() const {
+  return {Moved(current.x, xWord), Moved(current.y, yWord), Moved(current.z, zWord)};
+}
+
+bool CGCodeModalState::SamePoint(const GCodePoint& a, const GCodePoint& b) const {
+  const double limit = metric ? 0.000254 : 0.00001;
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) <= limit;
+}
+
+GCodePoint CGCodeModalState::OppositePoint(double startX, double startY, double centreX, double centreY,
+                                           double z) {
+  return {2.0 * centreX - startX, 2.0 * centreY - startY, z};
+}
+
+GCodePoint CGCodeModalState::ArcCentre(const GCodePoint& start, double endX, double endY,
+                                       bool counterClockwise) const {
+  if (i != 0.0 || j != 0.0) return {start.x + i, start.y + j, start.z};
+  const double r = rWord.value;
+  const double dx = endX - start.x;
+  const double dy = endY - start.y;
+  const double mx = (start.x + endX) / 2.0;
+  const double my = (start.y + endY) / 2.0;
+  double kSign = (r < 0.0 ? -1.0 : 1.0) * (counterClockwise ? 1.0 : -1.0);
+  // A radius too short for the chord has no centre; the chord's midpoint keeps the numbers finite.
+  auto root = [](double v) { return v > 0.0 ? std::sqrt(v) : 0.0; };
+  if (dy != 0.0) {
+    const double w = -dx / dy;
+    const double a = my - w * mx;
+    if (w * dx < 0.0 || (w == 0.0 && dy > 0.0)) kSign = -kSign;
+    const double cx = mx + kSign * root((r * r - (dx * dx + dy * dy) / 4.0) / (w * w + 1.0));
+    return {cx, w * cx + a, start.z};
+  }
+  if (dx > 0.0) kSign = -kSign;
+  return {mx, my - kSign * root(r * r - dx * dx / 4.0), start.z};
+}
+
+double CGCodeModalState::RLevel() const { return rWord.IsAbsolute() ? rWord.value : current.z + rWord.value; }
+
+double CGCodeModalState::CycleDepth() const { return zWord.IsAbsolute() ? zWord.value : RLevel() + zWord.value; }
+
+int CGCodeModalState::AuxBeginCode() const {
+  int code = 0;
+  if (coolant == 1) code = 1;
+  if (coolant == 2) code = code * 10 + 2;
+  if (aux3 == 1) code = code * 10 + 3;
+  return code;
+}
+
+int CGCodeModalState::AuxEndCode() const {
+  int code = coolant == 3 ? 12 : 0;
+  if (aux3 == 2) code = code * 10 + 3;
+  return code;
+}

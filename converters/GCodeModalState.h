@@ -1,0 +1,92 @@
+#pragma once
+// The state that G-code carries from block to block while a converter reads it: the modal groups, the
+// words of the current block, the tool's position and the requests the dialects keep. Lengths are in
+// the input's own units (inch or millimetre).
+
+#include <string>
+
+#include "converters/WordValue.h"
+
+struct GCodePoint {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+enum class GCodeAxis { eX, eY, eZ };
+
+class CGCodeModalState {
+ public:
+  static constexpr std::size_t kCommentMaximum = 259;
+
+  CGCodeModalState();
+
+  // Every field to its start value, then the block's fields.
+  void Reset();
+  // The fields that last one block; Z, R, P and Q only while no canned cycle is in force.
+  void ResetBlock();
+
+  // Coordinate words: incremental ones keep their value, absolute ones add the axis shift.
+  void SetAxisWord(GCodeAxis axis, double value);
+  void SetRWord(double value);
+  void SetAbsoluteWord(GCodeAxis axis, double value);
+  void SetI(double value) { i = value; changed = 1; }
+  void SetJ(double value) { j = value; changed = 1; }
+  void SetK(double value) { k = value; changed = 1; }
+  void SetCycle(int code) { cannedCycle = code; }
+  void SetComment(const std::string& text);
+  void ClearComment() { comment.clear(); }
+
+  CWordValue& Word(GCodeAxis axis);
+  const CWordValue& Word(GCodeAxis axis) const;
+  GCodePoint CurrentPosition() const { return current; }
+  // The current position moved by the words: absolute words replace, others add.
+  void ApplyWords();
+  GCodePoint TargetOf() const;
+  void TakeShift() { shift = current; }
+
+  bool SamePoint(const GCodePoint& a, const GCodePoint& b) const;
+  static GCodePoint OppositePoint(double startX, double startY, double centreX, double centreY, double z);
+  // The centre of an arc from the start to the end: from I and J when either is set, else from R.
+  // Without a defined centre (R 0 or shorter than half the chord) the centre is the chord's midpoint.
+  GCodePoint ArcCentre(const GCodePoint& start, double endX, double endY, bool counterClockwise) const;
+  double RLevel() const;
+  double CycleDepth() const;
+
+  int AuxBeginCode() const;
+  int AuxEndCode() const;
+  bool AuxPending() const { return AuxBeginCode() > 0 || AuxEndCode() > 0; }
+  void ClearAuxRequest() { coolant = 0; aux3 = 0; }
+
+  // The modal groups and kept values (names as the converters speak of them).
+  int metric = 0;
+  int compensation = 0;
+  int incremental = 0;
+  int returnPlane = 0;
+  int tool = 0;
+  int repeatCount = 0;
+  double feed = 0.0;
+  double speed = 0.0;
+  int fixture = 0;
+  CWordValue xWord, yWord, zWord, rWord;
+  double i = 0.0, j = 0.0, k = 0.0;
+  double p = 0.0, q = 0.0;
+  int motion = 0;
+  int stop = 0;
+  int coolant = 0;
+  int aux3 = 0;
+  int cannedCycle = 0;
+  int shiftRequest = 0;
+  int circlePocketRequest = 0;
+  int boltHoleRequest = 0;
+  int subprogramRequest = 0;
+  int spindleMode = 1;
+  int feedMode = 1;
+  unsigned char changed = 0;
+  GCodePoint current;
+  GCodePoint shift;
+  int lastMotionRecord = 0;
+  int blockNumber = 0;
+  int subprogramTarget = 0;
+  std::string comment;
+};

@@ -1,0 +1,18 @@
+#include "converters/GCodeNumber.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+}  // namespace
+
+bool ParseNumber(std::string_view line, std::size_t& position, double& value) {
+  std::size_t end = position;
+  while (end < line.size() && IsNumberCharacter(line[end])) ++end;
+  if (end == position) return false;
+  const std::string text(line.substr(position, end - position));
+  value = std::strtod(text.c_str(), nullptr);
+  position = end - 1;
+  return true;
+}

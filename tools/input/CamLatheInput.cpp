@@ -1,0 +1,464 @@
+#include "tools/input/CamLatheInput.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr double kRapidTolerance = 0.0005;
+constexpr double kThreadDepthFactor = 1.22686;
+
+bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
+
+std::vector<std::string> BlankSeparatedWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  std::string word;
+  while (stream >> word) words.push_back(word);
+  return words;
+}
+
+// Which cycle a word names: 130, 137, 138, or 0 for none.
+int CycleOf(const std::string& word) {
+  for (int code : {130, 137, 138})
+    if (word.rfind("G" + std::to_string(code), 0) == 0) return code;
+  return 0;
+}
+
+int CycleOfLine(const std::string& line) {
+  const std::vector<std::string> words = BlankSeparatedWords(line);
+  if (words.empty()) return 0;
+  if (const int code = CycleOf(words[0])) return code;
+  if (words[0][0] == 'N' && words.size() > 1) return CycleOf(words[1]);
+  return 0;
+}
+
+}  // namespace
+
+bool IsLatheCycleLine(const std::string& line) { return CycleOfLine(line) != 0; }
+
+CCamLatheInput::CCamLatheInput(const ConvertRequest& request) : CGCodeConverter(request, eCodeCamLathe) {}
+
+void CCamLatheInput::ConvertLine(const std::string& line) {
+  if (CheckCycleLine(line)) return;
+  ScanBlock(line, "FGIKMNPQRSTXZ");
+}
+
+void CCamLatheInput::InterpretWord(char letter, double value) {
+  switch (letter) {
+    case 'F': modal.feed = value; break;
+    case 'G': InterpretGCode(WholePart(value)); break;
+    case 'I': modal.SetI(value); break;
+    case 'K': modal.SetK(value); break;
+    case 'M':
+      switch (WholePart(value)) {
+        case 0: modal.stop = 1; break;
+        case 2: case 30: modal.stop = 3; break;
+        case 7: modal.coolant = 2; break;
+        case 8: modal.coolant = 1; break;
+        case 9: modal.coolant = 3; break;
+        default: break;
+      }
+      break;
+    case 'N': modal.blockNumber = WholePart(value); break;
+    case 'P': modal.p = value; break;
+    case 'Q': modal.q = value; break;
+    case 'R': modal.SetRWord(value); break;
+    case 'S': modal.speed = value; break;
+    case 'T': modal.tool = WholePart(value); break;
+    case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
+    case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
+    default: break;
+  }
+}
+
+void CCamLatheInput::InterpretGCode(int code) {
+  switch (code) {
+    case 0: case 1: case 2: case 3:
+      modal.SetCycle(0);
+      modal.motion = code + 1;
+      return;
+    case 4: case 17: case 28: case 43: case 61: case 64: return;
+    case 20: case 21: modal.metric = code - 20; return;
+    case 40: modal.compensation = 0; return;
+    case 41: modal.compensation = 2; return;
+    case 42: modal.compensation = 1; return;
+    case 80: modal.SetCycle(0); return;
+    case 83: modal.SetCycle(1); return;
+    case 85: modal.SetCycle(4); return;
+    case 92:
+      modal.SetCycle(0);
+      modal.motion = 5;
+      return;
+    case 96: modal.spindleMode = 2; return;
+    case 97: modal.spindleMode = 1; return;
+    case 98: modal.feedMode = 1; return;
+    case 99: modal.feedMode = 2; return;
+    default: RefuseGCode(code);
+  }
+}
+
+void CCamLatheInput::EndOfBlock() {
+  if (!modal.changed) {
+    HandleStops();
+    return;
+  }
+  unitFactor = modal.metric ? 1.0 : 25.4;
+  if (modal.cannedCycle == 0) {
+    switch (modal.motion) {
+      case 1:
+        WritePosition();
+        modal.lastMotionRecord = 1;
+        modal.ApplyWords();
+        break;
+      case 2:
+        WriteTurn();
+        modal.lastMotionRecord = 2;
+        break;
+      case 3:
+        WriteArcMove(1);
+        modal.lastMotionRecord = 3;
+        break;
+      case 4:
+        WriteArcMove(2);
+        modal.lastMotionRecord = 4;
+        break;
+      case 5:
+        WriteThread();
+        modal.lastMotionRecord = 5;
+        break;
+      default:
+        break;
+    }
+  }
+  if (modal.cannedCycle == 1 || modal.cannedCycle == 4) {
+    WriteDrillOrBore(modal.cannedCycle);
+    modal.lastMotionRecord = 0;
+  }
+  HandleStops();
+  modal.ResetBlock();
+}
+
+void CCamLatheInput::HandleStops() {
+  if (modal.stop == 1) {
+    WriteStopPosition();
+    modal.stop = 0;
+  }
+  if (modal.stop == 3 && modal.AuxPending()) modal.lastMotionRecord = 0;
+}
+
+void CCamLatheInput::WriteHeader(std::string name) {
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  if (!name.empty() && name.back() == ')') name.pop_back();
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tHEADER\n");
+  output.Printf("--------------------------\n");
+  output.Printf("BEGREC\t\t%d\n", nextRecord++);
+  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
+  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
+  output.Printf("IS_TOOLPATH\t%d\n", 0);
+  output.Printf("EVENT_GROUP\t%d\n", 3);
+  output.Printf("USE_AUX\t%d\n", 0);
+  output.Printf("USE_FIXTURE\t0\n");
+  commentsOffset = output.Tell();
+  output.Printf("USE_COMMENTS\t0\n");
+  output.Printf("ENDREC\n");
+  output.Printf("ENDS\n");
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tEVENTS\n");
+}
+
+void CCamLatheInput::EnsureHeader() {
+  if (headerWritten) return;
+  WriteHeader("");
+  headerWritten = true;
+}
+
+void CCamLatheInput::FinishOutput() {
+  output.Rewrite(commentsOffset, commentsUsed ? "USE_COMMENTS\t1\n" : "USE_COMMENTS\t0\n");
+}
+
+void CCamLatheInput::BeginLatheRecord(const char* typeLine, int typeCode) {
+  EnsureHeader();
+  threadIsLast = false;
+  BeginRecord(typeLine, typeCode);
+}
+
+void CCamLatheInput::EndLatheRecord() {
+  output.Printf("COMMENT\tN%d %s\n", modal.blockNumber, modal.comment.c_str());
+  modal.ClearComment();
+  commentsUsed = true;
+  output.Printf("ENDREC\n");
+}
+
+void CCamLatheInput::WriteSpeedLine(double speed, bool surfaceSpeed) {
+  if (surfaceSpeed) output.Printf("SURFACE_SPEED\t\t%f\n", speed * SurfaceSpeedFactor());
+  else output.Printf("RPM\t\t%f\n", speed);
+}
+
+void CCamLatheInput::WriteFeedLine() {
+  if (modal.feedMode == 2) output.Printf("FEED_PER_REV\t%f\n", unitFactor * modal.feed);
+  else output.Printf("FEED_PER_MIN\t%f\n", unitFactor * modal.feed);
+}
+
+void CCamLatheInput::WriteCoordinate(const char* name, double value, const std::string& mark) {
+  output.Printf("%s%f%s\n", name, value, mark.c_str());
+}
+
+void CCamLatheInput::WriteBeginFields(const GCodePoint& c) {
+  if (modal.lastMotionRecord == 1 || positionPending) {
+    WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
+    WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+  } else {
+    WriteCoordinate("XBEG\t\t", 0.0, "I");
+    WriteCoordinate("ZBEG\t\t", 0.0, "I");
+  }
+}
+
+void CCamLatheInput::WritePosition() {
+  const GCodePoint target = modal.TargetOf();
+  const GCodePoint c = modal.CurrentPosition();
+  if (Near(c.x, target.x, kRapidTolerance) && Near(c.y, target.y, kRapidTolerance) &&
+      Near(c.z, target.z, kRapidTolerance))
+    return;
+  EnsureHeader();
+  positionEndX = target.x;
+  positionEndZ = target.z;
+  positionPending = true;
+  positionOffset = output.Tell();
+  BeginLatheRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
+  WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
+  modal.ApplyWords();
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  WriteSpeedLine(modal.speed, modal.spindleMode == 2);
+  output.Printf("CONTINUE\t\t1\n");
+  EndLatheRecord();
+}
+
+void CCamLatheInput::WriteStopPosition() {
+  positionPending = false;
+  const GCodePoint c = modal.CurrentPosition();
+  BeginLatheRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
+  WriteCoordinate("ZEND\t\t", unitFactor * c.z, "A");
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  WriteSpeedLine(modal.speed, modal.spindleMode == 2);
+  output.Printf("CONTINUE\t\t2\n");
+  EndLatheRecord();
+}
+
+void CCamLatheInput::WriteTurn() {
+  EnsureHeader();
+  const GCodePoint c = modal.CurrentPosition();
+  const double t = modal.metric ? 0.0127 : 0.0005;
+  if (positionPending && Near(positionEndX, c.x, t) && Near(positionEndZ, c.z, t))
+    output.TruncateTo(positionOffset);
+  // A cut along the axis from the centre line is a drilled hole.
+  if (c.x == 0.0 && modal.xWord.value == 0.0) {
+    WriteDrillOrBore(1);
+    return;
+  }
+  BeginLatheRecord("TYPE\t\t%d\t\tTURN\n", 4);
+  WriteBeginFields(c);
+  WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
+  WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
+  modal.ApplyWords();
+  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
+  WriteFeedLine();
+  output.Printf("CHAMFER\t\t%f\n", 0.0);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  WriteSpeedLine(modal.speed, modal.spindleMode == 2);
+  positionPending = false;
+  EndLatheRecord();
+}
+
+void CCamLatheInput::WriteArcMove(int direction) {
+  const GCodePoint c = modal.CurrentPosition();
+  const GCodePoint target = modal.TargetOf();
+  if (modal.SamePoint(c, target)) {
+    // A full circle becomes two half arcs; the geometry works on the radius, half of X.
+    double centreRadius = c.x / 2.0 + modal.i;
+    double centreZ = c.z + modal.k;
+    if (modal.i == 0.0 && modal.k == 0.0) {
+      centreRadius = c.x / 2.0;
+      centreZ = c.z - modal.rWord.value;
+    }
+    const GCodePoint opposite = CGCodeModalState::OppositePoint(c.x / 2.0, c.z, centreRadius, centreZ, 0.0);
+    modal.SetAbsoluteWord(GCodeAxis::eX, 2.0 * opposite.x);
+    modal.SetAbsoluteWord(GCodeAxis::eY, c.y);
+    modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.y);
+    WriteArc(direction);
+    modal.SetAbsoluteWord(GCodeAxis::eX, target.x);
+    modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
+    modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
+  }
+  WriteArc(direction);
+}
+
+void CCamLatheInput::WriteArc(int direction) {
+  const GCodePoint c = modal.CurrentPosition();
+  BeginLatheRecord("TYPE\t\t%d\t\tARC\n", 5);
+  WriteBeginFields(c);
+  WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
+  WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
+  modal.ApplyWords();
+  output.Printf("RADIUS\t\t%f\n", unitFactor * std::hypot(modal.i, modal.k));
+  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
+  WriteFeedLine();
+  output.Printf("CHAMFER\t\t%f\n", 0.0);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  WriteSpeedLine(modal.speed, modal.spindleMode == 2);
+  output.Printf("ARCDIR\t\t%d\n", direction);
+  positionPending = false;
+  EndLatheRecord();
+}
+
+void CCamLatheInput::WriteDrillOrBore(int cycle) {
+  const double rLevel = modal.RLevel();
+  const double depth = modal.CycleDepth();
+  const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
+  const bool bore = cycle == 4;
+  const GCodePoint c = modal.CurrentPosition();
+  if (bore) BeginLatheRecord("TYPE\t\t%d\t\tBORE\n", 27);
+  else BeginLatheRecord("TYPE\t\t%d\t\tDRILL\n", 2);
+  WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
+  if (modal.lastMotionRecord == 1) {
+    if (bore) WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
+    WriteCoordinate("ZEND\t\t", unitFactor * depth, "A");
+  } else {
+    if (bore) WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
+    WriteCoordinate("ZEND\t\t", unitFactor * depth, "A");
+    modal.ApplyWords();
+  }
+  if (!bore) output.Printf("PECKS\t\t%d\n", pecks);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  WriteFeedLine();
+  WriteSpeedLine(modal.speed, modal.spindleMode == 2);
+  positionPending = false;
+  EndLatheRecord();
+}
+
+void CCamLatheInput::WriteThread() {
+  const GCodePoint target = modal.TargetOf();
+  if (modal.lastMotionRecord == 5 && threadIsLast) {
+    // A further pass of the same thread: its tail is written again with the new depth.
+    ++threadPasses;
+    const int side = target.x < threadStartX ? 2 : 1;
+    output.TruncateTo(threadSideOffset);
+    output.Printf("SIDE\t\t%d\n", side);
+    const double begin = side == 2 ? threadStartX : target.x;
+    const double minor = side == 2 ? target.x : threadStartX;
+    WriteCoordinate("XBEG\t\t", unitFactor * begin, "A");
+    WriteCoordinate("XEND\t\t", unitFactor * (begin + threadR), "A");
+    WriteCoordinate("MINOR_DIAMETER\t\t", unitFactor * minor, "A");
+    output.Printf("PASSES\t\t%d\n", threadPasses);
+    EndLatheRecord();
+    return;
+  }
+  const GCodePoint c = modal.CurrentPosition();
+  positionPending = false;
+  BeginLatheRecord("TYPE\t\t%d\tTHREAD\n", 30);
+  WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+  WriteCoordinate("ZEND\t\t", unitFactor * target.z, "A");
+  output.Printf("PITCH\t\t%f\n", unitFactor * modal.feed);
+  output.Printf("ANGLE\t\t%f\n", 29.5);
+  output.Printf("SPRING_PASSES\t\t1\n");
+  output.Printf("NUMSTARTS\t\t1\n");
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  if (modal.q * 0.001 > 0.0)
+    output.Printf("COMMENT\tWARNING: shift angle=%f degrees not supported\n", modal.q * 0.001);
+  WriteSpeedLine(modal.speed, modal.spindleMode == 2);
+  threadStartX = c.x;
+  threadR = modal.rWord.value;
+  threadPasses = 1;
+  threadSideOffset = output.Tell();
+  output.Printf("SIDE\t\t%d\n", 2);
+  WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
+  WriteCoordinate("XEND\t\t", unitFactor * (c.x + threadR), "A");
+  WriteCoordinate("MINOR_DIAMETER\t\t", unitFactor * (c.x - kThreadDepthFactor * modal.feed), "A");
+  output.Printf("PASSES\t\t%d\n", 1);
+  EndLatheRecord();
+  threadIsLast = true;
+}
+
+bool CCamLatheInput::CheckCycleLine(const std::string& line) {
+  switch (CycleOfLine(line)) {
+    case 130: WriteDrillCycleLine(line); return true;
+    case 137: WriteThreadCycleLine(line, false); return true;
+    case 138: WriteThreadCycleLine(line, true); return true;
+    default: return false;
+  }
+}
+
+NamedWord CCamLatheInput::FindNamedWord(const char* name, const std::string& line) {
+  const std::vector<std::string> words = BlankSeparatedWords(line);
+  if (words.empty()) {
+    status = eConvertMissingWord;
+    return {};
+  }
+  const std::string key = name;
+  for (const std::string& word : words) {
+    if (word.rfind(key, 0) != 0) continue;
+    std::string value = word.substr(key.size());
+    if (!value.empty() && std::isalpha(static_cast<unsigned char>(value[0]))) continue;
+    NamedWord found;
+    if (!value.empty() && (value.back() == 'A' || value.back() == 'I')) {
+      found.mark = value.substr(value.size() - 1);
+      value.pop_back();
+    }
+    found.value = std::strtod(value.c_str(), nullptr);
+    return found;
+  }
+  return {};
+}
+
+void CCamLatheInput::WriteCycleSpeed(const std::string& line) {
+  const double surfaceSpeed = FindNamedWord("SS", line).value;
+  const double speed = FindNamedWord("S", line).value;
+  if (surfaceSpeed > 0.0) WriteSpeedLine(surfaceSpeed, true);
+  else if (speed > 0.0) WriteSpeedLine(speed, false);
+}
+
+void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
+  BeginLatheRecord("TYPE\t\t%d\tDRILL\n", 2);
+  const NamedWord rapid = FindNamedWord("ZR", line);
+  const NamedWord end = FindNamedWord("ZE", line);
+  WriteCoordinate("ZRAPID\t\t", unitFactor * rapid.value, rapid.mark);
+  WriteCoordinate("ZEND\t\t", unitFactor * end.value, end.mark);
+  output.Printf("TOOL\t\t%d\n", WholePart(FindNamedWord("T", line).value));
+  const double feedPerMinute = FindNamedWord("F", line).value;
+  const double feedPerRevolution = FindNamedWord("RV", line).value;
+  if (feedPerMinute > 0.0) output.Printf("FEED_PER_MIN\t%f\n", unitFactor * feedPerMinute);
+  else if (feedPerRevolution > 0.0) output.Printf("FEED_PER_REV\t%f\n", unitFactor * feedPerRevolution);
+  WriteCycleSpeed(line);
+  output.Printf("PECKS\t\t%d\n", WholePart(FindNamedWord("NP", line).value));
+  positionPending = false;
+  EndLatheRecord();
+}
+
+void CCamLatheInput::WriteThreadCycleLine(const std::string& line, bool withMinorDiameter) {
+  BeginLatheRecord("TYPE\t\t%d\tTHREAD\n", 30);
+  for (const char* name : {"XB", "ZB", "XE", "ZE"}) {
+    const NamedWord word = FindNamedWord(name, line);
+    const std::string field = std::string(name[0] == 'X' ? "X" : "Z") + (name[1] == 'B' ? "BEG\t\t" : "END\t\t");
+    WriteCoordinate(field.c_str(), unitFactor * word.value, word.mark);
+  }
+  output.Printf("PITCH\t\t%f\n", unitFactor * FindNamedWord("PI", line).value);
+  output.Printf("SIDE\t\t%d\n", WholePart(FindNamedWord("SI", line).value) != 0 ? 2 : 1);
+  output.Printf("ANGLE\t\t%f\n", FindNamedWord("A", line).value);
+  output.Printf("SPRING_PASSES\t\t%d\n", WholePart(FindNamedWord("SP", line).value));
+  output.Printf("NUMSTARTS\t\t%d\n", WholePart(FindNamedWord("ST", line).value));
+  output.Printf("PASSES\t\t%d\n", WholePart(FindNamedWord("NP", line).value));
+  output.Printf("TOOL\t\t%d\n", WholePart(FindNamedWord("T", line).value));
+  WriteCycleSpeed(line);
+  if (withMinorDiameter) {
+    const NamedWord minor = FindNamedWord("XM", line);
+    WriteCoordinate("MINOR_DIAMETER\t\t", unitFactor * minor.value, minor.mark);
+  }
+  positionPending = false;
+  EndLatheRecord();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// CAM lathe G-code (source code 602) into program text with lathe records: rapid moves, turns, arcs,
+// drills, bores and threads, and the named-word cycle lines G130, G137 and G138.
+
+#include <cstddef>
+#include <string>
+
+#include "tools/input/GCodeConverter.h"
+
+// A named word of a cycle line: its value and its mark ("A", "I" or none).
+struct NamedWord {
+  double value = 0.0;
+  std::string mark;
+};
+
+class CCamLatheInput : public CGCodeConverter {
+ public:
+  explicit CCamLatheInput(const ConvertRequest& request);
+  int TitleTextId() const override { return 4; }
+
+ protected:
+  LineRead ReadNextLine(std::string& line) override { return input->ReadLine(line); }
+  void ConvertLine(const std::string& line) override;
+  void FinishOutput() override;
+  void WriteHeader(std::string name) override;
+  void InterpretWord(char letter, double value) override;
+  void EndOfBlock() override;
+
+ private:
+  void InterpretGCode(int code);
+  void HandleStops();
+  void EnsureHeader();
+  // The record frame up to its type line, and its comment line and end.
+  void BeginLatheRecord(const char* typeLine, int typeCode);
+  void EndLatheRecord();
+  void WriteSpeedLine(double speed, bool surfaceSpeed);
+  void WriteFeedLine();
+  void WriteCoordinate(const char* name, double value, const std::string& mark);
+  void WriteBeginFields(const GCodePoint& c);
+  void WritePosition();
+  void WriteStopPosition();
+  void WriteTurn();
+  void WriteArcMove(int direction);
+  void WriteArc(int direction);
+  void WriteDrillOrBore(int cycle);
+  void WriteThread();
+  bool CheckCycleLine(const std::string& line);
+  void WriteDrillCycleLine(const std::string& line);
+  void WriteThreadCycleLine(const std::string& line, bool withMinorDiameter);
+  NamedWord FindNamedWord(const char* name, const std::string& line);
+  // The cycle line's speed: surface speed SS when given, else S when given, else none.
+  void WriteCycleSpeed(const std::string& line);
+  double SurfaceSpeedFactor() const { return unitFactor != 1.0 ? 0.3048 : 1.0; }
+
+  bool commentsUsed = false;
+  std::size_t commentsOffset = 0;
+  bool positionPending = false;
+  double positionEndX = 0.0, positionEndZ = 0.0;
+  std::size_t positionOffset = 0;
+  // The thread whose passes are still coming: its record is the last one written.
+  bool threadIsLast = false;
+  double threadStartX = 0.0;
+  double threadR = 0.0;
+  int threadPasses = 0;
+  std::size_t threadSideOffset = 0;
+};
+
+// A line of the lathe cycles G130, G137 and G138 (after an optional N word).
+bool IsLatheCycleLine(const std::string& line);

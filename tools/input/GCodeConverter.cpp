@@ -1,0 +1,137 @@
+#include "tools/input/GCodeConverter.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+
+#include "converters/GCodeNumber.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+
+CGCodeConverter::CGCodeConverter(const ConvertRequest& request, int ownSourceCode)
+    : outputPath(request.outputPath) {
+  input = InputText::Open(request.inputPath);
+  if (!input) status = eConvertNoInput;
+  // The output is created (or emptied) now, as the requester expects; its content comes at the end.
+  if (!TextFile::Open(request.outputPath, "wt")) status = eConvertNoOutput;
+  if (request.sourceCode != ownSourceCode) status = eConvertWrongSource;
+  if (request.targetCode != eCodeProgramText) status = eConvertWrongTarget;
+}
+
+int WholePart(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string WithoutLineEnd(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+bool CGCodeConverter::AbortRequested() {
+  if (status == eConvertAborted) return true;
+  if (display && display->AbortPressed()) status = eConvertAborted;
+  return status == eConvertAborted;
+}
+
+void CGCodeConverter::RefuseGCode(int code) {
+  status = eConvertUnknownGCode;
+  unknownGCode = code;
+}
+
+void CGCodeConverter::BeginRecord(const char* typeLine, int typeCode) {
+  output.Printf("--------------------------\n");
+  output.Printf("BEGREC\t\t%d\n", nextRecord++);
+  output.Printf("EVENT\t\t%d\n", nextEvent++);
+  output.Printf(typeLine, typeCode);
+}
+
+int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
+  if (status != eConvertDone) return status;
+  display = shownOn;
+  tools.SetCount(0);
+  int lineNumber = 1;
+  std::string line;
+  LineRead read = ReadNextLine(line);
+  while (read == LineRead::eLine) {
+    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ConvertLine(line);
+    if (display) display->ShowLine(lineNumber, WithoutLineEnd(line), status, unknownGCode, notice);
+    ++lineNumber;
+    if (status == eConvertAborted) break;
+    if (status != eConvertDone) {
+      faultLine = lineNumber - 1;
+      if (display) display->HoldError();
+      break;
+    }
+    if (!StepAfterLine()) {
+      if (display && !notice.empty()) display->ShowLine(lineNumber - 1, WithoutLineEnd(line), status, unknownGCode, notice);
+      break;
+    }
+    read = ReadNextLine(line);
+  }
+  if (read == LineRead::eBadByte && status == eConvertDone) {
+    status = eConvertBadByte;
+    faultLine = lineNumber;
+    if (display) {
+      display->ShowLine(lineNumber, line, status, unknownGCode, notice);
+      display->HoldError();
+    }
+  }
+  FinishOutput();
+  display = nullptr;
+  return status;
+}
+
+int CGCodeConverter::RunConversion(ConversionDisplay* shownOn) {
+  ConvertOnly(shownOn);
+  if (status == eConvertDone) {
+    if (!output.SaveTo(outputPath)) status = eConvertNoOutput;
+  } else if (status != eConvertNoOutput) {
+    // A failed conversion leaves no half program behind.
+    DeleteFile(outputPath.c_str());
+  }
+  return status;
+}
+
+void CGCodeConverter::ScanBlock(const std::string& line, std::string_view wordLetters) {
+  bool inComment = false;
+  std::string comment;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (AbortRequested()) return;
+    const char c = line[i];
+    if (c == '%' && !headerWritten) {
+      WriteHeader(line.substr(i + 1));
+      headerWritten = true;
+      return;
+    }
+    if (c == ')') {
+      modal.SetComment(comment);
+      inComment = false;
+      comment.clear();
+    } else if (inComment) {
+      if (c != '(' || !comment.empty()) comment += c;
+    } else if (c == '(') {
+      inComment = true;
+    } else if (wordLetters.find(c) != std::string_view::npos) {
+      std::size_t position = i + 1;
+      double value = 0.0;
+      if (ParseNumber(line, position, value)) {
+        InterpretWord(c, value);
+        i = position;
+      } else {
+        ++i;
+      }
+    }
+  }
+  EndOfBlock();
+}
+
+int CGCodeConverter::CyclePecks(double rLevel, double depth) const {
+  if (modal.q == 0.0) return 1;
+  const double pecks = std::ceil((rLevel - depth) / modal.q);
+  if (!(pecks >= 1.0)) return 1;
+  return pecks > 99.0 ? 99 : static_cast<int>(pecks);
+}

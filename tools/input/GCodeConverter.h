@@ -1,0 +1,85 @@
+#pragma once
+// What every converter of QENInput shares: the checks of its request, the run over the input's lines
+// with the progress display and the abort keys, the record numbering, the modal state and the output,
+// which is saved whole when the conversion succeeds and not at all when it fails.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "converters/ConvertCodes.h"
+#include "converters/ConvertRequest.h"
+#include "converters/GCodeModalState.h"
+#include "converters/InputText.h"
+#include "converters/ProgramTextOutput.h"
+#include "converters/ToolDiameterTable.h"
+#include "tools/input/ConversionDisplay.h"
+
+class CGCodeConverter {
+ public:
+  // Opens the input, checks that the output can be created, and checks both codes against the class's
+  // own source code and the program-text target.
+  CGCodeConverter(const ConvertRequest& request, int ownSourceCode);
+  virtual ~CGCodeConverter() = default;
+  CGCodeConverter(const CGCodeConverter&) = delete;
+  CGCodeConverter& operator=(const CGCodeConverter&) = delete;
+
+  // Converts the whole input and saves the output; the status. The display may be null.
+  int RunConversion(ConversionDisplay* display);
+  // Converts without saving (the output stays in memory); the status.
+  int ConvertOnly(ConversionDisplay* display);
+
+  int Status() const { return status; }
+  int UnknownGCode() const { return unknownGCode; }
+  const std::string& Notice() const { return notice; }
+  int FaultLine() const { return faultLine; }
+  const ProgramTextOutput& Output() const { return output; }
+  virtual int TitleTextId() const = 0;
+
+ protected:
+  virtual LineRead ReadNextLine(std::string& line) = 0;
+  virtual void ConvertLine(const std::string& line) = 0;
+  virtual bool StepAfterLine() { return true; }
+  virtual void FinishOutput() = 0;
+
+  // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
+  // hold the block's comment, and each word letter with its number goes to InterpretWord.
+  void ScanBlock(const std::string& line, std::string_view wordLetters);
+  virtual void WriteHeader(std::string name) = 0;
+  virtual void InterpretWord(char letter, double value) = 0;
+  virtual void EndOfBlock() = 0;
+  // Pecks of a deep-hole cycle from the R level down to the depth in steps of Q, held to 1 ... 99.
+  int CyclePecks(double rLevel, double depth) const;
+
+  // Looks for the abort keys; true (status 13) when one was pressed.
+  bool AbortRequested();
+  // A G code the dialect does not know.
+  void RefuseGCode(int code);
+  // Ends the conversion after this line with a notice for the operator.
+  void EndWithNotice(const std::string& text) { notice = text; }
+  void AddCurrentTool() { tools.Add(modal.tool, 0.0); }
+  // "--------------------------", BEGREC and EVENT with their numbers, then the type line.
+  void BeginRecord(const char* typeLine, int typeCode);
+
+  std::optional<InputText> input;
+  ProgramTextOutput output;
+  std::string outputPath;
+  int status = eConvertDone;
+  int unknownGCode = -1;
+  int nextRecord = 1;
+  int nextEvent = 1;
+  double unitFactor = 25.4;
+  bool headerWritten = false;
+  CGCodeModalState modal;
+  CToolDiameterTable tools;
+
+ private:
+  ConversionDisplay* display = nullptr;
+  std::string notice;
+  int faultLine = 0;
+};
+
+// The whole part of a word's value, toward zero, held to the range of an int.
+int WholePart(double value);
+// The text of the line ended before its first line feed.
+std::string WithoutLineEnd(const std::string& text);

@@ -1,0 +1,283 @@
+#include "tools/input/HaasInput.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "converters/GCodeNumber.h"
+
+namespace {
+
+MillRecordStyle HaasStyle() {
+  MillRecordStyle style;
+  style.writesComments = false;
+  style.dwellScale = 0.01;
+  style.helixOnZChange = false;
+  style.pauseClosesChain = false;
+  style.millInPlaceIsPosition = true;
+  return style;
+}
+
+bool IsWordLetter(char c) { return c != '\0' && std::string_view("FGIJKLMNPQRSTXYZ").find(c) != std::string_view::npos; }
+
+}  // namespace
+
+CHaasInput::CHaasInput(const ConvertRequest& request) : CMillInput(request, eCodeHaas, HaasStyle()) {}
+
+void CHaasInput::ConvertLine(const std::string& line) {
+  bool inComment = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (AbortRequested()) return;
+    const char c = line[i];
+    if (c == 'O' && !headerWritten) {
+      std::string name = line.substr(i + 1);
+      name = name.substr(0, name.find('('));
+      WriteHeader(name);
+      headerWritten = true;
+      return;
+    }
+    if (c == '(') {
+      inComment = true;
+    } else if (c == ')') {
+      inComment = false;
+    } else if (!inComment && IsWordLetter(c)) {
+      std::size_t position = i + 1;
+      double value = 0.0;
+      if (ParseNumber(line, position, value)) {
+        InterpretWord(c, value);
+        i = position;
+      }
+    }
+  }
+  if (!skipMode) EndOfBlock();
+}
+
+void CHaasInput::InterpretWord(char letter, double value) {
+  if (skipMode && letter != 'N') return;
+  CMillInput::InterpretWord(letter, value);
+}
+
+void CHaasInput::InterpretGCode(int code) {
+  if (ApplySharedGCode(code)) return;
+  switch (code) {
+    case 4: case 9: case 10: case 17: case 28: case 43: case 44: case 49: case 60: case 61: case 64:
+      return;
+    case 12: case 13: modal.circlePocketRequest = code - 11; return;
+    case 70: modal.boltHoleRequest = 1; return;
+    case 92: modal.shiftRequest = 1; return;
+    default: RefuseGCode(code);
+  }
+}
+
+void CHaasInput::InterpretMCode(int code) {
+  switch (code) {
+    case 12: modal.aux3 = 1; break;
+    case 20: modal.aux3 = 2; break;
+    case 97: modal.subprogramRequest = 1; break;
+    case 99: modal.subprogramRequest = 2; break;
+    default: CMillInput::InterpretMCode(code);
+  }
+}
+
+void CHaasInput::EndOfBlock() {
+  if (!modal.changed) {
+    HandleStops();
+    return;
+  }
+  unitFactor = modal.metric ? 1.0 : 25.4;
+  if (modal.shiftRequest == 1) modal.TakeShift();
+  if (modal.cannedCycle == 0) {
+    switch (modal.motion) {
+      case 1:
+        modal.lastMotionRecord = 1;
+        modal.ApplyWords();
+        break;
+      case 2:
+        WriteMill();
+        modal.lastMotionRecord = 2;
+        break;
+      case 3:
+        WriteArcMove(false);
+        modal.lastMotionRecord = 3;
+        break;
+      case 4:
+        WriteArcMove(true);
+        modal.lastMotionRecord = 4;
+        break;
+      default:
+        break;
+    }
+  } else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
+    if (modal.boltHoleRequest == 0) WriteCannedCycle(modal.cannedCycle);
+    else WriteBoltHole(modal.cannedCycle);
+    modal.lastMotionRecord = 0;
+  }
+  if (modal.circlePocketRequest == 1 || modal.circlePocketRequest == 2) {
+    WriteCirclePocket(modal.circlePocketRequest);
+    modal.lastMotionRecord = 0;
+  }
+  HandleStops();
+  modal.ResetBlock();
+}
+
+void CHaasInput::HandleStops() {
+  if (modal.stop >= 1 && modal.stop <= 3) {
+    if (modal.lastMotionRecord == 1) {
+      WritePosition();
+      modal.lastMotionRecord = 0;
+    }
+    // One pause per M0, also when the block has no coordinates and its state lives on.
+    if (modal.stop == 1) {
+      WritePause();
+      modal.stop = 0;
+    }
+  }
+  if (modal.subprogramRequest == 1) modal.subprogramTarget = WholePart(modal.p);
+  const GCodePoint c = modal.CurrentPosition();
+  if (modal.stop == 3 && modal.AuxPending() && (c.x != 0.0 || c.y != 0.0 || c.z != 0.0)) {
+    WritePosition();
+    modal.lastMotionRecord = 0;
+  }
+}
+
+void CHaasInput::WriteHeader(std::string name) {
+  chainOpen = false;
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  if (!name.empty() && name.back() == ')') name.pop_back();
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tHEADER\n");
+  output.Printf("--------------------------\n");
+  output.Printf("BEGREC\t\t%d\n", nextRecord++);
+  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
+  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
+  output.Printf("IS_TOOLPATH\t%d\n", 1);
+  output.Printf("EVENT_GROUP\t%d\n", twoAxis ? 2 : 1);
+  output.Printf("USE_AUX\t%d\n", 1);
+  fixtureOffset = output.Tell();
+  output.Printf("USE_FIXTURE\t0\n");
+  output.Printf("ENDREC\n");
+  output.Printf("ENDS\n");
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tEVENTS\n");
+}
+
+void CHaasInput::FinishOutput() {
+  output.Printf("--------------------------\n");
+  output.Printf("ENDS\n");
+  if (headerWritten && modal.fixture >= 1 && modal.fixture <= 6) WriteMark("USE_FIXTURE\t1\n", fixtureOffset);
+}
+
+void CHaasInput::WritePosition() {
+  EnsureHeader();
+  const GCodePoint c = modal.CurrentPosition();
+  positionEnd = c;
+  chainOpen = false;
+  positionPending = true;
+  positionOffset = output.Tell();
+  BeginRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
+  WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
+  WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  if (WriteAuxFields()) positionPending = false;
+  WriteFixtureField();
+  EndRecord();
+}
+
+void CHaasInput::WriteBoltHole(int cycle) {
+  EnsureHeader();
+  const double rLevel = modal.RLevel();
+  const double depth = modal.CycleDepth();
+  const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
+  const int drillOrBore = cycle == 4 ? 2 : 1;
+  const double dwell = (cycle == 3 || cycle == 5) ? modal.p * style.dwellScale : 0.0;
+  BeginRecord("TYPE\t\t%d\t\tBOLT HOLE\n", 3);
+  output.Printf("NUMHOLES\t%d\n", modal.repeatCount);
+  output.Printf("RADIUS\t\t%f\n", unitFactor * modal.i);
+  output.Printf("ANGLE\t\t%f\n", modal.j);
+  WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
+  WriteCoordinate("XCENT\t\t", 0.0, "I");
+  WriteCoordinate("YCENT\t\t", 0.0, "I");
+  WriteCoordinate("ZEND\t\t", unitFactor * depth, "A");
+  output.Printf("PECKS\t\t%d\n", pecks);
+  output.Printf("DRILLORBORE\t%d\n", drillOrBore);
+  output.Printf("DWELL\t\t%f\n", dwell);
+  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+  WriteAuxFields();
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  positionPending = false;
+  EndRecord();
+}
+
+void CHaasInput::WriteCirclePocket(int direction) {
+  EnsureHeader();
+  const double radius = modal.k > 0.0 ? modal.k : modal.i;
+  int passes = 1;
+  CWordValue depth = modal.zWord;
+  if (modal.incremental) {
+    passes = modal.repeatCount < 1 ? 1 : modal.repeatCount;
+    depth.Set(passes * modal.zWord.value, 'A');
+  }
+  BeginRecord("TYPE\t\t%d\t\tCIRCLE PCKT\n", 6);
+  WriteCoordinate("XCENT\t\t", 0.0, "I");
+  WriteCoordinate("YCENT\t\t", 0.0, "I");
+  WriteCoordinate("ZRAPID\t\t", 0.0, "I");
+  WriteWord("ZEND\t\t", depth);
+  output.Printf("RADIUS\t\t%f\n", unitFactor * radius);
+  output.Printf("ARCDIR\t\t%d\n", direction);
+  output.Printf("PASSES\t\t%d\n", passes);
+  output.Printf("FINCUT\t\t%f\n", 0.0);
+  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("FINFEEDRATE\t%f\n", 0.0);
+  WriteAuxFields();
+  WriteFixtureField();
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  output.Printf("RAMPTYPE\t\t 2 \n");
+  positionPending = false;
+  EndRecord();
+}
+
+bool CHaasInput::FollowSubprogram() {
+  if (modal.stop == 3) return false;
+  if (modal.subprogramRequest == 1) {
+    repeatCounter = modal.repeatCount;
+    returnOffset = input->Tell();
+    insideCall = true;
+    skipMode = true;
+    std::string line;
+    for (;;) {
+      const LineRead read = input->ReadStreamLine(line);
+      if (read == LineRead::eEnd) return true;
+      if (read == LineRead::eBadByte) {
+        status = eConvertBadByte;
+        return false;
+      }
+      for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ConvertLine(line);
+      if (status != eConvertDone) return false;
+      if (modal.blockNumber == modal.subprogramTarget) break;
+    }
+    subprogramStart = input->Tell();
+    skipMode = false;
+  } else if (modal.subprogramRequest == 2) {
+    if (!insideCall) {
+      // Returning without a call would start the program again, without end.
+      EndWithNotice(kUncalledReturnNotice);
+      modal.subprogramRequest = 0;
+      return false;
+    }
+    if (repeatCounter > 1) {
+      input->Seek(subprogramStart);
+      skipMode = false;
+      --repeatCounter;
+    } else {
+      input->Seek(returnOffset);
+      insideCall = false;
+    }
+  }
+  modal.subprogramRequest = 0;
+  return true;
+}

@@ -1,0 +1,458 @@
+#include "tools/input/MillInput.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwoPi = 6.2831852;
+constexpr double kDegreesPerRadian = 57.295780490442965;
+constexpr double kRapidTolerance = 0.0005;
+
+bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
+
+}  // namespace
+
+CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& recordStyle)
+    : CGCodeConverter(request, ownSourceCode), style(recordStyle) {}
+
+void CMillInput::InterpretWord(char letter, double value) {
+  switch (letter) {
+    case 'F': modal.feed = value; break;
+    case 'G': InterpretGCode(WholePart(value)); break;
+    case 'I': modal.SetI(value); break;
+    case 'J': modal.SetJ(value); break;
+    case 'K': modal.SetK(value); break;
+    case 'L': modal.repeatCount = WholePart(value); break;
+    case 'M': InterpretMCode(WholePart(value)); break;
+    case 'N': modal.blockNumber = WholePart(value); break;
+    case 'P': modal.p = value; break;
+    case 'Q': modal.q = value; break;
+    case 'R': modal.SetRWord(value); break;
+    case 'S': modal.speed = value; break;
+    case 'T':
+      modal.tool = WholePart(value);
+      AddCurrentTool();
+      break;
+    case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
+    case 'Y': modal.SetAxisWord(GCodeAxis::eY, value); break;
+    case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
+    default: break;
+  }
+}
+
+bool CMillInput::ApplySharedGCode(int code) {
+  switch (code) {
+    case 0: case 1: case 2: case 3:
+      modal.SetCycle(0);
+      modal.motion = code + 1;
+      return true;
+    case 20: case 21: modal.metric = code - 20; return true;
+    case 40: modal.compensation = 0; return true;
+    case 41: modal.compensation = 2; return true;
+    case 42: modal.compensation = 1; return true;
+    case 54: case 55: case 56: case 57: case 58: case 59: modal.fixture = code - 53; return true;
+    case 73: case 83: modal.SetCycle(1); return true;
+    case 80: modal.SetCycle(0); return true;
+    case 81: modal.SetCycle(2); return true;
+    case 82: modal.SetCycle(3); return true;
+    case 84: modal.SetCycle(6); return true;
+    case 85: modal.SetCycle(4); return true;
+    case 89: modal.SetCycle(5); return true;
+    case 90: case 91: modal.incremental = code - 90; return true;
+    case 98: case 99: modal.returnPlane = code - 98; return true;
+    default: return false;
+  }
+}
+
+void CMillInput::InterpretMCode(int code) {
+  switch (code) {
+    case 0: modal.stop = 1; break;
+    case 2: case 30: modal.stop = 3; break;
+    case 7: modal.coolant = 2; break;
+    case 8: modal.coolant = 1; break;
+    case 9: modal.coolant = 3; break;
+    default: break;
+  }
+}
+
+void CMillInput::WriteHeader(std::string name) {
+  chainOpen = false;
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  if (!name.empty() && name.back() == ')') name.pop_back();
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tHEADER\n");
+  output.Printf("--------------------------\n");
+  output.Printf("BEGREC\t\t%d\n", nextRecord++);
+  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
+  metricOffset = output.Tell();
+  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
+  lastUnitMode = modal.metric;
+  output.Printf("IS_TOOLPATH\t%d\n", 1);
+  output.Printf("EVENT_GROUP\t%d\n", twoAxis ? 2 : 1);
+  commentsOffset = output.Tell();
+  output.Printf("USE_COMMENTS\t%d\n", 0);
+  auxOffset = output.Tell();
+  output.Printf("USE_AUX\t%d\n", 0);
+  dwellOffset = output.Tell();
+  output.Printf("USE_DWELL\t%d\n", 0);
+  fixtureOffset = output.Tell();
+  output.Printf("USE_FIXTURE\t0\n");
+  output.Printf("ENDREC\n");
+  output.Printf("ENDS\n");
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tEVENTS\n");
+}
+
+void CMillInput::EnsureHeader() {
+  if (headerWritten) return;
+  WriteHeader("");
+  headerWritten = true;
+}
+
+void CMillInput::WriteMark(const char* line, std::size_t offset) { output.Rewrite(offset, line); }
+
+void CMillInput::FinishOutput() {
+  // Without a header there is no flag line to set.
+  if (headerWritten) {
+    WriteMark(commentsUsed ? "USE_COMMENTS\t1\n" : "USE_COMMENTS\t0\n", commentsOffset);
+    WriteMark(auxUsed ? "USE_AUX\t1\n" : "USE_AUX\t0\n", auxOffset);
+    WriteMark(dwellUsed ? "USE_DWELL\t1\n" : "USE_DWELL\t0\n", dwellOffset);
+  }
+  chainOpen = false;
+  output.Printf("--------------------------\n");
+  output.Printf("ENDS\n");
+  if (headerWritten && modal.fixture >= 1 && modal.fixture <= 6) WriteMark("USE_FIXTURE\t1\n", fixtureOffset);
+}
+
+void CMillInput::EndOfBlock() {
+  if (!modal.changed) {
+    HandleStops();
+    return;
+  }
+  unitFactor = modal.metric ? 1.0 : 25.4;
+  if (modal.metric != lastUnitMode) {
+    if (headerWritten) WriteMark(modal.metric ? "METRIC_DISPLAY\t1\n" : "METRIC_DISPLAY\t0\n", metricOffset);
+    lastUnitMode = modal.metric;
+  }
+  if (TakesShift() && modal.shiftRequest == 1) modal.TakeShift();
+  if (modal.cannedCycle == 0) {
+    switch (modal.motion) {
+      case 1:
+        WritePosition();
+        modal.lastMotionRecord = 1;
+        modal.ApplyWords();
+        break;
+      case 2:
+        WriteMill();
+        modal.lastMotionRecord = 2;
+        break;
+      case 3:
+        WriteArcMove(false);
+        modal.lastMotionRecord = 3;
+        break;
+      case 4:
+        WriteArcMove(true);
+        modal.lastMotionRecord = 4;
+        break;
+      default:
+        break;
+    }
+  } else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
+    WriteCannedCycle(modal.cannedCycle);
+    modal.lastMotionRecord = 0;
+  }
+  HandleStops();
+  modal.ResetBlock();
+}
+
+void CMillInput::HandleStops() {
+  if (modal.stop == 1 || modal.stop == 3) {
+    if (modal.lastMotionRecord == 1) {
+      WritePosition();
+      modal.lastMotionRecord = 0;
+    }
+    if (modal.stop == 1) {
+      WritePause();
+      modal.stop = 0;
+    }
+  }
+  const GCodePoint c = modal.CurrentPosition();
+  if (modal.stop == 3 && modal.AuxPending() && (c.x != 0.0 || c.y != 0.0 || c.z != 0.0)) {
+    WritePosition();
+    modal.lastMotionRecord = 0;
+  }
+}
+
+void CMillInput::EndRecord(bool addsTool) {
+  if (style.writesComments) {
+    output.Printf("COMMENT\tN%d %s\n", modal.blockNumber, modal.comment.c_str());
+    modal.ClearComment();
+    commentsUsed = true;
+  }
+  output.Printf("ENDREC\n");
+  if (addsTool) AddCurrentTool();
+}
+
+bool CMillInput::WriteAuxFields() {
+  const int begin = modal.AuxBeginCode();
+  const int end = modal.AuxEndCode();
+  if (begin > 0) output.Printf("AUXBEG\t\t%d\n", begin);
+  if (end > 0) output.Printf("AUXEND\t\t%d\n", end);
+  if (begin <= 0 && end <= 0) return false;
+  auxUsed = true;
+  modal.ClearAuxRequest();
+  return true;
+}
+
+void CMillInput::WriteFixtureField() {
+  if (modal.fixture >= 1 && modal.fixture <= 6) output.Printf("FIXTURE\t\t%d\n", modal.fixture);
+}
+
+void CMillInput::WriteCoordinate(const char* name, double value, const char* mark) {
+  output.Printf("%s%f%s\n", name, value, mark);
+}
+
+void CMillInput::WritePosition() {
+  const GCodePoint target = modal.TargetOf();
+  const GCodePoint c = modal.CurrentPosition();
+  if (Near(c.x, target.x, kRapidTolerance) && Near(c.y, target.y, kRapidTolerance) &&
+      Near(c.z, target.z, kRapidTolerance))
+    return;
+  EnsureHeader();
+  positionEnd = target;
+  chainOpen = false;
+  positionPending = true;
+  positionOffset = output.Tell();
+  BeginRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  WriteWord("XEND\t\t", modal.xWord);
+  WriteWord("YEND\t\t", modal.yWord);
+  WriteWord("ZRAPID\t\t", modal.zWord);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  if (WriteAuxFields()) positionPending = false;
+  WriteFixtureField();
+  EndRecord();
+}
+
+void CMillInput::WritePause() {
+  EnsureHeader();
+  positionPending = false;
+  if (style.pauseClosesChain) chainOpen = false;
+  BeginRecord("TYPE\t\t%d\tPAUSE\n", 23);
+  EndRecord(false);
+}
+
+void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
+  const double t = Tolerance();
+  if (positionPending && Near(positionEnd.x, c.x, t) && Near(positionEnd.y, c.y, t) &&
+      (Near(positionEnd.z, c.z, t) || (!needsZ && twoAxis)))
+    output.TruncateTo(positionOffset);
+}
+
+bool CMillInput::WriteBeginFields(const GCodePoint& c) {
+  if (modal.lastMotionRecord == 1 || positionPending) {
+    WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
+    WriteCoordinate("YBEG\t\t", unitFactor * c.y, "A");
+    WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
+    WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+    const double t = Tolerance();
+    return Near(chainEndX, c.x, t) && Near(chainEndY, c.y, t);
+  }
+  WriteCoordinate("XBEG\t\t", 0.0, "I");
+  WriteCoordinate("YBEG\t\t", 0.0, "I");
+  WriteCoordinate("ZRAPID\t\t", 0.0, "I");
+  WriteCoordinate("ZBEG\t\t", 0.0, "I");
+  return true;
+}
+
+void CMillInput::RewriteChain(bool continues) {
+  if (twoAxis && chainOpen && continues) WriteMark("CONTINUE\t\t1\n", chainOffset);
+}
+
+void CMillInput::CloseChainRecord() {
+  if (!twoAxis) return;
+  const GCodePoint now = modal.CurrentPosition();
+  chainEndX = now.x;
+  chainEndY = now.y;
+  chainOffset = output.Tell();
+  chainOpen = true;
+  output.Printf("CONTINUE\t\t2\n");
+}
+
+void CMillInput::WriteMill() {
+  EnsureHeader();
+  const GCodePoint c = modal.CurrentPosition();
+  ReplacePendingPosition(c, false);
+  if (style.millInPlaceIsPosition) {
+    const GCodePoint target = modal.TargetOf();
+    const double t = Tolerance();
+    if (Near(target.x, c.x, t) && Near(target.y, c.y, t) && Near(target.z, c.z, t)) {
+      WritePosition();
+      modal.lastMotionRecord = 0;
+      positionPending = false;
+      modal.ApplyWords();
+      return;
+    }
+  }
+  BeginRecord("TYPE\t\t%d\t\tMILL\n", 4);
+  RewriteChain(WriteBeginFields(c));
+  WriteWord("XEND\t\t", modal.xWord);
+  WriteWord("YEND\t\t", modal.yWord);
+  WriteWord("ZEND\t\t", modal.zWord);
+  modal.ApplyWords();
+  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
+  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("CONRAD\t\t%f\n", 0.0);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  WriteAuxFields();
+  WriteFixtureField();
+  CloseChainRecord();
+  positionPending = false;
+  EndRecord();
+}
+
+void CMillInput::WriteArcMove(bool counterClockwise) {
+  EnsureHeader();
+  const GCodePoint c = modal.CurrentPosition();
+  const GCodePoint target = modal.TargetOf();
+  const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
+  if (style.helixOnZChange && target.z != c.z) {
+    WriteHelix(counterClockwise, centre);
+    return;
+  }
+  if (modal.SamePoint(c, target)) {
+    // A full circle becomes two half arcs.
+    const GCodePoint opposite = CGCodeModalState::OppositePoint(c.x, c.y, centre.x, centre.y, c.z);
+    modal.SetAbsoluteWord(GCodeAxis::eX, opposite.x);
+    modal.SetAbsoluteWord(GCodeAxis::eY, opposite.y);
+    modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.z);
+    WriteArc(counterClockwise, centre);
+    modal.SetAbsoluteWord(GCodeAxis::eX, target.x);
+    modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
+    modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
+  }
+  WriteArc(counterClockwise, centre);
+}
+
+void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
+  const GCodePoint c = modal.CurrentPosition();
+  ReplacePendingPosition(c, false);
+  BeginRecord("TYPE\t\t%d\t\tARC\n", 5);
+  const bool continues = WriteBeginFields(c);
+  WriteWord("XEND\t\t", modal.xWord);
+  WriteWord("YEND\t\t", modal.yWord);
+  WriteWord("ZEND\t\t", modal.zWord);
+  modal.ApplyWords();
+  RewriteChain(continues);
+  WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
+  WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
+  WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
+  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
+  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("CONRAD\t\t%f\n", 0.0);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  output.Printf("ARCDIR\t\t%d\n", counterClockwise ? 2 : 1);
+  WriteAuxFields();
+  WriteFixtureField();
+  CloseChainRecord();
+  positionPending = false;
+  EndRecord();
+}
+
+void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
+  const GCodePoint c = modal.CurrentPosition();
+  const GCodePoint target = modal.TargetOf();
+  ReplacePendingPosition(c, true);
+  BeginRecord("TYPE\t\t%d\t\tHELIX\n", 25);
+  output.Printf("RADIUS\t\t%f\n", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
+  const double startAngle = std::atan2(c.y - centre.y, c.x - centre.x);
+  double endAngle = std::atan2(target.y - centre.y, target.x - centre.x);
+  if (!counterClockwise && endAngle >= startAngle) endAngle -= kTwoPi;
+  if (counterClockwise && endAngle <= startAngle) endAngle += kTwoPi;
+  double turns = std::fabs(endAngle - startAngle) / kTwoPi;
+  while (turns > 1.0) turns -= 1.0;
+  output.Printf("NUMREV\t\t%f\n", turns);
+  output.Printf("ANGLE\t\t%f\n", startAngle * kDegreesPerRadian);
+  WriteCoordinate("ZRAPID\t\t", 0.0, "I");
+  WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+  WriteWord("ZEND\t\t", modal.zWord);
+  modal.ApplyWords();
+  WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
+  WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
+  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
+  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+  output.Printf("ARCDIR\t\t%d\n", counterClockwise ? 2 : 1);
+  WriteAuxFields();
+  WriteFixtureField();
+  positionPending = false;
+  EndRecord();
+}
+
+void CMillInput::WriteCannedCycle(int cycle) {
+  EnsureHeader();
+  const double rLevel = modal.RLevel();
+  const double depth = modal.CycleDepth();
+  int pecks = 1;
+  int drillOrBore = 1;
+  double dwell = 0.0;
+  double pitch = 0.0;
+  bool tapping = false;
+  switch (cycle) {
+    case 1: pecks = CyclePecks(rLevel, depth); break;
+    case 3:
+    case 5: dwell = modal.p * style.dwellScale; break;
+    case 4: drillOrBore = 2; break;
+    case 6:
+      tapping = true;
+      if (modal.speed != 0.0) pitch = modal.feed / modal.speed;
+      break;
+    default: break;
+  }
+  const GCodePoint c = modal.CurrentPosition();
+  ReplacePendingPosition(c, false);
+  if (tapping) BeginRecord("TYPE\t\t%d\tTAP\n", 24);
+  else if (twoAxis) BeginRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  else BeginRecord("TYPE\t\t%d\t\tDRILL\n", 2);
+  WriteCycleFields(tapping, rLevel, depth, pecks, drillOrBore, dwell, pitch);
+  positionPending = false;
+  chainOpen = false;
+  EndRecord();
+}
+
+void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int pecks, int drillOrBore,
+                                  double dwell, double pitch) {
+  const GCodePoint c = modal.CurrentPosition();
+  WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
+  if (modal.lastMotionRecord == 1) {
+    // The hole is where the rapid move went.
+    WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
+    WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
+  } else {
+    WriteWord("XEND\t\t", modal.xWord);
+    WriteWord("YEND\t\t", modal.yWord);
+    modal.ApplyWords();
+  }
+  if (!twoAxis) {
+    WriteCoordinate("ZEND\t\t", unitFactor * depth, "A");
+    if (tapping) {
+      output.Printf("PITCH\t\t%f\n", unitFactor * pitch);
+    } else {
+      output.Printf("PECKS\t\t%d\n", pecks);
+      output.Printf("DRILLORBORE\t%d\n", drillOrBore);
+      output.Printf("DWELL\t\t%f\n", dwell);
+      if (dwell > 0.0) dwellUsed = true;
+      output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+    }
+  }
+  WriteAuxFields();
+  WriteFixtureField();
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The mill converters' shared part: the block scanner of the CAM mill and FADAL dialects, the program
+// header and end, the end of a block, and the record writers with the rules by which a record replaces
+// the rapid move before it and by which the cuts of a two-axis mill are chained.
+
+#include <cstddef>
+#include <string>
+
+#include "tools/input/GCodeConverter.h"
+
+// Where the mill dialects write their records differently.
+struct MillRecordStyle {
+  bool writesComments = true;          // a COMMENT line in every record
+  double dwellScale = 0.001;           // P of G82 and G89 to seconds
+  bool helixOnZChange = true;          // an arc that changes Z is a HELIX record
+  bool pauseClosesChain = true;        // a PAUSE record ends the two-axis chain
+  bool millInPlaceIsPosition = false;  // a G1 that does not move writes a POSITION record
+};
+
+class CMillInput : public CGCodeConverter {
+ public:
+  CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& style);
+  void SetTwoAxisMode(unsigned char on) { twoAxis = on; }
+
+ protected:
+  void ConvertLine(const std::string& line) override { ScanBlock(line, "FGIJKLMNPQRSTXYZ"); }
+  void FinishOutput() override;
+
+  // The words of the mill dialects; G and M codes go to the dialect.
+  void InterpretWord(char letter, double value) override;
+  virtual void InterpretGCode(int code) = 0;
+  virtual void InterpretMCode(int code);
+  // The G codes the mill dialects share; false for any other.
+  bool ApplySharedGCode(int code);
+  void EndOfBlock() override;
+  virtual void HandleStops();
+  // The axis shift of G92 (FADAL only).
+  virtual bool TakesShift() const { return false; }
+
+  void WriteHeader(std::string name) override;
+  void EnsureHeader();
+  virtual void WritePosition();
+  void WritePause();
+  void WriteMill();
+  void WriteArcMove(bool counterClockwise);
+  void WriteArc(bool counterClockwise, const GCodePoint& centre);
+  void WriteHelix(bool counterClockwise, const GCodePoint& centre);
+  void WriteCannedCycle(int cycle);
+
+  // Record parts.
+  void EndRecord(bool addsTool = true);
+  // AUXBEG and AUXEND when requested; true when either was written.
+  bool WriteAuxFields();
+  void WriteFixtureField();
+  void WriteCoordinate(const char* name, double value, const char* mark);
+  void WriteWord(const char* name, const CWordValue& word) { WriteCoordinate(name, unitFactor * word.value, word.mark); }
+  // The four begin lines of a cut; whether it continues the two-axis chain.
+  bool WriteBeginFields(const GCodePoint& c);
+  void RewriteChain(bool continues);
+  void CloseChainRecord();
+  void ReplacePendingPosition(const GCodePoint& c, bool needsZ);
+  double Tolerance() const { return modal.metric ? 0.0127 : 0.0005; }
+  // The canned cycle's own lines after its type line.
+  void WriteCycleFields(bool tapping, double rLevel, double depth, int pecks, int drillOrBore, double dwell,
+                        double pitch);
+  void WriteMark(const char* line, std::size_t offset);
+
+  MillRecordStyle style;
+  unsigned char twoAxis = 0;
+  bool commentsUsed = false, auxUsed = false, dwellUsed = false;
+  std::size_t metricOffset = 0, commentsOffset = 0, auxOffset = 0, dwellOffset = 0, fixtureOffset = 0;
+  int lastUnitMode = 0;
+  bool positionPending = false;
+  std::size_t positionOffset = 0;
+  GCodePoint positionEnd;
+  bool chainOpen = false;
+  double chainEndX = 0.0, chainEndY = 0.0;
+  std::size_t chainOffset = 0;
+};

@@ -1,0 +1,13 @@
+#include <cstdio>
+#include <string>
+
+#include "platform/CommandLine.h"
+#include "tools/input/GCodeInput.h"
+
+// The request line comes as one text: "QENInput in.nc, 103, out.qen, 100, <window>, <two-axis flag>".
+int main() {
+  std::string error;
+  const int status = RunGCodeInput(GetCommandLine(), error);
+  if (!error.empty()) std::fprintf(stderr, "QENInput: %s\n", error.c_str());
+  return status;
+}

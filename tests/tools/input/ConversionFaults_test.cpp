@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/tools/input/ConverterRun.h"
+#include "tools/input/CamMillInput.h"
+#include "tools/input/HaasInput.h"
+
+namespace {
+
+using qen::test::ConverterMachine;
+using qen::test::Unix;
+
+// Every fault stops the conversion with its status, at its line, and leaves no program behind.
+TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    std::string input;
+    int status;
+    int unknownGCode;
+    int faultLine;
+  };
+  const Case cases[] = {
+      {"CAM mill refuses G92", 103, "G0 X1\nG92 X0 Y0\nG0 X2\n", 11, 92, 2},
+      {"FADAL refuses G15", 107, "%\nG15\n", 11, 15, 2},
+      {"CAM mill refuses G8", 103, "G8\n", 11, 8, 1},
+      {"CAM mill refuses G70", 103, "G70\n", 11, 70, 1},
+      {"a negative G code", 107, "G-1\n", 11, -1, 1},
+      {"HAAS refuses G8", 104, "O1\nG8\n", 11, 8, 2},
+      {"CAM lathe refuses G90", 602, "G90\n", 11, 90, 1},
+      {"a NUL byte in a CAM mill file", 103, std::string("G0 X1\nG1\0X2\n", 12), 14, -1, 2},
+      {"a 0xFF byte in a FADAL file", 107, "%\nG0 X1\n\xFF\n", 14, -1, 3},
+      {"a NUL byte in a HAAS file", 104, std::string("O1\n\0", 4), 14, -1, 2},
+      {"a 0xFF byte in a CAM lathe file", 602, "G0 X1 Z1\nG1\xFFZ0\n", 14, -1, 2},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.unknownGCode, c.unknownGCode) << c.name;
+    EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
+    EXPECT_FALSE(run.outputExists) << c.name;
+  }
+}
+
+TEST(ConversionFaults, GCodesTheCamMillDialectAcceptsWithoutEffect) {
+  for (const char* code : {"G7", "G22", "G23", "G94", "G4", "G49"}) {
+    ConverterMachine machine;
+    const auto run = machine.Run(std::string(code) + "\nG0 X1\n", 103);
+    EXPECT_EQ(run.status, 0) << code;
+  }
+  for (const char* code : {"G29", "G45", "G48", "G71"}) {
+    ConverterMachine machine;
+    EXPECT_EQ(machine.Run(std::string(code) + "\n", 103).status, 11) << code;
+  }
+}
+
+TEST(ConversionFaults, CodesAndFilesTheConverterRefuses) {
+  ConverterMachine machine;
+  std::filesystem::create_directories(machine.machine.QenFolder());
+  std::ofstream(machine.InputFile(), std::ios::binary) << "G0 X1\n";
+  struct Case {
+    const char* name;
+    int sourceCode;
+    int targetCode;
+    const char* input;
+    const char* output;
+    int status;
+  };
+  const Case cases[] = {
+      {"another dialect's source code", 104, 100, "C:\\QEN\\IN.NC", "C:\\QEN\\OUT.QEN", 1},
+      {"a target other than program text", 103, 101, "C:\\QEN\\IN.NC", "C:\\QEN\\OUT.QEN", 5},
+      {"no input file", 103, 100, "C:\\QEN\\MISSING.NC", "C:\\QEN\\OUT.QEN", 2},
+      {"no folder for the output", 103, 100, "C:\\QEN\\IN.NC", "C:\\NOWHERE\\OUT.QEN", 6},
+  };
+  for (const Case& c : cases) {
+    ConvertRequest request = machine.Request(c.sourceCode);
+    request.targetCode = c.targetCode;
+    request.inputPath = c.input;
+    request.outputPath = c.output;
+    CCamMillInput converter(request);
+    EXPECT_EQ(converter.RunConversion(nullptr), c.status) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(machine.OutputFile())) << c.name;
+  }
+}
+
+// A display whose operator presses the abort key at once.
+class AbortingDisplay : public ConversionDisplay {
+ public:
+  void ShowLine(int, const std::string&, int, int, const std::string&) override {}
+  void HoldError() override {}
+  bool AbortPressed() override { return true; }
+};
+
+TEST(ConversionFaults, AnAbortStopsAtOnceAndWritesNothing) {
+  ConverterMachine machine;
+  std::ofstream(machine.InputFile(), std::ios::binary) << "%\nG0 X1\nG1 X2\n";
+  CCamMillInput converter(machine.Request(103));
+  AbortingDisplay display;
+  EXPECT_EQ(converter.RunConversion(&display), 13);
+  EXPECT_FALSE(std::filesystem::exists(machine.OutputFile()));
+}
+
+TEST(ConversionFaults, AReturnWithoutACallEndsTheProgramThere) {
+  struct Case {
+    const char* name;
+    const char* input;
+    int mills;
+  };
+  const Case cases[] = {
+      {"M99 without any M97", "O1\nG1 X1 F10\nM99\nG1 X2\n", 1},
+      {"falling into the subprogram after its call returned",
+       "O1\nM97 P100 L1\nG1 X1 F10\nN100\nG1 X2\nM99\nG1 X3\n", 3},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, 104);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.notice, kUncalledReturnNotice) << c.name;
+    std::size_t mills = 0;
+    for (std::size_t at = run.output.find("MILL"); at != std::string::npos; at = run.output.find("MILL", at + 1))
+      ++mills;
+    EXPECT_EQ(mills, static_cast<std::size_t>(c.mills)) << c.name;
+  }
+}
+
+}  // namespace

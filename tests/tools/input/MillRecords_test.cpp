@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/input/ConverterRun.h"
+
+namespace {
+
+using qen::test::ConverterMachine;
+using qen::test::Unix;
+
+// The lines must appear in the program text in this order (others may stand between them).
+::testing::AssertionResult HasInOrder(const std::string& text, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = text.find(line, at);
+    if (found == std::string::npos)
+      return ::testing::AssertionFailure() << "missing after offset " << at << ": " << line << "\nin:\n" << text;
+    at = found + line.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Case {
+  const char* name;
+  int sourceCode;
+  int flag;
+  std::string input;
+  std::vector<std::string> expected;
+};
+
+TEST(MillRecords, RecordsOfTheDialects) {
+  const Case cases[] = {
+      {"two-axis chain of cuts", 103, 1, "G1 X1 Z-1 F10\nX2\n",
+       {"EVENT_GROUP\t2\n", "TYPE\t\t4\t\tMILL\n", "ZEND\t\t0.000000I\n", "CONTINUE\t\t1\n", "TYPE\t\t4\t\tMILL\n",
+        "CONTINUE\t\t2\nCOMMENT"}},
+      {"two-axis FADAL chain", 107, 1, "%\nG0 X1 Y1\nZ.1\nG1 Z-.1 F10.\nX2.\n",
+       {"EVENT_GROUP\t2\n", "ZEND\t\t-2.540000A\n", "CONTINUE\t\t1\n", "XEND\t\t50.800000A\n", "CONTINUE\t\t2\n"}},
+      {"two-axis G84 without a cycle moves", 103, 1, "G1 X1 F10\nG84 X2 Y1\n",
+       {"TYPE\t\t4\t\tMILL\n", "XEND\t\t50.800000A\nYEND\t\t25.400000A\n"}},
+      {"a two-axis drill is a position", 107, 1, "G81 X1 Y1 Z-.5 R.1\n",
+       {"TYPE\t\t1\tPOSITION\nZRAPID\t\t2.540000A\nXEND\t\t25.400000A\nYEND\t\t25.400000A\nTOOL"}},
+      {"incremental rapid", 107, 0, "G91 G0 X1\n", {"XEND\t\t25.400000I\n"}},
+      {"coolant keeps its position", 107, 0, "M8\nG0 X1\nG1 Z-1 F5\n",
+       {"TYPE\t\t1\tPOSITION\n", "AUXBEG\t\t1\n", "TYPE\t\t4\t\tMILL\n"}},
+      {"aux codes", 103, 0, "M8 M12\nG0 X1\nM9 M20\nG0 X2\n", {"AUXBEG\t\t13\n", "AUXEND\t\t123\n"}},
+      {"units change later", 107, 0, "%\nG0 X1\nG21\nG0 X2\n", {"METRIC_DISPLAY\t1\n", "XEND\t\t25.400000A\n", "XEND\t\t2.000000A\n"}},
+      {"fixture flag", 107, 0, "%\nG54 G0 X1\n", {"USE_FIXTURE\t1\n", "FIXTURE\t\t1\n"}},
+      {"deep-hole pecks held to 99", 107, 0, "G83 X1 Y1 Z-1 R.1 Q.001\n", {"PECKS\t\t99\n"}},
+      {"a full-turn helix", 107, 0, "G2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
+      {"CAM mill goes on after M30", 103, 0, "G0 X1\nM30\nG0 X2\n", {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
+      {"FADAL keeps the block with M30 and coordinates", 107, 0, "G0 X1 Y1 M30\nG0 X2\n",
+       {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
+      {"CAM mill converts its last line without a line end", 103, 0, "G0 X1\nG0 X2", {"XEND\t\t50.800000A\n"}},
+      {"comment rules", 107, 0, "%\n((NOTE) G0 X1\n(FIRST)(SECOND) G0 X2\nX(1) G0 Y1\n",
+       {"COMMENT\tN0 NOTE\n", "COMMENT\tN0 SECOND\n", "YEND\t\t25.400000A\nZRAPID", "COMMENT\tN0 \n"}},
+      {"a G word without a number skips its neighbour", 107, 0, "%\nGX1.0\nG0 Y1\n", {"XEND\t\t0.000000I\nYEND\t\t25.400000A\n"}},
+      {"HAAS name from a comment", 104, 0, "(OP 10 ROUGH)\nG1 X1 F5\n", {"NAME\t\tP 10 ROUGH.QEN\n"}},
+      {"HAAS pecks and pitch", 104, 0, "O1\nG83 X1 Y1 Z-.9 R.1 Q.25\nG80\nG84 X2 Y1 Z-.5 R.1 F20. S500\n",
+       {"PECKS\t\t4\n", "PITCH\t\t1.016000\n"}},
+      {"HAAS incremental circle pocket", 104, 0, "O1\nG91 G12 I.5 K1. Z-.25 L3\n",
+       {"ZEND\t\t-19.050000A\n", "RADIUS\t\t25.400000\n", "PASSES\t\t3\n"}},
+      {"HAAS one pause per M0", 104, 0, "O1\nG0 X1 Y1\nM0\nG1 Z-.1 F5\nG1 X2\n",
+       {"TYPE\t\t1\tPOSITION\n", "TYPE\t\t23\tPAUSE\n", "TYPE\t\t4\t\tMILL\n", "TYPE\t\t4\t\tMILL\n"}},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode, c.flag);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_TRUE(HasInOrder(Unix(run.output), c.expected)) << c.name;
+  }
+}
+
+TEST(MillRecords, ARecordWrittenOverALongerOneLeavesNothingOfIt) {
+  ConverterMachine machine;
+  const std::string note(250, 'N');
+  const auto run = machine.Run("%\nG0 X1 Y1 (" + note + ")\nG1 Z-1 F10\n", 107);
+  ASSERT_EQ(run.status, 0);
+  const std::string text = Unix(run.output);
+  EXPECT_EQ(text.find(note), std::string::npos);
+  EXPECT_EQ(text.find("POSITION"), std::string::npos);
+  const std::string tail = "COMMENT\tN0 \nENDREC\n--------------------------\nENDS\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(MillRecords, AProgramWithoutRecords) {
+  struct Empty {
+    int sourceCode;
+    const char* text;
+  };
+  for (const Empty& c : {Empty{103, "--------------------------\r\nENDS\r\n"}, Empty{107, "--------------------------\r\nENDS\r\n"},
+                         Empty{104, "--------------------------\r\nENDS\r\n"}, Empty{602, "USE_COMMENTS\t0\r\n"}}) {
+    ConverterMachine machine;
+    const auto run = machine.Run("", c.sourceCode);
+    EXPECT_EQ(run.status, 0) << c.sourceCode;
+    EXPECT_EQ(run.output, c.text) << c.sourceCode;
+  }
+}
+
+TEST(MillRecords, LatheRecords) {
+  const Case cases[] = {
+      {"a rapid to where the tool is writes nothing", 602, 0, "G0 X0 Z0\nG1 X1 F.01\n", {"TYPE\t\t4\t\tTURN\n"}},
+      {"a thread's shift-angle warning", 602, 0, "G0 X1.1 Z.2\nG92 X.95 Z-1. F.0625 Q30000\n",
+       {"COMMENT\tWARNING: shift angle=30.000000 degrees not supported\n", "MINOR_DIAMETER\t\t25.992360A\n"}},
+      {"a stop ends the thread", 602, 0, "G0 X1.1 Z.2\nG92 X.95 Z-1. F.0625\nM0\nX.93\n",
+       {"TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n", "CONTINUE\t\t2\n", "TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n"}},
+      {"a cycle line before the header", 602, 0, "G130 ZR.1 ZE-1. T1 SS300 S500 NP2\n",
+       {"NAME\t\t.QEN\n", "TYPE\t\t2\tDRILL\n", "ZRAPID\t\t2.540000\n", "SURFACE_SPEED\t\t91.440000\n", "PECKS\t\t2\n"}},
+      {"a whole tool number", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t202\n"}},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode, c.flag);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_TRUE(HasInOrder(Unix(run.output), c.expected)) << c.name;
+  }
+}
+
+}  // namespace

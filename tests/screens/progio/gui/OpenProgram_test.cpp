@@ -11,6 +11,7 @@
 #include "settings/CConfig.h"
 #include "tests/events/TestEvents.h"
 #include "tests/screens/progio/gui/Answerer.h"
+#include "tests/screens/progio/gui/OutsidePrograms.h"
 #include "tests/support/LoggedBoxTest.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,8 @@ TEST_F(OpenProgramTest, ReceivedFileIsOpenedFromItsTransferFile) {
 
 // Neither the launcher nor the DXF program is installed: a conversion reads no output.
 TEST_F(OpenProgramTest, ImportAnswersByTypeAndViewerSlot) {
+  qen::test::OwnInstallation installation;
+  installation.RemoveProgram("QENConvert");
   struct Case {
     const char* name;
     const char* type;

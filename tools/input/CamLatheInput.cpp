@@ -53,16 +53,7 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
     case 'G': InterpretGCode(WholePart(value)); break;
     case 'I': modal.SetI(value); break;
     case 'K': modal.SetK(value); break;
-    case 'M':
-      switch (WholePart(value)) {
-        case 0: modal.stop = 1; break;
-        case 2: case 30: modal.stop = 3; break;
-        case 7: modal.coolant = 2; break;
-        case 8: modal.coolant = 1; break;
-        case 9: modal.coolant = 3; break;
-        default: break;
-      }
-      break;
+    case 'M': ApplySharedMCode(WholePart(value)); break;
     case 'N': modal.blockNumber = WholePart(value); break;
     case 'P': modal.p = value; break;
     case 'Q': modal.q = value; break;
@@ -76,16 +67,9 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
 }
 
 void CCamLatheInput::InterpretGCode(int code) {
+  if (ApplySharedMotionCode(code)) return;
   switch (code) {
-    case 0: case 1: case 2: case 3:
-      modal.SetCycle(0);
-      modal.motion = code + 1;
-      return;
     case 4: case 17: case 28: case 43: case 61: case 64: return;
-    case 20: case 21: modal.metric = code - 20; return;
-    case 40: modal.compensation = 0; return;
-    case 41: modal.compensation = 2; return;
-    case 42: modal.compensation = 1; return;
     case 80: modal.SetCycle(0); return;
     case 83: modal.SetCycle(1); return;
     case 85: modal.SetCycle(4); return;
@@ -151,24 +135,12 @@ void CCamLatheInput::HandleStops() {
 }
 
 void CCamLatheInput::WriteHeader(std::string name) {
-  if (!name.empty() && name.back() == '\n') name.pop_back();
-  if (!name.empty() && name.back() == ')') name.pop_back();
-  output.Printf("--------------------------\n");
-  output.Printf("SECTION\t\tHEADER\n");
-  output.Printf("--------------------------\n");
-  output.Printf("BEGREC\t\t%d\n", nextRecord++);
-  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
-  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
-  output.Printf("IS_TOOLPATH\t%d\n", 0);
-  output.Printf("EVENT_GROUP\t%d\n", 3);
+  WriteHeaderStart(name, 0, 3);
   output.Printf("USE_AUX\t%d\n", 0);
   output.Printf("USE_FIXTURE\t0\n");
   commentsOffset = output.Tell();
   output.Printf("USE_COMMENTS\t0\n");
-  output.Printf("ENDREC\n");
-  output.Printf("ENDS\n");
-  output.Printf("--------------------------\n");
-  output.Printf("SECTION\t\tEVENTS\n");
+  WriteHeaderEnd();
 }
 
 void CCamLatheInput::EnsureHeader() {

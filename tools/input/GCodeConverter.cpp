@@ -135,3 +135,50 @@ int CGCodeConverter::CyclePecks(double rLevel, double depth) const {
   if (!(pecks >= 1.0)) return 1;
   return pecks > 99.0 ? 99 : static_cast<int>(pecks);
 }
+
+bool CGCodeConverter::ApplySharedMotionCode(int code) {
+  switch (code) {
+    case 0: case 1: case 2: case 3:
+      modal.SetCycle(0);
+      modal.motion = code + 1;
+      return true;
+    case 20: case 21: modal.metric = code - 20; return true;
+    case 40: modal.compensation = 0; return true;
+    case 41: modal.compensation = 2; return true;
+    case 42: modal.compensation = 1; return true;
+    default: return false;
+  }
+}
+
+bool CGCodeConverter::ApplySharedMCode(int code) {
+  switch (code) {
+    case 0: modal.stop = 1; return true;
+    case 2: case 30: modal.stop = 3; return true;
+    case 7: modal.coolant = 2; return true;
+    case 8: modal.coolant = 1; return true;
+    case 9: modal.coolant = 3; return true;
+    default: return false;
+  }
+}
+
+std::size_t CGCodeConverter::WriteHeaderStart(std::string name, int isToolpath, int eventGroup) {
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  if (!name.empty() && name.back() == ')') name.pop_back();
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tHEADER\n");
+  output.Printf("--------------------------\n");
+  output.Printf("BEGREC\t\t%d\n", nextRecord++);
+  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
+  const std::size_t metricOffset = output.Tell();
+  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
+  output.Printf("IS_TOOLPATH\t%d\n", isToolpath);
+  output.Printf("EVENT_GROUP\t%d\n", eventGroup);
+  return metricOffset;
+}
+
+void CGCodeConverter::WriteHeaderEnd() {
+  output.Printf("ENDREC\n");
+  output.Printf("ENDS\n");
+  output.Printf("--------------------------\n");
+  output.Printf("SECTION\t\tEVENTS\n");
+}

@@ -48,6 +48,15 @@ class CGCodeConverter {
   virtual void WriteHeader(std::string name) = 0;
   virtual void InterpretWord(char letter, double value) = 0;
   virtual void EndOfBlock() = 0;
+  // The G codes every dialect reads alike (motion 0-3, units 20/21, compensation 40-42) and the M codes
+  // of stops and coolant; false for any other.
+  bool ApplySharedMotionCode(int code);
+  bool ApplySharedMCode(int code);
+  // The header record up to its EVENT_GROUP line (the name loses a line feed, then a ")", at its end);
+  // the offset of its METRIC_DISPLAY line.
+  std::size_t WriteHeaderStart(std::string name, int isToolpath, int eventGroup);
+  // ENDREC, the end of the header section and the start of the events section.
+  void WriteHeaderEnd();
   // Pecks of a deep-hole cycle from the R level down to the depth in steps of Q, held to 1 ... 99.
   int CyclePecks(double rLevel, double depth) const;
 

@@ -54,7 +54,9 @@ std::unique_ptr<CGCodeConverter> MakeConverter(const ConvertRequest& request) {
   }
 }
 
-int RunGCodeInput(const std::string& commandLine, std::string& error) {
+namespace {
+
+int Convert(const std::string& commandLine, const InputTexts& texts, std::string& error) {
   const std::optional<ConvertRequest> request = ParseConvertRequest(commandLine);
   if (!request) {
     error = "the request does not hold six fields";
@@ -66,8 +68,6 @@ int RunGCodeInput(const std::string& commandLine, std::string& error) {
     return eConvertNoInput;
   }
   HWND requester = RequesterWindow(*request);
-  InputTexts texts;
-  texts.Load(requester != nullptr);
   int status = eConvertDone;
   if (requester && converter->Status() == eConvertDone) {
     ProgressScreen screen(requester, texts, converter->TitleTextId());
@@ -75,8 +75,18 @@ int RunGCodeInput(const std::string& commandLine, std::string& error) {
   } else {
     status = converter->RunConversion(nullptr);
   }
-  texts.SaveSetting();
   error = Explained(status, *converter);
   if (status == eConvertDone && !converter->Notice().empty()) error = converter->Notice();
+  return status;
+}
+
+}  // namespace
+
+int RunGCodeInput(const std::string& commandLine, std::string& error) {
+  // The language setting is read before anything else and written back at the end, whatever happened.
+  InputTexts texts;
+  texts.Load(IsDisplayAvailable());
+  const int status = Convert(commandLine, texts, error);
+  texts.SaveSetting();
   return status;
 }

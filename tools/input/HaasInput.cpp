@@ -14,6 +14,7 @@ MillRecordStyle HaasStyle() {
   style.helixOnZChange = false;
   style.pauseClosesChain = false;
   style.millInPlaceIsPosition = true;
+  style.rapidWritesPosition = false;
   return style;
 }
 
@@ -74,7 +75,7 @@ void CHaasInput::InterpretMCode(int code) {
     case 20: modal.aux3 = 2; break;
     case 97: modal.subprogramRequest = 1; break;
     case 99: modal.subprogramRequest = 2; break;
-    default: CMillInput::InterpretMCode(code);
+    default: ApplySharedMCode(code);
   }
 }
 
@@ -85,28 +86,8 @@ void CHaasInput::EndOfBlock() {
   }
   unitFactor = modal.metric ? 1.0 : 25.4;
   if (modal.shiftRequest == 1) modal.TakeShift();
-  if (modal.cannedCycle == 0) {
-    switch (modal.motion) {
-      case 1:
-        modal.lastMotionRecord = 1;
-        modal.ApplyWords();
-        break;
-      case 2:
-        WriteMill();
-        modal.lastMotionRecord = 2;
-        break;
-      case 3:
-        WriteArcMove(false);
-        modal.lastMotionRecord = 3;
-        break;
-      case 4:
-        WriteArcMove(true);
-        modal.lastMotionRecord = 4;
-        break;
-      default:
-        break;
-    }
-  } else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
+  if (modal.cannedCycle == 0) WriteMotion();
+  else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
     if (modal.boltHoleRequest == 0) WriteCannedCycle(modal.cannedCycle);
     else WriteBoltHole(modal.cannedCycle);
     modal.lastMotionRecord = 0;
@@ -141,23 +122,11 @@ void CHaasInput::HandleStops() {
 
 void CHaasInput::WriteHeader(std::string name) {
   chainOpen = false;
-  if (!name.empty() && name.back() == '\n') name.pop_back();
-  if (!name.empty() && name.back() == ')') name.pop_back();
-  output.Printf("--------------------------\n");
-  output.Printf("SECTION\t\tHEADER\n");
-  output.Printf("--------------------------\n");
-  output.Printf("BEGREC\t\t%d\n", nextRecord++);
-  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
-  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
-  output.Printf("IS_TOOLPATH\t%d\n", 1);
-  output.Printf("EVENT_GROUP\t%d\n", twoAxis ? 2 : 1);
+  WriteHeaderStart(name, 1, twoAxis ? 2 : 1);
   output.Printf("USE_AUX\t%d\n", 1);
   fixtureOffset = output.Tell();
   output.Printf("USE_FIXTURE\t0\n");
-  output.Printf("ENDREC\n");
-  output.Printf("ENDS\n");
-  output.Printf("--------------------------\n");
-  output.Printf("SECTION\t\tEVENTS\n");
+  WriteHeaderEnd();
 }
 
 void CHaasInput::FinishOutput() {

@@ -41,15 +41,8 @@ void CMillInput::InterpretWord(char letter, double value) {
 }
 
 bool CMillInput::ApplySharedGCode(int code) {
+  if (ApplySharedMotionCode(code)) return true;
   switch (code) {
-    case 0: case 1: case 2: case 3:
-      modal.SetCycle(0);
-      modal.motion = code + 1;
-      return true;
-    case 20: case 21: modal.metric = code - 20; return true;
-    case 40: modal.compensation = 0; return true;
-    case 41: modal.compensation = 2; return true;
-    case 42: modal.compensation = 1; return true;
     case 54: case 55: case 56: case 57: case 58: case 59: modal.fixture = code - 53; return true;
     case 73: case 83: modal.SetCycle(1); return true;
     case 80: modal.SetCycle(0); return true;
@@ -64,31 +57,12 @@ bool CMillInput::ApplySharedGCode(int code) {
   }
 }
 
-void CMillInput::InterpretMCode(int code) {
-  switch (code) {
-    case 0: modal.stop = 1; break;
-    case 2: case 30: modal.stop = 3; break;
-    case 7: modal.coolant = 2; break;
-    case 8: modal.coolant = 1; break;
-    case 9: modal.coolant = 3; break;
-    default: break;
-  }
-}
+void CMillInput::InterpretMCode(int code) { ApplySharedMCode(code); }
 
 void CMillInput::WriteHeader(std::string name) {
   chainOpen = false;
-  if (!name.empty() && name.back() == '\n') name.pop_back();
-  if (!name.empty() && name.back() == ')') name.pop_back();
-  output.Printf("--------------------------\n");
-  output.Printf("SECTION\t\tHEADER\n");
-  output.Printf("--------------------------\n");
-  output.Printf("BEGREC\t\t%d\n", nextRecord++);
-  output.Printf("NAME\t\t%s.QEN\n", name.c_str());
-  metricOffset = output.Tell();
-  output.Printf("METRIC_DISPLAY\t%d\n", modal.metric ? 1 : 0);
+  metricOffset = WriteHeaderStart(name, 1, twoAxis ? 2 : 1);
   lastUnitMode = modal.metric;
-  output.Printf("IS_TOOLPATH\t%d\n", 1);
-  output.Printf("EVENT_GROUP\t%d\n", twoAxis ? 2 : 1);
   commentsOffset = output.Tell();
   output.Printf("USE_COMMENTS\t%d\n", 0);
   auxOffset = output.Tell();
@@ -97,10 +71,7 @@ void CMillInput::WriteHeader(std::string name) {
   output.Printf("USE_DWELL\t%d\n", 0);
   fixtureOffset = output.Tell();
   output.Printf("USE_FIXTURE\t0\n");
-  output.Printf("ENDREC\n");
-  output.Printf("ENDS\n");
-  output.Printf("--------------------------\n");
-  output.Printf("SECTION\t\tEVENTS\n");
+  WriteHeaderEnd();
 }
 
 void CMillInput::EnsureHeader() {
@@ -135,34 +106,37 @@ void CMillInput::EndOfBlock() {
     lastUnitMode = modal.metric;
   }
   if (TakesShift() && modal.shiftRequest == 1) modal.TakeShift();
-  if (modal.cannedCycle == 0) {
-    switch (modal.motion) {
-      case 1:
-        WritePosition();
-        modal.lastMotionRecord = 1;
-        modal.ApplyWords();
-        break;
-      case 2:
-        WriteMill();
-        modal.lastMotionRecord = 2;
-        break;
-      case 3:
-        WriteArcMove(false);
-        modal.lastMotionRecord = 3;
-        break;
-      case 4:
-        WriteArcMove(true);
-        modal.lastMotionRecord = 4;
-        break;
-      default:
-        break;
-    }
-  } else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
+  if (modal.cannedCycle == 0) WriteMotion();
+  else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
     WriteCannedCycle(modal.cannedCycle);
     modal.lastMotionRecord = 0;
   }
   HandleStops();
   modal.ResetBlock();
+}
+
+void CMillInput::WriteMotion() {
+  switch (modal.motion) {
+    case 1:
+      if (style.rapidWritesPosition) WritePosition();
+      modal.lastMotionRecord = 1;
+      modal.ApplyWords();
+      break;
+    case 2:
+      WriteMill();
+      modal.lastMotionRecord = 2;
+      break;
+    case 3:
+      WriteArcMove(false);
+      modal.lastMotionRecord = 3;
+      break;
+    case 4:
+      WriteArcMove(true);
+      modal.lastMotionRecord = 4;
+      break;
+    default:
+      break;
+  }
 }
 
 void CMillInput::HandleStops() {
@@ -279,6 +253,15 @@ void CMillInput::CloseChainRecord() {
   output.Printf("CONTINUE\t\t2\n");
 }
 
+void CMillInput::WriteCutFields(bool withCornerRadius) {
+  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
+  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
+  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+  if (withCornerRadius) output.Printf("CONRAD\t\t%f\n", 0.0);
+  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("RPM\t\t%f\n", modal.speed);
+}
+
 void CMillInput::WriteMill() {
   EnsureHeader();
   const GCodePoint c = modal.CurrentPosition();
@@ -300,12 +283,7 @@ void CMillInput::WriteMill() {
   WriteWord("YEND\t\t", modal.yWord);
   WriteWord("ZEND\t\t", modal.zWord);
   modal.ApplyWords();
-  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
-  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("CONRAD\t\t%f\n", 0.0);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
-  output.Printf("RPM\t\t%f\n", modal.speed);
+  WriteCutFields(true);
   WriteAuxFields();
   WriteFixtureField();
   CloseChainRecord();
@@ -349,12 +327,7 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
   WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
   WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
-  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
-  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("CONRAD\t\t%f\n", 0.0);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
-  output.Printf("RPM\t\t%f\n", modal.speed);
+  WriteCutFields(true);
   output.Printf("ARCDIR\t\t%d\n", counterClockwise ? 2 : 1);
   WriteAuxFields();
   WriteFixtureField();
@@ -383,11 +356,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   modal.ApplyWords();
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
   WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
-  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
-  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
-  output.Printf("RPM\t\t%f\n", modal.speed);
+  WriteCutFields(false);
   output.Printf("ARCDIR\t\t%d\n", counterClockwise ? 2 : 1);
   WriteAuxFields();
   WriteFixtureField();

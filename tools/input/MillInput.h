@@ -15,6 +15,7 @@ struct MillRecordStyle {
   bool helixOnZChange = true;          // an arc that changes Z is a HELIX record
   bool pauseClosesChain = true;        // a PAUSE record ends the two-axis chain
   bool millInPlaceIsPosition = false;  // a G1 that does not move writes a POSITION record
+  bool rapidWritesPosition = true;     // a G0 writes a POSITION record (else it only moves the tool)
 };
 
 class CMillInput : public CGCodeConverter {
@@ -39,6 +40,8 @@ class CMillInput : public CGCodeConverter {
 
   void WriteHeader(std::string name) override;
   void EnsureHeader();
+  // The record of the block's motion mode when no canned cycle is in force.
+  void WriteMotion();
   virtual void WritePosition();
   void WritePause();
   void WriteMill();
@@ -48,6 +51,8 @@ class CMillInput : public CGCodeConverter {
   void WriteCannedCycle(int cycle);
 
   // Record parts.
+  // TOOL_OFFSET, FEEDRATE, ZFEEDRATE, CONRAD (when asked), TOOL and RPM of a cut.
+  void WriteCutFields(bool withCornerRadius);
   void EndRecord(bool addsTool = true);
   // AUXBEG and AUXEND when requested; true when either was written.
   bool WriteAuxFields();

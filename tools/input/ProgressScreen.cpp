@@ -96,8 +96,10 @@ void ProgressScreen::ShowLine(int lineNumber, const std::string& line, int statu
 }
 
 void ProgressScreen::HoldError() {
-  InvalidateRect(requester, &area, FALSE);
+  // The requester repaints only after the hold: on X a repaint request clears the area at once, which
+  // would take the message away before it was read.
   Sleep(errorHold);
+  InvalidateRect(requester, &area, FALSE);
 }
 
 bool ProgressScreen::AbortPressed() {

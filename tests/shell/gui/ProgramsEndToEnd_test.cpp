@@ -19,6 +19,9 @@
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/basic/TapEvent.h"
+#include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheTurnEvent.h"
+#include "events/lathe/ThreadEvents.h"
 #include "events/pockets/BoltHoleEvent.h"
 #include "events/pockets/BoreEvent.h"
 #include "events/pockets/CircleEvents.h"
@@ -332,6 +335,61 @@ TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
   EXPECT_EQ(record.toolChanges.back(), 3) << "the boring bar came in for the bore";
   EXPECT_TRUE(record.Reached(1, {0, -20, 0})) << "the drill reached its bottom" << ": " << record.Ends(1);
   EXPECT_TRUE(record.Reached(2, {9.346, 2, 0})) << "the bore ends stepped off its wall" << ": " << record.Ends(2);
+}
+
+// ---- The lathe's turning with the tool nose on the part's outside, a thread and a groove.
+
+TEST_F(ProgramsEndToEnd, LatheTurningThreadAndGrooveRunToTheEnd) {
+  StartControl(LatheModel);
+  SetTool(1, 0.8, 1);
+  SetTool(7, 0.0, 7);
+  SetTool(10, 0.4, 10);
+  GetSysStat().GetToolTable().GetTool(10).SetWidth(3.0);
+  // Face to diameter 20, turn to Z -40, shoulder up to diameter 36; the nose on the left (G41).
+  const double points[4][2] = {{0, 0}, {20, 0}, {20, -40}, {36, -40}};
+  for (int i = 0; i < 3; ++i) {
+    auto* turn = New<CLatheTurnEvent>(4);
+    ASSERT_NE(turn, nullptr);
+    Put(turn->START.X, points[i][0]);
+    Put(turn->START.Y, points[i][1]);
+    Put(turn->END.X, points[i + 1][0]);
+    Put(turn->END.Y, points[i + 1][1]);
+    Put(turn->TOOL_OFFSET, 2);
+    Put(turn->TOOL, 1);
+    Put(turn->FEEDRATE, 150);
+    Append(turn);
+  }
+  auto* thread = New<CLatheThreadEvent>(30);
+  ASSERT_NE(thread, nullptr);
+  Put(thread->BeginX(), 20);
+  Put(thread->BeginZ(), 2);
+  Put(thread->XEND, 20);
+  Put(thread->END_Z, -20);
+  Put(thread->PITCH, 1.5);
+  Put(thread->SIDE, 2);
+  Put(thread->PASSES, 4);
+  Put(thread->TOOL, 7);
+  Append(thread);
+  auto* groove = New<CGrooveEvent>(33);
+  ASSERT_NE(groove, nullptr);
+  Put(groove->XBEG, 20);
+  Put(groove->XEND, 16);
+  Put(groove->Z1, -30);
+  Put(groove->Z2, -30);
+  Put(groove->Z3, -25);
+  Put(groove->Z4, -25);
+  Put(groove->FINCUT, 0.2);
+  Put(groove->FEED, 40);
+  Put(groove->FINFEED, 25);
+  Put(groove->TOOL, 10);
+  Append(groove);
+
+  RunRecord record;
+  OpenDrawAndRun("SHAFT.QEN", record);
+  EXPECT_EQ(record.toolChanges.back(), 10) << "the grooving tool came in last";
+  // The board's X is the radius. The nose stays 0.4 off the diameter and meets the shoulder 0.4 off it.
+  EXPECT_TRUE(record.Reached(2, {10.4, -39.6, 0})) << record.Ends(2);
+  EXPECT_TRUE(record.Reached(5, {10.708, -27.8, 0})) << "the groove's finish pass leaves it" << ": " << record.Ends(5);
 }
 
 // ---- Pockets, profiles and islands, and a restart at an island that cuts its finish lap only.

@@ -57,6 +57,26 @@ std::string SpeedAndFeedWords(const CSpeedField& speed, const CFeedField& feed) 
   return words;
 }
 
+void ReadCorner(CLengthField& corner, const char* radiusKey, const char* chamferKey, int radiusPrompt,
+                int chamferPrompt) {
+  corner.ReadDoubleAndConsume(Key(radiusKey));
+  if (corner.IsEntered()) {
+    corner.SetPromptTextId(radiusPrompt);
+    corner.SetMode(2);
+  } else {
+    corner.ReadDouble(Key(chamferKey));
+    corner.SetMode(1);
+    corner.SetPromptTextId(chamferPrompt);
+  }
+}
+
+std::string CornerWord(const CLengthField& corner) {
+  const bool metric = IsMetric();
+  const bool radius = corner.GetUnitKind() == 2;
+  return Format(radius ? (metric ? " CR%0.2f" : " CR%0.4f") : (metric ? " CF%0.2f" : " CF%0.4f"),
+                Length(corner.GetValueInUse()));
+}
+
 bool FollowPrompts(CSpeedField& speed, CFeedField& feed) {
   bool changed = speed.IsPromptStale();
   // Reading the prompt makes it the one shown.

@@ -5,6 +5,7 @@
 #include <string>
 
 class CFeedField;
+class CLengthField;
 class CProgramStream;
 class CSpeedField;
 
@@ -43,6 +44,11 @@ void WriteSpeed(CProgramStream& stream, const CSpeedField& speed, const SpeedKey
 void WriteFeed(CProgramStream& stream, const CFeedField& feed, const FeedKeys& keys = FeedKeys());
 // The block line's speed word (with spindle control) and feed word (" RV%0.4f" or " F%0.1f").
 std::string SpeedAndFeedWords(const CSpeedField& speed, const CFeedField& feed);
+// A corner read back: the radius key (kind 2) wins over the chamfer key (kind 1), each with its prompt.
+void ReadCorner(CLengthField& corner, const char* radiusKey, const char* chamferKey, int radiusPrompt,
+                int chamferPrompt);
+// The block line's corner word: " CR" for a radius (kind 2), else " CF".
+std::string CornerWord(const CLengthField& corner);
 // After an edit: the feed prompt follows its kind (767 per revolution, 768 per minute) and both
 // fields' second texts the display unit. True when a prompt changed.
 bool FollowPrompts(CSpeedField& speed, CFeedField& feed);

@@ -240,21 +240,6 @@ bool CGrooveEvent::RunEventDialog() { return RunFinishChoiceDialog(*this); }
 
 // ---- Record.
 
-namespace {
-// A corner read back: the radius key wins over the chamfer key.
-void ReadCorner(CLengthField& corner, const char* radiusKey, const char* chamferKey, int radiusPrompt,
-                int chamferPrompt) {
-  corner.ReadDoubleAndConsume(Key(radiusKey));
-  if (corner.IsEntered()) {
-    corner.SetPromptTextId(radiusPrompt);
-    corner.SetMode(CGrooveEvent::kCornerRadius);
-  } else {
-    corner.ReadDouble(Key(chamferKey));
-    corner.SetMode(1);
-    corner.SetPromptTextId(chamferPrompt);
-  }
-}
-}  // namespace
 
 void CGrooveEvent::SerializeFields(CProgramStream& stream) {
   if (stream.IsLoading()) {
@@ -265,8 +250,8 @@ void CGrooveEvent::SerializeFields(CProgramStream& stream) {
     Z2.ReadCoord(Key("Z2"));
     Z3.ReadCoord(Key("Z3"));
     Z4.ReadCoord(Key("Z4"));
-    ReadCorner(CORNER_TOP, "CONRAD", "CHAMFER", kTopRadiusPrompt, kTopChamferPrompt);
-    ReadCorner(CORNER_BOTTOM, "CONRAD_BOTTOM", "CHAMFER_BOTTOM", kBottomRadiusPrompt, kBottomChamferPrompt);
+    latheunits::ReadCorner(CORNER_TOP, "CONRAD", "CHAMFER", kTopRadiusPrompt, kTopChamferPrompt);
+    latheunits::ReadCorner(CORNER_BOTTOM, "CONRAD_BOTTOM", "CHAMFER_BOTTOM", kBottomRadiusPrompt, kBottomChamferPrompt);
     latheunits::ReadSpeed(RPM);
     latheunits::ReadFeed(FEED);
     FINCUT.ReadDouble(Key("FINCUT"));

@@ -155,15 +155,7 @@ void CLatheTurnEvent::SerializeFields(CProgramStream& stream) {
     START.Y.ReadCoord(Key("ZBEG"));
     END.X.ReadCoord(Key("XEND"));
     END.Y.ReadCoord(Key("ZEND"));
-    SECOND.ReadDoubleAndConsume(Key("CONRAD"));
-    if (SECOND.IsEntered()) {
-      SECOND.SetPromptTextId(kRadiusPrompt);
-      SECOND.SetMode(kCornerRadius);
-    } else {
-      SECOND.ReadDouble(Key("CHAMFER"));
-      SECOND.SetMode(kChamfer);
-      SECOND.SetPromptTextId(kChamferPrompt);
-    }
+    latheunits::ReadCorner(SECOND, "CONRAD", "CHAMFER", kRadiusPrompt, kChamferPrompt);
     TOOL_OFFSET.ReadInt(Key("TOOL_OFFSET"));
     TOOL.ReadInt(Key("TOOL"));
     latheunits::ReadSpeed(RPM);
@@ -182,7 +174,7 @@ void CLatheTurnEvent::SerializeFields(CProgramStream& stream) {
                               v(START.X), Mark(START.X), v(START.Y), Mark(START.Y), v(END.X), Mark(END.X), v(END.Y),
                               Mark(END.Y), TOOL_OFFSET.GetInt(), TOOL.GetInt());
     line += latheunits::SpeedAndFeedWords(RPM, FEEDRATE);
-    line += Format(radius ? (metric ? " CR%0.2f" : " CR%0.4f") : (metric ? " CF%0.2f" : " CF%0.4f"), v(SECOND));
+    line += latheunits::CornerWord(SECOND);
     line += LatheAuxTail(*this);
     WriteBlockLine(stream, line);
     return;

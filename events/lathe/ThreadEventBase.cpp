@@ -24,7 +24,8 @@ void CThreadEventBase::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointX.SetFromField(XCENT);
   snapshot.pointY.SetFromField(YCENT);
   snapshot.pointZ.SetFromField(ZBEG);
-  PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE});
+  PutCuttingState(snapshot,
+                  {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE});
   snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.finishFeedRate.SetFromField(FINFEEDRATE);
 }
@@ -49,7 +50,8 @@ void CThreadEventBase::TakeOverState(CModalSnapshot& snapshot) {
 }
 
 void CThreadEventBase::GetFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE});
+  PutCuttingRoles(table, *this,
+                  {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE});
   table.slots[2] = &FINRPM;
   table.slots[4] = &FINFEEDRATE;
   table.slots[6] = &ZRAPID;

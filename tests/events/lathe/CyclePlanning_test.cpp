@@ -20,7 +20,8 @@ EventList Polyline(std::initializer_list<std::pair<double, double>> points) {
   EventList contour;
   const std::vector<std::pair<double, double>> p(points);
   for (size_t i = 0; i + 1 < p.size(); ++i)
-    AppendElement(contour, CGeoLine(CGeoPoint(p[i].first, p[i].second, 0), CGeoPoint(p[i + 1].first, p[i + 1].second, 0)));
+    AppendElement(contour, CGeoLine(CGeoPoint(p[i].first, p[i].second, 0),
+                                    CGeoPoint(p[i + 1].first, p[i + 1].second, 0)));
   return contour;
 }
 
@@ -84,7 +85,8 @@ TEST(CyclePlanning, PassCountAndDepthFromTheMaterial) {
     double extent, passDepth;
     int count;
   } counts[] = {{5, 1, 4}, {5, 2, 2}, {5.001, 1, 5}, {0.5, 1, 0}, {5, 0, 0}};
-  for (const Case& c : counts) EXPECT_EQ(ComputePassCount(c.extent, c.passDepth), c.count) << c.extent << " by " << c.passDepth;
+  for (const Case& c : counts)
+    EXPECT_EQ(ComputePassCount(c.extent, c.passDepth), c.count) << c.extent << " by " << c.passDepth;
   EXPECT_DOUBLE_EQ(ComputePassDepth(5, 4), 1.25);
   EXPECT_DOUBLE_EQ(ComputePassDepth(5, 0), 0.0);
 }
@@ -148,7 +150,8 @@ TEST(CyclePlanning, APassTableSortsAlongThePassAndHoldsAHundredPoints) {
   table.Reset(false, false, false, 0);
   for (double z : {-5.0, -1.0, -3.0}) table.AddPoint(PassPoint{10, z, 0, false, false});
   EXPECT_NEAR(table.points[0].z, -1.0, 1e-12);
-  for (int i = 3; i < CyclePassTable::kCapacity; ++i) EXPECT_TRUE(table.AddPoint(PassPoint{10, -10.0 - i, 0, false, false}));
+  for (int i = 3; i < CyclePassTable::kCapacity; ++i)
+    EXPECT_TRUE(table.AddPoint(PassPoint{10, -10.0 - i, 0, false, false}));
   EXPECT_FALSE(table.AddPoint(PassPoint{10, -500, 0, false, false}));
   EXPECT_EQ(table.OpenCount(), CyclePassTable::kCapacity);
 }

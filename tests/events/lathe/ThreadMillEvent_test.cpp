@@ -46,7 +46,8 @@ protected:
     std::vector<double> radii;
     std::istringstream in(gcode);
     for (std::string line; std::getline(in, line);)
-      if (line.rfind("G6 ", 0) == 0 || line.rfind("G7 ", 0) == 0) radii.push_back(std::hypot(Word(line, "I"), Word(line, "J")));
+      if (line.rfind("G6 ", 0) == 0 || line.rfind("G7 ", 0) == 0)
+        radii.push_back(std::hypot(Word(line, "I"), Word(line, "J")));
     return radii;
   }
 };

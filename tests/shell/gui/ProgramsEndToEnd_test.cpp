@@ -389,7 +389,15 @@ TEST_F(ProgramsEndToEnd, LatheTurningThreadAndGrooveRunToTheEnd) {
   EXPECT_EQ(record.toolChanges.back(), 10) << "the grooving tool came in last";
   // The board's X is the radius. The nose stays 0.4 off the diameter and meets the shoulder 0.4 off it.
   EXPECT_TRUE(record.Reached(2, {10.4, -39.6, 0})) << record.Ends(2);
-  EXPECT_TRUE(record.Reached(5, {10.708, -27.8, 0})) << "the groove's finish pass leaves it" << ": " << record.Ends(5);
+  // The groove's finish pass runs along its bottom 0.2 off diameter 16, over the bottom's 4.6 less the
+  // tool's 2.6 between its nose centres (measured along Z, whatever the tool's Z offset).
+  double lowest = 1e9, highest = -1e9;
+  for (const EmulatedMove& m : record.MovesOf(5)) {
+    if (std::fabs(m.x - 8.2) > 0.01) continue;
+    lowest = std::min(lowest, m.y);
+    highest = std::max(highest, m.y);
+  }
+  EXPECT_NEAR(highest - lowest, 2.0, 0.01) << "the groove's bottom was finished: " << record.Ends(5);
 }
 
 // ---- Pockets, profiles and islands, and a restart at an island that cuts its finish lap only.

@@ -204,6 +204,8 @@ class CSlave : public CSlaveInterface {
   int InstantStop();
   int JogInstantStop();
   int JogStart(int dx, int dy, int dz);
+  // Jogs one axis toward target (board coordinates, mm); JogStart jogs toward the full travel.
+  int JogTo(int axis, double target);
   int SetMAbortFromServo(int code);
   int SetCoolantModePump();
   int SetCoolantModeMister() override;

@@ -124,17 +124,22 @@ int CSlave::JogInstantStop() {
 }
 
 int CSlave::JogStart(int dx, int dy, int dz) {
+  const int directions[3] = {dx, dy, dz};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (directions[axis] != 0) return JogTo(axis, directions[axis] * 20000.0);
+  }
+  return JogTo(-1, 0.0);
+}
+
+int CSlave::JogTo(int axis, double target) {
   WaitOnProceed();
   double point[3];
   GetPosition(point[0], point[1], point[2]);
   Block->StopContinue = 1;
-  const int directions[3] = {dx, dy, dz};
   int mask = 0;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (directions[axis] == 0) continue;
+  if (axis >= 0 && axis < 3) {
     mask = 1 << axis;
-    point[axis] = directions[axis] * 20000.0;
-    break;
+    point[axis] = target;
   }
   ServoGo();
   const int result = MoveLinear(1, point[0], point[1], point[2], mask);

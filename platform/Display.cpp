@@ -40,7 +40,10 @@ void StopReader() {
   if (readerStopped && reader && reader->joinable()) reader->join();
 }
 
+std::atomic<void (*)()> displayLostHandler{nullptr};
+
 int ConnectionLost(Display* display) {
+  if (void (*handler)() = displayLostHandler.exchange(nullptr)) handler();
   std::fprintf(stderr, "The connection to the X display %s was lost (%s).\n", DisplayString(display), std::strerror(errno));
   _exit(1);
 }
@@ -408,3 +411,5 @@ BOOL MessageBeep(UINT) {
   XFlush(state.display);
   return TRUE;
 }
+
+void SetDisplayLostHandler(void (*handler)()) { displayLostHandler.store(handler); }

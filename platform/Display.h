@@ -42,3 +42,8 @@ bool IsDisplayAvailable();
 void DisplaySync();
 // True while a window manager runs on the display.
 bool IsWindowManagerRunning();
+
+// Called, on whichever thread noticed it, when the connection to the X display is lost, just before the
+// process ends: the last chance to stop what must not go on without the control (a motion that only
+// runs while a key is held). The handler must not use the display. nullptr removes it.
+void SetDisplayLostHandler(void (*handler)());

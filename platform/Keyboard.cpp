@@ -305,3 +305,41 @@ HWND GetActiveWindow() {
   DWORD process = 0;
   return foreground && GetWindowThreadProcessId(foreground, &process) == GetCurrentThreadId() ? foreground : nullptr;
 }
+
+bool HasKeyboardFocus() {
+  DisplayState& state = Layer();
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(state.display, &focus, &revert);
+  if (focus == PointerRoot) {
+    ::Window root = None;
+    ::Window child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(state.display, state.root, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+    focus = child;
+  }
+  if (focus == None || focus == PointerRoot) return false;
+  {
+    std::lock_guard guard(state.lock);
+    if (!state.Find(FromX(focus))) return false;
+  }
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(state.display, focus, &attributes)) return false;
+  return attributes.map_state == IsViewable;
+}
+
+bool GetKeyRepeatTiming(int& delayMs, int& intervalMs) {
+  DisplayState& state = Layer();
+  XKeyboardState keyboard{};
+  XGetKeyboardControl(state.display, &keyboard);
+  unsigned delay = 0, interval = 0;
+  if (keyboard.global_auto_repeat != AutoRepeatModeOn ||
+      !XkbGetAutoRepeatRate(state.display, XkbUseCoreKbd, &delay, &interval)) {
+    delayMs = intervalMs = 0;
+    return false;
+  }
+  delayMs = static_cast<int>(delay);
+  intervalMs = static_cast<int>(interval);
+  return true;
+}

@@ -6,6 +6,8 @@
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpMenus.h"
+#include "screens/dro/DroScreens.h"
+#include "screens/dro/GridPanel.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgScreen.h"
 #include "screens/editor/SelectEventScreens.h"
@@ -20,40 +22,6 @@
 // name: the object's name in the screen directory, or a plain name for the few without one.
 #define QEN_OPERATOR_SCREENS(X) \
   X(DefaultEditor) \
-  X(Dro) \
-  X(DroLathe) \
-  X(Dro_Basic) \
-  X(Dro_DoOne) \
-  X(Dro_DoOneLathe) \
-  X(Dro_DoOne_Arc) \
-  X(Dro_DoOne_BoltHole) \
-  X(Dro_DoOne_Drill) \
-  X(Dro_DoOne_Event_DataBack) \
-  X(Dro_DoOne_Event_DataFwd) \
-  X(Dro_DoOne_Fillet) \
-  X(Dro_DoOne_Helix) \
-  X(Dro_DoOne_Mill) \
-  X(Dro_DoOne_More) \
-  X(Dro_DoOne_Pocket) \
-  X(Dro_DoOne_PocketCircle) \
-  X(Dro_DoOne_PocketRect) \
-  X(Dro_DoOne_Posn) \
-  X(Dro_DoOne_Profile) \
-  X(Dro_DoOne_Radius) \
-  X(Dro_DoOne_Tap) \
-  X(Dro_DoOne_Taper) \
-  X(Dro_DoOne_ThreadMill) \
-  X(Dro_GoTo) \
-  X(Dro_GoTo_Lathe) \
-  X(Dro_Jog) \
-  X(Dro_PowerFeed) \
-  X(Dro_PowerFeed_Lathe) \
-  X(Dro_ReturnAbs0) \
-  X(Dro_SetSpeed) \
-  X(Dro_SpindleSpeed) \
-  X(Dro_Teach) \
-  X(Dro_TeachToolNum) \
-  X(Dro_ToolNum) \
   X(Edit) \
   X(Edit_AddEvent) \
   X(Edit_AddTeach) \
@@ -148,7 +116,6 @@
   X(Setup_DrawPart_SingleStep) \
   X(Setup_DrawPart_Slow) \
   X(Setup_DroTools) \
-  X(Setup_GangTool) \
   X(Setup_LatheProgTools) \
   X(Setup_LatheToolTable) \
   X(Setup_LatheTools_Toolnum) \
@@ -163,9 +130,6 @@
   X(Setup_ProgTools_EraseTable) \
   X(Setup_ProgTools_ResetTouchOff) \
   X(Setup_SaveTools) \
-  X(Setup_SingleTool) \
-  X(Setup_ToolGroup) \
-  X(Setup_ToolIndexer) \
   X(ServiceCode203Alt) \
   X(Setup_DrawPart_Reset) \
   X(Setup_Row289) \

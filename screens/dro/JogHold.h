@@ -1,0 +1,31 @@
+#pragma once
+// The wait while a jog key is held. The axis moves only while the control knows the key is down, so
+// every way the release can be lost ends the wait as the release would.
+
+#include <functional>
+
+enum class JogHoldEnd {
+  Released,     // the key went up
+  OtherKey,     // another key came (MODE, Esc and STOP among them); mode keys are posted back
+  FocusLost,    // the keyboard left the control's windows, or they are no longer shown
+  NoRepeat,     // the held key's repeats stopped coming: its release may have been lost
+  Quit,         // the program is asked to end
+};
+
+// What the wait asks of the world; the control's own by default, a test's in unit tests.
+struct JogHoldSource {
+  std::function<bool()> hasFocus;
+  std::function<unsigned()> now;
+  // The server's repeat delay and interval; false when it does not repeat held keys.
+  std::function<bool(int&, int&)> repeatTiming;
+};
+
+JogHoldSource SystemJogHoldSource();
+
+// Slack beyond the server's repeat delay or interval before a missing repeat counts as a lost release.
+constexpr unsigned kJogRepeatSlackMs = 400;
+// Without auto-repeat a held key cannot be told from a lost release: the jog is a short nudge.
+constexpr unsigned kJogWithoutRepeatMs = 500;
+
+// Pumps the thread's messages until the held key (a virtual-key code) ends its jog.
+JogHoldEnd WaitWhileJogKeyHeld(int key, const JogHoldSource& source = SystemJogHoldSource());

@@ -16,7 +16,7 @@ void BuildLatheScreenGraph(ScreenTable& table) {
       {.row = 10, .screen = &Setup_MaxRPM},
       {.row = 20, .screen = &DroLathe, .f = {0, 22, 23, 24, 0, 26, 27, 28}, .back = 2},
       {.row = 22, .screen = &Dro_PowerFeed_Lathe, .f = {0, 0, 0, 0, 0, 0, 0, 20}, .back = 20},
-      {.row = 23, .screen = &Dro_DoOneLathe},
+      {.row = 23, .screen = &Dro_DoOneLathe, .f = {30, 31, 32, 0, 0, 0, 0, 20}, .back = 20},
       {.row = 24, .screen = &Dro_GoTo_Lathe, .f = {0, 0, 0, 0, 0, 0, 0, 20}, .back = 20},
       {.row = 27, .screen = &Dro_SetSpeed, .f = {0, 0, 0, 0, 0, 0, 0, 20}, .back = 20, .passOn = 20},
       {.row = 30, .screen = &Dro_DoOne_Taper, .f = {0, 0, 0, 0, 0, 0, 0, 23}, .back = 23, .passOn = 20},

@@ -6,6 +6,7 @@
 #include "framework/ScreenDirectory.h"
 #include "framework/TKeyMask.h"
 #include "platform/Threads.h"
+#include "platform/Time.h"
 #include "screens/dro/DroCommon.h"
 #include "screens/dro/DroScreens.h"
 #include "settings/CConfig.h"
@@ -323,8 +324,7 @@ int Dro_ReturnAbs0Screen::OnTrigger(int key) {
   switch (key) {
     case KEY_STATUS_SHOWN_CHANGED: GetMainWindow().ShowWarningFlags(0); break;
     case KEY_STATUS_BIT:
-      if (Pause) Pause(100);
-      else Sleep(100);
+      Wait(100);
       if (board.IsThru()) return ScreenResult::PassOn;
       break;
     case KEY_GO:
@@ -340,6 +340,11 @@ int Dro_ReturnAbs0Screen::OnTrigger(int key) {
     default: break;
   }
   return ScreenResult::Handled;
+}
+
+void Dro_ReturnAbs0Screen::Wait(int milliseconds) {
+  if (Pause) Pause(milliseconds);
+  else Sleep(static_cast<DWORD>(milliseconds));
 }
 
 bool Dro_ReturnAbs0Screen::Refuse(int textId) {
@@ -383,7 +388,7 @@ void Dro_ReturnAbs0Screen::ReturnMill() {
     return;
   }
   board.ClearThru();
-  Sleep(100);
+  Wait(100);
 }
 
 void Dro_ReturnAbs0Screen::ReturnLathe() {

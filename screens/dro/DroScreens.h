@@ -214,6 +214,7 @@ class Dro_ReturnAbs0Screen final : public Screen {
   void ReturnMill();
   void ReturnLathe();
   bool Refuse(int textId);
+  void Wait(int milliseconds);
 
   unsigned char firstGo = 1;
   unsigned char switchState = 0;

@@ -10,6 +10,7 @@
 #include "framework/ScreenDirectory.h"
 #include "screens/dro/DroCommon.h"
 #include "screens/dro/DroScreens.h"
+#include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 

@@ -36,6 +36,26 @@ constexpr int kEntryTerminators[] = {KEY_INC_SET};
 
 void ShowEventInfo(int number, const char* name) { GetSlave().SetEventInfo(number, 0, name, 0, ""); }
 
+// While the board moves, the rate keys step the feed override instead of the rate.
+bool StepOverrideWhileBusy(int step) {
+  if (!GetSlave().IsBusy()) return false;
+  SysStat& status = GetSysStat();
+  if (step > 0) status.IncreaseFeedOverride(kOverrideStep);
+  if (step < 0) status.DecreaseFeedOverride(kOverrideStep);
+  return true;
+}
+
+// The board's feed at the override, in the display unit, on the feed strip with its override bar.
+void ShowFeedValue(double divisor, int decimals) {
+  SysStat& status = GetSysStat();
+  const double value = dro::MmToDisplay(status.GetFeedRate() * status.GetFeedOverride() * 0.01) / divisor;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  CMainWindow& main = GetMainWindow();
+  main.FeedStrip.GetField(COverrideStrip::eValue).SetTextA(text, TRANSPARENT);
+  main.FeedStrip.SetBar(status.GetFeedOverride());
+}
+
 }  // namespace
 
 Dro_PowerFeedMillScreen Dro_PowerFeed;
@@ -205,23 +225,12 @@ void Dro_PowerFeedScreen::StartMove() {
 
 void Dro_PowerFeedScreen::ShowFeedStrip() { GetMainWindow().ShowFeed(1); }
 
-void Dro_PowerFeedScreen::ShowPowerFeed() {
-  SysStat& status = GetSysStat();
-  const double value = dro::MmToDisplay(status.GetFeedRate() * status.GetFeedOverride() * 0.01);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", status.IsMetric() ? 0 : 1, value);
-  CMainWindow& main = GetMainWindow();
-  main.FeedStrip.GetField(COverrideStrip::eValue).SetTextA(text, TRANSPARENT);
-  main.FeedStrip.SetBar(status.GetFeedOverride());
-}
+void Dro_PowerFeedScreen::ShowPowerFeed() { ShowFeedValue(1.0, GetSysStat().IsMetric() ? 0 : 1); }
 
 void Dro_PowerFeedScreen::StepRate(int step) {
   SysStat& status = GetSysStat();
   CSlave& board = GetSlave();
-  if (board.IsBusy()) {
-    if (step > 0) status.IncreaseFeedOverride(kOverrideStep);
-    if (step < 0) status.DecreaseFeedOverride(kOverrideStep);
-  } else {
+  if (!StepOverrideWhileBusy(step)) {
     rateIndex = std::clamp(rateIndex + step, 0, kRateCount - 1);
     if (step != 0) {
       status.SetFeedOverride(100);
@@ -247,15 +256,9 @@ void Dro_PowerFeedScreen::ShowSummary() {
 }
 
 void Dro_PowerFeed_LatheScreen::ShowFeedStrip() {
-  CMainWindow& main = GetMainWindow();
-  main.ShowSpindle();
-  SysStat& status = GetSysStat();
-  double value = dro::MmToDisplay(status.GetFeedRate() * status.GetFeedOverride() * 0.01);
-  if (perRevolution) value /= 4096;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", perRevolution ? 3 : status.IsMetric() ? 0 : 1, value);
-  main.FeedStrip.GetField(COverrideStrip::eValue).SetTextA(text, TRANSPARENT);
-  main.FeedStrip.SetBar(status.GetFeedOverride());
+  GetMainWindow().ShowSpindle();
+  // The board holds feeds per revolution 4096 times over.
+  ShowFeedValue(perRevolution ? 4096.0 : 1.0, perRevolution ? 3 : GetSysStat().IsMetric() ? 0 : 1);
 }
 
 void Dro_PowerFeed_LatheScreen::StartMove() {
@@ -267,10 +270,7 @@ void Dro_PowerFeed_LatheScreen::StartMove() {
 void Dro_PowerFeed_LatheScreen::StepRate(int step) {
   SysStat& status = GetSysStat();
   CSlave& board = GetSlave();
-  if (board.IsBusy()) {
-    if (step > 0) status.IncreaseFeedOverride(kOverrideStep);
-    if (step < 0) status.DecreaseFeedOverride(kOverrideStep);
-  } else {
+  if (!StepOverrideWhileBusy(step)) {
     rateIndex = std::clamp(rateIndex + step, 0, kRateCount - 1);
     status.SetFeedOverride(100);
     board.SetModalFeedType(perRevolution ? 1 : 0);

@@ -10,6 +10,7 @@
 #include "screens/dro/DroScreens.h"
 #include "settings/CConfig.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -80,15 +81,7 @@ class DroTest : public WidgetTest {
 
   // The machine of the model with its screen graph, standing at the origin, the mode menu current.
   static void Use(int model) {
-    GetConfig().ApplyModel(model);
-    MachineMode = GetConfig().IsLathe() ? (GetConfig().GetAxisCount() == 2 ? 4 : 3)
-                                        : (GetConfig().GetAxisCount() == 2 ? 2 : 1);
-    GetMainWindow().BigDro.RebuildAxes();
-    BuildScreenGraphForModel(MainScreenTable);
-    ScreenRow start = MainScreenTable.GetRow(0);
-    start.passOnTarget = SelectModeRow;
-    MainScreenTable.SetRow(0, start);
-    Press(135);
+    UseModelGraph(model, SelectModeRow);
     ASSERT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
     MoveBoardTo(0, 0, 0);
   }
@@ -100,20 +93,7 @@ class DroTest : public WidgetTest {
     ASSERT_EQ(MainScreenTable.GetCurrent(), DroRow);
   }
 
-  // Hands the key to the screen table, then every key the screens post in answer, as the key loop does.
-  static void Press(int key) {
-    MainScreenTable.Dispatch(key, GetScreenTexts());
-    for (int i = 0; i < 100; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        MainScreenTable.Dispatch(static_cast<int>(msg.wParam), GetScreenTexts());
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-  }
+  static void Press(int key) { PressOnGraph(key); }
 
   // Types the text as the keys a person presses; '.' and '-' are their keypad keys.
   static void Type(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
@@ -52,33 +53,11 @@ class SetupScreenTest : public WidgetTest {
 
   // The machine of the model, its screen graph, and the mode menu current.
   static void Use(int model) {
-    GetConfig().ApplyModel(model);
-    MachineMode = GetConfig().IsLathe() ? (GetConfig().GetAxisCount() == 2 ? 4 : 3)
-                                        : (GetConfig().GetAxisCount() == 2 ? 2 : 1);
-    GetMainWindow().BigDro.RebuildAxes();
-    BuildScreenGraphForModel(MainScreenTable);
-    // The start row leads straight to the mode menu: the system start-up is not what is tested here.
-    ScreenRow start = MainScreenTable.GetRow(0);
-    start.passOnTarget = SelectModeRow;
-    MainScreenTable.SetRow(0, start);
-    Press(135);
+    qen::test::UseModelGraph(model, SelectModeRow);
     ASSERT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
   }
 
-  // Hands the key to the screen table, then every key the screens post in answer, as the key loop does.
-  static void Press(int key) {
-    MainScreenTable.Dispatch(key, GetScreenTexts());
-    for (int i = 0; i < 100; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        MainScreenTable.Dispatch(static_cast<int>(msg.wParam), GetScreenTexts());
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-  }
+  static void Press(int key) { qen::test::PressOnGraph(key); }
 
   static void Type(const std::string& text) {
     for (char c : text) Press(c == '.' ? 190 : c == '-' ? 189 : c);

@@ -1,0 +1,45 @@
+#pragma once
+// Drives the control's own screen graph as the key loop does, for the screen tests: the machine of a
+// product model with its graph, and keys handed to the screen table with every key the screens post
+// in answer.
+
+#include "board/SysStat.h"
+#include "framework/ScreenTable.h"
+#include "platform/WinUser.h"
+#include "settings/CConfig.h"
+#include "shell/KeyLoop.h"
+#include "shell/ScreenGraph.h"
+#include "widgets/MainWindow.h"
+
+namespace qen::test {
+
+// Hands the key to the screen table, then every key the screens post in answer, as the key loop does.
+inline void PressOnGraph(int key) {
+  MainScreenTable.Dispatch(key, GetScreenTexts());
+  for (int i = 0; i < 100; ++i) {
+    MSG msg{};
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    if (msg.message == WM_KEYDOWN) {
+      MainScreenTable.Dispatch(static_cast<int>(msg.wParam), GetScreenTexts());
+    } else if (msg.message != WM_KEYUP) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
+// The machine of the model and its screen graph, whose start row leads straight to the mode menu (the
+// system start-up is not what these tests test); the mode menu is then current.
+inline void UseModelGraph(int model, int selectModeRow) {
+  GetConfig().ApplyModel(model);
+  MachineMode = GetConfig().IsLathe() ? (GetConfig().GetAxisCount() == 2 ? 4 : 3)
+                                      : (GetConfig().GetAxisCount() == 2 ? 2 : 1);
+  GetMainWindow().BigDro.RebuildAxes();
+  BuildScreenGraphForModel(MainScreenTable);
+  ScreenRow start = MainScreenTable.GetRow(0);
+  start.passOnTarget = selectModeRow;
+  MainScreenTable.SetRow(0, start);
+  PressOnGraph(135);
+}
+
+}  // namespace qen::test

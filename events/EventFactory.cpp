@@ -14,6 +14,7 @@
 #include "events/basic/TapEvent.h"
 #include "events/lathe/GrooveEvent.h"
 #include "events/lathe/ThreadEvents.h"
+#include "events/copy/CopyEvents.h"
 #include "events/pockets/BoltHoleEvent.h"
 #include "events/pockets/BoreEvent.h"
 #include "events/pockets/CircleEvents.h"
@@ -47,6 +48,9 @@ const FactoryTable& BuiltInFactories() {
     built[14] = &CreateIrregProfileEvent;
     built[15] = &CreateOvuMillEvent;
     built[16] = &CreateOvuArcEvent;
+    built[17] = &CreateRepeatEvent;
+    built[18] = &CreateMirrorEvent;
+    built[19] = &CreateRotateEvent;
     built[23] = &CreatePauseEvent;
     built[24] = &CreateTapEvent;
     built[25] = &CreateHelixEvent;
@@ -58,6 +62,7 @@ const FactoryTable& BuiltInFactories() {
     built[31] = &CreateLatheG201Event;
     built[32] = &CreateCycleArcEvent;
     built[33] = &CreateGrooveEvent;
+    built[34] = &CreateClipboardInsertEvent;
     built[35] = &CreateEngraveEvent;
     return built;
   }();

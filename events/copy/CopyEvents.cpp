@@ -1,0 +1,380 @@
+#include "events/copy/CopyEvents.h"
+
+#include <memory>
+
+#include "board/SysStat.h"
+#include "events/ModalState.h"
+#include "events/ProgramDoc.h"
+#include "events/basic/EventRecord.h"
+#include "events/copy/Clipboard.h"
+#include "events/copy/FieldTransforms.h"
+
+using namespace eventrecord;
+
+namespace {
+
+struct EventDeleter {
+  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
+};
+using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
+
+bool IsLineOrArc(int type) { return type == 4 || type == 5 || type == 15 || type == 16; }
+bool IsContourStart(int type) { return type == 8 || type == 11 || type == 14; }
+
+CEventField& RoleOf(CEvent& event, int role) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  return *table.slots[role];
+}
+
+int IntOf(CEventField& field) { return static_cast<int>(FieldValue(field)); }
+
+void AddAll(EditFieldList& list, std::initializer_list<CEventField*> fields) {
+  for (CEventField* field : fields) list.Add(field);
+}
+
+// A clone of program event n, or null when the list fails.
+OwnedEvent CloneOfEvent(int n) {
+  EventList& events = CurrentProgramDoc().events;
+  OwnedEvent clone(CEvent::Clone(EventNumbered(events, n)));
+  events.ClearErrors();
+  return clone;
+}
+
+int RepeatRule(CEvent& event) {
+  const int type = event.GetTypeCode();
+  if (type == 8 || type == 11 || type == 14) return kGroupMustFit;
+  if (type >= 20 && type <= 22) return kSubRangeMustFit;
+  return kRangeFine;
+}
+
+int RotateRule(CEvent& event) {
+  switch (event.GetTypeCode()) {
+    case 8:
+    case 14: return kGroupMustFit;
+    case 9: return 1358;
+    case 10: return 1359;
+    case 11: return 1360;
+    case 20: return kSubRangeMustFit;
+    case 21:
+    case 22: return 519;
+    case 35: return 1286;
+    default: return kRangeFine;
+  }
+}
+
+}  // namespace
+
+// ---- Repeat.
+
+void CCopyRepeatFamily::GetEditFields(EditFieldList& list) {
+  AddAll(list, {&FIRSTEVENT, &LASTEVENT, &XOFFSET, &YOFFSET, &ZRAPIDOFFSET, &ZOFFSET, &NUMREPEATS});
+  AddSpeed(list, PCTRPM);
+  AddAll(list, {&PCTFEED, &TOOL});
+  AddFixture(list, *this);
+  AddComment(list, *this);
+}
+
+void CCopyRepeatEventB::GetEditFields(EditFieldList& list) {
+  AddAll(list, {&FIRSTEVENT, &LASTEVENT, &XOFFSET, &YOFFSET, &NUMREPEATS});
+  AddSpeed(list, PCTRPM);
+  AddAll(list, {&PCTFEED, &TOOL});
+  AddAux(list, *this);
+  AddFixture(list, *this);
+  AddComment(list, *this);
+}
+
+bool CCopyRepeatFamily::Expand() {
+  CopyRange range;
+  if (!BeginCopy(*this, RepeatRule, range)) return false;
+  CopyInserter inserter(CurrentProgramDoc(), range.insertAt, *this);
+  const double dx = DisplayValue(XOFFSET), dy = DisplayValue(YOFFSET);
+  const double dz = DisplayValue(ZOFFSET), dr = DisplayValue(ZRAPIDOFFSET);
+  const int feed = PCTFEED.GetInt();
+  const int speed = PCTRPM.GetInt();
+  for (int pass = 1; pass <= NUMREPEATS.GetInt(); ++pass) {
+    RunningPosition source = range.source;
+    bool newTool = true;
+    bool newFixture = true;
+    for (int j = range.first; j <= range.last; ++j) {
+      if (CopyInserter::StopRequested()) return inserter.Finish();
+      OwnedEvent clone = CloneOfEvent(j);
+      if (!clone) return false;
+      FreezeOvuElement(*clone);
+      MakeEventAbsolute(*clone, source, false);
+      ShiftEventFields(*clone, dx, dy, dz, dr, inserter.Next() - j, pass);
+      RestoreIncrementalFields(*clone, range.target);
+      const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
+      for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
+      if (j == range.first) {
+        newTool = IntOf(RoleOf(*clone, EventFieldTable::eTool)) != TOOL.GetInt();
+        newFixture = IntOf(RoleOf(*clone, EventFieldTable::eFixture)) != FIXTURE.GetInt();
+      }
+      if (newTool) SetFieldInt(RoleOf(*clone, EventFieldTable::eTool), TOOL.GetInt());
+      if (newFixture) SetFieldInt(RoleOf(*clone, EventFieldTable::eFixture), FIXTURE.GetInt());
+      if (!inserter.Insert(*clone)) return false;
+    }
+  }
+  return inserter.Finish();
+}
+
+// ---- Mirror.
+
+void CCopyMirrorFamily::GetEditFields(EditFieldList& list) {
+  AddMirrorFields(list);
+  AddComment(list, *this);
+}
+
+void CCopyMirrorEventB::GetEditFields(EditFieldList& list) {
+  AddMirrorFields(list);
+  AddAux(list, *this);
+  AddComment(list, *this);
+}
+
+bool CCopyMirrorFamily::Expand() {
+  const bool inOrder = CUTTINGORDER.GetInt() == 1;
+  auto rule = [inOrder](CEvent& event) {
+    switch (event.GetTypeCode()) {
+      case 8:
+      case 11:
+      case 14: return static_cast<int>(kGroupMustFit);
+      case 20:
+      case 21:
+      case 22: return inOrder ? static_cast<int>(kSubRangeMustFit) : 520;
+      case 35: return 1286;
+      default: return static_cast<int>(kRangeFine);
+    }
+  };
+  CopyRange range;
+  if (!BeginCopy(*this, rule, range)) return false;
+  CopyInserter inserter(CurrentProgramDoc(), range.insertAt, *this);
+  const bool done = inOrder ? ExpandInOrder(range, inserter) : ExpandReversed(range, inserter);
+  return done && inserter.Finish();
+}
+
+bool CCopyMirrorFamily::ExpandInOrder(CopyRange& range, CopyInserter& inserter) {
+  const double x0 = DisplayValue(XOFFSET), y0 = DisplayValue(YOFFSET);
+  const int code = AxisCode();
+  for (int j = range.first; j <= range.last; ++j) {
+    if (CopyInserter::StopRequested()) return true;
+    OwnedEvent clone = CloneOfEvent(j);
+    if (!clone) return false;
+    FreezeOvuElement(*clone);
+    MakeEventAbsolute(*clone, range.source, false);
+    MirrorEventFields(*clone, x0, y0, inserter.Next() - j, code);
+    RestoreIncrementalFields(*clone, range.target);
+    // A mirror about one axis turns the sense of travel, so the sides change.
+    if (code != 3) {
+      SwapCompensationSide(RoleOf(*clone, EventFieldTable::eArcDirection));
+      SwapCompensationSide(RoleOf(*clone, EventFieldTable::eToolOffset));
+    }
+    if (!inserter.Insert(*clone)) return false;
+  }
+  return true;
+}
+
+bool CCopyMirrorFamily::ExpandReversed(CopyRange& range, CopyInserter& inserter) {
+  const double x0 = DisplayValue(XOFFSET), y0 = DisplayValue(YOFFSET);
+  const int code = AxisCode();
+  EventList& events = CurrentProgramDoc().events;
+  std::string startX = "0.", startY = "0.", corner = "0.";
+  int lastGroupType = 0;
+  for (int j = range.last; j >= range.first;) {
+    if (CopyInserter::StopRequested()) return true;
+    CEvent* event = EventNumbered(events, j);
+    if (event == nullptr) return false;
+    const int type = event->GetTypeCode();
+    if (IsContourStart(type)) {
+      lastGroupType = type;
+      --j;
+      continue;
+    }
+    int k = j;
+    bool chainStart = false;
+    if ((type == 15 || type == 16) && lastGroupType != 15 && lastGroupType != 16) {
+      // The last element of its chain: the chain's start is copied first, from the chain's old end.
+      int last = j;
+      k = j;
+      ContourGroupInList(events, k, last);
+      lastGroupType = type;
+      OwnedEvent end = CloneOfEvent(last);
+      if (!end) return false;
+      FreezeOvuElement(*end);
+      RunningPosition before;
+      PositionBeforeEvent(last, before);
+      MakeEventAbsolute(*end, before, false);
+      startX = RoleOf(*end, 12).GetText();
+      startY = RoleOf(*end, 13).GetText();
+      corner = RoleOf(*end, 7).GetText();
+      chainStart = true;
+    }
+    OwnedEvent copy = CloneOfEvent(k);
+    if (!copy) return false;
+    const int copyType = copy->GetTypeCode();
+    if (copyType == 14) {
+      RoleOf(*copy, 9).SetText(startX.c_str());
+      RoleOf(*copy, 10).SetText(startY.c_str());
+    }
+    if (k == 1) {
+      RoleOf(*copy, 7).SetText("0.0");
+    } else if (IsLineOrArc(copyType)) {
+      CEvent* previous = EventNumbered(events, k - 1);
+      if (previous != nullptr && IsLineOrArc(previous->GetTypeCode())) {
+        CopyCornerField(*previous, *copy);
+        copy->SetContinue(previous->IsContinue() ? 1 : 0);
+      } else {
+        RoleOf(*copy, 7).SetText(corner.c_str());
+      }
+    }
+    events.ClearErrors();
+    FreezeOvuElement(*copy);
+    RunningPosition before;
+    PositionBeforeEvent(k, before);
+    MakeEventAbsolute(*copy, before, false);
+    MirrorEventFields(*copy, x0, y0, inserter.Next() - k, code);
+    ReverseElementFields(*copy);
+    RestoreIncrementalFields(*copy, range.target);
+    // Reversing already turns the sense of travel once.
+    if (code == 3) {
+      SwapCompensationSide(RoleOf(*copy, EventFieldTable::eArcDirection));
+      SwapCompensationSide(RoleOf(*copy, EventFieldTable::eToolOffset));
+    }
+    if (!inserter.Insert(*copy)) return false;
+    if (!chainStart) --j;
+  }
+  return true;
+}
+
+// ---- Rotate.
+
+void CCopyRotateFamily::GetEditFields(EditFieldList& list) {
+  AddRotateFields(list);
+  AddComment(list, *this);
+}
+
+void CCopyRotateEventB::GetEditFields(EditFieldList& list) {
+  AddRotateFields(list);
+  AddAux(list, *this);
+  AddComment(list, *this);
+}
+
+bool CCopyRotateFamily::Expand() {
+  CopyRange range;
+  if (!BeginCopy(*this, RotateRule, range)) return false;
+  CopyInserter inserter(CurrentProgramDoc(), range.insertAt, *this);
+  double atX = range.target[0];
+  double atY = range.target[1];
+  ResolveFieldAgainst(XCENT, atX, false);
+  ResolveFieldAgainst(YCENT, atY, false);
+  const double cx = DisplayValue(XCENT), cy = DisplayValue(YCENT);
+  const double angle = ANGLE.GetValueInUse();
+  for (int pass = 1; pass <= NUMREPEATS.GetInt(); ++pass) {
+    RunningPosition source = range.source;
+    for (int j = range.first; j <= range.last; ++j) {
+      if (CopyInserter::StopRequested()) return inserter.Finish();
+      OwnedEvent clone = CloneOfEvent(j);
+      if (!clone) return false;
+      const int type = clone->GetTypeCode();
+      if (type == 7 || type == 13) {
+        MakeEventAbsolute(*clone, source, true);
+        CEvent* pieces[5];
+        if (!SplitRectToContour(*clone, pieces)) return false;
+        std::unique_ptr<CEvent, EventDeleter> owned[5];
+        for (int p = 0; p < 5; ++p) owned[p].reset(pieces[p]);
+        const int shift = inserter.Next() - j;
+        for (auto& piece : owned) {
+          RotateEventFields(*piece, cx, cy, angle, shift, pass);
+          RestoreIncrementalFields(*piece, range.target);
+          if (!inserter.Insert(*piece)) return false;
+        }
+        continue;
+      }
+      FreezeOvuElement(*clone);
+      MakeEventAbsolute(*clone, source, false);
+      RotateEventFields(*clone, cx, cy, angle, inserter.Next() - j, pass);
+      RestoreIncrementalFields(*clone, range.target);
+      if (!inserter.Insert(*clone)) return false;
+    }
+  }
+  return inserter.Finish();
+}
+
+// ---- Insert from the clipboard.
+
+CCopyClipboardFamily::CCopyClipboardFamily() {
+  for (CCoordField* field : {&XOFFSET, &YOFFSET, &ZRAPIDOFFSET, &ZOFFSET}) field->SetMode(CEventField::eAbsolute);
+  SetBasePrompts(*this, false);
+}
+
+CCopyClipboardEventB::CCopyClipboardEventB(bool lathe) {
+  if (lathe) YOFFSET.SetPromptTextId(497);
+}
+
+void CCopyClipboardFamily::GetStartState(CModalSnapshot& snapshot) {
+  snapshot.eventNumber = GetEventNumber();
+  snapshot.fixture.SetFromField(FIXTURE);
+}
+
+void CCopyClipboardFamily::GetEditFields(EditFieldList& list) {
+  AddAll(list, {&XOFFSET, &YOFFSET, &ZRAPIDOFFSET, &ZOFFSET});
+}
+
+void CCopyClipboardEventB::GetEditFields(EditFieldList& list) { AddAll(list, {&XOFFSET, &YOFFSET}); }
+
+void CCopyClipboardFamily::GetFieldTable(EventFieldTable& table) {
+  table.typeCode = GetTypeCode();
+  table.nameTextId = GetNameTextId();
+}
+
+bool CCopyClipboardFamily::Expand() {
+  CProgramDoc& program = CurrentProgramDoc();
+  const int n = program.currentEventNumber;
+  const double dx = DisplayValue(XOFFSET), dy = DisplayValue(YOFFSET);
+  const double dz = DisplayValue(ZOFFSET), dr = DisplayValue(ZRAPIDOFFSET);
+  RunningPosition target;
+  PositionBeforeEvent(n, target);
+  program.events.ClearErrors();
+  RunningPosition clipboardPosition = {0, 0, 0, 0};
+  if (!CanInsertClipboardHere()) return false;
+  CopyInserter inserter(program, n, *this);
+  EventList& clipboard = EventClipboard();
+  for (int c = 1; c <= clipboard.Count(); ++c) {
+    if (CopyInserter::StopRequested()) break;
+    OwnedEvent clone(CEvent::Clone(EventNumbered(clipboard, c)));
+    clipboard.ClearErrors();
+    if (!clone) return false;
+    FreezeOvuElement(*clone);
+    MakeEventAbsolute(*clone, clipboardPosition, false);
+    ShiftEventFields(*clone, dx, dy, dz, dr, n - 1, 1);
+    RestoreIncrementalFields(*clone, target);
+    if (!inserter.Insert(*clone)) return false;
+  }
+  return inserter.Finish();
+}
+
+// ---- Factories.
+
+CEvent* CreateRepeatEvent() {
+  if (MachineMode == 2 || MachineMode == 4) return MakeValid<CCopyRepeatEventB>();
+  return MakeValid<CCopyRepeatEvent>();
+}
+
+CEvent* CreateMirrorEvent() {
+  if (MachineMode == 2 || MachineMode == 4) return MakeValid<CCopyMirrorEventB>();
+  return MakeValid<CCopyMirrorEvent>();
+}
+
+CEvent* CreateRotateEvent() {
+  if (MachineMode == 2 || MachineMode == 4) return MakeValid<CCopyRotateEventB>();
+  return MakeValid<CCopyRotateEvent>();
+}
+
+CEvent* CreateClipboardInsertEvent() {
+  if (MachineMode == 2) return MakeValid<CCopyClipboardEventB>();
+  if (MachineMode == 3 || MachineMode == 4) {
+    auto* event = new (std::nothrow) CCopyClipboardEventB(true);
+    if (event != nullptr) event->MarkValid();
+    return event;
+  }
+  return MakeValid<CCopyClipboardEvent>();
+}

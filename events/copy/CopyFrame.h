@@ -1,0 +1,51 @@
+#pragma once
+// What the copy events share when the operator confirms one: the range they copy, the checks of the
+// events in it, the positions copies are moved between, and the insertion of each copy at the
+// program's current event.
+
+#include <functional>
+
+#include "events/copy/CoordinateOps.h"
+
+class CEvent;
+class CProgramDoc;
+class CRangeFamily;
+
+// What a range check answers for an event type: nothing wrong, a message number, or one of these.
+enum RangeCheck { kRangeFine = 0, kGroupMustFit = -1, kSubRangeMustFit = -2 };
+using RangeRule = std::function<int(CEvent& event)>;
+
+// Events first..last of the list against the rule; the first refusal shows its message (629 for a
+// contour group cut by the range, 517 for a subprogram range reaching outside it) and answers false.
+bool CheckEventRange(EventList& list, int first, int last, const RangeRule& rule);
+
+// The range of a copy event cut to the events before the insertion point, checked, with the
+// positions at its first event (source) and at the insertion point (target).
+struct CopyRange {
+  int insertAt = 0;
+  int first = 0;
+  int last = 0;
+  RunningPosition source{};
+  RunningPosition target{};
+};
+bool BeginCopy(CRangeFamily& event, const RangeRule& rule, CopyRange& out);
+
+// Inserts copies one after the other from a program number on, each taking the copy event's comment
+// unless that is two blanks.
+class CopyInserter {
+public:
+  CopyInserter(CProgramDoc& program, int insertAt, const CEvent& copyEvent);
+  // False when the program's list fails.
+  bool Insert(CEvent& copy);
+  int Next() const { return next; }
+  // Contours after the insertion point solved again and the current event on the last copy.
+  bool Finish();
+  // The operator's stop request ends the copying; what was inserted stays.
+  static bool StopRequested();
+
+private:
+  CProgramDoc& program;
+  const CEvent& copyEvent;
+  int insertAt;
+  int next;
+};

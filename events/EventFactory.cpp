@@ -15,6 +15,7 @@
 #include "events/lathe/GrooveEvent.h"
 #include "events/lathe/ThreadEvents.h"
 #include "events/copy/CopyEvents.h"
+#include "events/subprogram/SubprogramEvents.h"
 #include "events/pockets/BoltHoleEvent.h"
 #include "events/pockets/BoreEvent.h"
 #include "events/pockets/CircleEvents.h"
@@ -51,6 +52,9 @@ const FactoryTable& BuiltInFactories() {
     built[17] = &CreateRepeatEvent;
     built[18] = &CreateMirrorEvent;
     built[19] = &CreateRotateEvent;
+    built[20] = &CreateSubRepeatEvent;
+    built[21] = &CreateSubMirrorEvent;
+    built[22] = &CreateSubRotateEvent;
     built[23] = &CreatePauseEvent;
     built[24] = &CreateTapEvent;
     built[25] = &CreateHelixEvent;

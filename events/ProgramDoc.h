@@ -57,6 +57,8 @@ public:
   int ReadLatheHeader(CRecordReader& reader);
   int ParseEvents(CRecordReader& reader, CProgramStream& stream);
   void ResolveContourRuns();
+  // The curve file of the DXF option; false when it could not be written whole.
+  bool WriteCurveFile();
 
   CModalState modal;
   EventList events;
@@ -85,6 +87,8 @@ private:
   int ReadHeader(CRecordReader& reader);
   bool LoadProgram(CProgramStream& stream, const char* fileName);
   bool SaveProgram(CProgramStream& stream, const char* fileName);
+  // The older block formats, by the stream's mode.
+  bool ExportBlocks(CProgramStream& stream, const char* fileName);
 
   CRecordReader* recordReader = nullptr;
   EventList* expansionList = nullptr;

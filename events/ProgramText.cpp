@@ -156,6 +156,6 @@ bool CProgramDoc::SaveProgram(CProgramStream& stream, const char* fileName) {
 
 bool CProgramDoc::SerializeProgram(CProgramStream& stream, const char* fileName) {
   if (stream.IsLoading()) return LoadProgram(stream, fileName);
-  if (stream.GetMode() != CProgramStream::eProgramText) return false;
+  if (stream.GetMode() != CProgramStream::eProgramText) return ExportBlocks(stream, fileName);
   return SaveProgram(stream, fileName);
 }

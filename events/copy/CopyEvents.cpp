@@ -18,8 +18,6 @@ struct EventDeleter {
 };
 using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
 
-bool IsLineOrArc(int type) { return type == 4 || type == 5 || type == 15 || type == 16; }
-bool IsContourStart(int type) { return type == 8 || type == 11 || type == 14; }
 
 CEventField& RoleOf(CEvent& event, int role) {
   EventFieldTable table;
@@ -164,10 +162,7 @@ bool CCopyMirrorFamily::ExpandInOrder(CopyRange& range, CopyInserter& inserter) 
     MirrorEventFields(*clone, x0, y0, inserter.Next() - j, code);
     RestoreIncrementalFields(*clone, range.target);
     // A mirror about one axis turns the sense of travel, so the sides change.
-    if (code != 3) {
-      SwapCompensationSide(RoleOf(*clone, EventFieldTable::eArcDirection));
-      SwapCompensationSide(RoleOf(*clone, EventFieldTable::eToolOffset));
-    }
+    if (code != 3) SwapSides(*clone);
     if (!inserter.Insert(*clone)) return false;
   }
   return true;
@@ -176,73 +171,15 @@ bool CCopyMirrorFamily::ExpandInOrder(CopyRange& range, CopyInserter& inserter) 
 bool CCopyMirrorFamily::ExpandReversed(CopyRange& range, CopyInserter& inserter) {
   const double x0 = DisplayValue(XOFFSET), y0 = DisplayValue(YOFFSET);
   const int code = AxisCode();
-  EventList& events = CurrentProgramDoc().events;
-  std::string startX = "0.", startY = "0.", corner = "0.";
-  int lastGroupType = 0;
-  for (int j = range.last; j >= range.first;) {
-    if (CopyInserter::StopRequested()) return true;
-    CEvent* event = EventNumbered(events, j);
-    if (event == nullptr) return false;
-    const int type = event->GetTypeCode();
-    if (IsContourStart(type)) {
-      lastGroupType = type;
-      --j;
-      continue;
-    }
-    int k = j;
-    bool chainStart = false;
-    if ((type == 15 || type == 16) && lastGroupType != 15 && lastGroupType != 16) {
-      // The last element of its chain: the chain's start is copied first, from the chain's old end.
-      int last = j;
-      k = j;
-      ContourGroupInList(events, k, last);
-      lastGroupType = type;
-      OwnedEvent end = CloneOfEvent(last);
-      if (!end) return false;
-      FreezeOvuElement(*end);
-      RunningPosition before;
-      PositionBeforeEvent(last, before);
-      MakeEventAbsolute(*end, before, false);
-      startX = RoleOf(*end, 12).GetText();
-      startY = RoleOf(*end, 13).GetText();
-      corner = RoleOf(*end, 7).GetText();
-      chainStart = true;
-    }
-    OwnedEvent copy = CloneOfEvent(k);
-    if (!copy) return false;
-    const int copyType = copy->GetTypeCode();
-    if (copyType == 14) {
-      RoleOf(*copy, 9).SetText(startX.c_str());
-      RoleOf(*copy, 10).SetText(startY.c_str());
-    }
-    if (k == 1) {
-      RoleOf(*copy, 7).SetText("0.0");
-    } else if (IsLineOrArc(copyType)) {
-      CEvent* previous = EventNumbered(events, k - 1);
-      if (previous != nullptr && IsLineOrArc(previous->GetTypeCode())) {
-        CopyCornerField(*previous, *copy);
-        copy->SetContinue(previous->IsContinue() ? 1 : 0);
-      } else {
-        RoleOf(*copy, 7).SetText(corner.c_str());
-      }
-    }
-    events.ClearErrors();
-    FreezeOvuElement(*copy);
-    RunningPosition before;
-    PositionBeforeEvent(k, before);
-    MakeEventAbsolute(*copy, before, false);
-    MirrorEventFields(*copy, x0, y0, inserter.Next() - k, code);
-    ReverseElementFields(*copy);
-    RestoreIncrementalFields(*copy, range.target);
-    // Reversing already turns the sense of travel once.
-    if (code == 3) {
-      SwapCompensationSide(RoleOf(*copy, EventFieldTable::eArcDirection));
-      SwapCompensationSide(RoleOf(*copy, EventFieldTable::eToolOffset));
-    }
-    if (!inserter.Insert(*copy)) return false;
-    if (!chainStart) --j;
-  }
-  return true;
+  return ForEachReversedCopy(CurrentProgramDoc().events, range.first, range.last, false, false,
+                             CopyInserter::StopRequested, [&](CEvent& copy, int k) {
+                               MirrorEventFields(copy, x0, y0, inserter.Next() - k, code);
+                               ReverseElementFields(copy);
+                               RestoreIncrementalFields(copy, range.target);
+                               // Reversing already turns the sense of travel once.
+                               if (code == 3) SwapSides(copy);
+                               return inserter.Insert(copy);
+                             });
 }
 
 // ---- Rotate.

@@ -1,13 +1,30 @@
 #include "events/copy/CopyFrame.h"
 
+#include <memory>
+#include <string>
+
 #include "board/StatusFacts.h"
 #include "events/Event.h"
 #include "events/EventMessage.h"
 #include "events/ProgramDoc.h"
 #include "events/copy/CopyFields.h"
+#include "events/copy/FieldTransforms.h"
 
 namespace {
 constexpr int kBadRange = 505;
+
+struct EventDeleter {
+  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
+};
+using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
+
+bool IsLineOrArc(int type) { return type == 4 || type == 5 || type == 15 || type == 16; }
+
+CEventField& RoleOf(CEvent& event, int role) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  return *table.slots[role];
+}
 constexpr int kGroupCut = 629;
 constexpr int kSubRangeOutside = 517;
 }  // namespace
@@ -85,3 +102,65 @@ bool CopyInserter::Finish() {
 }
 
 bool CopyInserter::StopRequested() { return GetStatusFacts().IsStopRequested(); }
+
+bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCorner, bool switchToAbsolute,
+                         const std::function<bool()>& stop, const std::function<bool(CEvent& copy, int k)>& finish) {
+  std::string endX = "0.", endY = "0.", endCorner = "0.";
+  int lastGroupType = 0;
+  for (int j = last; j >= first;) {
+    if (stop()) return true;
+    CEvent* event = EventNumbered(events, j);
+    if (event == nullptr) return false;
+    const int type = event->GetTypeCode();
+    if (type == 8 || type == 11 || type == 14) {
+      lastGroupType = type;
+      --j;
+      continue;
+    }
+    int k = j;
+    bool chainStart = false;
+    if ((type == 15 || type == 16) && lastGroupType != 15 && lastGroupType != 16) {
+      // The chain's last element: its start is taken now, from where the chain ended.
+      int chainEnd = j;
+      ContourGroupInList(events, k, chainEnd);
+      lastGroupType = type;
+      OwnedEvent end(CEvent::Clone(EventNumbered(events, chainEnd)));
+      if (!end) return false;
+      FreezeOvuElement(*end);
+      RunningPosition before;
+      PositionBeforeEvent(events, chainEnd, before);
+      MakeEventAbsolute(*end, before, false);
+      endX = RoleOf(*end, 12).GetText();
+      endY = RoleOf(*end, 13).GetText();
+      endCorner = RoleOf(*end, 7).GetText();
+      chainStart = true;
+    }
+    OwnedEvent copy(CEvent::Clone(EventNumbered(events, k)));
+    if (!copy) return false;
+    const int copyType = copy->GetTypeCode();
+    if (copyType == 14) {
+      RoleOf(*copy, 9).SetText(endX.c_str());
+      RoleOf(*copy, 10).SetText(endY.c_str());
+    }
+    if (k == 1) {
+      RoleOf(*copy, 7).SetText("0.0");
+    } else if (IsLineOrArc(copyType)) {
+      CEvent* previous = EventNumbered(events, k - 1);
+      if (previous != nullptr && IsLineOrArc(previous->GetTypeCode())) {
+        CopyCornerField(*previous, *copy);
+        copy->SetContinue(previous->IsContinue() ? 1 : 0);
+      } else if (!keepOwnCorner) {
+        RoleOf(*copy, 7).SetText(endCorner.c_str());
+      }
+    }
+    events.ClearErrors();
+    FreezeOvuElement(*copy);
+    RunningPosition before;
+    PositionBeforeEvent(events, k, before);
+    events.ClearErrors();
+    MakeEventAbsolute(*copy, before, switchToAbsolute);
+    if (!finish(*copy, k)) return false;
+    if (!chainStart) --j;
+  }
+  return true;
+}

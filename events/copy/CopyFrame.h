@@ -49,3 +49,12 @@ private:
   int insertAt;
   int next;
 };
+
+// The events last down to first of the list as a reversed mirror takes them: a contour start is taken
+// with its chain, before the chain's elements, and starts where the chain ended; every other event is
+// taken at its own place. Each is cloned, takes its predecessor's corner and continuation when both
+// are lines or arcs (else keepOwnCorner, or the chain's end corner), is made absolute from the
+// position before it, and is handed to finish with its program number. False when the list fails or
+// finish answers false; stop ends the walk early with true.
+bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCorner, bool switchToAbsolute,
+                         const std::function<bool()>& stop, const std::function<bool(CEvent& copy, int k)>& finish);

@@ -132,6 +132,13 @@ void SwapCompensationSide(CEventField& field) {
   else if (shown == LanguageText(317) || shown == LanguageText(316)) field.SetText("1");
 }
 
+void SwapSides(CEvent& event) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  SwapCompensationSide(*table.slots[EventFieldTable::eArcDirection]);
+  SwapCompensationSide(*table.slots[EventFieldTable::eToolOffset]);
+}
+
 void SwapFieldTexts(CEventField& a, CEventField& b) {
   const std::string first = a.GetText();
   const std::string second = b.GetText();

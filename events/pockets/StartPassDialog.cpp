@@ -16,6 +16,7 @@ constexpr int kBackKey = 322;
 constexpr int kChoicePrompt = 1305;
 constexpr int kPassPrompt = 1304;
 constexpr int kChoiceAgainPrompt = 976;
+constexpr int kSubprogramPassPrompt = 983;
 constexpr int kMaximumDigits = 9;
 
 StartPassPanel*& Panel() {
@@ -96,5 +97,27 @@ bool RunFinishChoiceDialog(CEvent& event) {
       return true;
     }
     if (key == kBackKey) return true;
+  }
+}
+
+bool RunPassNumberDialog(CEvent& event) {
+  StartPassPanel* panel = Panel();
+  if (panel == nullptr) return true;
+  panel->ShowPrompt(LanguageText(kSubprogramPassPrompt), " 1");
+  panel->DispatchPending();
+  for (;;) {
+    const int key = MessagePump.ReadKey();
+    if (key == 0) return true;
+    GetSysStat().NoteKey(key);
+    if (LeavesDialog(key)) {
+      event.SetFirstPass(1);
+      PostThreadMessage(GetCurrentThreadId(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+      return true;
+    }
+    if (key == kBackKey) return true;
+    if (!panel->EditValue(key, "0123456789", kMaximumDigits)) continue;
+    const int pass = std::atoi(panel->GetValue().c_str());
+    if (pass > 0) event.SetFirstPass(pass);
+    return true;
   }
 }

@@ -33,3 +33,7 @@ bool RunStartPassDialog(CEvent& event, int passes);
 // leaves the dialog clears the choice and reaches the screen graph, 322 keeps the earlier choice.
 // Always true.
 bool RunFinishChoiceDialog(CEvent& event);
+
+// The pass a subprogram's run starts at, from the operator's number (1 when the run is left).
+// Always true.
+bool RunPassNumberDialog(CEvent& event);

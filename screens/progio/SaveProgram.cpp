@@ -152,6 +152,27 @@ int ExportCamGCode(const std::string& path, int code) {
   return RunProcessAndWait("QENConvert", request) == 0 ? eExported : eExportFailed;
 }
 
+// The drawing option turns the program's curve file into a drawing at path.
+int ExportDrawing(const std::string& path, int code, const FileDialogue& talk) {
+  if (!CurrentProgramDoc().WriteCurveFile()) {
+    talk.tell(kCurveFileFailed);
+    return eExportFailed;
+  }
+  if (!FitsRequest(path)) return eExportFailed;
+  const POINT at = ExportPopupPosition();
+  CConverterPopup popup(at.x, at.y);
+  popup.Show();
+  SysStat& status = GetSysStat();
+  std::string request = ", " + std::to_string(kProgramTextCode) + ", " + path + ", " + std::to_string(code) +
+                        ", " + popup.HandleText() + ", " + TwoAxisFlag() + ", " +
+                        (status.HasSpindleOutput() ? "1" : "0") + ", " + (status.IsMetric() ? "1" : "0");
+  if (code == kDxfLatheCode) request += ", " + std::to_string(SysStat::GetMachineMode());
+  const DWORD result = RunOutsideProgram(".\\OPTIONS\\DXF\\QENDXF", "QENDXF", request, static_cast<DWORD>(-1),
+                                         [](HANDLE) { MessagePump.DrainMessages(); });
+  MessagePump.DrainMessages();
+  return result == 0 ? eExported : eExportFailed;
+}
+
 // A G-code program is saved as its file: the editor's newer copy when there is one.
 bool SaveGCodeProgram(CProgramDoc& doc, const std::string& target) {
   if (doc.inEditor) {
@@ -201,11 +222,7 @@ int ExportFile(const std::string& path, const std::string& type, CFileBrowserScr
                const FileDialogue& talk) {
   const int code = ExportCode(type);
   if (code == kKwaCode || code == kKwbCode || code == kKwtCode) return ExportBlocks(path, code, screen, talk);
-  if (code == kDxfMillCode || code == kDxfLatheCode) {
-    // The drawing option needs the program's curve file, which this control does not write.
-    talk.tell(kCurveFileFailed);
-    return eExportFailed;
-  }
+  if (code == kDxfMillCode || code == kDxfLatheCode) return ExportDrawing(path, code, talk);
   if (code <= kMaxPlainCode || code == kPlainCode) return eExported;
   return ExportCamGCode(path, code);
 }

@@ -1,0 +1,250 @@
+// How each subprogram event builds its expansion list from the events of its range.
+
+#include <memory>
+
+#include "board/StatusFacts.h"
+#include "events/ProgramDoc.h"
+#include "events/copy/CopyFrame.h"
+#include "events/copy/FieldTransforms.h"
+#include "events/subprogram/SubprogramEvents.h"
+
+namespace {
+
+struct EventDeleter {
+  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
+};
+using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
+
+CEventField& RoleOf(CEvent& event, int role) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  return *table.slots[role];
+}
+
+int IntOf(CEvent& event, int role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
+
+int NoFurtherRefusal(CEvent&) { return kRangeFine; }
+
+// The expansion of a subprogram event inside the range, built when it has none or an empty one, so
+// that the rest of the range is never dropped unseen; null when it cannot be built (the nested event
+// has shown why).
+EventList* NestedExpansion(CEvent& nested, int number) {
+  EventList* list = nested.GetExpansionList();
+  if (list != nullptr && list->Count() > 0) return list;
+  const int saved = nested.GetEventNumber();
+  nested.SetEventNumber(number);
+  const bool built = nested.Expand();
+  nested.SetEventNumber(saved);
+  list = nested.GetExpansionList();
+  return built && list != nullptr && list->Count() > 0 ? list : nullptr;
+}
+
+// Clones of the nested list's events, each made ready by transform and appended by append.
+template <class Transform, class AppendCopy>
+bool CopyNested(EventList& nested, Transform transform, AppendCopy append) {
+  for (int e = 1; e <= nested.Count(); ++e) {
+    OwnedEvent clone(CEvent::Clone(EventNumbered(nested, e)));
+    nested.ClearErrors();
+    if (!clone) return false;
+    FreezeOvuElement(*clone);
+    transform(*clone);
+    if (!append(*clone)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Repeat.
+
+bool CSubRepeatEvent::Expand() {
+  Walk walk;
+  if (!BeginExpansion(NoFurtherRefusal, walk)) return false;
+  EventList& events = CurrentProgramDoc().events;
+  const double dx = DisplayValue(XOFFSET), dy = DisplayValue(YOFFSET);
+  const double dz = DisplayValue(ZOFFSET), dr = DisplayValue(ZRAPIDOFFSET);
+  const int feed = PCTFEED.GetInt();
+  const int speed = PCTRPM.GetInt();
+  int firstTool = 0;
+  bool toolDiffers = false;
+  bool fixtureDiffers = false;
+  bool decided = false;
+  for (int pass = GetFirstPass(); pass <= NUMREPEATS.GetInt(); ++pass) {
+    RunningPosition running = walk.p0;
+    for (int j = walk.first; j <= walk.last; ++j) {
+      CEvent* event = EventNumbered(events, j);
+      events.ClearErrors();
+      if (event == nullptr) return false;
+      if (!decided) {
+        firstTool = IntOf(*event, EventFieldTable::eTool);
+        toolDiffers = firstTool != TOOL.GetInt();
+        fixtureDiffers = IntOf(*event, EventFieldTable::eFixture) != FIXTURE.GetInt();
+        decided = true;
+      }
+      const bool takesTool = toolDiffers && IntOf(*event, EventFieldTable::eTool) == firstTool;
+      auto finish = [&](CEvent& clone) {
+        if (takesTool) SetFieldInt(RoleOf(clone, EventFieldTable::eTool), TOOL.GetInt());
+        if (fixtureDiffers) SetFieldInt(RoleOf(clone, EventFieldTable::eFixture), FIXTURE.GetInt());
+        return Append(clone);
+      };
+      if (event->IsSubroutine()) {
+        EventList* nested = NestedExpansion(*event, j);
+        if (nested == nullptr) return false;
+        RunningPosition at = running;
+        const bool copied = CopyNested(
+            *nested,
+            [&](CEvent& clone) {
+              MakeEventAbsolute(clone, at, true);
+              ShiftEventFields(clone, dx, dy, dz, dr, 1, pass);
+              ScaleFieldByPercent(RoleOf(clone, 3), feed);
+              ScaleFieldByPercent(RoleOf(clone, 1), speed);
+            },
+            finish);
+        if (!copied) return false;
+        continue;
+      }
+      OwnedEvent clone(CEvent::Clone(event));
+      if (!clone) return false;
+      FreezeOvuElement(*clone);
+      MakeEventAbsolute(*clone, running, true);
+      ShiftEventFields(*clone, dx, dy, dz, dr, 1, pass);
+      const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
+      for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
+      if (!finish(*clone)) return false;
+    }
+  }
+  return true;
+}
+
+// ---- Mirror.
+
+bool CSubMirrorEvent::Expand() {
+  const bool inOrder = CUTTINGORDER.GetInt() == 1;
+  auto rule = [inOrder](CEvent& event) {
+    switch (event.GetTypeCode()) {
+      case 20: return inOrder ? static_cast<int>(kRangeFine) : 520;
+      case 21:
+      case 22: return 518;
+      case 35: return 1286;
+      default: return static_cast<int>(kRangeFine);
+    }
+  };
+  Walk walk;
+  if (!BeginExpansion(rule, walk)) return false;
+  const double x0 = DisplayValue(XOFFSET), y0 = DisplayValue(YOFFSET);
+  return inOrder ? ExpandInOrder(walk, x0, y0, AxisCode()) : ExpandReversed(walk, x0, y0, AxisCode());
+}
+
+bool CSubMirrorEvent::ExpandInOrder(const Walk& walk, double x0, double y0, int code) {
+  EventList& events = CurrentProgramDoc().events;
+  RunningPosition running = walk.p0;
+  // A mirror about one axis turns the sense of travel, so the sides change.
+  const bool swapSides = code == 1 || code == 2;
+  for (int j = walk.first; j <= walk.last; ++j) {
+    CEvent* event = EventNumbered(events, j);
+    events.ClearErrors();
+    if (event == nullptr) return false;
+    if (event->IsSubroutine()) {
+      EventList* nested = NestedExpansion(*event, j);
+      if (nested == nullptr) return false;
+      RunningPosition from = running;
+      RunningPosition at = walk.pn;
+      const bool copied = CopyNested(
+          *nested,
+          [&](CEvent& clone) {
+            MakeEventAbsolute(clone, from, false);
+            MirrorEventFields(clone, x0, y0, 1, code);
+            RestoreIncrementalFields(clone, at);
+            if (swapSides) SwapSides(clone);
+          },
+          [this](CEvent& clone) { return Append(clone); });
+      if (!copied) return false;
+      continue;
+    }
+    OwnedEvent clone(CEvent::Clone(event));
+    if (!clone) return false;
+    FreezeOvuElement(*clone);
+    MakeEventAbsolute(*clone, running, true);
+    MirrorEventFields(*clone, x0, y0, 1, code);
+    if (swapSides) SwapSides(*clone);
+    if (!Append(*clone)) return false;
+  }
+  return true;
+}
+
+bool CSubMirrorEvent::ExpandReversed(const Walk& walk, double x0, double y0, int code) {
+  return ForEachReversedCopy(
+      CurrentProgramDoc().events, walk.first, walk.last, true, true, [] { return false; },
+      [&](CEvent& copy, int) {
+        MirrorEventFields(copy, x0, y0, 1, code);
+        ReverseElementFields(copy);
+        // Reversing already turns the sense of travel once.
+        if (code == 3) SwapSides(copy);
+        return Append(copy);
+      });
+}
+
+// ---- Rotate.
+
+bool CSubRotateEvent::Expand() {
+  auto rule = [](CEvent& event) {
+    switch (event.GetTypeCode()) {
+      case 9: return 1358;
+      case 10: return 1359;
+      case 11: return 1360;
+      case 35: return 1286;
+      default: return static_cast<int>(kRangeFine);
+    }
+  };
+  Walk walk;
+  if (!BeginExpansion(rule, walk)) return false;
+  // An incremental centre counts from where this event is reached; the field itself stays.
+  const double cx = DisplayValue(XCENT) + (XCENT.IsAbsolute() ? 0.0 : walk.pn[0]);
+  const double cy = DisplayValue(YCENT) + (YCENT.IsAbsolute() ? 0.0 : walk.pn[1]);
+  const double angle = ANGLE.GetValueInUse();
+  EventList& events = CurrentProgramDoc().events;
+  auto append = [this](CEvent& clone) { return Append(clone); };
+  for (int pass = GetFirstPass(); pass <= NUMREPEATS.GetInt(); ++pass) {
+    RunningPosition running = walk.p0;
+    for (int j = walk.first; j <= walk.last; ++j) {
+      CEvent* event = EventNumbered(events, j);
+      events.ClearErrors();
+      if (event == nullptr) return false;
+      if (event->IsSubroutine()) {
+        EventList* nested = NestedExpansion(*event, j);
+        if (nested == nullptr) return false;
+        RunningPosition at = running;
+        const bool copied = CopyNested(
+            *nested,
+            [&](CEvent& clone) {
+              MakeEventAbsolute(clone, at, true);
+              RotateEventFields(clone, cx, cy, angle, 1, pass);
+            },
+            append);
+        if (!copied) return false;
+        continue;
+      }
+      OwnedEvent clone(CEvent::Clone(event));
+      if (!clone) return false;
+      const int type = clone->GetTypeCode();
+      if (type == 7 || type == 13) {
+        MakeEventAbsolute(*clone, running, true);
+        CEvent* pieces[5];
+        if (!SplitRectToContour(*clone, pieces)) return false;
+        OwnedEvent owned[5];
+        for (int p = 0; p < 5; ++p) owned[p].reset(pieces[p]);
+        for (auto& piece : owned) {
+          RotateEventFields(*piece, cx, cy, angle, 1, pass);
+          if (!Append(*piece)) return false;
+        }
+        continue;
+      }
+      FreezeOvuElement(*clone);
+      MakeEventAbsolute(*clone, running, true);
+      RotateEventFields(*clone, cx, cy, angle, 1, pass);
+      if (!Append(*clone)) return false;
+    }
+  }
+  SolveExpansionGroups(*expansion.Get(), 0);
+  return true;
+}

@@ -14,11 +14,6 @@ constexpr int kInsideContour = 1073;
 constexpr int kInsideLatheCycle = 1074;
 constexpr int kInsideSubprogramRange = 1075;
 
-struct EventDeleter {
-  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
-};
-using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
-
 bool IsSubprogram(int type) { return type >= 20 && type <= 22; }
 
 int RangeValue(CEventField& field) { return static_cast<int>(FieldValue(field)); }

@@ -110,6 +110,14 @@ void AdvancePosition(CEvent& event, RunningPosition& position) {
   ForEachCoord(event, true, [&](CEventField& field, int axis) { AccumulateCoord(field, position[axis]); });
 }
 
+void CloneRelease::operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
+
+CEventField& RoleOf(CEvent& event, int role) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  return *table.slots[role];
+}
+
 CEvent* EventNumbered(EventList& list, int n) {
   if (n < 1 || n > list.Count() || !list.SeekTo(n - 1)) return nullptr;
   return list.Current<CEvent>();

@@ -4,6 +4,7 @@
 // arithmetic runs in display units: a copy keeps exactly the digits the operator can see.
 
 #include <array>
+#include <memory>
 
 class CEvent;
 class CEventField;
@@ -57,5 +58,12 @@ void SolveExpansionGroups(EventList& list, int start);
 double FieldValue(CEventField& field);
 // "%f" text of a value into a field.
 void SetFieldDouble(CEventField& field, double value);
+// A clone the copy operations hold while they work on it, released as a factory-made event.
+struct CloneRelease {
+  void operator()(CEvent* event) const;
+};
+using OwnedEvent = std::unique_ptr<CEvent, CloneRelease>;
+// The field of an event's role (the null field where it has none).
+CEventField& RoleOf(CEvent& event, int role);
 // Event n (1-based) of the list, or null; the list's error flags are left for the caller.
 CEvent* EventNumbered(EventList& list, int n);

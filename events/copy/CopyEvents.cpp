@@ -13,17 +13,6 @@ using namespace eventrecord;
 
 namespace {
 
-struct EventDeleter {
-  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
-};
-using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
-
-
-CEventField& RoleOf(CEvent& event, int role) {
-  EventFieldTable table;
-  event.GetFieldTable(table);
-  return *table.slots[role];
-}
 
 int IntOf(CEventField& field) { return static_cast<int>(FieldValue(field)); }
 
@@ -216,7 +205,7 @@ bool CCopyRotateFamily::Expand() {
         MakeEventAbsolute(*clone, source, true);
         CEvent* pieces[5];
         if (!SplitRectToContour(*clone, pieces)) return false;
-        std::unique_ptr<CEvent, EventDeleter> owned[5];
+        OwnedEvent owned[5];
         for (int p = 0; p < 5; ++p) owned[p].reset(pieces[p]);
         const int shift = inserter.Next() - j;
         for (auto& piece : owned) {

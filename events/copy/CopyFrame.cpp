@@ -13,18 +13,8 @@
 namespace {
 constexpr int kBadRange = 505;
 
-struct EventDeleter {
-  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
-};
-using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
-
 bool IsLineOrArc(int type) { return type == 4 || type == 5 || type == 15 || type == 16; }
 
-CEventField& RoleOf(CEvent& event, int role) {
-  EventFieldTable table;
-  event.GetFieldTable(table);
-  return *table.slots[role];
-}
 constexpr int kGroupCut = 629;
 constexpr int kSubRangeOutside = 517;
 }  // namespace

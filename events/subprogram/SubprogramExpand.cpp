@@ -10,17 +10,6 @@
 
 namespace {
 
-struct EventDeleter {
-  void operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
-};
-using OwnedEvent = std::unique_ptr<CEvent, EventDeleter>;
-
-CEventField& RoleOf(CEvent& event, int role) {
-  EventFieldTable table;
-  event.GetFieldTable(table);
-  return *table.slots[role];
-}
-
 int IntOf(CEvent& event, int role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
 
 int NoFurtherRefusal(CEvent&) { return kRangeFine; }

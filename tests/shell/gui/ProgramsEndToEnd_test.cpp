@@ -19,6 +19,7 @@
 #include "events/basic/PauseEvent.h"
 #include "events/basic/PosnEvent.h"
 #include "events/basic/TapEvent.h"
+#include "events/copy/CopyEvents.h"
 #include "events/lathe/GrooveEvent.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "events/lathe/ThreadEvents.h"
@@ -27,6 +28,7 @@
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/IslandEvents.h"
 #include "events/pockets/RectEvents.h"
+#include "events/subprogram/SubprogramEvents.h"
 #include "tests/events/gui/TypingPanel.h"
 #include "tests/shell/ControlSessionTest.h"
 
@@ -556,6 +558,83 @@ TEST_F(PocketProgram, RestartAtTheIslandWithFinishOnlyCutsItsFinishLap) {
   }
   EXPECT_GT(cuts, 10) << record.Ends(events);
   EXPECT_TRUE(firstCutByTheIsland) << record.Ends(events);
+}
+
+// ---- Copies: a copy event inserts its events before the save; subprogram events repeat, turn and
+// mirror their range at run time.
+
+TEST_F(ProgramsEndToEnd, CopiedAndSubprogramHolesAreEachCut) {
+  StartControl(MillModel);
+  SetTool(1, 6.0, 5);
+  for (double x : {10.0, 20.0}) {
+    auto* drill = New<CDrillEvent>(2);
+    ASSERT_NE(drill, nullptr);
+    Put(drill->XEND, x);
+    Put(drill->YEND, 10);
+    Put(drill->ZEND, -3);
+    Put(drill->ZRAPID, 2);
+    Put(drill->PECKS, 1);
+    Put(drill->PECKTYPE, 1);
+    Put(drill->ZFEEDRATE, 300);
+    Put(drill->TOOL, 1);
+    Append(drill);
+  }
+  auto* repeat = New<CSubRepeatEvent>(20);
+  ASSERT_NE(repeat, nullptr);
+  Put(repeat->FIRSTEVENT, 1);
+  Put(repeat->LASTEVENT, 2);
+  Put(repeat->XOFFSET, 30);
+  Put(repeat->NUMREPEATS, 2);
+  Put(repeat->PCTFEED, 100);
+  Put(repeat->PCTRPM, 100);
+  Put(repeat->TOOL, 1);
+  Append(repeat);
+  auto* rotate = New<CSubRotateEvent>(22);
+  ASSERT_NE(rotate, nullptr);
+  Put(rotate->FIRSTEVENT, 1);
+  Put(rotate->LASTEVENT, 1);
+  Put(rotate->ANGLE, 90);
+  Put(rotate->NUMREPEATS, 1);
+  Append(rotate);
+  auto* mirror = New<CSubMirrorEvent>(21);
+  ASSERT_NE(mirror, nullptr);
+  Put(mirror->FIRSTEVENT, 2);
+  Put(mirror->LASTEVENT, 2);
+  mirror->MIRRORAXIS.SetText("Y");
+  mirror->MIRRORAXIS.SetState(CEventField::eEntered);
+  Put(mirror->XOFFSET, 0);
+  Append(mirror);
+  // The copy event is a command: confirmed at the program's end it inserts a copy of event 1 there.
+  CurrentProgramDoc().currentEventNumber = 6;
+  auto* copy = New<CCopyRepeatFamily>(17);
+  ASSERT_NE(copy, nullptr);
+  Put(copy->FIRSTEVENT, 1);
+  Put(copy->LASTEVENT, 1);
+  Put(copy->YOFFSET, 25);
+  Put(copy->NUMREPEATS, 1);
+  Put(copy->PCTFEED, 100);
+  Put(copy->PCTRPM, 100);
+  Put(copy->TOOL, 1);
+  ASSERT_TRUE(copy->Expand());
+  CEvent::DeleteIfValid(copy);
+  ASSERT_EQ(CurrentProgramDoc().events.Count(), 6);
+
+  RunRecord record;
+  // The subprogram events' moves are those of the events they play again, under those events' numbers.
+  OpenDrawAndRun("COPIES.QEN", record, " 3 4 5");
+  struct Hole {
+    int event;
+    double x, y;
+    const char* what;
+  } holes[] = {
+      {1, 10, 10, "the first drill"},       {2, 20, 10, "the second drill"},
+      {1, 40, 10, "repeat pass 1, first"},  {2, 50, 10, "repeat pass 1, second"},
+      {1, 70, 10, "repeat pass 2, first"},  {2, 80, 10, "repeat pass 2, second"},
+      {1, -10, 10, "rotated by 90"},        {2, -20, 10, "mirrored about X 0"},
+      {6, 10, 35, "the inserted copy"},
+  };
+  for (const Hole& h : holes)
+    EXPECT_TRUE(record.Reached(h.event, {h.x, h.y, -3}, 0.05)) << h.what << ": " << record.Ends(h.event);
 }
 
 }  // namespace

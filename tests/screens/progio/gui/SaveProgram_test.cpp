@@ -93,8 +93,7 @@ TEST_F(SaveProgramTest, SaveWritesTheSelectedTypeOrSaysWhyNot) {
       {"drawing is no save format", 2, "D", "0.DWG", nullptr, {}, {"show 740", "tell 1254", "show 0"}, nullptr, "P"},
       {"older mill name kept at the prompt", 2, "PART", "0.KWB", nullptr, {false},
        {"show 740", "ask 765", "show 0"}, nullptr, "P"},
-      {"older mill blocks not written", 2, "1234", "0.KWB", nullptr, {}, {"show 740", "tell 1082", "show 0"}, nullptr,
-       "P"},
+      {"older mill blocks written", 2, "1234", "0.KWB", nullptr, {}, {"show 740", "show 0"}, "1234.KWB", "1234"},
       {"CAM export without the launcher", 2, "OUT", "0.NC", nullptr, {}, {"show 740", "show 0"}, nullptr, "P"},
   };
   std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary | std::ios::app) << "DRAWING         .DWG 106\r\n";

@@ -19,6 +19,8 @@
 
 namespace {
 
+bool IsCopyCommandType(int type) { return (type >= 17 && type <= 19) || type == 34; }
+
 constexpr size_t kMaxTableLine = 512;
 constexpr int kMaxEventLine = 510;
 
@@ -188,7 +190,9 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
       ++count;
     }
     building.Start();
-    if (CEvent* event = !line.empty() && type->IsPresent() ? NewEventOfType(type->GetInt()) : nullptr) {
+    // A copy command (17 to 19, 34) is never part of a program: a record naming one is skipped.
+    const bool storable = type->IsPresent() && !IsCopyCommandType(type->GetInt());
+    if (CEvent* event = !line.empty() && storable ? NewEventOfType(type->GetInt()) : nullptr) {
       event->WriteRecord(stream);
       if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
       events.Append(*event);

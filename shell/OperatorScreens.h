@@ -8,8 +8,10 @@
 #include "screens/mathhelp/MathHelpMenus.h"
 #include "screens/dro/DroScreens.h"
 #include "screens/dro/GridPanel.h"
+#include "screens/editor/EditScreens.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgScreen.h"
+#include "screens/editor/SearchEditGrid.h"
 #include "screens/editor/SelectEventScreens.h"
 #include "screens/insert/InsertScreens.h"
 #include "screens/progio/ProgIoScreens.h"
@@ -21,21 +23,7 @@
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
 #define QEN_OPERATOR_SCREENS(X) \
-  X(DefaultEditor) \
-  X(Edit) \
-  X(Edit_AddEvent) \
-  X(Edit_AddTeach) \
-  X(Edit_ClipBoard) \
-  X(Edit_DeleteEvent) \
-  X(Edit_EraseProg) \
   X(Edit_GCodeEdit) \
-  X(Edit_Recall) \
-  X(Edit_SearchEdit) \
-  X(Edit_SearchEdit_ChangeAll) \
-  X(Edit_SearchEdit_Help) \
-  X(Edit_SearchEdit_Sort) \
-  X(Edit_SearchEdit_Sort_EvtNum) \
-  X(Edit_SearchEdit_Sort_EvtType) \
   X(EnterServiceCode) \
   X(ProgInOut_Retrv) \
   X(ServiceCode) \

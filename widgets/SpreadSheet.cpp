@@ -16,21 +16,23 @@ std::u16string Widen(const char* text) {
 
 }  // namespace
 
-HFONT CSpreadSheetFonts::Get(const char* face, int size, int weight, int underline) {
+HFONT CSpreadSheetFonts::Get(const char* face, int size, int weight, int underline, int italic) {
   const char* name = face ? face : "";
   for (const Font& font : Fonts) {
-    if (font.size == size && font.weight == weight && font.underline == underline && font.face == name)
+    if (font.size == size && font.weight == weight && font.underline == underline && font.italic == italic &&
+        font.face == name)
       return font.handle;
   }
   LOGFONT description{};
   description.lfHeight = -size;
   description.lfWeight = weight;
   description.lfUnderline = static_cast<BYTE>(underline);
+  description.lfItalic = static_cast<BYTE>(italic);
   description.lfCharSet = DEFAULT_CHARSET;
   description.lfOutPrecision = 2;  // OUT_CHARACTER_PRECIS
   std::strncpy(description.lfFaceName, name, LF_FACESIZE - 1);
   const HFONT handle = CreateFontIndirect(&description);
-  if (handle) Fonts.push_back(Font{name, size, weight, underline, handle});
+  if (handle) Fonts.push_back(Font{name, size, weight, underline, italic, handle});
   return handle;
 }
 
@@ -146,9 +148,10 @@ void CSpreadSheet::SetColumnTextColour(int column, COLORREF colour) {
   for (int i = 0; i < RowCount; ++i) SetCellTextColour(i, column, colour);
 }
 
-void CSpreadSheet::SetCellFont(int row, int column, const char* face, int size, int weight, int underline) {
+void CSpreadSheet::SetCellFont(int row, int column, const char* face, int size, int weight, int underline,
+                               int italic) {
   if (!Inside(row, column)) return;
-  At(row, column).SetFontHandle(CellFonts.Get(face, size, weight, underline));
+  At(row, column).SetFontHandle(CellFonts.Get(face, size, weight, underline, italic));
   std::strncpy(FontFace, face ? face : "", sizeof FontFace - 1);
   FontFace[sizeof FontFace - 1] = 0;
   FontSize = size;

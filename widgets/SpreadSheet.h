@@ -24,7 +24,7 @@ class CSpreadSheetFonts {
   CSpreadSheetFonts& operator=(const CSpreadSheetFonts&) = delete;
 
   // The font of that description, made on first use; null when it cannot be made.
-  HFONT Get(const char* face, int size, int weight, int underline);
+  HFONT Get(const char* face, int size, int weight, int underline, int italic = 0);
   // Only once no cell uses the fonts any more.
   void Clear();
   size_t Count() const { return Fonts.size(); }
@@ -32,7 +32,7 @@ class CSpreadSheetFonts {
  private:
   struct Font {
     std::string face;
-    int size, weight, underline;
+    int size, weight, underline, italic;
     HFONT handle;
   };
   std::vector<Font> Fonts;
@@ -59,7 +59,7 @@ class CSpreadSheet : public CWidget {
   void GetCellText(int row, int column, TString& out);
   void SetCellTextColour(int row, int column, COLORREF colour);
   void SetColumnTextColour(int column, COLORREF colour);
-  void SetCellFont(int row, int column, const char* face, int size, int weight, int underline);
+  void SetCellFont(int row, int column, const char* face, int size, int weight, int underline, int italic = 0);
   void SetRowFont(int row, const char* face, int size, int weight, int underline);
   void SetColumnFont(int column, const char* face, int size, int weight);
   void SetFont(const char* face, int size, int weight);

@@ -1,0 +1,186 @@
+#include "screens/editor/EditRanges.h"
+
+#include <memory>
+
+#include "events/Event.h"
+#include "events/EventField.h"
+#include "events/NumberText.h"
+#include "events/ProgramDoc.h"
+#include "framework/EventList.h"
+#include "geometry/GeoPosition.h"
+#include "screens/editor/ProgramEditorCore.h"
+
+namespace EditRanges {
+namespace {
+constexpr int kSubRepeat = 20, kSubRotate = 22;
+constexpr int kCycle = 28, kCyclePosn = 29, kCycleTurn = 31, kCycleArc = 32;
+
+CEvent* EventAt(EventList& list, int n) {
+  if (n <= 0 || n > list.Count()) return nullptr;
+  if (!list.SeekTo(n - 1)) return nullptr;
+  return list.Current<CEvent>();
+}
+
+bool IsSubroutine(const CEvent* event) {
+  if (event == nullptr) return false;
+  const int type = event->GetTypeCode();
+  return (type >= kSubRepeat && type <= kSubRotate) || event->IsSubroutine();
+}
+
+bool ReadInt(CEventField* field, long long& value) {
+  char next = 0;
+  return field != nullptr && ScanIntAndChar(field->GetText().c_str(), value, next, true) != 0;
+}
+
+bool ReadSubRange(CEvent& event, long long& first, long long& last) {
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  return ReadInt(table.slots[EventFieldTable::eFirstEvent], first) &&
+         ReadInt(table.slots[EventFieldTable::eLastEvent], last);
+}
+
+bool IsCyclePiece(int type) { return type == kCycle || type == kCyclePosn || type == kCycleTurn || type == kCycleArc; }
+}  // namespace
+
+void ClampRange(int count, int& first, int& last) {
+  if (first <= 0) first = 1;
+  if (last > count) last = count;
+}
+
+int CheckDeleteRange(EventList& list, int first, int last) {
+  if (last < first) return kLastBelowFirst;
+  list.ClearErrors();
+  for (int c = first; c <= last; ++c) {
+    if (GetContourRoleInList(list, c) == 0) continue;
+    int groupFirst = c;
+    int groupLast = c;
+    GetContourGroupRange(list, groupFirst, groupLast);
+    if (groupLast > last) return kCutsContourGroup;
+    c = groupLast;
+  }
+  // A subprogram behind the range whose whole range goes would repeat nothing.
+  for (int i = last + 1; i <= list.Count(); ++i) {
+    CEvent* event = EventAt(list, i);
+    long long from = 0;
+    long long to = 0;
+    if (!IsSubroutine(event) || !ReadSubRange(*event, from, to)) continue;
+    if (from >= first && to <= last && from <= to) return kCutsSubprogramRange;
+  }
+  list.ClearErrors();
+  return 0;
+}
+
+int DeleteRange(EventList& list, int first, int last) {
+  if (const int refusal = CheckDeleteRange(list, first, last)) return refusal;
+  return DeleteEventRange(list, first, last) ? 0 : kCutsSubprogramRange;
+}
+
+int CheckCopyRange(EventList& list, int first, int last) {
+  if (last < first) return kLastBelowFirst;
+  list.ClearErrors();
+  for (int c = first; c <= last; ++c) {
+    CEvent* event = EventAt(list, c);
+    if (event == nullptr) return kClipboardListError;
+    const int type = event->GetTypeCode();
+    if (GetContourRole(event) != 0) {
+      int groupFirst = c;
+      int groupLast = c;
+      GetContourGroupRange(list, groupFirst, groupLast);
+      if (groupFirst < first || groupLast > last) return kContourNotInside;
+    } else if (IsSubroutine(event)) {
+      long long from = 0;
+      long long to = 0;
+      if (!ReadSubRange(*event, from, to) || from < first || to > last) return kSubprogramNotInside;
+    } else if (IsCyclePiece(type)) {
+      int cycle = c;
+      int firstPos = 0;
+      int lastPos = list.Count();
+      const int found = FindCyclePositionRange(list, cycle, firstPos, lastPos);
+      if (found == 1 || found == 2 || cycle < first || lastPos > last) return kCycleNotInside;
+    }
+  }
+  list.ClearErrors();
+  return 0;
+}
+
+void MakeCoordinatesAbsolute(CEvent& event, const CGeoPosition& start) {
+  struct AxisRole {
+    int role;
+    double base;
+  };
+  const AxisRole roles[] = {{EventFieldTable::ePointX, start.x}, {EventFieldTable::ePointY, start.y},
+                            {EventFieldTable::ePointZ, start.z}, {EventFieldTable::eSecondX, start.x},
+                            {EventFieldTable::eSecondY, start.y}};
+  EventFieldTable table;
+  event.GetFieldTable(table);
+  for (const AxisRole& axis : roles) {
+    CEventField* field = table.slots[axis.role];
+    if (field == nullptr || !field->IsCoordinate() || !field->IsIncremental() || field->IsEmpty()) continue;
+    const int state = field->GetState();
+    field->SetDouble(field->GetDouble() + axis.base);
+    field->SetMode(CEventField::eAbsolute);
+    field->SetState(state);
+  }
+}
+
+int CopyRange(EventList& list, int first, int last, EventList& clipboard) {
+  if (const int refusal = CheckCopyRange(list, first, last)) return refusal;
+  clipboard.RemoveAll();
+  clipboard.ClearErrors();
+  CGeoPosition start;
+  PositionBeforeEvent(list, first, start);
+  for (int n = first; n <= last; ++n) {
+    CEvent* event = EventAt(list, n);
+    std::unique_ptr<CEvent> clone(CEvent::Clone(event));
+    if (!clone) {
+      list.ClearErrors();
+      return kClipboardListError;
+    }
+    if (n == first) MakeCoordinatesAbsolute(*clone, start);
+    if (!clipboard.Append(*clone) || clipboard.ErrorFlags() != 0) return kClipboardListError;
+  }
+  ShiftSubEventRangesDown(first - 1, clipboard);
+  list.ClearErrors();
+  return 0;
+}
+
+int InsertTeachEvents(EventList& program, EventList& teach, int typed) {
+  const int p = typed < 0 ? 1 : typed + 1;
+  program.ClearErrors();
+  teach.ClearErrors();
+  const bool inFront = p >= 1 && p <= program.Count();
+  if (inFront && GetContourRoleInList(program, p) == 2) return kInsideContourChain;
+  for (int i = 0; i < teach.Count(); ++i) {
+    CEvent* event = EventAt(teach, i + 1);
+    std::unique_ptr<CEvent> clone(CEvent::Clone(event));
+    if (!clone) break;
+    if (inFront) {
+      if (!InsertEventAt(program, p + i, *clone)) break;
+    } else if (!program.Append(*clone)) {
+      break;
+    }
+  }
+  program.ClearErrors();
+  teach.ClearErrors();
+  return 0;
+}
+
+int RecallTarget(EventList& list, int typed, bool& allOk) {
+  const int count = list.Count();
+  int n = typed > count ? count : typed;
+  if (n <= 0) n = 1;
+  allOk = true;
+  for (int i = 1; i <= n && i <= count; ++i) {
+    CEvent* event = EventAt(list, i);
+    if (event == nullptr) break;
+    if (!event->IsOk()) {
+      allOk = false;
+      n = i;
+      break;
+    }
+  }
+  list.ClearErrors();
+  return n;
+}
+
+}  // namespace EditRanges

@@ -1,0 +1,282 @@
+#include "screens/editor/SearchEditRows.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "events/EventField.h"
+#include "framework/EventList.h"
+#include "settings/CConfig.h"
+
+namespace SearchEdit {
+namespace {
+constexpr int kAbsText = 216, kIncText = 217;
+constexpr int kEnterKey = 321, kIncKey = 329;
+constexpr int kFixtureEntry = 42;
+
+struct KindRow {
+  KindInfo mill;
+  KindInfo lathe;
+};
+
+// The lathe columns of kinds 11 and 13 stand for entries 11 and 14, the entries their titles name, so
+// that what a column shows is what it sorts by.
+constexpr KindRow kKinds[] = {
+    {{0, 349, 349}, {0, 349, 349}},     {{1, 350, 350}, {1, 966, 966}},     {{2, 351, 413}, {2, 968, 967}},
+    {{5, 353, 414}, {5, 353, 414}},     {{3, 393, 415}, {3, 355, 34}},      {{4, 347, 416}, {4, 347, 416}},
+    {{6, 199, 199}, {6, 199, 199}},     {{7, 207, 207}, {7, 207, 207}},     {{8, 406, 406}, {34, 219, 219}},
+    {{9, 197, 197}, {8, 406, 406}},     {{10, 198, 198}, {9, 197, 197}},    {{11, 200, 200}, {11, 200, 200}},
+    {{12, 201, 201}, {12, 201, 201}},   {{13, 202, 202}, {14, 203, 203}},   {{14, 203, 203}, {35, 212, 212}},
+    {{15, 204, 204}, {36, 786, 786}},   {{16, 205, 205}, {37, 785, 785}},   {{17, 206, 206}, {38, 969, 794}},
+    {{18, 407, 407}, {39, 970, 805}},   {{19, 408, 408}, {40, 795, 795}},   {{20, 409, 409}, {22, 411, 411}},
+    {{21, 410, 410}, {23, 412, 412}},   {{22, 411, 411}, {33, 646, 646}},   {{23, 412, 412}, {24, 996, 209}},
+    {{26, 334, 334}, {-1, 61, 61}},     {{27, 336, 336}, {-1, 61, 61}},     {{31, 436, 436}, {-1, 61, 61}},
+    {{32, 437, 437}, {-1, 61, 61}},     {{33, 646, 646}, {-1, 61, 61}},     {{24, 996, 209}, {-1, 61, 61}},
+    {{41, 579, 579}, {-1, 61, 61}},     {{25, 208, 208}, {-1, 61, 61}},     {{42, 985, 985}, {-1, 61, 61}},
+    {{-1, 61, 61}, {-1, 61, 61}},
+};
+
+// How a kind's value is read for sorting.
+enum class Reading { None, IntEmptyLow, Double, IntIfValue, Text };
+
+Reading ReadingOf(int kind, bool lathe) {
+  if (!HasEntry(kind, lathe)) return Reading::None;
+  if (kind == 0) return Reading::IntEmptyLow;
+  auto among = [kind](std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+  if (lathe) {
+    if (among({9, 16, 17, 19, 20})) return Reading::IntIfValue;
+    if (among({15, 23})) return Reading::Text;
+    return Reading::Double;
+  }
+  if (among({8, 22, 30, 32})) return Reading::IntIfValue;
+  if (among({24, 25, 29, 31})) return Reading::Text;
+  return Reading::Double;
+}
+
+std::string TextOf(CEventField* field) { return field ? field->GetText() : std::string(); }
+
+int Ordered(int byValue, const Row& a, const Row& b) {
+  if (byValue != 0) return byValue;
+  return a.word0 < b.word0 ? -1 : a.word0 > b.word0 ? 1 : 0;
+}
+
+template <class T>
+int Sign(const T& a, const T& b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int CompareFields(CEventField* a, CEventField* b, Reading reading) {
+  switch (reading) {
+    case Reading::IntEmptyLow: {
+      const std::string ta = TextOf(a), tb = TextOf(b);
+      const long va = ta.empty() ? -1 : std::atol(ta.c_str());
+      const long vb = tb.empty() ? -1 : std::atol(tb.c_str());
+      return Sign(va, vb);
+    }
+    case Reading::Double: {
+      const std::string ta = TextOf(a), tb = TextOf(b);
+      const double va = ta.empty() ? 0.0 : std::strtod(ta.c_str(), nullptr);
+      const double vb = tb.empty() ? 0.0 : std::strtod(tb.c_str(), nullptr);
+      return Sign(va, vb);
+    }
+    case Reading::IntIfValue: {
+      const int va = a && !a->IsEmpty() ? a->GetInt() : 0;
+      const int vb = b && !b->IsEmpty() ? b->GetInt() : 0;
+      return Sign(va, vb);
+    }
+    case Reading::Text: {
+      const int byBytes = TextOf(a).compare(TextOf(b));
+      return byBytes < 0 ? -1 : byBytes > 0 ? 1 : 0;
+    }
+    case Reading::None: break;
+  }
+  return 0;
+}
+
+bool SameValue(CEventField* a, CEventField* b) { return a != nullptr && b != nullptr && a->Compare(*b) == 0; }
+}  // namespace
+
+KindInfo Kind(int kind, bool lathe) {
+  if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return {-1, kBlankTitle, kBlankTitle};
+  return lathe ? kKinds[kind].lathe : kKinds[kind].mill;
+}
+
+int EmptyKind(bool lathe) { return lathe ? kLatheEmpty : kMillEmpty; }
+
+bool HasEntry(int kind, bool lathe) { return Kind(kind, lathe).entry >= 0; }
+
+void DefaultKinds(const MachineFacts& facts, int kinds[kColumns]) {
+  kinds[0] = 0;
+  if (facts.spindle) {
+    kinds[1] = 1;
+    kinds[2] = 2;
+  } else {
+    kinds[1] = 6;
+    kinds[2] = facts.lathe ? 21 : 7;
+  }
+  const int mill1[3] = {3, 4, 5}, mill2[3] = {4, 5, 23}, lathe[3] = {4, 5, 3};
+  const int* rest = facts.lathe ? lathe : facts.machineMode == 2 ? mill2 : mill1;
+  for (int i = 0; i < 3; ++i) kinds[3 + i] = rest[i];
+}
+
+void KindsFromConfig(const MachineFacts& facts, const int stored[kColumns], int kinds[kColumns]) {
+  if (stored[0] == kNotSet) {
+    DefaultKinds(facts, kinds);
+    return;
+  }
+  for (int i = 0; i < kColumns; ++i) {
+    kinds[i] = stored[i];
+    if (facts.lathe && kinds[i] >= 24 && kinds[i] <= 99) kinds[i] = kLatheEmpty;
+  }
+}
+
+void NormalizeKinds(int kinds[kColumns]) {
+  int kept[kColumns];
+  int count = 0;
+  for (int i = 0; i < kColumns; ++i)
+    if (kinds[i] >= 0 && kinds[i] < kKindCount) kept[count++] = kinds[i];
+  std::sort(kept, kept + count);
+  for (int i = 0; i < kColumns; ++i) kinds[i] = i < count ? kept[i] : kMillEmpty;
+}
+
+bool ToggleKind(int kinds[kColumns], int k, bool lathe) {
+  for (int i = 0; i < kColumns; ++i) {
+    if (kinds[i] == k) {
+      kinds[i] = EmptyKind(lathe);
+      return true;
+    }
+  }
+  for (int i = 0; i < kColumns; ++i) {
+    if (!HasEntry(kinds[i], lathe)) {
+      kinds[i] = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Row> BuildRows(EventList& list) {
+  std::vector<Row> rows;
+  rows.reserve(static_cast<size_t>(list.Count()));
+  list.ClearErrors();
+  for (int j = 1; j <= list.Count(); ++j) {
+    if (!list.SeekTo(j - 1)) break;
+    CEvent* event = list.Current<CEvent>();
+    if (event == nullptr) break;
+    Row row;
+    event->GetFieldTable(row);
+    row.word0 = j;
+    row.typeCode = event->GetTypeCode();
+    rows.push_back(row);
+  }
+  list.ClearErrors();
+  return rows;
+}
+
+CEventField* FieldOf(const Row& row, int kind, bool lathe) {
+  const int entry = Kind(kind, lathe).entry;
+  if (entry < 0 || entry >= EventFieldTable::kSlots) return nullptr;
+  CEventField* field = row.slots[entry];
+  return field == &CNullField::Instance() ? nullptr : field;
+}
+
+std::string CellText(CEventField* field, int kind, bool metric, double (*toolDiameter)(int tool)) {
+  if (field == nullptr) return "";
+  std::string text = field->GetText();
+  if (text.empty()) return text;
+  if (field->IsEmpty()) return "?";
+  if (kind == 0) {
+    const double diameter = toolDiameter ? toolDiameter(field->GetInt()) : 0.0;
+    if (diameter > 0.0) {
+      char number[48];
+      std::snprintf(number, sizeof number, metric ? "%.3f" : "%.4f", diameter);
+      text += std::string(" (") + number + ")";
+    }
+    return text;
+  }
+  if (!field->HasNoMode()) text += std::string(" ") + GetLanguageText(field->IsIncremental() ? kIncText : kAbsText);
+  return text;
+}
+
+std::string ValueText(CEventField* field) {
+  if (field == nullptr) return "";
+  std::string text = field->GetText();
+  if (!field->HasNoMode()) text += std::string("  ") + GetLanguageText(field->IsIncremental() ? kIncText : kAbsText);
+  return text;
+}
+
+int TypeWeight(int type) {
+  static constexpr int kWeights[] = {0,  1,  2,  4,  10, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 50,
+                                     51, 52, 55, 56, 57, 60, 40, 41, 42, 3,  29, 33, 44, 34, 35, 36, 99, 0};
+  if (type < 0 || type >= static_cast<int>(std::size(kWeights))) return 1000;
+  return kWeights[type];
+}
+
+int CompareRows(const Row& a, const Row& b, int kind, bool lathe) {
+  if (kind == kSortByNumber) return Sign(a.word0, b.word0);
+  if (kind == kSortByType) return Ordered(Sign(TypeWeight(a.typeCode), TypeWeight(b.typeCode)), a, b);
+  const Reading reading = ReadingOf(kind, lathe);
+  return Ordered(CompareFields(FieldOf(a, kind, lathe), FieldOf(b, kind, lathe), reading), a, b);
+}
+
+bool SortRows(std::vector<Row>& rows, int key, bool lathe) {
+  if (key != kSortByNumber && key != kSortByType && ReadingOf(key, lathe) == Reading::None) return false;
+  std::stable_sort(rows.begin(), rows.end(),
+                   [key, lathe](const Row& a, const Row& b) { return CompareRows(a, b, key, lathe) < 0; });
+  return true;
+}
+
+void SortRowsByFixture(std::vector<Row>& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    CEventField* fa = a.slots[kFixtureEntry] == &CNullField::Instance() ? nullptr : a.slots[kFixtureEntry];
+    CEventField* fb = b.slots[kFixtureEntry] == &CNullField::Instance() ? nullptr : b.slots[kFixtureEntry];
+    return Ordered(CompareFields(fa, fb, Reading::IntIfValue), a, b) < 0;
+  });
+}
+
+bool FindBlock(std::vector<Row>& rows, int selected, int columnKind, int sortKey, bool lathe, int& first,
+               int& last) {
+  if (selected < 0 || selected >= static_cast<int>(rows.size())) return false;
+  const Row& reference = rows[static_cast<size_t>(selected)];
+  CEventField* value = FieldOf(reference, columnKind, lathe);
+  if (value == nullptr) return false;
+  // In number order the tool field stands as the sort field: it must be there but is not compared.
+  const int sortKind = sortKey == kSortByNumber ? 0 : sortKey;
+  CEventField* sortField = sortKey == kSortByType ? nullptr : FieldOf(reference, sortKind, lathe);
+  if (sortKey != kSortByType && sortField == nullptr) return false;
+  first = last = selected;
+  for (int i = selected + 1; i < static_cast<int>(rows.size()); ++i) {
+    const Row& row = rows[static_cast<size_t>(i)];
+    if (sortKey == kSortByType && row.typeCode != reference.typeCode) break;
+    if (sortKey != kSortByType && sortKey != kSortByNumber && !SameValue(sortField, FieldOf(row, sortKind, lathe)))
+      break;
+    if (!SameValue(value, FieldOf(row, columnKind, lathe))) break;
+    last = i;
+  }
+  return true;
+}
+
+void SetFieldFromEntry(CEventField& field, const char* text, int key) {
+  field.SetState(CEventField::eEntered);
+  if (field.IsCoordinate()) {
+    int mode = key == kIncKey ? CEventField::eIncremental : CEventField::eAbsolute;
+    if (field.IsIncrementalOnly()) mode = CEventField::eIncremental;
+    if (field.IsAbsoluteOnly()) mode = CEventField::eAbsolute;
+    if (key == kEnterKey || key == kIncKey) field.SetMode(mode);
+  }
+  field.SetText(text);
+}
+
+int WriteBlock(std::vector<Row>& rows, int first, int last, int columnKind, bool lathe, const char* text, int key) {
+  int written = 0;
+  for (int i = first; i <= last && i < static_cast<int>(rows.size()); ++i) {
+    CEventField* field = FieldOf(rows[static_cast<size_t>(i)], columnKind, lathe);
+    if (field == nullptr) break;
+    SetFieldFromEntry(*field, text, key);
+    ++written;
+  }
+  return written;
+}
+
+}  // namespace SearchEdit

@@ -17,6 +17,7 @@
 #include "screens/progio/ProgIoScreens.h"
 #include "screens/run/PreprocessProgram.h"
 #include "screens/run/RunScreens.h"
+#include "screens/setup/DrawPart.h"
 #include "screens/setup/FixtureOffsetScreens.h"
 #include "screens/setup/RefPosnScreens.h"
 #include "screens/setup/SetupMenu.h"
@@ -99,10 +100,6 @@
   X(ServiceCode_OperatorDefault) \
   X(ServiceCode_OperatorDefault_More) \
   X(ServiceCode_Software) \
-  X(Setup_DrawPart) \
-  X(Setup_DrawPart_AdjView) \
-  X(Setup_DrawPart_SingleStep) \
-  X(Setup_DrawPart_Slow) \
   X(Setup_DroTools) \
   X(Setup_LatheProgTools) \
   X(Setup_LatheToolTable) \
@@ -119,8 +116,6 @@
   X(Setup_ProgTools_ResetTouchOff) \
   X(Setup_SaveTools) \
   X(ServiceCode203Alt) \
-  X(Setup_DrawPart_Reset) \
-  X(Setup_Row289) \
   X(ServiceCode_OperatorDefault_More_F1) \
   X(ServiceCode_OperatorDefault_More_F2) \
   X(ServiceCode_MachineSetUp_More_More_F7) \

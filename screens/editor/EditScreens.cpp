@@ -40,11 +40,13 @@ static const ScreenNameRegistration EditAddTeachRegistration("Edit_AddTeach", &E
 static const ScreenNameRegistration DefaultEditorRegistration("DefaultEditor", &DefaultEditor);
 
 namespace {
-constexpr int kNothingToEdit = 9015, kGCodeProgram = 9136, kSizeError = 1346;
+constexpr int kNothingToEdit = 9015, kGCodeProgram = 9136;
 constexpr int kRecallPrompt = 637, kFirstPrompt = 638, kLastPrompt = 639, kTeachPrompt = 919;
 constexpr int kEraseQuestion = 636, kDeleteQuestion = 1051, kDeleteQuestionTo = 1052;
 constexpr int kCopyHint = 1053, kCopied = 1054, kProgTitle = 141;
 constexpr int kBlank = 61, kCentred = 1;
+// Numbered messages from here on come in a box of their own.
+constexpr int kFirstBoxedMessage = 9000;
 constexpr int kTeachSlot = 1;
 constexpr int kMaxEntry = 20;
 const char* const kDigits = "1234567890";
@@ -89,7 +91,6 @@ bool RefuseProgram(bool refuseEmpty) {
   return false;
 }
 
-bool IsEntryEnd(int key) { return key == KEY_ABS_SET || key == KEY_INC_SET; }
 }  // namespace
 
 void EraseCurrentProgram() {
@@ -208,8 +209,12 @@ int EditClipBoardScreen::OnRange(int first, int last) {
   CMainWindow& main = GetMainWindow();
   const int refusal = EditRanges::CopyRange(Doc().events, first, last, clipboard);
   if (refusal == EditRanges::kClipboardListError) {
-    main.ShowMessageById(refusal, kCentred, 0);
+    CErrorMessage(CErrorMessage::eError, refusal);
     return ScreenResult::Refused;
+  }
+  if (refusal >= kFirstBoxedMessage) {
+    CErrorMessage(CErrorMessage::eError, refusal);
+    return ScreenResult::Handled;
   }
   if (refusal != 0) {
     main.ShowMessageById(refusal, kCentred, 0);

@@ -69,9 +69,10 @@ int Sign(const T& a, const T& b) {
 int CompareFields(CEventField* a, CEventField* b, Reading reading) {
   switch (reading) {
     case Reading::IntEmptyLow: {
+      // An empty field counts as no value at all, below every number.
       const std::string ta = TextOf(a), tb = TextOf(b);
-      const long va = ta.empty() ? -1 : std::atol(ta.c_str());
-      const long vb = tb.empty() ? -1 : std::atol(tb.c_str());
+      const long va = ta.empty() || a->IsEmpty() ? -1 : std::atol(ta.c_str());
+      const long vb = tb.empty() || b->IsEmpty() ? -1 : std::atol(tb.c_str());
       return Sign(va, vb);
     }
     case Reading::Double: {

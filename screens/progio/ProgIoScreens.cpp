@@ -8,6 +8,7 @@
 #include "platform/CommonControls.h"
 #include "platform/Dialog.h"
 #include "platform/Window.h"
+#include "screens/editor/EditScreens.h"
 #include "screens/progio/FileManagement.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OpenProgram.h"
@@ -345,7 +346,11 @@ int ProgIo_BackupScreen::OnTrigger(int key) {
   return ScreenResult::Handled;
 }
 
-void ProgIoCreateScreen::InitProc() { Window().LayoutProgIoCreate(); }
+void ProgIoCreateScreen::InitProc() {
+  Window().LayoutProgIoCreate();
+  // On a lathe the name's keys are typed by the default editor: each visit starts a fresh name.
+  DefaultEditor.ResetKeyCount();
+}
 
 int ProgIoCreateScreen::Enter(TString* firstText, TString* secondText) {
   (void)firstText;

@@ -61,6 +61,8 @@ class LetterEvent : public CEventClass<LetterEvent> {
   }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
+    table.slots[EventFieldTable::ePointX] = &X;
+    table.slots[EventFieldTable::ePointY] = &Y;
     table.slots[EventFieldTable::eFirstEvent] = &FIRSTEVENT;
     table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
   }

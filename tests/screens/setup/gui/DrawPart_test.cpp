@@ -1,0 +1,177 @@
+// The part drawing from the setup menu: a G-code program drawn whole, stepped through record by
+// record, zoomed, and dropped again with Esc; what the window shows is looked at in pictures.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "board/SysStat.h"
+#include "drawing/OpenGLWindow.h"
+#include "events/ProgramDoc.h"
+#include "platform/DrivePaths.h"
+#include "platform/WinUser.h"
+#include "screens/run/ToolPathWindow.h"
+#include "screens/setup/DrawPart.h"
+#include "settings/CConfig.h"
+#include "shell/KeyLoop.h"
+#include "shell/ScreenGraph.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WidgetTest.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+using qen::test::CaptureWindow;
+using qen::test::Screenshot;
+using qen::test::WidgetTest;
+
+constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F6 = 117, F8 = 119, Esc = 27;
+constexpr int SelectModeRow = 2, DrawRow = 135, AdjViewRow = 147;
+constexpr int Mill = 1, Lathe = 3;
+// The colour of feed moves in the drawing.
+constexpr COLORREF FeedColour = 0x00FFA000;
+
+class DrawPartTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    SysStat& status = GetSysStat();
+    status.SetMetric();
+    status.SetLatheLimitsOn(false);
+    status.ClearStopRequest();
+  }
+
+  void TearDown() override {
+    MainScreenTable.LeaveCurrent();
+    Setup_DrawPart.Discard();
+    WidgetTest::TearDown();
+  }
+
+  static void Use(int model) {
+    GetConfig().ApplyModel(model);
+    MachineMode = GetConfig().IsLathe() ? 3 : 1;
+    GetMainWindow().BigDro.RebuildAxes();
+    BuildScreenGraphForModel(MainScreenTable);
+    ScreenRow start = MainScreenTable.GetRow(0);
+    start.passOnTarget = SelectModeRow;
+    MainScreenTable.SetRow(0, start);
+    MainScreenTable.SetCurrent(0);
+    Press(135);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
+  }
+
+  static void Press(int key) {
+    // A key is let go at once: the screens that repeat a held key see it up.
+    PostMessage(nullptr, WM_KEYUP, static_cast<WPARAM>(key), 0);
+    RunKeyLoopPass(MainScreenTable, key);
+    for (int i = 0; i < 200; ++i) {
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+      if (msg.message == WM_KEYDOWN) {
+        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
+      } else if (msg.message != WM_KEYUP) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+
+  // A square of 20 mm cut at Z -1, as a G-code program of the machine folder.
+  static void LoadSquare() {
+    std::ofstream(TranslatePath("C:\\QEN\\SQUARE.GCD"), std::ios::binary)
+        << "G00 X0 Y0 Z5\r\nG01 Z-1 F100\r\nG01 X20\r\nG01 Y20\r\nG01 X0\r\nG01 Y0\r\nG00 Z5\r\nM30\r\n";
+    CProgramDoc& doc = GetProgramDoc(0);
+    doc.Reset("SQUARE");
+    doc.gcodeProgram = 1;
+    doc.gcodeFolder = "C:\\QEN";
+    doc.name = "SQUARE";
+    doc.extension = ".GCD";
+    GetSysStat().SelectProgram(0);
+  }
+
+  static int Row() { return MainScreenTable.GetCurrent(); }
+
+  // The drawing as the screen shows it, after the window painted its current state.
+  static Screenshot Look() {
+    COpenGLWindow* window = Setup_DrawPart.GetWindow();
+    EXPECT_NE(window, nullptr);
+    if (!window) return Screenshot();
+    window->Draw();
+    window->Draw();
+    return CaptureWindow(window->GetHwnd());
+  }
+
+  static int FeedPixels(const Screenshot& shot) {
+    return shot.Count({0, 0, shot.Width(), shot.Height()}, FeedColour, 8);
+  }
+  static int FeedWidth(const Screenshot& shot) {
+    const RECT box = shot.Bounds({0, 0, shot.Width(), shot.Height()}, FeedColour, 8);
+    return box.right - box.left;
+  }
+};
+
+TEST_F(DrawPartTest, TheProgramIsDrawnSteppedZoomedAndDropped) {
+  Use(Mill);
+  LoadSquare();
+  Press(F4);
+  Press(F2);
+  ASSERT_EQ(Row(), DrawRow);
+  ASSERT_TRUE(Setup_DrawPart.IsReady()) << "the program became a run file and a drawing";
+  EXPECT_EQ(Label(0), Text(536));
+  EXPECT_EQ(Label(2), Text(737));
+  EXPECT_EQ(Label(7), Text(542));
+  const Screenshot whole = Look();
+  const int wholeFeed = FeedPixels(whole);
+  EXPECT_GT(wholeFeed, 100) << "the square's feed moves are drawn";
+
+  // Single steps draw less, then more, and past the last step start again from nothing.
+  const int steps = Setup_DrawPart.CountSteps();
+  ASSERT_GT(steps, 3);
+  int previous = -1;
+  for (int n = 1; n <= steps; ++n) {
+    Press(F3);
+    ASSERT_EQ(Row(), DrawRow);
+    ASSERT_EQ(Setup_DrawPart.GetStep(), n);
+    const int feed = FeedPixels(Look());
+    EXPECT_GE(feed, previous) << "step " << n << " draws at least what the step before did";
+    previous = feed;
+  }
+  EXPECT_GE(previous, wholeFeed * 9 / 10) << "the last step shows the whole program";
+  Press(F3);
+  EXPECT_EQ(Setup_DrawPart.GetStep(), 0);
+  EXPECT_LT(FeedPixels(Look()), wholeFeed / 4) << "step 0 draws the first record only";
+  Press(F2);
+  EXPECT_GE(FeedPixels(Look()), wholeFeed * 9 / 10) << "F2 shows everything again";
+
+  // Zooming in makes the square larger in the window.
+  const int before = FeedWidth(Look());
+  Press(F1);
+  ASSERT_EQ(Row(), AdjViewRow);
+  Press(F6);
+  Press(F6);
+  EXPECT_NEAR(Setup_DrawPart.GetWindow()->GetZoom(), 0.81, 1e-9);
+  EXPECT_GT(FeedWidth(Look()), before) << "closer, the square is wider";
+  Press(F8);
+  ASSERT_EQ(Row(), DrawRow);
+  EXPECT_TRUE(Setup_DrawPart.IsReady()) << "coming back keeps the drawing";
+
+  Press(Esc);
+  EXPECT_EQ(Row(), SelectModeRow);
+  EXPECT_FALSE(Setup_DrawPart.IsReady());
+  EXPECT_EQ(Setup_DrawPart.GetWindow(), nullptr);
+}
+
+TEST_F(DrawPartTest, OnALatheTheViewKeysAreBlankAndDoNothing) {
+  Use(Lathe);
+  LoadSquare();
+  Press(F4);
+  Press(F2);
+  ASSERT_EQ(Row(), DrawRow);
+  ASSERT_TRUE(Setup_DrawPart.IsReady());
+  for (int key = 4; key < 8; ++key) EXPECT_EQ(Label(key), Text(61)) << "F" << key + 1;
+  EXPECT_EQ(Setup_DrawPart.GetViewCode(), 2);
+  Press(F6);
+  EXPECT_EQ(Setup_DrawPart.GetViewCode(), 2);
+}
+
+}  // namespace

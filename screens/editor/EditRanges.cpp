@@ -6,8 +6,8 @@
 #include "events/EventField.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
+#include "events/copy/Clipboard.h"
 #include "framework/EventList.h"
-#include "geometry/GeoPosition.h"
 #include "screens/editor/ProgramEditorCore.h"
 
 namespace EditRanges {
@@ -103,45 +103,9 @@ int CheckCopyRange(EventList& list, int first, int last) {
   return 0;
 }
 
-void MakeCoordinatesAbsolute(CEvent& event, const CGeoPosition& start) {
-  struct AxisRole {
-    int role;
-    double base;
-  };
-  const AxisRole roles[] = {{EventFieldTable::ePointX, start.x}, {EventFieldTable::ePointY, start.y},
-                            {EventFieldTable::ePointZ, start.z}, {EventFieldTable::eSecondX, start.x},
-                            {EventFieldTable::eSecondY, start.y}};
-  EventFieldTable table;
-  event.GetFieldTable(table);
-  for (const AxisRole& axis : roles) {
-    CEventField* field = table.slots[axis.role];
-    if (field == nullptr || !field->IsCoordinate() || !field->IsIncremental() || field->IsEmpty()) continue;
-    const int state = field->GetState();
-    field->SetDouble(field->GetDouble() + axis.base);
-    field->SetMode(CEventField::eAbsolute);
-    field->SetState(state);
-  }
-}
-
-int CopyRange(EventList& list, int first, int last, EventList& clipboard) {
+int CopyRange(EventList& list, int first, int last) {
   if (const int refusal = CheckCopyRange(list, first, last)) return refusal;
-  clipboard.RemoveAll();
-  clipboard.ClearErrors();
-  CGeoPosition start;
-  PositionBeforeEvent(list, first, start);
-  for (int n = first; n <= last; ++n) {
-    CEvent* event = EventAt(list, n);
-    std::unique_ptr<CEvent> clone(CEvent::Clone(event));
-    if (!clone) {
-      list.ClearErrors();
-      return kClipboardListError;
-    }
-    if (n == first) MakeCoordinatesAbsolute(*clone, start);
-    if (!clipboard.Append(*clone) || clipboard.ErrorFlags() != 0) return kClipboardListError;
-  }
-  ShiftSubEventRangesDown(first - 1, clipboard);
-  list.ClearErrors();
-  return 0;
+  return CopyEventsToClipboard(list, first, last) ? 0 : kClipboardListError;
 }
 
 int InsertTeachEvents(EventList& program, EventList& teach, int typed) {

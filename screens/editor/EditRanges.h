@@ -3,8 +3,6 @@
 // the copy into the event clipboard, inserting the teach program, and where a recall lands. Event
 // numbers are 1-based; each answer is 0 for done or the text id of the refusal to show.
 
-class CEvent;
-class CGeoPosition;
 class EventList;
 
 namespace EditRanges {
@@ -30,13 +28,10 @@ int DeleteRange(EventList& list, int first, int last);
 // Whether events first..last may be copied: every contour group, subprogram range and lathe cycle
 // they touch lies wholly inside.
 int CheckCopyRange(EventList& list, int first, int last);
-// The clipboard is emptied and takes copies of first..last: the first one absolute from where the tool
-// stood in front of it, subprogram ranges counted from the first copy as 1. Refused ranges leave the
-// clipboard as it was.
-int CopyRange(EventList& list, int first, int last, EventList& clipboard);
-
-// Every incremental coordinate of the event resolved against the position and switched to absolute.
-void MakeCoordinatesAbsolute(CEvent& event, const CGeoPosition& start);
+// The event clipboard takes copies of first..last: the first one absolute from where the tool stood in
+// front of it, subprogram ranges counted from the first copy as 1. A refused range leaves the clipboard
+// as it was; a list error leaves it empty.
+int CopyRange(EventList& list, int first, int last);
 
 // The teach program's events go in behind event typed (in front of event typed + 1), or at the end.
 int InsertTeachEvents(EventList& program, EventList& teach, int typed);

@@ -207,7 +207,7 @@ void EditClipBoardScreen::InitProc() {
 
 int EditClipBoardScreen::OnRange(int first, int last) {
   CMainWindow& main = GetMainWindow();
-  const int refusal = EditRanges::CopyRange(Doc().events, first, last, clipboard);
+  const int refusal = EditRanges::CopyRange(Doc().events, first, last);
   if (refusal == EditRanges::kClipboardListError) {
     CErrorMessage(CErrorMessage::eError, refusal);
     return ScreenResult::Refused;

@@ -3,7 +3,6 @@
 // an event, delete a range, copy a range into the event clipboard, erase the program, add the teach
 // program; and the overlay that types keys into the input line for screens that route keys to it.
 
-#include "framework/EventList.h"
 #include "framework/Screen.h"
 
 class EditMenuScreen final : public Screen {
@@ -52,15 +51,13 @@ class EditDeleteEventScreen final : public EditRangeScreen {
 };
 extern EditDeleteEventScreen Edit_DeleteEvent;
 
+// Copies a range into the event clipboard.
 class EditClipBoardScreen final : public EditRangeScreen {
  public:
   void InitProc() override;
-  // The event clipboard: copies of program events, the first absolute, subprogram ranges from 1.
-  EventList& Clipboard() { return clipboard; }
 
  private:
   int OnRange(int first, int last) override;
-  EventList clipboard;
 };
 extern EditClipBoardScreen Edit_ClipBoard;
 

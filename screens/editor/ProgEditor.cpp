@@ -1,3 +1,4 @@
+#include "events/copy/Clipboard.h"
 #include "screens/editor/ProgEditor.h"
 
 #include <string>
@@ -423,8 +424,7 @@ void ProgEditorScreen::InitProc() {
   }
   if (IsLatheSubRepeatEvent(edited)) {
     main.Softkeys.SetLabelById(kF8Index, kSubRepeatLabel);
-    // The clipboard of the edit screens holds no events on this control yet.
-    main.Softkeys.GreyKey(kF8Index);
+    if (EventClipboard().Count() == 0) main.Softkeys.GreyKey(kF8Index);
   }
   ValidKeys.AddSoftkeys();
   guessMode = 0;

@@ -60,6 +60,7 @@ class ProgEditorScreen final : public Screen {
 
  private:
   int DataEntry(int key);
+  int TakeClipboardInsert();
   void HelpKey();
   void AskHelpQuestion(int code);
   void RestoreDefault();

@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "events/EventFactory.h"
 #include "events/ProgramDoc.h"
+#include "events/copy/Clipboard.h"
 #include "framework/KeyCodes.h"
 #include "geometry/GeoPosition.h"
 #include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgramEditorCore.h"
+#include "screens/editor/SelectEventScreens.h"
 #include "screens/mathhelp/MathHelpController.h"
 #include "settings/CConfig.h"
 #include "framework/ScreenTable.h"
@@ -42,7 +45,22 @@ int QuestionFor(int code) {
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
+constexpr EventTypeCode kClipboardInsertType = static_cast<EventTypeCode>(34);
+
 }  // namespace
+
+// The lathe's subprogram repeat gives way to an insert of the clipboard's events.
+int ProgEditorScreen::TakeClipboardInsert() {
+  CEvent* insert = NewEventOfType(kClipboardInsertType);
+  if (insert == nullptr) return ScreenResult::Refused;
+  SetEvent(insert);
+  edited->GetEditFieldsForEntry(fields);
+  SwitchSelectEvent.continueChain = 0;
+  GetMainWindow().LayoutProgEditor();
+  FillEditSheet();
+  SelectFirstField();
+  return ScreenResult::Handled;
+}
 
 int ProgEditorScreen::OnTrigger(int key) {
   switch (key) {
@@ -61,6 +79,8 @@ int ProgEditorScreen::OnTrigger(int key) {
             std::string(GetLanguageText(kGuessPrompt)) + GetLanguageText(currentField->GetPromptTextId());
         GetMainWindow().InputLine.SetPrompt(prompt.c_str());
         GetMainWindow().ShowMessageById(kGuessMessage, kCentred, 0);
+      } else if (edited != nullptr && IsLatheSubRepeatEvent(edited) && CanInsertClipboardHere()) {
+        return TakeClipboardInsert();
       }
       return ScreenResult::Handled;
     case KEY_ESC:

@@ -10,6 +10,7 @@
 #include "framework/TKeyMask.h"
 #include "framework/TMessagePump.h"
 #include "geometry/GeoPosition.h"
+#include "events/copy/Clipboard.h"
 #include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgramEditorCore.h"
@@ -114,8 +115,8 @@ void ProgCopyScreen::InitProc() {
   ShowTitle(kCopyTitle);
   CMainWindow& main = GetMainWindow();
   main.LayoutProgSubCopy();
-  // The clipboard of the edit screens holds no events on this control yet.
-  main.Softkeys.GreyKey(3);
+  // Inserting from the clipboard needs something in it.
+  if (EventClipboard().Count() == 0) main.Softkeys.GreyKey(3);
 }
 
 void SelectCycleEventScreen::InitProc() {

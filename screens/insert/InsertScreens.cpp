@@ -1,3 +1,4 @@
+#include "events/copy/Clipboard.h"
 #include "screens/insert/InsertScreens.h"
 
 #include "board/SysStat.h"
@@ -124,8 +125,13 @@ bool InsertEventScreen::Allowed() const {
   switch (needs) {
     case Needs::NotTwoAxisMill: return !SysStat::IsMachineMode2();
     case Needs::SpindleOutput: return GetSysStat().HasSpindleOutput();
-    // The clipboard of the edit screens holds no events on this control yet.
-    case Needs::ClipboardHere: return NewEventOfType(type) != nullptr;
+    // The clipboard insert needs its event type and a place where the clipboard may go.
+    case Needs::ClipboardHere: {
+      CEvent* probe = NewEventOfType(type);
+      const bool built = probe != nullptr;
+      CEvent::DeleteIfValid(probe);
+      return built && CanInsertClipboardHere();
+    }
     case Needs::Nothing: break;
   }
   return true;

@@ -14,6 +14,7 @@
 #include "framework/ScreenTable.h"
 #include "framework/TString.h"
 #include "geometry/GeoPosition.h"
+#include "platform/DrivePaths.h"
 #include "run/ExecuteRunData.h"
 #include "run/ModeRecords.h"
 #include "screens/KeyRepeat.h"
@@ -147,9 +148,10 @@ void SetupDrawPartScreen::PrepareRunFile() {
   TString runPath;
   gcodePath.Assign(input.c_str());
   CloseRunFile();
+  ProcessProgram.SetStartBlock(0);
   if (written && ProcessProgram.RunProc(&gcodePath, &runPath) == ScreenResult::PassOn && runPath.GetText()) {
     runFilePath = runPath.GetText();
-    runFile = std::fopen(runFilePath.c_str(), "rb");
+    runFile = std::fopen(TranslatePath(runFilePath).c_str(), "rb");
   } else {
     runFilePath.clear();
   }
@@ -336,7 +338,7 @@ void SetupDrawPartScreen::SetStep(int n) {
 
 long SetupDrawPartScreen::SeekStep() {
   if (stepCount <= 0 || stepShown >= stepCount) return -1;
-  std::FILE* file = std::fopen(runFilePath.c_str(), "rb");
+  std::FILE* file = std::fopen(TranslatePath(runFilePath).c_str(), "rb");
   if (!file) return -1;
   int k = stepShown;
   std::unique_ptr<CRunDataRecord> record = ReadRunRecord(file);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "board/SysStat.h"
+#include "events/copy/Clipboard.h"
 #include "tests/screens/editor/EditorEvents.h"
 
 namespace {
@@ -66,42 +67,15 @@ TEST(EditRanges, CopyRefusesPartsOfGroupsAndLeavesTheClipboardAlone) {
       {"PP", {}, 2, 1, kLastBelowFirst, "XX", ""},
   };
   EventList list;
-  EventList clipboard;
+  EventList& clipboard = EventClipboard();
   for (const Case& c : cases) {
     Fill(list, c.program, "", c.ranges);
     Fill(clipboard, "XX");
-    EXPECT_EQ(CopyRange(list, c.first, c.last, clipboard), c.refusal) << c.program << " " << c.first << ".." << c.last;
+    EXPECT_EQ(CopyRange(list, c.first, c.last), c.refusal) << c.program << " " << c.first << ".." << c.last;
     EXPECT_EQ(Letters(clipboard), c.clipboard) << c.program << " " << c.first << ".." << c.last;
     EXPECT_EQ(Ranges(clipboard), c.clipboardRanges) << c.program;
     EXPECT_EQ(Letters(list), c.program) << "copying leaves the program as it was";
   }
-}
-
-TEST(EditRanges, TheFirstCopiedEventStandsAbsoluteWhereItWas) {
-  GetSysStat().SetMetric();
-  EventList list;
-  Fill(list, "PPP");
-  At(list, 1)->X.SetDouble(10.0);
-  At(list, 1)->X.SetMode(CEventField::eAbsolute);
-  At(list, 1)->X.SetState(CEventField::eEntered);
-  for (int n : {2, 3}) {
-    At(list, n)->X.SetDouble(5.0);
-    At(list, n)->X.SetMode(CEventField::eIncremental);
-    At(list, n)->X.SetState(CEventField::eEntered);
-  }
-  EventList clipboard;
-  ASSERT_EQ(CopyRange(list, 2, 3, clipboard), 0);
-  LetterEvent* first = At(clipboard, 1);
-  LetterEvent* second = At(clipboard, 2);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_DOUBLE_EQ(first->X.GetDouble(), 15.0);
-  EXPECT_TRUE(first->X.IsAbsolute());
-  EXPECT_TRUE(first->X.IsEntered());
-  EXPECT_DOUBLE_EQ(second->X.GetDouble(), 5.0) << "only the first copy is resolved";
-  EXPECT_TRUE(second->X.IsIncremental());
-  EXPECT_DOUBLE_EQ(At(list, 2)->X.GetDouble(), 5.0) << "the program keeps its increment";
-  EXPECT_TRUE(At(list, 2)->X.IsIncremental());
 }
 
 TEST(EditRanges, TeachEventsGoBehindTheTypedNumberOrAtTheEnd) {

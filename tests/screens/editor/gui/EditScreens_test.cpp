@@ -12,6 +12,7 @@
 #include "events/EventFactory.h"
 #include "events/EventField.h"
 #include "events/ProgramDoc.h"
+#include "events/copy/Clipboard.h"
 #include "framework/TString.h"
 #include "platform/WinUser.h"
 #include "screens/editor/EditScreens.h"
@@ -200,7 +201,7 @@ TEST_F(EditScreensTest, RangesAreDeletedCopiedAndKeptAsTheOperatorAnswers) {
   Type("2");
   Type("3");
   EXPECT_EQ(Row(), EditRow);
-  EXPECT_EQ(Types(Edit_ClipBoard.Clipboard()), (std::vector<int>{5, 23}));
+  EXPECT_EQ(Types(EventClipboard()), (std::vector<int>{5, 23}));
   EXPECT_EQ(Types(Doc().events), (std::vector<int>{1, 5, 23, 1}));
 
   // Erasing asks first; no keeps the program.

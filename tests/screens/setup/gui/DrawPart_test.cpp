@@ -16,6 +16,7 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
@@ -91,6 +92,14 @@ class DrawPartTest : public WidgetTest {
 
   static int Row() { return MainScreenTable.GetCurrent(); }
 
+  // Into the drawing from the mode menu; a message box on the way is closed, so that a drawing that
+  // fails shows as a failure instead of waiting for its key.
+  static void OpenDrawing() {
+    qen::test::Answerer answers({});
+    Press(F4);
+    Press(F2);
+  }
+
   // The drawing as the screen shows it, after the window painted its current state.
   static Screenshot Look() {
     COpenGLWindow* window = Setup_DrawPart.GetWindow();
@@ -113,8 +122,7 @@ class DrawPartTest : public WidgetTest {
 TEST_F(DrawPartTest, TheProgramIsDrawnSteppedZoomedAndDropped) {
   Use(Mill);
   LoadSquare();
-  Press(F4);
-  Press(F2);
+  OpenDrawing();
   ASSERT_EQ(Row(), DrawRow);
   ASSERT_TRUE(Setup_DrawPart.IsReady()) << "the program became a run file and a drawing";
   EXPECT_EQ(Label(0), Text(536));
@@ -164,8 +172,7 @@ TEST_F(DrawPartTest, TheProgramIsDrawnSteppedZoomedAndDropped) {
 TEST_F(DrawPartTest, OnALatheTheViewKeysAreBlankAndDoNothing) {
   Use(Lathe);
   LoadSquare();
-  Press(F4);
-  Press(F2);
+  OpenDrawing();
   ASSERT_EQ(Row(), DrawRow);
   ASSERT_TRUE(Setup_DrawPart.IsReady());
   for (int key = 4; key < 8; ++key) EXPECT_EQ(Label(key), Text(61)) << "F" << key + 1;

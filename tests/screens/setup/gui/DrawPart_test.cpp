@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "board/SysStat.h"
 #include "drawing/OpenGLWindow.h"
@@ -132,19 +134,22 @@ TEST_F(DrawPartTest, TheProgramIsDrawnSteppedZoomedAndDropped) {
   const int wholeFeed = FeedPixels(whole);
   EXPECT_GT(wholeFeed, 100) << "the square's feed moves are drawn";
 
-  // Single steps draw less, then more, and past the last step start again from nothing.
+  // Single steps draw the program piece by piece: first almost nothing, then part of the square, at
+  // the last step all of it; past the last step it starts again from nothing.
   const int steps = Setup_DrawPart.CountSteps();
   ASSERT_GT(steps, 3);
-  int previous = -1;
+  std::vector<int> feed;
   for (int n = 1; n <= steps; ++n) {
     Press(F3);
     ASSERT_EQ(Row(), DrawRow);
     ASSERT_EQ(Setup_DrawPart.GetStep(), n);
-    const int feed = FeedPixels(Look());
-    EXPECT_GE(feed, previous) << "step " << n << " draws at least what the step before did";
-    previous = feed;
+    feed.push_back(FeedPixels(Look()));
   }
-  EXPECT_GE(previous, wholeFeed * 9 / 10) << "the last step shows the whole program";
+  EXPECT_LT(feed.front(), wholeFeed / 4) << "the first step draws little";
+  EXPECT_TRUE(std::any_of(feed.begin(), feed.end(),
+                          [wholeFeed](int count) { return count > wholeFeed / 4 && count < wholeFeed * 8 / 10; }))
+      << "some step shows part of the square";
+  EXPECT_GE(feed.back(), wholeFeed * 9 / 10) << "the last step shows the whole program";
   Press(F3);
   EXPECT_EQ(Setup_DrawPart.GetStep(), 0);
   EXPECT_LT(FeedPixels(Look()), wholeFeed / 4) << "step 0 draws the first record only";

@@ -2,71 +2,68 @@
 
 #include "board/SlaveInterface.h"
 #include "geometry/GeoPosition.h"
+#include "run/RecordFields.h"
 
-void CRDDrillCycle::StoreValues(RecordImage& image) const {
-  image.PutDouble(8, X);
-  image.PutDouble(16, Y);
-  image.PutDouble(24, Z);
-  image.PutDouble(32, R);
-  image.PutDouble(40, ZR);
-  image.PutInt(48, L);
-}
+namespace {
 
-void CRDDrillCycle::LoadValues(const RecordImage& image) {
-  X = image.GetDouble(8);
-  Y = image.GetDouble(16);
-  Z = image.GetDouble(24);
-  R = image.GetDouble(32);
-  ZR = image.GetDouble(40);
-  L = image.GetInt(48);
-}
+using Cycle = FieldsOf<CRDDrillCycle>;
+constexpr RecordField<CRDDrillCycle> kCycleFields[] = {
+    Cycle::Real(8, &CRDDrillCycle::X, " X"),   Cycle::Real(16, &CRDDrillCycle::Y, " Y"),
+    Cycle::Real(24, &CRDDrillCycle::Z, " Z"),  Cycle::Real(32, &CRDDrillCycle::R, " R"),
+    Cycle::Real(40, &CRDDrillCycle::ZR, " ZR"), Cycle::Int(48, &CRDDrillCycle::L, " L"),
+};
+static_assert(FieldsFitImage(kCycleFields, CRDDrillCycle::BaseImageLength));
+
+// The dwell and the peck values follow the fields every cycle has.
+using Dwell = FieldsOf<CRDG82>;
+constexpr RecordField<CRDG82> kG82Fields[] = {Dwell::Int(52, &CRDG82::P, " P")};
+static_assert(FieldsFitImage(kG82Fields, CRDG82::ImageLength));
+
+using Peck = FieldsOf<CRDG83>;
+constexpr RecordField<CRDG83> kG83Fields[] = {
+    Peck::Real(56, &CRDG83::Q, " Q"),
+    Peck::Real(64, &CRDG83::I, " I"),
+    Peck::Real(72, &CRDG83::J, " J"),
+    Peck::Real(80, &CRDG83::K, " K"),
+};
+static_assert(FieldsFitImage(kG83Fields, CRDG83::ImageLength));
+
+}  // namespace
+
+void CRDDrillCycle::StoreValues(RecordImage& image) const { StoreFields(*this, kCycleFields, image); }
+
+void CRDDrillCycle::LoadValues(const RecordImage& image) { LoadFields(*this, kCycleFields, image); }
 
 void CRDDrillCycle::Compose(std::string& out, bool line) const {
   out += gcode;
-  AppendRealWord(out, " X", X, line);
-  AppendRealWord(out, " Y", Y, line);
-  AppendRealWord(out, " Z", Z, line);
-  AppendRealWord(out, " R", R, line);
-  AppendRealWord(out, " ZR", ZR, line);
-  AppendIntWord(out, " L", L);
+  ComposeFields(*this, kCycleFields, out, line);
   ComposeExtra(out, line);
   if (line) out += ";\n";
 }
 
 void CRDG82::StoreValues(RecordImage& image) const {
   CRDDrillCycle::StoreValues(image);
-  image.PutInt(52, P);
+  StoreFields(*this, kG82Fields, image);
 }
 
 void CRDG82::LoadValues(const RecordImage& image) {
   CRDDrillCycle::LoadValues(image);
-  P = image.GetInt(52);
+  LoadFields(*this, kG82Fields, image);
 }
 
-void CRDG82::ComposeExtra(std::string& out, bool) const { AppendIntWord(out, " P", P); }
+void CRDG82::ComposeExtra(std::string& out, bool line) const { ComposeFields(*this, kG82Fields, out, line); }
 
 void CRDG83::StoreValues(RecordImage& image) const {
   CRDDrillCycle::StoreValues(image);
-  image.PutDouble(56, Q);
-  image.PutDouble(64, I);
-  image.PutDouble(72, J);
-  image.PutDouble(80, K);
+  StoreFields(*this, kG83Fields, image);
 }
 
 void CRDG83::LoadValues(const RecordImage& image) {
   CRDDrillCycle::LoadValues(image);
-  Q = image.GetDouble(56);
-  I = image.GetDouble(64);
-  J = image.GetDouble(72);
-  K = image.GetDouble(80);
+  LoadFields(*this, kG83Fields, image);
 }
 
-void CRDG83::ComposeExtra(std::string& out, bool line) const {
-  AppendRealWord(out, " Q", Q, line);
-  AppendRealWord(out, " I", I, line);
-  AppendRealWord(out, " J", J, line);
-  AppendRealWord(out, " K", K, line);
-}
+void CRDG83::ComposeExtra(std::string& out, bool line) const { ComposeFields(*this, kG83Fields, out, line); }
 
 int CRDDrillCycle::Execute(CSlaveInterface& board, CGeoPosition& position) const {
   position.SetXYZ(X, Y, ZR);

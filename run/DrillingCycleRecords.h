@@ -8,12 +8,15 @@ struct SlaveCycleRecord;
 
 class CRDDrillCycle : public CRunDataRecord {
  public:
+  // The image of the fields every cycle has; G83's peck values make its image longer.
+  static constexpr unsigned short BaseImageLength = 56;
   double X = 0, Y = 0, Z = 0, R = 0, ZR = 0;
   int L = 0;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override { minutes = 0; }
   // Draws the moves of the cycle as the board makes them; the repeat count is not drawn.
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
   // The tool ends at the return height above the hole.
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
@@ -40,8 +43,9 @@ class CRDDrillCycle : public CRunDataRecord {
 
 class CRDG81 final : public CRDDrillCycle {
  public:
+  static constexpr unsigned short ImageLength = BaseImageLength;
   CRDG81(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
-      : CRDDrillCycle(eG81, 56, "G81", x, y, z, r, zr, l) {}
+      : CRDDrillCycle(eG81, ImageLength, "G81", x, y, z, r, zr, l) {}
 
  protected:
   int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
@@ -49,9 +53,10 @@ class CRDG81 final : public CRDDrillCycle {
 
 class CRDG82 final : public CRDDrillCycle {
  public:
+  static constexpr unsigned short ImageLength = BaseImageLength;
   int P = 0;
   CRDG82(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, int p = 0)
-      : CRDDrillCycle(eG82, 56, "G82", x, y, z, r, zr, l), P(p) {}
+      : CRDDrillCycle(eG82, ImageLength, "G82", x, y, z, r, zr, l), P(p) {}
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -63,10 +68,11 @@ class CRDG82 final : public CRDDrillCycle {
 
 class CRDG83 final : public CRDDrillCycle {
  public:
+  static constexpr unsigned short ImageLength = 88;
   double Q = 0, I = 0, J = 0, K = 0;
   CRDG83(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, double q = 0,
          double i = 0, double j = 0, double k = 0)
-      : CRDDrillCycle(eG83, 88, "G83", x, y, z, r, zr, l), Q(q), I(i), J(j), K(k) {}
+      : CRDDrillCycle(eG83, ImageLength, "G83", x, y, z, r, zr, l), Q(q), I(i), J(j), K(k) {}
 
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -81,8 +87,9 @@ class CRDG83 final : public CRDDrillCycle {
 
 class CRDG84 final : public CRDDrillCycle {
  public:
+  static constexpr unsigned short ImageLength = BaseImageLength;
   CRDG84(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
-      : CRDDrillCycle(eG84, 56, "G84", x, y, z, r, zr, l) {}
+      : CRDDrillCycle(eG84, ImageLength, "G84", x, y, z, r, zr, l) {}
 
  protected:
   int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
@@ -90,8 +97,9 @@ class CRDG84 final : public CRDDrillCycle {
 
 class CRDG85 final : public CRDDrillCycle {
  public:
+  static constexpr unsigned short ImageLength = BaseImageLength;
   CRDG85(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
-      : CRDDrillCycle(eG85, 56, "G85", x, y, z, r, zr, l) {}
+      : CRDDrillCycle(eG85, ImageLength, "G85", x, y, z, r, zr, l) {}
 
  protected:
   int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;

@@ -84,3 +84,7 @@ int CRDG83::Draw(COpenGLWindow*, CGeoPosition& current, CGeoPosition& maxCorner,
   DrawFinalStroke(reentry, current, maxCorner, minCorner, offset);
   return 0;
 }
+
+void CRDDrillCycle::FollowPath(CGeoPosition& current, CGeoPosition& offset) const {
+  current.SetXYZ(X + offset.x, Y + offset.y, ZR + offset.z);
+}

@@ -7,6 +7,7 @@
 #include "framework/CErrorLog.h"
 #include "geometry/GeoPosition.h"
 #include "platform/Sync.h"
+#include "run/RecordFields.h"
 
 namespace {
 
@@ -47,6 +48,54 @@ void ComposeCode(std::string& out, unsigned short type, bool line) {
   if (line) out += ";\n";
 }
 
+using G04 = FieldsOf<CRDG04>;
+constexpr RecordField<CRDG04> kG04Fields[] = {G04::Int(8, &CRDG04::P, " P")};
+static_assert(FieldsFitImage(kG04Fields, CRDG04::ImageLength));
+
+// The feed shows three digits in the line.
+using Feed = FieldsOf<CRDF>;
+constexpr RecordField<CRDF> kFFields[] = {Feed::Real(8, &CRDF::F, "F", 3)};
+static_assert(FieldsFitImage(kFFields, CRDF::ImageLength));
+
+using Speed = FieldsOf<CRDS>;
+constexpr RecordField<CRDS> kSFields[] = {Speed::Int(8, &CRDS::S, "S")};
+static_assert(FieldsFitImage(kSFields, CRDS::ImageLength));
+
+using M00 = FieldsOf<CRDM00>;
+constexpr RecordField<CRDM00> kM00Fields[] = {
+    M00::StoredText(12, CRDM00::CommentSize, &CRDM00::GetText, &CRDM00::SetText),
+};
+static_assert(FieldsFitImage(kM00Fields, CRDM00::ImageLength));
+
+using M06 = FieldsOf<CRDM06>;
+constexpr RecordField<CRDM06> kM06Fields[] = {
+    M06::StoredInt(8, &CRDM06::previousTool),
+    M06::StoredInt(12, &CRDM06::tool),
+    M06::StoredInt(16, &CRDM06::blockNumber),
+};
+static_assert(FieldsFitImage(kM06Fields, CRDM06::ImageLength));
+
+using M79 = FieldsOf<CRDM79>;
+constexpr RecordField<CRDM79> kM79Fields[] = {M79::StoredInt(8, &CRDM79::value)};
+static_assert(FieldsFitImage(kM79Fields, CRDM79::ImageLength));
+
+using M98 = FieldsOf<CRDM98>;
+constexpr RecordField<CRDM98> kM98Fields[] = {
+    M98::StoredInt(8, &CRDM98::label),
+    M98::StoredInt(12, &CRDM98::count),
+};
+static_assert(FieldsFitImage(kM98Fields, CRDM98::ImageLength));
+
+using Label = FieldsOf<CRDN>;
+constexpr RecordField<CRDN> kNFields[] = {
+    Label::Int(8, &CRDN::N, "N"),
+    Label::StoredInt(12, &CRDN::labelType),
+    Label::StoredInt(16, &CRDN::repeatCount),
+    Label::StoredText(20, CRDN::TextSize, &CRDN::GetText, &CRDN::SetText),
+    Label::StoredText(40, CRDN::TextSize, &CRDN::GetComment, &CRDN::SetComment),
+};
+static_assert(FieldsFitImage(kNFields, CRDN::ImageLength));
+
 }  // namespace
 
 CRDCode::CRDCode(RunEventType type) : CRunDataRecord(type, 8) {}
@@ -73,22 +122,24 @@ void CRDG99::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) 
   minutes = 0;
 }
 
-void CRDG04::StoreValues(RecordImage& image) const { image.PutInt(8, P); }
-void CRDG04::LoadValues(const RecordImage& image) { P = image.GetInt(8); }
+void CRDG04::StoreValues(RecordImage& image) const { StoreFields(*this, kG04Fields, image); }
+
+void CRDG04::LoadValues(const RecordImage& image) { LoadFields(*this, kG04Fields, image); }
 
 void CRDG04::Compose(std::string& out, bool line) const {
-  AppendIntWord(out, "G04 P", P);
+  out += "G04";
+  ComposeFields(*this, kG04Fields, out, line);
   if (line) out += ";\n";
 }
 
 void CRDG04::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const { minutes = P / 60000.0; }
 
-void CRDF::StoreValues(RecordImage& image) const { image.PutDouble(8, F); }
-void CRDF::LoadValues(const RecordImage& image) { F = image.GetDouble(8); }
+void CRDF::StoreValues(RecordImage& image) const { StoreFields(*this, kFFields, image); }
+
+void CRDF::LoadValues(const RecordImage& image) { LoadFields(*this, kFFields, image); }
 
 void CRDF::Compose(std::string& out, bool line) const {
-  out += "F";
-  AppendFormatted(out, line ? "%.3f" : "%f", F);
+  ComposeFields(*this, kFFields, out, line);
   if (line) out += ";\n";
 }
 
@@ -97,11 +148,12 @@ void CRDF::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) co
   minutes = 0;
 }
 
-void CRDS::StoreValues(RecordImage& image) const { image.PutInt(8, S); }
-void CRDS::LoadValues(const RecordImage& image) { S = image.GetInt(8); }
+void CRDS::StoreValues(RecordImage& image) const { StoreFields(*this, kSFields, image); }
+
+void CRDS::LoadValues(const RecordImage& image) { LoadFields(*this, kSFields, image); }
 
 void CRDS::Compose(std::string& out, bool line) const {
-  AppendIntWord(out, "S", S);
+  ComposeFields(*this, kSFields, out, line);
   if (line) out += ";\n";
 }
 
@@ -110,67 +162,36 @@ void CRDS::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) co
   minutes = 0;
 }
 
-void CRDM00::StoreValues(RecordImage& image) const { image.PutText(12, CommentSize, comment.Get()); }
+void CRDM00::StoreValues(RecordImage& image) const { StoreFields(*this, kM00Fields, image); }
 
-void CRDM00::LoadValues(const RecordImage& image) {
-  char text[CommentSize + 1];
-  image.GetText(12, CommentSize, text);
-  comment.Set(text);
-}
+void CRDM00::LoadValues(const RecordImage& image) { LoadFields(*this, kM00Fields, image); }
 
 void CRDM00::Compose(std::string& out, bool line) const { ComposeCode(out, eM00, line); }
 
-void CRDM06::StoreValues(RecordImage& image) const {
-  image.PutInt(8, previousTool);
-  image.PutInt(12, tool);
-  image.PutInt(16, blockNumber);
-}
+void CRDM06::StoreValues(RecordImage& image) const { StoreFields(*this, kM06Fields, image); }
 
-void CRDM06::LoadValues(const RecordImage& image) {
-  previousTool = image.GetInt(8);
-  tool = image.GetInt(12);
-  blockNumber = image.GetInt(16);
-}
+void CRDM06::LoadValues(const RecordImage& image) { LoadFields(*this, kM06Fields, image); }
 
 void CRDM06::Compose(std::string& out, bool line) const { ComposeCode(out, eM06, line); }
 
-void CRDM79::StoreValues(RecordImage& image) const { image.PutInt(8, value); }
-void CRDM79::LoadValues(const RecordImage& image) { value = image.GetInt(8); }
+void CRDM79::StoreValues(RecordImage& image) const { StoreFields(*this, kM79Fields, image); }
+
+void CRDM79::LoadValues(const RecordImage& image) { LoadFields(*this, kM79Fields, image); }
+
 void CRDM79::Compose(std::string& out, bool line) const { ComposeCode(out, eM79, line); }
 
-void CRDM98::StoreValues(RecordImage& image) const {
-  image.PutInt(8, label);
-  image.PutInt(12, count);
-}
+void CRDM98::StoreValues(RecordImage& image) const { StoreFields(*this, kM98Fields, image); }
 
-void CRDM98::LoadValues(const RecordImage& image) {
-  label = image.GetInt(8);
-  count = image.GetInt(12);
-}
+void CRDM98::LoadValues(const RecordImage& image) { LoadFields(*this, kM98Fields, image); }
 
 void CRDM98::Compose(std::string& out, bool line) const { ComposeCode(out, eM98, line); }
 
-void CRDN::StoreValues(RecordImage& image) const {
-  image.PutInt(8, N);
-  image.PutInt(12, labelType);
-  image.PutInt(16, repeatCount);
-  image.PutText(20, TextSize, name.Get());
-  image.PutText(40, TextSize, comment.Get());
-}
+void CRDN::StoreValues(RecordImage& image) const { StoreFields(*this, kNFields, image); }
 
-void CRDN::LoadValues(const RecordImage& image) {
-  N = image.GetInt(8);
-  labelType = image.GetInt(12);
-  repeatCount = image.GetInt(16);
-  char text[TextSize + 1];
-  image.GetText(20, TextSize, text);
-  name.Set(text);
-  image.GetText(40, TextSize, text);
-  comment.Set(text);
-}
+void CRDN::LoadValues(const RecordImage& image) { LoadFields(*this, kNFields, image); }
 
 void CRDN::Compose(std::string& out, bool line) const {
-  AppendIntWord(out, "N", N);
+  ComposeFields(*this, kNFields, out, line);
   if (line) out += ";\n";
 }
 

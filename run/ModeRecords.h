@@ -26,6 +26,7 @@ using CRDG42 = CRDPlainCode<eG42>;
 class CRDFixture : public CRDCode {
  public:
   int GetFixture() const { return GetEventType() - eG54 + 1; }
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
   // Sets the drawing offset to the fixture's offset.
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -127,6 +128,7 @@ class CRDM21 final : public CRDCode {
 class CRDM30 final : public CRDCode {
  public:
   CRDM30() : CRDCode(eM30) {}
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
   // Draws the rapid move to the reference position.
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -135,8 +137,9 @@ class CRDM30 final : public CRDCode {
 
 class CRDG04 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 12;
   int P = 0;  // milliseconds
-  explicit CRDG04(int p = 0) : CRunDataRecord(eG04, 12), P(p) {}
+  explicit CRDG04(int p = 0) : CRunDataRecord(eG04, ImageLength), P(p) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 
@@ -148,8 +151,9 @@ class CRDG04 final : public CRunDataRecord {
 
 class CRDF final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 16;
   double F = 0;
-  explicit CRDF(double f = 0) : CRunDataRecord(eF, 16), F(f) {}
+  explicit CRDF(double f = 0) : CRunDataRecord(eF, ImageLength), F(f) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 
@@ -161,8 +165,9 @@ class CRDF final : public CRunDataRecord {
 
 class CRDS final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 12;
   int S = 0;
-  explicit CRDS(int s = 0) : CRunDataRecord(eS, 12), S(s) {}
+  explicit CRDS(int s = 0) : CRunDataRecord(eS, ImageLength), S(s) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
 
@@ -175,8 +180,9 @@ class CRDS final : public CRunDataRecord {
 // Program stop with the comment that followed M0.
 class CRDM00 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 64;
   static constexpr int CommentSize = 50;
-  explicit CRDM00(const char* comment = nullptr) : CRunDataRecord(eM00, 64) { this->comment.Set(comment); }
+  explicit CRDM00(const char* comment = nullptr) : CRunDataRecord(eM00, ImageLength) { this->comment.Set(comment); }
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   const char* GetText() const override { return comment.Get(); }
   void SetText(const char* text) override { comment.Set(text); }
@@ -193,10 +199,12 @@ class CRDM00 final : public CRunDataRecord {
 
 class CRDM06 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 20;
   int previousTool = 0, tool = 0, blockNumber = 0;
   CRDM06(int previous = 0, int newTool = 0, int block = 0)
-      : CRunDataRecord(eM06, 20), previousTool(previous), tool(newTool), blockNumber(block) {}
+      : CRunDataRecord(eM06, ImageLength), previousTool(previous), tool(newTool), blockNumber(block) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
   // Draws the rapid move to the reference position.
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -211,8 +219,9 @@ class CRDM06 final : public CRunDataRecord {
 // A board O code; only 19 to 23 are valid.
 class CRDM79 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 12;
   int value = 0;
-  explicit CRDM79(int v = 0) : CRunDataRecord(eM79, 12), value(v) {}
+  explicit CRDM79(int v = 0) : CRunDataRecord(eM79, ImageLength), value(v) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
@@ -224,8 +233,9 @@ class CRDM79 final : public CRunDataRecord {
 // Subprogram call: the executor runs the section that starts at the label record N = label.
 class CRDM98 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 16;
   int label = 0, count = 1;
-  CRDM98(int l = 0, int c = 1) : CRunDataRecord(eM98, 16), label(l), count(c) {}
+  CRDM98(int l = 0, int c = 1) : CRunDataRecord(eM98, ImageLength), label(l), count(c) {}
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -236,12 +246,13 @@ class CRDM98 final : public CRunDataRecord {
 // Block label: N, its repeat count, the block text and the program comment.
 class CRDN final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 60;
   static constexpr int TextSize = 20;
   // The label's own code, which travels to the run display.
   static constexpr int LabelType = 54;
   int N = 0, labelType = LabelType, repeatCount = 0;
 
-  explicit CRDN(int n = 0) : CRunDataRecord(eN, 60), N(n) {}
+  explicit CRDN(int n = 0) : CRunDataRecord(eN, ImageLength), N(n) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   const char* GetText() const override { return name.Get(); }
   void SetText(const char* text) override { name.Set(text); }

@@ -13,13 +13,24 @@ void DrawRapidToReference(CGeoPosition& current, CGeoPosition& maxCorner, CGeoPo
   DrawRapidPathTo(CGeoPoint(x, y, z), current, maxCorner, minCorner);
 }
 
+void PenToReference(CGeoPosition& current) {
+  double x = 0, y = 0, z = 0;
+  GetSysStat().GetRefPosition(&x, &y, &z);
+  current.SetXYZ(x, y, z);
+}
+
 }  // namespace
 
-int CRDFixture::Draw(COpenGLWindow*, CGeoPosition&, CGeoPosition&, CGeoPosition&, CGeoPosition& offset) const {
+int CRDFixture::Draw(COpenGLWindow*, CGeoPosition& current, CGeoPosition&, CGeoPosition&,
+                     CGeoPosition& offset) const {
+  FollowPath(current, offset);
+  return 0;
+}
+
+void CRDFixture::FollowPath(CGeoPosition&, CGeoPosition& offset) const {
   double x = 0, y = 0, z = 0;
   GetSysStat().GetFixtureOffset(&x, &y, &z, GetFixture());
   offset.SetXYZ(x, y, z);
-  return 0;
 }
 
 int CRDM30::Draw(COpenGLWindow*, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
@@ -33,3 +44,7 @@ int CRDM06::Draw(COpenGLWindow*, CGeoPosition& current, CGeoPosition& maxCorner,
   DrawRapidToReference(current, maxCorner, minCorner);
   return 0;
 }
+
+void CRDM30::FollowPath(CGeoPosition& current, CGeoPosition&) const { PenToReference(current); }
+
+void CRDM06::FollowPath(CGeoPosition& current, CGeoPosition&) const { PenToReference(current); }

@@ -9,6 +9,7 @@
 #include "board/SlaveInterface.h"
 #include "board/SysStat.h"
 #include "geometry/GeoPosition.h"
+#include "run/RecordFields.h"
 
 namespace {
 
@@ -17,27 +18,74 @@ constexpr double RateEpsilon = 1e-6;
 // Spindle turns per minute for a per-revolution feed; a stopped spindle counts as one.
 double SpindleForFeedPerRev() { return EstimateSpindle < 1 ? 1.0 : EstimateSpindle; }
 
-void StoreXYZ(RecordImage& image, double x, double y, double z) {
-  image.PutDouble(8, x);
-  image.PutDouble(16, y);
-  image.PutDouble(24, z);
-}
+using PointMove = FieldsOf<CRDPointMove>;
+constexpr RecordField<CRDPointMove> kPointMoveFields[] = {
+    PointMove::Real(8, &CRDPointMove::X, " X"),
+    PointMove::Real(16, &CRDPointMove::Y, " Y"),
+    PointMove::Real(24, &CRDPointMove::Z, " Z"),
+};
+static_assert(FieldsFitImage(kPointMoveFields, CRDPointMove::ImageLength));
+
+using ArcMove = FieldsOf<CRDArcMove>;
+constexpr RecordField<CRDArcMove> kArcMoveFields[] = {
+    ArcMove::Real(8, &CRDArcMove::X, " X"),    ArcMove::Real(16, &CRDArcMove::Y, " Y"),
+    ArcMove::Real(24, &CRDArcMove::Z, " Z"),   ArcMove::Real(32, &CRDArcMove::XC, " XC"),
+    ArcMove::Real(40, &CRDArcMove::YC, " YC"), ArcMove::Real(48, &CRDArcMove::ZC, " ZC"),
+};
+static_assert(FieldsFitImage(kArcMoveFields, CRDArcMove::ImageLength));
+
+using G05 = FieldsOf<CRDG05>;
+constexpr RecordField<CRDG05> kG05Fields[] = {
+    G05::Real(8, &CRDG05::X, " X"),
+    G05::Real(16, &CRDG05::Y, " Y"),
+    G05::Real(24, &CRDG05::P, " P"),
+    G05::RealWords(32, &CRDG05::J, " J", " YC"),
+};
+static_assert(FieldsFitImage(kG05Fields, CRDG05::ImageLength));
+
+// The turn count is only in the line; the code word leads both texts.
+using G06 = FieldsOf<CRDG06>;
+constexpr RecordField<CRDG06> kG06Fields[] = {
+    G06::Real(8, &CRDG06::X, " X"),
+    G06::Real(16, &CRDG06::Y, " Y"),
+    G06::Real(24, &CRDG06::Z, " Z"),
+    G06::Real(32, &CRDG06::XC, " XC"),
+    G06::Real(40, &CRDG06::YC, " YC"),
+    G06::Real(48, &CRDG06::ZC, " ZC"),
+    G06::RealWords(56, &CRDG06::REVS, " REVS", nullptr),
+    G06::StoredInt(64, &CRDG06::code),
+};
+static_assert(FieldsFitImage(kG06Fields, CRDG06::ImageLength));
+
+using G08 = FieldsOf<CRDG08>;
+constexpr RecordField<CRDG08> kG08Fields[] = {
+    G08::Real(8, &CRDG08::X, " X"),
+    G08::Real(16, &CRDG08::Y, " Y"),
+    G08::Real(24, &CRDG08::P, " P"),
+    G08::Real(32, &CRDG08::XC, " XC"),
+    G08::Real(40, &CRDG08::YC, " YC"),
+    G08::Int(48, &CRDG08::ST, " ST"),
+    G08::IntWords(52, &CRDG08::SI, nullptr, " SI"),
+};
+static_assert(FieldsFitImage(kG08Fields, CRDG08::ImageLength));
+
+// The bearing shows six digits in the line too; the inclination only in the display.
+using G16 = FieldsOf<CRDG16>;
+constexpr RecordField<CRDG16> kG16Fields[] = {
+    G16::Real(8, &CRDG16::D, " D", 6),
+    G16::RealWords(16, &CRDG16::E, nullptr, " E"),
+};
+static_assert(FieldsFitImage(kG16Fields, CRDG16::ImageLength));
 
 }  // namespace
 
-void CRDPointMove::StoreValues(RecordImage& image) const { StoreXYZ(image, X, Y, Z); }
+void CRDPointMove::StoreValues(RecordImage& image) const { StoreFields(*this, kPointMoveFields, image); }
 
-void CRDPointMove::LoadValues(const RecordImage& image) {
-  X = image.GetDouble(8);
-  Y = image.GetDouble(16);
-  Z = image.GetDouble(24);
-}
+void CRDPointMove::LoadValues(const RecordImage& image) { LoadFields(*this, kPointMoveFields, image); }
 
 void CRDPointMove::Compose(std::string& out, bool line) const {
   out += GetEventType() == eG00 ? "G00" : "G01";
-  AppendRealWord(out, " X", X, line);
-  AppendRealWord(out, " Y", Y, line);
-  AppendRealWord(out, " Z", Z, line);
+  ComposeFields(*this, kPointMoveFields, out, line);
   if (line) out += ";\n";
 }
 
@@ -73,30 +121,13 @@ void CRDG01::GetTime(const CGeoPosition& current, const CGeoPosition& offset, do
   }
 }
 
-void CRDArcMove::StoreValues(RecordImage& image) const {
-  StoreXYZ(image, X, Y, Z);
-  image.PutDouble(32, XC);
-  image.PutDouble(40, YC);
-  image.PutDouble(48, ZC);
-}
+void CRDArcMove::StoreValues(RecordImage& image) const { StoreFields(*this, kArcMoveFields, image); }
 
-void CRDArcMove::LoadValues(const RecordImage& image) {
-  X = image.GetDouble(8);
-  Y = image.GetDouble(16);
-  Z = image.GetDouble(24);
-  XC = image.GetDouble(32);
-  YC = image.GetDouble(40);
-  ZC = image.GetDouble(48);
-}
+void CRDArcMove::LoadValues(const RecordImage& image) { LoadFields(*this, kArcMoveFields, image); }
 
 void CRDArcMove::Compose(std::string& out, bool line) const {
   out += GetEventType() == eG02 ? "G02" : GetEventType() == eG03 ? "G03" : "G09";
-  AppendRealWord(out, " X", X, line);
-  AppendRealWord(out, " Y", Y, line);
-  AppendRealWord(out, " Z", Z, line);
-  AppendRealWord(out, " XC", XC, line);
-  AppendRealWord(out, " YC", YC, line);
-  AppendRealWord(out, " ZC", ZC, line);
+  ComposeFields(*this, kArcMoveFields, out, line);
   if (line) out += ";\n";
 }
 
@@ -104,48 +135,19 @@ void CRDG09::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) 
   minutes = EstimateRapid < RateEpsilon ? 0 : std::hypot(X - XC, Y - YC) / EstimateRapid;
 }
 
-void CRDG05::StoreValues(RecordImage& image) const {
-  image.PutDouble(8, X);
-  image.PutDouble(16, Y);
-  image.PutDouble(24, P);
-  image.PutDouble(32, J);
-}
+void CRDG05::StoreValues(RecordImage& image) const { StoreFields(*this, kG05Fields, image); }
 
-void CRDG05::LoadValues(const RecordImage& image) {
-  X = image.GetDouble(8);
-  Y = image.GetDouble(16);
-  P = image.GetDouble(24);
-  J = image.GetDouble(32);
-}
+void CRDG05::LoadValues(const RecordImage& image) { LoadFields(*this, kG05Fields, image); }
 
 void CRDG05::Compose(std::string& out, bool line) const {
   out += "G05";
-  AppendRealWord(out, " X", X, line);
-  AppendRealWord(out, " Y", Y, line);
-  AppendRealWord(out, " P", P, line);
-  AppendRealWord(out, line ? " J" : " YC", J, line);
+  ComposeFields(*this, kG05Fields, out, line);
   if (line) out += ";\n";
 }
 
-void CRDG06::StoreValues(RecordImage& image) const {
-  StoreXYZ(image, X, Y, Z);
-  image.PutDouble(32, XC);
-  image.PutDouble(40, YC);
-  image.PutDouble(48, ZC);
-  image.PutDouble(56, REVS);
-  image.PutInt(64, code);
-}
+void CRDG06::StoreValues(RecordImage& image) const { StoreFields(*this, kG06Fields, image); }
 
-void CRDG06::LoadValues(const RecordImage& image) {
-  X = image.GetDouble(8);
-  Y = image.GetDouble(16);
-  Z = image.GetDouble(24);
-  XC = image.GetDouble(32);
-  YC = image.GetDouble(40);
-  ZC = image.GetDouble(48);
-  REVS = image.GetDouble(56);
-  code = image.GetInt(64);
-}
+void CRDG06::LoadValues(const RecordImage& image) { LoadFields(*this, kG06Fields, image); }
 
 void CRDG06::Compose(std::string& out, bool line) const {
   if (line) {
@@ -153,16 +155,8 @@ void CRDG06::Compose(std::string& out, bool line) const {
   } else {
     AppendIntWord(out, "G", code);
   }
-  AppendRealWord(out, " X", X, line);
-  AppendRealWord(out, " Y", Y, line);
-  AppendRealWord(out, " Z", Z, line);
-  AppendRealWord(out, " XC", XC, line);
-  AppendRealWord(out, " YC", YC, line);
-  AppendRealWord(out, " ZC", ZC, line);
-  if (line) {
-    AppendRealWord(out, " REVS", REVS, line);
-    out += ";\n";
-  }
+  ComposeFields(*this, kG06Fields, out, line);
+  if (line) out += ";\n";
 }
 
 void CRDG06::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
@@ -175,59 +169,24 @@ void CRDG06::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) 
   if (!std::isfinite(minutes)) minutes = 0;
 }
 
-void CRDG08::StoreValues(RecordImage& image) const {
-  image.PutDouble(8, X);
-  image.PutDouble(16, Y);
-  image.PutDouble(24, P);
-  image.PutDouble(32, XC);
-  image.PutDouble(40, YC);
-  image.PutInt(48, ST);
-  image.PutInt(52, SI);
-}
+void CRDG08::StoreValues(RecordImage& image) const { StoreFields(*this, kG08Fields, image); }
 
-void CRDG08::LoadValues(const RecordImage& image) {
-  X = image.GetDouble(8);
-  Y = image.GetDouble(16);
-  P = image.GetDouble(24);
-  XC = image.GetDouble(32);
-  YC = image.GetDouble(40);
-  ST = image.GetInt(48);
-  SI = image.GetInt(52);
-}
+void CRDG08::LoadValues(const RecordImage& image) { LoadFields(*this, kG08Fields, image); }
 
 void CRDG08::Compose(std::string& out, bool line) const {
   out += "G08";
-  AppendRealWord(out, " X", X, line);
-  AppendRealWord(out, " Y", Y, line);
-  AppendRealWord(out, " P", P, line);
-  AppendRealWord(out, " XC", XC, line);
-  AppendRealWord(out, " YC", YC, line);
-  AppendIntWord(out, " ST", ST);
-  if (line) {
-    out += ";\n";
-  } else {
-    AppendIntWord(out, " SI", SI);
-  }
+  ComposeFields(*this, kG08Fields, out, line);
+  if (line) out += ";\n";
 }
 
-void CRDG16::StoreValues(RecordImage& image) const {
-  image.PutDouble(8, D);
-  image.PutDouble(16, E);
-}
+void CRDG16::StoreValues(RecordImage& image) const { StoreFields(*this, kG16Fields, image); }
 
-void CRDG16::LoadValues(const RecordImage& image) {
-  D = image.GetDouble(8);
-  E = image.GetDouble(16);
-}
+void CRDG16::LoadValues(const RecordImage& image) { LoadFields(*this, kG16Fields, image); }
 
 void CRDG16::Compose(std::string& out, bool line) const {
-  out += "G16 D";
-  AppendFormatted(out, "%f", D);
-  if (line) {
-    out += "\n";
-  } else {
-    AppendRealWord(out, " E", E, false);
-  }
+  out += "G16";
+  ComposeFields(*this, kG16Fields, out, line);
+  if (line) out += "\n";
 }
 
 void CRDPlane::Compose(std::string& out, bool line) const {

@@ -7,10 +7,12 @@
 // G00 and G01: a straight move to X, Y, Z.
 class CRDPointMove : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 32;
   double X = 0, Y = 0, Z = 0;
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
 
  protected:
-  CRDPointMove(RunEventType type, double x, double y, double z) : CRunDataRecord(type, 32), X(x), Y(y), Z(z) {}
+  CRDPointMove(RunEventType type, double x, double y, double z) : CRunDataRecord(type, ImageLength), X(x), Y(y), Z(z) {}
   void StoreValues(RecordImage& image) const override;
   void LoadValues(const RecordImage& image) override;
   void Compose(std::string& out, bool line) const override;
@@ -38,11 +40,13 @@ class CRDG01 final : public CRDPointMove {
 // thread retract).
 class CRDArcMove : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 56;
   double X = 0, Y = 0, Z = 0, XC = 0, YC = 0, ZC = 0;
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
 
  protected:
   CRDArcMove(RunEventType type, double x, double y, double z, double xc, double yc, double zc)
-      : CRunDataRecord(type, 56), X(x), Y(y), Z(z), XC(xc), YC(yc), ZC(zc) {}
+      : CRunDataRecord(type, ImageLength), X(x), Y(y), Z(z), XC(xc), YC(yc), ZC(zc) {}
   void StoreValues(RecordImage& image) const override;
   void LoadValues(const RecordImage& image) override;
   void Compose(std::string& out, bool line) const override;
@@ -83,8 +87,10 @@ class CRDG09 final : public CRDArcMove {
 // Synchronised lathe move: P is the pitch per revolution, J the Y where the synchronised part starts.
 class CRDG05 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 40;
   double X = 0, Y = 0, P = 0, J = 0;
-  CRDG05(double x = 0, double y = 0, double p = 0, double j = 0) : CRunDataRecord(eG05, 40), X(x), Y(y), P(p), J(j) {}
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
+  CRDG05(double x = 0, double y = 0, double p = 0, double j = 0) : CRunDataRecord(eG05, ImageLength), X(x), Y(y), P(p), J(j) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -99,11 +105,13 @@ class CRDG05 final : public CRunDataRecord {
 // Helix about (XC, YC) from height ZC, REVS turns; code 6 clockwise, 7 counter-clockwise.
 class CRDG06 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 72;
   double X = 0, Y = 0, Z = 0, XC = 0, YC = 0, ZC = 0, REVS = 0;
   int code = 6;
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
   CRDG06(double x = 0, double y = 0, double z = 0, double xc = 0, double yc = 0, double zc = 0, double revs = 0,
          int gcode = 6)
-      : CRunDataRecord(eG06, 72), X(x), Y(y), Z(z), XC(xc), YC(yc), ZC(zc), REVS(revs), code(gcode) {}
+      : CRunDataRecord(eG06, ImageLength), X(x), Y(y), Z(z), XC(xc), YC(yc), ZC(zc), REVS(revs), code(gcode) {}
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
@@ -118,10 +126,12 @@ class CRDG06 final : public CRunDataRecord {
 // Thread pass: P the pitch, (XC, YC) where the pass starts, ST the start word, SI 1 for inside.
 class CRDG08 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 56;
   double X = 0, Y = 0, P = 0, XC = 0, YC = 0;
   int ST = 0, SI = 0;
+  void FollowPath(CGeoPosition& current, CGeoPosition& offset) const override;
   CRDG08(double x = 0, double y = 0, double p = 0, double xc = 0, double yc = 0, int st = 0, int si = 0)
-      : CRunDataRecord(eG08, 56), X(x), Y(y), P(p), XC(xc), YC(yc), ST(st), SI(si) {}
+      : CRunDataRecord(eG08, ImageLength), X(x), Y(y), P(p), XC(xc), YC(yc), ST(st), SI(si) {}
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
   void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
@@ -136,8 +146,9 @@ class CRDG08 final : public CRunDataRecord {
 // Working plane by bearing D and inclination E, in degrees.
 class CRDG16 final : public CRunDataRecord {
  public:
+  static constexpr unsigned short ImageLength = 24;
   double D = 0, E = 0;
-  CRDG16(double d = 0, double e = 0) : CRunDataRecord(eG16, 24), D(d), E(e) {}
+  CRDG16(double d = 0, double e = 0) : CRunDataRecord(eG16, ImageLength), D(d), E(e) {}
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:

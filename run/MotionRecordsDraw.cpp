@@ -21,6 +21,10 @@ CGeoPoint Shifted(double x, double y, double z, const CGeoPosition& offset) {
 
 CGeoPoint PenPoint(const CGeoPosition& current) { return CGeoPoint(current.x, current.y, current.z); }
 
+void PenTo(CGeoPosition& current, double x, double y, double z, const CGeoPosition& offset) {
+  current.SetXYZ(x + offset.x, y + offset.y, z + offset.z);
+}
+
 void DrawArcRecord(const CRDArcMove& arc, bool clockwise, CGeoPosition& current, CGeoPosition& maxCorner,
                    CGeoPosition& minCorner, const CGeoPosition& offset) {
   const CGeoPoint end = Shifted(arc.X, arc.Y, arc.Z, offset);
@@ -133,4 +137,19 @@ int CRDG06::Draw(COpenGLWindow*, CGeoPosition& current, CGeoPosition& maxCorner,
   MergeExtents(maxCorner, minCorner, cx + r, cy + r, ZC + offset.z);
   MergeExtents(maxCorner, minCorner, cx - r, cy - r, Z + offset.z);
   return 0;
+}
+
+void CRDPointMove::FollowPath(CGeoPosition& current, CGeoPosition& offset) const { PenTo(current, X, Y, Z, offset); }
+
+void CRDArcMove::FollowPath(CGeoPosition& current, CGeoPosition& offset) const { PenTo(current, X, Y, Z, offset); }
+
+void CRDG06::FollowPath(CGeoPosition& current, CGeoPosition& offset) const { PenTo(current, X, Y, Z, offset); }
+
+// The lathe strips stay at the pen's height.
+void CRDG05::FollowPath(CGeoPosition& current, CGeoPosition& offset) const {
+  current.SetXYZ(X + offset.x, Y + offset.y, current.z);
+}
+
+void CRDG08::FollowPath(CGeoPosition& current, CGeoPosition& offset) const {
+  current.SetXYZ(X + offset.x, Y + offset.y, current.z);
 }

@@ -86,3 +86,5 @@ void DrawRapidPathTo(const CGeoPoint& target, CGeoPosition& current, CGeoPositio
 int CRunDataRecord::Draw(COpenGLWindow*, CGeoPosition&, CGeoPosition&, CGeoPosition&, CGeoPosition&) const {
   return 0;
 }
+
+void CRunDataRecord::FollowPath(CGeoPosition&, CGeoPosition&) const {}

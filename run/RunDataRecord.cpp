@@ -12,11 +12,11 @@
 
 static_assert(std::endian::native == std::endian::little, "record images are stored in host order");
 
-double EstimateFeed = 0;
-double EstimateRapid = 0;
-int EstimateSpindle = 0;
-bool EstimateCss = false;
-bool EstimateFeedPerRev = false;
+thread_local double EstimateFeed = 0;
+thread_local double EstimateRapid = 0;
+thread_local int EstimateSpindle = 0;
+thread_local bool EstimateCss = false;
+thread_local bool EstimateFeedPerRev = false;
 
 void RecordImage::PutDouble(int offset, double value) { std::memcpy(bytes + offset, &value, sizeof value); }
 void RecordImage::PutInt(int offset, int value) { std::memcpy(bytes + offset, &value, sizeof value); }
@@ -51,17 +51,10 @@ unsigned short RecordImage::GetWord(int offset) const {
   return value;
 }
 
-void AppendFormatted(std::string& out, const char* format, double value) {
-  // Only the two fixed formats of the records occur; to_chars keeps them free of the locale.
-  const int precision = std::strcmp(format, "%.3f") == 0 ? 3 : std::strcmp(format, "%.4f") == 0 ? 4 : 6;
+void AppendFixed(std::string& out, int precision, double value) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
   out.append(buffer, result.ptr);
-}
-
-void AppendRealWord(std::string& out, const char* word, double value, bool line) {
-  out += word;
-  AppendFormatted(out, line ? "%.4f" : "%f", value);
 }
 
 void AppendIntWord(std::string& out, const char* word, int value) {

@@ -68,6 +68,9 @@ class CRunDataRecord {
   // the points it names. Only the fixture records change offset. The view is not used.
   virtual int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
                    CGeoPosition& offset) const;
+  // Leaves the pen and the offset where Draw leaves them, drawing nothing: the time estimate follows
+  // the path where no view draws it.
+  virtual void FollowPath(CGeoPosition& current, CGeoPosition& offset) const;
   virtual void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const;
   virtual bool IsProgramStop() const { return false; }
   virtual int GetStepMark() const { return 0; }
@@ -99,15 +102,15 @@ std::unique_ptr<CRunDataRecord> CreateRunDataRecord(unsigned short type, const u
 // The image length of the class a type code names, 0 for a code that names none.
 int RunRecordLength(unsigned short type);
 
-// Word helpers shared by the record families: doubles "%.4f" in G-code lines and "%f" in display
-// texts unless a class says otherwise.
-void AppendRealWord(std::string& out, const char* word, double value, bool line);
-void AppendFormatted(std::string& out, const char* format, double value);
+// Word helpers shared by the record families: a real with a fixed number of digits after the point,
+// free of the locale, and an integer word.
+void AppendFixed(std::string& out, int precision, double value);
 void AppendIntWord(std::string& out, const char* word, int value);
 
-// Time-estimate state shared by the records of one drawing pass, in file order.
-extern double EstimateFeed;
-extern double EstimateRapid;
-extern int EstimateSpindle;
-extern bool EstimateCss;
-extern bool EstimateFeedPerRev;
+// Time-estimate state shared by the records of one pass, in file order; each thread has its own, so
+// the estimate after preprocessing and a drawing pass never mix.
+extern thread_local double EstimateFeed;
+extern thread_local double EstimateRapid;
+extern thread_local int EstimateSpindle;
+extern thread_local bool EstimateCss;
+extern thread_local bool EstimateFeedPerRev;

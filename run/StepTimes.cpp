@@ -1,8 +1,17 @@
 #include "run/StepTimes.h"
 
+#include <mutex>
+
+#include "board/SysStat.h"
 #include "framework/TString.h"
+#include "run/RunDataRecord.h"
 
 namespace {
+
+std::mutex& ListLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 // The next entry; false at the end of the list or at text that is no entry.
 bool ReadEntry(TString& list, int& time, int& mark) {
@@ -15,6 +24,10 @@ bool ReadEntry(TString& list, int& time, int& mark) {
   return list.GetPosition() > before;
 }
 
+void AppendEntry(TString& list, double minutes, int mark) {
+  list.AppendInt(static_cast<int>(minutes * 6000 + 0.5)).AppendChar(' ').AppendInt(mark).AppendChar(' ');
+}
+
 }  // namespace
 
 TString& GetStepTimes() {
@@ -23,10 +36,22 @@ TString& GetStepTimes() {
 }
 
 void AppendStepTime(double minutes, int mark) {
-  GetStepTimes().AppendInt(static_cast<int>(minutes * 6000 + 0.5)).AppendChar(' ').AppendInt(mark).AppendChar(' ');
+  std::lock_guard<std::mutex> hold(ListLock());
+  AppendEntry(GetStepTimes(), minutes, mark);
+}
+
+bool HasStepTimes() {
+  std::lock_guard<std::mutex> hold(ListLock());
+  return GetStepTimes().GetLength() > 0;
+}
+
+void RewindStepTimes() {
+  std::lock_guard<std::mutex> hold(ListLock());
+  GetStepTimes().Seek(0);
 }
 
 bool ReadTimeToNextStop(int& seconds) {
+  std::lock_guard<std::mutex> hold(ListLock());
   TString& list = GetStepTimes();
   seconds = 0;
   int time, mark;
@@ -40,6 +65,7 @@ bool ReadTimeToNextStop(int& seconds) {
 
 bool SkipToStepMark(int mark, int& hundredths) {
   if (mark <= 0) return false;
+  std::lock_guard<std::mutex> hold(ListLock());
   TString& list = GetStepTimes();
   hundredths = 0;
   int time, entryMark;
@@ -48,4 +74,29 @@ bool SkipToStepMark(int mark, int& hundredths) {
     if (entryMark == mark) return true;
   }
   return false;
+}
+
+StepTimeTally::StepTimeTally() {
+  EstimateRapid = GetSysStat().GetMaxFeed();
+  EstimateCss = false;
+  EstimateFeedPerRev = false;
+}
+
+void StepTimeTally::Add(const CRunDataRecord& record, const CGeoPosition& current, const CGeoPosition& offset) {
+  double minutes = 0;
+  record.GetTime(current, offset, minutes);
+  total += minutes;
+  if (record.GetStepMark() != 0 || record.IsProgramStop()) {
+    AppendEntry(list, total - atLastPoint, record.GetStepMark());
+    atLastPoint = total;
+  }
+}
+
+double StepTimeTally::Finish() {
+  if (total - atLastPoint > 0.000001) AppendEntry(list, total - atLastPoint, 0);
+  std::lock_guard<std::mutex> hold(ListLock());
+  TString& shared = GetStepTimes();
+  shared.AssignString(list);
+  shared.Seek(0);
+  return total;
 }

@@ -11,14 +11,17 @@
 #include "events/Event.h"
 #include "events/ProgramDoc.h"
 #include "framework/CErrorLog.h"
+#include "geometry/GeoPosition.h"
 #include "framework/ScreenTable.h"
 #include "framework/TMessagePump.h"
+#include "platform/DrivePaths.h"
 #include "platform/Sync.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
 #include "platform/WinUser.h"
 #include "run/RunEventType.h"
 #include "run/RunProgress.h"
+#include "run/RunTimeEstimate.h"
 #include "run/StepTimes.h"
 #include "screens/MachineKeys.h"
 #include "screens/run/PreprocessProgram.h"
@@ -62,8 +65,6 @@ std::string Text(int id) { return GetLanguageText(id); }
 void Log(const char* text) { ErrorLog.LogText(text); }
 
 void ShowMessageLine(const std::string& text) { Window().ShowMessage(text.c_str(), 1, 0); }
-
-bool HasStepTimes() { return GetStepTimes().GetLength() > 0; }
 
 bool IsTwoAxisMillWithQuill3() { return SysStat::IsTwoAxisMill() && GetConfig().HasQuillKind3(); }
 
@@ -188,7 +189,7 @@ void BpRun_Start::InitProc() {
   lastRunStopChoice = 0;
   if (HasStepTimes() && Run.startEventNumber == 1 && programSlot != DoOneSlot) {
     StopRunTimeCounting();
-    GetStepTimes().Seek(0);
+    RewindStepTimes();
     int dropped = 0;
     ReadTimeToNextStop(dropped);
   }
@@ -336,7 +337,7 @@ int BpRun_Start::UseGCodeFile(const char* path) {
   return 0;
 }
 
-DWORD BpRun_Start::PreprocessThread(LPVOID) {
+DWORD BpRun_Start::PreprocessThread(LPVOID self) {
   const SysStat& status = GetSysStat();
   TString gcodePath;
   TString runFilePath;
@@ -349,7 +350,27 @@ DWORD BpRun_Start::PreprocessThread(LPVOID) {
     SetRunRecordCount(0);
   }
   SetPreprocessingDone(true);
+  if (written) static_cast<BpRun_Start*>(self)->EstimateRunTime(runFilePath.GetText());
   return static_cast<DWORD>(ProcessProgram.GetResultFlag());
+}
+
+void BpRun_Start::EstimateRunTime(const char* runFile) {
+  if (programSlot == DoOneSlot || runFile == nullptr) return;
+  SysStat& status = GetSysStat();
+  CGeoPosition reference;
+  status.GetRefPoint(reference);
+  const double minutes = EstimateRunFileTime(TranslatePath(runFile), reference);
+  // The list is read as entering the run start reads it: past the first stretch, or to the start event.
+  if (Run.startEventNumber == 1) {
+    int dropped = 0;
+    ReadTimeToNextStop(dropped);
+  } else {
+    int hundredths = 0;
+    SkipToStepMark(Run.startEventNumber, hundredths);
+  }
+  Window().ShowRunTime(minutes * 60, 100);
+  // A run that GO started before the estimate was there counts down from now.
+  if (status.IsRunActive() && !GetSlave().IsStopped()) Window().RunTimeCounting = 1;
 }
 
 DWORD BpRun_Start::RunThreadProc(LPVOID self) {

@@ -68,6 +68,8 @@ class BpRun_Start : public Screen, public CToolPathRun {
   int WriteProgramGCode(const char* path);
   int UseGCodeFile(const char* path);
   static DWORD PreprocessThread(LPVOID self);
+  // The step times and the time field from the written run file, on the preprocessing thread.
+  void EstimateRunTime(const char* runFile);
   static DWORD RunThreadProc(LPVOID self);
   // Waits for a thread that was told to end; one that does not end in time is left and logged.
   static void JoinThread(UniqueHandle& thread, const char* name);

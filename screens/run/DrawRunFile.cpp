@@ -1,6 +1,7 @@
 #include "screens/run/DrawRunFile.h"
 
 #include <memory>
+#include <optional>
 
 #include "board/SysStat.h"
 #include "framework/TString.h"
@@ -41,36 +42,19 @@ int DrawRunFile(std::FILE* runFile, long endPosition, COpenGLWindow* view, CGeoP
     record = ReadNext(runFile, position);
   }
 
-  SysStat& status = GetSysStat();
-  EstimateRapid = status.GetMaxFeed();
-  EstimateCss = false;
-  EstimateFeedPerRev = false;
   // During a run the step times belong to the run screen's count-down.
-  const bool estimate = !status.IsRunActive();
-  if (estimate) {
-    GetStepTimes().Seek(0);
-    GetStepTimes().SetLength(0);
-  }
+  std::optional<StepTimeTally> tally;
+  if (!GetSysStat().IsRunActive()) tally.emplace();
 
-  double total = 0;
-  double atLastPoint = 0;
   for (; record && position <= endPosition; record = ReadNext(runFile, position)) {
-    if (estimate) {
-      double minutes = 0;
-      record->GetTime(current, offset, minutes);
-      total += minutes;
-      if (record->GetStepMark() != 0 || record->IsProgramStop()) {
-        AppendStepTime(total - atLastPoint, record->GetStepMark());
-        atLastPoint = total;
-      }
-    }
+    if (tally) tally->Add(*record, current, offset);
     record->Draw(view, current, maxCorner, minCorner, offset);
     // The run ends at the program end; sections after it are cut only where a call reaches them.
     if (record->GetEventType() == eM30) break;
   }
 
-  if (estimate) {
-    if (total - atLastPoint > 0.000001) AppendStepTime(total - atLastPoint, 0);
+  if (tally) {
+    const double total = tally->Finish();
     if (MainWindowExists()) GetMainWindow().ShowRunTime(total * 60, 100);
   }
   CLockHold hold(RunFileLock);

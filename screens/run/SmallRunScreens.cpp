@@ -37,8 +37,6 @@ constexpr int ExitText = 11;
 constexpr int BlankLabel = 61;
 constexpr int MaximumEventDigits = 9;
 
-bool HasStepTimes() { return GetStepTimes().GetLength() > 0; }
-
 }  // namespace
 
 void Run_StartEventNumScreen::InitProc() {
@@ -48,7 +46,7 @@ void Run_StartEventNumScreen::InitProc() {
   input.ShowPrompt(0);
   if (HasStepTimes()) {
     StopRunTimeCounting();
-    GetStepTimes().Seek(0);
+    RewindStepTimes();
   }
 }
 

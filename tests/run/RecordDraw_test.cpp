@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <set>
 
@@ -560,3 +561,50 @@ TEST_F(RecordDraw, OtherRecordsDrawNothing) {
 }
 
 }  // namespace
+
+// The time estimate follows the path without drawing it: every record leaves the pen and the offset
+// where its drawing leaves them.
+TEST_F(RecordDrawMachine, FollowingThePathEndsWhereTheDrawingEnds) {
+  SysStat& status = GetSysStat();
+  status.ReferenceValue(0) = 40;
+  status.ReferenceValue(1) = -100;
+  status.ReferenceValue(2) = 60;
+  status.SetReferenceSet(true);
+  CurrentProgramDoc().USE_FIXTURE = 1;
+  COffsetRecord& fixture = status.GetFixtureTable().GetRecord(3);
+  fixture.SetXOffset(30);
+  fixture.SetYOffset(-3);
+  fixture.SetZOffset(1.5);
+  std::vector<std::unique_ptr<CRunDataRecord>> records;
+  records.push_back(std::make_unique<CRDG00>(5, 6, -2));
+  records.push_back(std::make_unique<CRDG01>(10, 10, -1));
+  records.push_back(std::make_unique<CRDG02>(10, 0, 0, 5, 0, 0));
+  records.push_back(std::make_unique<CRDG03>(0, 10, -1, 0, 5, -1));
+  records.push_back(std::make_unique<CRDG05>(4, -20, 1.5, -5));
+  records.push_back(std::make_unique<CRDG06>(10, 0, -2, 0, 0, 0, 2, 7));
+  records.push_back(std::make_unique<CRDG08>(4, -20, 1.5, 5, -1, 0, 0));
+  records.push_back(std::make_unique<CRDG09>(6, 2, 0, 5, 1, 0));
+  records.push_back(std::make_unique<CRDG56>());
+  records.push_back(std::make_unique<CRDG81>(10, 20, -5, 1, 25, 2));
+  records.push_back(std::make_unique<CRDG82>(1, 2, -3, 1, 5, 0, 250));
+  records.push_back(std::make_unique<CRDG83>(1, 2, -5, 0, 5, 1, 2, 0.5, 0.25, 0.1));
+  records.push_back(std::make_unique<CRDG84>(3, 4, -6, 1, 8, 1));
+  records.push_back(std::make_unique<CRDG85>(5, 6, -7, 1, 9, 1));
+  records.push_back(std::make_unique<CRDM06>(1, 2, 10));
+  records.push_back(std::make_unique<CRDM30>());
+  for (unsigned short type = 0; type < RunEventTypeCount; ++type) {
+    const int length = RunRecordLength(type);
+    if (length == 0) continue;
+    unsigned char image[RecordImage::MaxLength] = {};
+    records.push_back(CreateRunDataRecord(type, image, length));
+  }
+  for (const auto& record : records) {
+    const std::string name = "type " + std::to_string(record->GetEventType());
+    Pen drawn({1, 2, 3}, {-4, 5, 0.5});
+    Pen followed = drawn;
+    drawn.Draw(*record);
+    record->FollowPath(followed.current, followed.offset);
+    ExpectPosition(followed.current, {drawn.current.x, drawn.current.y, drawn.current.z}, "pen of " + name);
+    ExpectPosition(followed.offset, {drawn.offset.x, drawn.offset.y, drawn.offset.z}, "offset of " + name);
+  }
+}

@@ -233,3 +233,79 @@ TEST_F(RecordTime, HelixAndThreadTimes) {
   EXPECT_NEAR(TimeOf(CRDG08(0, 10, 2, 0, 0, 0, 0)), 0.05, 1e-12);
   EXPECT_NEAR(TimeOf(CRDG09(3, 4, 0, 0, 0, 0)), 0.005, 1e-12);
 }
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
+
+}  // namespace
+
+// Run files written before stay readable only while every field keeps its place in the image.
+TEST(RunDataRecord, StoredBytesOfEachLayoutStayAsWritten) {
+  struct Golden {
+    const char* name;
+    std::function<std::unique_ptr<CRunDataRecord>()> make;
+    const char* hex;
+  };
+  const Golden cases[] = {
+      {"G01", [] { return std::make_unique<CRDG01>(1.5, -2, 0.25); },
+       "200001000000000020000100000000000000f83f00000000000000c0000000000000d03f"},
+      {"G06", [] { return std::make_unique<CRDG06>(1, 2, 3, 4, 5, 6, 2.5, 7); },
+       "480006000000000048000600000000000000f03f0000000000000040000000000000084000000000000010400000000000001440000000000000184000000000000004400700000000000000"},
+      {"G08", [] { return std::make_unique<CRDG08>(1, 2, 1.5, 4, 5, 0x20001, 1); },
+       "380008000000000038000800000000000000f03f0000000000000040000000000000f83f000000000000104000000000000014400100020001000000"},
+      {"G83", [] { return std::make_unique<CRDG83>(1, 2, -5, 0, 5, 3, 2, 0.5, 0.25, 0.1); },
+       "58001e000000000058001e00000000000000f03f000000000000004000000000000014c00000000000000000000000000000144003000000000000000000000000000040000000000000e03f000000000000d03f9a9999999999b93f"},
+      {"G04", [] { return std::make_unique<CRDG04>(500); },
+       "0c000400000000000c000400f4010000"},
+      {"F", [] { return std::make_unique<CRDF>(125.5); },
+       "1000340000000000100034000000000000605f40"},
+      {"M00", [] { return std::make_unique<CRDM00>("CHECK Z"); },
+       "40002500000000004000250000000000434845434b205a000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+      {"M06", [] { return std::make_unique<CRDM06>(1, 3, 10); },
+       "14002b000000000014002b0001000000030000000a000000"},
+      {"N", [] { return std::make_unique<CRDN>(LabelWith(10, 2, "G1 X5", "FACE")); },
+       "3c003600000000003c0036000a000000360000000200000047312058350000000000000000000000000000004641434500000000000000000000000000000000"},
+  };
+  for (const Golden& c : cases) EXPECT_EQ(Hex(Stored(*c.make())), c.hex) << c.name;
+}
+
+// An image filled with letters loads into the record and stores back to the same bytes: every byte is
+// some field's, read and written at one offset, except the padding, which is stored as zeros.
+TEST(RunDataRecord, EveryRecordKindStoresEachImageByteItLoads) {
+  struct Padding {
+    unsigned short type;
+    int from, to;
+  };
+  const Padding paddings[] = {{eG06, 68, 72}, {eM00, 8, 12}, {eM00, 62, 64}, {eG81, 52, 56},
+                              {eG83, 52, 56}, {eG84, 52, 56}, {eG85, 52, 56}};
+  const auto isPadding = [&](unsigned short type, int i) {
+    for (const Padding& p : paddings)
+      if (p.type == type && i >= p.from && i < p.to) return true;
+    return false;
+  };
+  for (unsigned short type = 0; type < RunEventTypeCount; ++type) {
+    const int length = RunRecordLength(type);
+    if (length == 0) continue;
+    SCOPED_TRACE(type);
+    RecordImage image;
+    unsigned char* bytes = image.Bytes();
+    bytes[4] = static_cast<unsigned char>(length);
+    bytes[6] = static_cast<unsigned char>(type);
+    for (int i = 8; i < length; ++i) bytes[i] = static_cast<unsigned char>('A' + (i * 7) % 26);
+    const auto record = CreateRunDataRecord(type, bytes, length);
+    ASSERT_NE(record, nullptr);
+    const RecordImage stored = record->MakeImage();
+    for (int i = 8; i < length; ++i) {
+      EXPECT_EQ(stored.Bytes()[i], isPadding(type, i) ? 0 : bytes[i]) << "byte " << i;
+    }
+  }
+}

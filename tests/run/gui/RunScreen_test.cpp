@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,37 @@ TEST_F(RunScreenGuiTest, ToolChangeAndProgramStopWaitForGoAndTheRunEndsWithKey68
   EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
   EXPECT_FALSE(Run_Start.HasRunThread());
   SaveScreen("run-screen-run-over.png");
+}
+
+namespace {
+
+// The time field as the operator reads it: seconds left, or -1 while it shows no time.
+int ShownRunSeconds() {
+  std::string text;
+  for (const WCHAR* c = GetMainWindow().TopStrip.GetField(CTopStatusStrip::eRunTime).GetTextW(); c && *c; ++c)
+    text.push_back(static_cast<char>(*c));
+  int minutes = 0, seconds = 0;
+  char colon = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d", &minutes, &colon, &seconds) != 3 || colon != ':') return -1;
+  return minutes * 60 + seconds;
+}
+
+}  // namespace
+
+// With no path drawn, the estimate taken when the run file was written gives the time, and GO counts it down.
+TEST_F(RunScreenGuiTest, TheRunTimeCountsDownWithoutThePathDrawn) {
+  LoadGCode("G90 G21\nG1 X100 F600\nM30\n");
+  ASSERT_TRUE(EnterRunStart(F1, RunStartRow)) << State();
+  EXPECT_NE(Run_Start.viewMode, BpRun_Start::PathView);
+  ASSERT_TRUE(HandleKeysUntil([] { return ShownRunSeconds() >= 10; })) << "the estimate is shown: " << State();
+  const int estimate = ShownRunSeconds();
+  EXPECT_LT(estimate, 30) << "ten seconds of feed and the moves around it";
+  Press(GoKey);
+  EXPECT_TRUE(HandleKeysUntil([estimate] {
+    const int left = ShownRunSeconds();
+    return left >= 0 && left < estimate;
+  })) << "the time counts down while the run goes: " << ShownRunSeconds() << " of " << estimate;
+  SaveScreen("run-screen-time-counting.png");
 }
 
 TEST_F(RunScreenGuiTest, StopHoldsTheRunAndGoResumesIt) {

@@ -26,10 +26,34 @@ std::unique_ptr<CRunDataRecord> ReadStored(const std::string& stored) {
   return CreateRunDataRecord(prefix[1], reinterpret_cast<const unsigned char*>(stored.data()) + 4, prefix[0]);
 }
 
+// The stored form of the record appended to output, which keeps its buffer from record to record.
 void Append(std::string& output, const CRunDataRecord& record) {
-  TString stream;
-  record.Serialize(stream);
-  output.append(stream.GetText(), static_cast<size_t>(stream.GetLength()));
+  const RecordImage image = record.MakeImage();
+  const unsigned short prefix[2] = {record.GetLength(), record.GetEventType()};
+  output.append(reinterpret_cast<const char*>(prefix), sizeof prefix);
+  output.append(reinterpret_cast<const char*>(image.Bytes()), record.GetLength());
+}
+
+constexpr unsigned short NotARecord = 0xFFFF;
+
+// The type of a stored record whose frame holds its class's whole image, NotARecord for any other.
+unsigned short StoredType(const std::string& stored) {
+  if (stored.size() < 4) return NotARecord;
+  unsigned short prefix[2];
+  std::memcpy(prefix, stored.data(), sizeof prefix);
+  const int length = RunRecordLength(prefix[1]);
+  return length != 0 && length == prefix[0] && stored.size() == prefix[0] + 4u ? prefix[1] : NotARecord;
+}
+
+// Loads a stored record of a known type into a record of its class on the stack: the window handles
+// every record, and one on the heap for each was most of its cost.
+template <class R>
+R LoadStored(const std::string& stored) {
+  R record;
+  RecordImage image;
+  std::memcpy(image.Bytes(), stored.data() + 4, stored.size() - 4);
+  record.Load(image);
+  return record;
 }
 
 bool PointsMatch(const double a[3], const double b[3]) {
@@ -62,19 +86,18 @@ struct Joined {
 }  // namespace
 
 void CRecordRing::Push(const std::string& stream, const RunLocation& where) {
-  slots[tail] = stream;
+  slots[tail].assign(stream);
   places[tail] = where;
   tail = (tail + 1) % Capacity;
   ++count;
 }
 
-std::string CRecordRing::Pop(RunLocation* where) {
-  std::string out = std::move(slots[head]);
+void CRecordRing::Pop(std::string& out, RunLocation* where) {
+  out.swap(slots[head]);
   if (where) *where = places[head];
   slots[head].clear();
   head = (head + 1) % Capacity;
   --count;
-  return out;
 }
 
 bool CRecordRing::PeekFirst(std::string& out) {
@@ -354,32 +377,39 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
 
 int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
   RunLocation where;
-  const std::string stored = ring.Pop(&where);
-  const auto record = ReadStored(stored);
+  ring.Pop(taken, &where);
+  const std::string& stored = taken;
+  const unsigned short type = StoredType(stored);
   int status = eDone;
-  if (!record) {
+  if (type == NotARecord) {
     status = eUnreadable;
   } else {
-    switch (record->GetEventType()) {
-      case eG00:
-      case eG01: {
-        const auto& move = static_cast<const CRDPointMove&>(*record);
+    switch (type) {
+      case eG00: {
+        const CRDG00 move = LoadStored<CRDG00>(stored);
         const double target[3] = {move.X, move.Y, move.Z};
-        status = record->GetEventType() == eG00 ? OnRapid(ring, target, output) : OnLine(ring, target, output);
+        status = OnRapid(ring, target, output);
+        break;
+      }
+      case eG01: {
+        const CRDG01 move = LoadStored<CRDG01>(stored);
+        const double target[3] = {move.X, move.Y, move.Z};
+        status = OnLine(ring, target, output);
         break;
       }
       case eG02:
       case eG03: {
-        const auto& arc = static_cast<const CRDArcMove&>(*record);
+        // Both directions have the one image layout of arcs.
+        const CRDG02 arc = LoadStored<CRDG02>(stored);
         const double target[3] = {arc.X, arc.Y, arc.Z};
         const double centre[3] = {arc.XC, arc.YC, arc.ZC};
-        status = OnArc(ring, target, centre, record->GetEventType() == eG02 ? 0 : 1, output);
+        status = OnArc(ring, target, centre, type == eG02 ? 0 : 1, output);
         break;
       }
       case eG40:
       case eG41:
       case eG42:
-        side = record->GetEventType() == eG40 ? 0 : record->GetEventType() == eG41 ? -1 : 1;
+        side = type == eG40 ? 0 : type == eG41 ? -1 : 1;
         output += stored;
         break;
       case eG54:
@@ -393,11 +423,11 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         output += stored;
         break;
       case eM06:
-        radius = ToolRadius(static_cast<const CRDM06&>(*record).tool);
+        radius = ToolRadius(LoadStored<CRDM06>(stored).tool);
         output += stored;
         break;
       case eN:
-        label = static_cast<const CRDN&>(*record).N;
+        label = LoadStored<CRDN>(stored).N;
         output += stored;
         break;
       default:
@@ -425,7 +455,7 @@ int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, con
 }
 
 int TakeReleasedRecords(CLookAheadBuffer& buffer, std::string& out) {
-  out = std::move(buffer.output);
-  buffer.output.clear();
+  out.clear();
+  out.swap(buffer.output);
   return static_cast<int>(out.size());
 }

@@ -19,7 +19,9 @@ class CRecordRing {
   // The caller never lets the count pass the capacity.
   // Each record keeps the place of the block that made it, for the compensator's refusals.
   void Push(const std::string& stream, const RunLocation& where = {});
-  std::string Pop(RunLocation* where = nullptr);
+  // Swaps the oldest record into out: the slot keeps out's buffer for a later record, so records
+  // pass the ring without an allocation each.
+  void Pop(std::string& out, RunLocation* where = nullptr);
   // Peeking walks from the head without taking; false at the tail.
   bool PeekFirst(std::string& out);
   bool PeekNext(std::string& out);
@@ -64,6 +66,7 @@ class CCutterCompensator {
   bool WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
   void SetLastPoint(const double point[3]);
 
+  std::string taken;  // the record being handled, its buffer kept from record to record
   double radius = 0;
   double last[3] = {0, 0, 0};
   double lastCompensated[3] = {0, 0, 0};

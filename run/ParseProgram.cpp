@@ -106,8 +106,8 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
 }  // namespace
 
 int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed) {
-  std::string released;
-  TakeReleasedRecords(buffer, released);
+  // Written from the window's own buffer, which keeps its size from record to record.
+  std::string& released = buffer.output;
   failed = false;
   if (released.empty()) return 0;
   // Every record reaches the file at once while the run thread keeps its lead of 1000 records; after
@@ -117,10 +117,13 @@ int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& faile
   if (std::fwrite(released.data(), 1, released.size(), runFile) != released.size() ||
       (flush && std::fflush(runFile) != 0)) {
     ShowRunTextBox("Error in ParseFileToRunData(FILE, FILE).", "fwrite error");
+    released.clear();
     failed = true;
     return 0;
   }
-  return static_cast<int>(released.size());
+  const int written = static_cast<int>(released.size());
+  released.clear();
+  return written;
 }
 
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,

@@ -37,35 +37,35 @@ struct FieldsOf {
   }
   static constexpr Field RealWords(int offset, double R::*value, const char* lineWord, const char* displayWord,
                                    int linePrecision = 4) {
-    Field field;
-    field.kind = Field::Real;
-    field.offset = offset;
+    Field field = Make(Field::Real, offset, lineWord, displayWord);
     field.real = value;
-    field.lineWord = lineWord;
-    field.displayWord = displayWord;
     field.linePrecision = linePrecision;
     return field;
   }
   static constexpr Field Int(int offset, int R::*value, const char* word) { return IntWords(offset, value, word, word); }
   static constexpr Field IntWords(int offset, int R::*value, const char* lineWord, const char* displayWord) {
-    Field field;
-    field.kind = Field::Integer;
-    field.offset = offset;
+    Field field = Make(Field::Integer, offset, lineWord, displayWord);
     field.integer = value;
-    field.lineWord = lineWord;
-    field.displayWord = displayWord;
     return field;
   }
   // An integer kept in the image only.
   static constexpr Field StoredInt(int offset, int R::*value) { return IntWords(offset, value, nullptr, nullptr); }
   // A fixed text field, zero-padded in the image and shown in neither text.
   static constexpr Field StoredText(int offset, int size, const char* (R::*get)() const, void (R::*set)(const char*)) {
-    Field field;
-    field.kind = Field::Text;
-    field.offset = offset;
+    Field field = Make(Field::Text, offset, nullptr, nullptr);
     field.textSize = size;
     field.getText = get;
     field.setText = set;
+    return field;
+  }
+
+ private:
+  static constexpr Field Make(typename Field::Kind kind, int offset, const char* lineWord, const char* displayWord) {
+    Field field;
+    field.kind = kind;
+    field.offset = offset;
+    field.lineWord = lineWord;
+    field.displayWord = displayWord;
     return field;
   }
 };

@@ -23,6 +23,7 @@
 #include "platform/WinUser.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgScreen.h"
+#include "screens/editor/ProgramEditorCore.h"
 #include "screens/editor/SelectEventScreens.h"
 #include "screens/insert/InsertScreens.h"
 #include "events/basic/MillEvent.h"
@@ -329,8 +330,14 @@ TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
       ASSERT_EQ(Row(), EditorRow) << c.name;
       EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), c.screen->GetType()) << c.name;
       EXPECT_EQ(Cell(GetMainWindow().Sheet2, 0, 1), Text(ProgEditor.GetEvent()->GetNameTextId())) << c.name;
-      // MODE from a new event that was not stored leaves the program as it was.
+      const bool element = GetContourRole(ProgEditor.GetEvent()) == 2;
       Press(Esc);
+      if (element) {
+        // A contour element joins its chain as soon as it opens, so the solver sees it; MODE keeps it.
+        EXPECT_EQ(Doc().events.Count(), before + 1) << c.name;
+        ASSERT_TRUE(DeleteEventRange(Doc().events, before + 1, before + 1)) << c.name;
+      }
+      // MODE from a new event that was not stored leaves the program as it was.
       EXPECT_EQ(Doc().events.Count(), before) << c.name;
       Press(F2);
       Press(F5);

@@ -9,6 +9,7 @@
 #include "platform/Message.h"
 #include "platform/Paint.h"
 #include "platform/Window.h"
+#include "platform/x11/ClipboardText.h"
 #include "platform/x11/ControlClasses.h"
 #include "platform/x11/XDisplay.h"
 
@@ -146,31 +147,7 @@ std::string SelectedText(HWND window) {
 bool CopySelection(HWND window) {
   const std::string selected = SelectedText(window);
   if (selected.empty() || (GetWindowLongPtr(window, GWL_STYLE) & ES_PASSWORD)) return false;
-  if (!OpenClipboard(window)) return false;
-  bool copied = false;
-  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, selected.size() + 1)) {
-    std::memcpy(GlobalLock(block), selected.c_str(), selected.size() + 1);
-    GlobalUnlock(block);
-    EmptyClipboard();
-    copied = SetClipboardData(CF_TEXT, block) != nullptr;
-    if (!copied) GlobalFree(block);
-  }
-  CloseClipboard();
-  return copied;
-}
-
-// The clipboard's text up to its terminator, and never past the end of its block.
-std::string ClipboardText(HWND window) {
-  std::string text;
-  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(window)) return text;
-  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
-    if (const auto* bytes = static_cast<const char*>(GlobalLock(block))) {
-      text.assign(bytes, strnlen(bytes, GlobalSize(block)));
-      GlobalUnlock(block);
-    }
-  }
-  CloseClipboard();
-  return text;
+  return qen::x11::PutClipboardText(window, selected);
 }
 
 void PaintEdit(HWND window) {
@@ -318,7 +295,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PASTE:
       if (!readOnly) {
-        const std::string pasted = ClipboardText(window);
+        const std::string pasted = qen::x11::ClipboardText(window);
         if (!pasted.empty()) ReplaceSelection(window, pasted);
       }
       return 0;
@@ -371,6 +348,7 @@ void RegisterSystemClasses() {
     RegisterListViewClass();
     RegisterTreeViewClass();
     RegisterComboBoxClass();
+    RegisterRichEditClass();
   });
 }
 

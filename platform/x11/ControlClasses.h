@@ -1,8 +1,9 @@
 #pragma once
-// Registration of the layer's list, tree and combo-box controls, done with STATIC and EDIT.
+// Registration of the layer's list, tree, combo-box and rich edit controls, done with STATIC and EDIT.
 
 namespace qen::x11 {
 void RegisterListViewClass();
 void RegisterTreeViewClass();
 void RegisterComboBoxClass();
+void RegisterRichEditClass();
 }  // namespace qen::x11

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class CGeoElement;
+class CGeoLine;
 class EventList;
 
 namespace lathecycle {
@@ -92,5 +94,16 @@ struct PassPlan {
 // The pass tables from the highest index N down to 0, each line one depth further from the base.
 PassPlan BuildPassTables(EventList& profile, EventList& chain, const Box& profileBox, const Box& chainBox,
                          double depth, int highestIndex, bool alongX, bool a, int kind, bool depthMode);
+
+// The closing chain joined to the profile offset by the tool radius r, at the profile's end and at its
+// start; false when a probe crosses the chain twice there.
+bool JoinChainToProfile(double r, EventList& profile, EventList& chain);
+// True when the line crosses an element of the contour inside that element, past its own start.
+bool CrossesContour(const CGeoLine& line, EventList& contour);
+// Elements of the chain no longer than `length` that turn towards `side` are a notch the tool cannot
+// enter: they are dropped and the chain closed over them. False when an element cannot be reached.
+bool RemoveContourNotches(EventList& chain, int side, double length);
+// The element put in at the index (the count appends).
+bool InsertElement(EventList& contour, int index, const CGeoElement& element);
 
 }  // namespace lathecycle

@@ -6,6 +6,7 @@
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
 #include "events/ModalState.h"
+#include "events/lathe/FinishSpindle.h"
 #include "events/lathe/GrooveEvent.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
@@ -50,7 +51,6 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double roughFeed = FEED.GetValueInUse();
   const double finishFeed = FINFEED.GetValueInUse();
   const double f = FINCUT.GetValueInUse();
-  const double finishSpeed = FINRPM.GetValueInUse();
   const double roughSpeed = RPM.GetValueInUse();
   const int tool = TOOL.GetInt();
   const CModalDouble keptSpeed = modal.end.spindleSpeed;
@@ -109,24 +109,7 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
   if (IsFinishOnly()) stream.SetLength(roughingStart);
   modal.end.feedRate = keptFeed;
   modal.end.feedKind = keptFeedKind;
-  if (GetSysStat().HasSpindleOutput()) {
-    const bool finishSurface = FINRPM.GetUnitKind() == 1;
-    const bool roughSurface = RPM.GetUnitKind() == 1;
-    if (finishSurface != roughSurface || IsFinishOnly()) {
-      stream.Append(finishSurface ? "G96\n" : "G97\n");
-      modal.previous.speedKind.Set(finishSurface ? 0 : 1, true);
-      modal.end.speedKind.Set(finishSurface ? 1 : 0, true);
-    }
-    const bool feet = !GetSysStat().IsMetric() && FINRPM.GetUnitKind() != 2;
-    stream.Append("S").AppendInt(static_cast<int>(finishSpeed * (feet ? 3.280839895013123 : 1.0))).Append("\n");
-    modal.end.spindleSpeed.Set(finishSpeed, true);
-    const bool finishPerRev = FINFEED.GetUnitKind() == 1;
-    if ((FEED.GetUnitKind() == 1) != finishPerRev) {
-      stream.Append(finishPerRev ? "G99\n" : "G98\n");
-      modal.previous.feedKind.Set(finishPerRev ? 0 : 1, true);
-      modal.end.feedKind.Set(finishPerRev ? 1 : 0, true);
-    }
-  }
+  lathefinish::WriteFinishSpindleAndFeed(modal, stream, RPM, FINRPM, FEED, FINFEED, IsFinishOnly());
   modal.end.feedRate.Set(finishFeed, true);
   WriteFinishPass(finishPath, modal, stream, finishFeed, r, w, b, a);
 }

@@ -9,6 +9,7 @@
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
+#include "events/lathe/DepthModeDefault.h"
 #include "events/lathe/ThreadEvents.h"
 #include "geometry/GeoPoint.h"
 #include "geometry/GeoPosition.h"
@@ -92,14 +93,7 @@ void CLatheThreadEvent::GetEditFields(EditFieldList& list) {
   AddComment(list, *this);
 }
 
-namespace {
-// The default of later thread and cycle events follows the operator's last choice.
-void RememberDepthMode(bool on) {
-  CConfig& config = GetConfig();
-  config.SetDepthOfCutLatheCycle(on ? 1 : 0);
-  config.WriteConfig("QENConfig.ini");
-}
-}  // namespace
+using lathedepth::RememberDepthMode;
 
 bool CLatheThreadEvent::OnFieldEdited(EditFieldList& list) {
   bool changed = false;

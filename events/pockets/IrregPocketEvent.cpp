@@ -6,6 +6,7 @@
 #include "board/SysStat.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
+#include "events/lathe/LatheCycleEvent.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
 #include "geometry/GeoBox.h"
@@ -184,9 +185,8 @@ void CIrregPocketEventB::ScaleLengths(double factor) { ScaleFields({&XBEG, &YBEG
 CEvent* CreateIrregPocketEvent() {
   switch (MachineMode) {
     case 2: return MakeValid<CIrregPocketEventB>();
-    // The lathe's canned cycle comes with the lathe events.
     case 3:
-    case 4: return nullptr;
+    case 4: return CreateLatheCycleEvent();
     default: return MakeValid<CIrregPocketEvent>();
   }
 }

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "events/basic/OvuMillEvent.h"
+#include "events/basic/PosnEvent.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheCycleEvent.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "events/lathe/ThreadEvents.h"
 #include "settings/CConfig.h"
@@ -124,6 +127,61 @@ TEST_F(LatheProgramRun, TurningThreadAndGrooveRunToTheEnd) {
   });
   EXPECT_TRUE(bottomReached);
   EXPECT_EQ(LastMove(calls).rfind("LinearMove 10.708 ", 0), 0u) << LastMove(calls);
+}
+
+// A roughing cycle over a profile of two turns, closed by two positions along the stock, saved and
+// opened again, roughs in passes along Z and finishes on the profile.
+TEST_F(LatheProgramRun, RoughingCycleRunsToTheFinishedProfile) {
+  auto* cycle = dynamic_cast<CLatheCycleEvent*>(NewEventOfType(28));
+  ASSERT_NE(cycle, nullptr);
+  Put(cycle->XBEG, 20);
+  Put(cycle->ZBEG(), 0);
+  Put(cycle->PASSES, 3);
+  cycle->APPROACH.SetText("Z");
+  cycle->APPROACH.SetState(CEventField::eEntered);
+  Put(cycle->FINCUT, 0.2);
+  Put(cycle->SPEED, 800);
+  cycle->SPEED.SetMode(2);
+  Put(cycle->FINSPEED, 1000);
+  cycle->FINSPEED.SetMode(2);
+  Put(cycle->FEEDRATE, 120);
+  cycle->FEEDRATE.SetMode(2);
+  Put(cycle->FINFEEDRATE, 80);
+  cycle->FINFEEDRATE.SetMode(2);
+  Put(cycle->TOOL, 1);
+  Put(cycle->FINTOOL, 1);
+  Append(cycle);
+  for (const auto& [x, z] : {std::pair{20.0, -30.0}, std::pair{30.0, -30.0}}) {
+    auto* turn = dynamic_cast<CLatheG201Event*>(NewEventOfType(31));
+    ASSERT_NE(turn, nullptr);
+    Put(turn->END.X, x);
+    Put(turn->END.Y, z);
+    Append(turn);
+  }
+  for (const auto& [x, z] : {std::pair{30.0, 0.0}, std::pair{20.0, 0.0}}) {
+    auto* position = dynamic_cast<CLatheG200Event*>(NewEventOfType(29));
+    ASSERT_NE(position, nullptr);
+    Put(position->END.X, x);
+    Put(position->END.Y, z);
+    Append(position);
+  }
+
+  EXPECT_EQ(SaveAndOpen("C:\\QEN\\BUSH.QEN"), (std::vector<int>{28, 31, 31, 29, 29}));
+  const std::vector<std::string> calls = Run("C:\\QEN\\BUSH.GCD");
+  EXPECT_TRUE(refusals.empty()) << refusals.front();
+  // Three roughing cuts along Z at radius 13.533, 12.067 and 10.6 (the nose 0.4 and the allowance 0.2
+  // off radius 10), the profile pass at 10.6 and the finish pass at 10.4, each to the shoulder.
+  for (const char* cut : {"LinearMove 13.5333 -29.4 ", "LinearMove 12.0667 -29.4 ", "LinearMove 10.6 -29.4 ",
+                          "LinearMove 10.4 -29.6 "}) {
+    const bool reached = std::any_of(calls.begin(), calls.end(),
+                                     [&](const std::string& c) { return c.rfind(cut, 0) == 0; });
+    EXPECT_TRUE(reached) << cut;
+  }
+  // No cut ever goes inside the finished diameter.
+  for (const std::string& c : calls) {
+    if (c.rfind("LinearMove ", 0) != 0) continue;
+    EXPECT_GE(std::strtod(c.c_str() + 11, nullptr), 10.4 - 1e-6) << c;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // every change with WM_COMMAND EN_UPDATE (and EN_CHANGE when its event mask asks), of an insert cut
 // by the limit with EN_MAXTEXT.
 
+#include "platform/FindReplace.h"
 #include "platform/WindowClasses.h"
 #include "platform/WindowTypes.h"
 
@@ -74,12 +75,7 @@ struct CHARRANGE {
   LONG cpMax;
 };
 
-// Search options, shared with the find and replace dialogs.
-constexpr DWORD FR_DOWN = 0x00000001;
-constexpr DWORD FR_WHOLEWORD = 0x00000002;
-constexpr DWORD FR_MATCHCASE = 0x00000004;
-
-// The search runs forward through chrg; without FR_MATCHCASE the letters a to z match either case.
+// The search runs forward through chrg (FR_ options of FindReplace.h); without FR_MATCHCASE the letters a to z match either case.
 struct FINDTEXTA {
   CHARRANGE chrg;
   LPCSTR lpstrText;

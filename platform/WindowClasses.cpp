@@ -349,6 +349,7 @@ void RegisterSystemClasses() {
     RegisterTreeViewClass();
     RegisterComboBoxClass();
     RegisterRichEditClass();
+    RegisterButtonClass();
   });
 }
 

@@ -6,4 +6,5 @@ void RegisterListViewClass();
 void RegisterTreeViewClass();
 void RegisterComboBoxClass();
 void RegisterRichEditClass();
+void RegisterButtonClass();
 }  // namespace qen::x11

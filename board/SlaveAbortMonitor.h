@@ -6,6 +6,7 @@
 #include "board/SlaveHost.h"
 #include "board/SlaveSharedBlock.h"
 
+#include <atomic>
 #include <string>
 
 class SlaveAbortMonitor {
@@ -18,7 +19,8 @@ class SlaveAbortMonitor {
   // The abort was cleared: the code and time become the last ones.
   void MoveToLast();
 
-  int ReportCount = 0;
+  // Reset by whichever thread aborts the servo while the status thread counts reports.
+  std::atomic<int> ReportCount{0};
   int Code = 0;
   int LastCode = 0;
   int Timecnt = 0;

@@ -146,7 +146,8 @@ void ApplyClip(DeviceContext& dc) {
   if (dc.draw) XftDrawSetClipRectangles(dc.draw, 0, 0, &area, 1);
 }
 
-HDC MakeDc(Drawable drawable, HWND window, bool screen, bool memory) {
+// The DC is complete before other threads can see it in the live set.
+HDC MakeDc(Drawable drawable, HWND window, bool screen, bool memory, FontObject* font = nullptr) {
   DisplayState& state = Layer();
   auto dc = std::make_unique<DeviceContext>();
   dc->drawable = drawable;
@@ -159,6 +160,7 @@ HDC MakeDc(Drawable drawable, HWND window, bool screen, bool memory) {
   dc->gc = XCreateGC(state.display, drawable, GCSubwindowMode | GCGraphicsExposures, &values);
   dc->pen = static_cast<PenObject*>(StockObject(BLACK_PEN));
   dc->brush = static_cast<BrushObject*>(StockObject(WHITE_BRUSH));
+  dc->font = font;
   {
     std::lock_guard guard(DcLock());
     LiveDcs().insert(dc.get());
@@ -242,12 +244,14 @@ HDC GetDC(HWND window) {
   if (!window) return MakeDc(state.root, nullptr, true, false);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(state.display, ToX(window), &attributes)) return nullptr;
-  HDC dc = MakeDc(ToX(window), window, false, false);
-  std::lock_guard guard(state.lock);
-  if (auto record = state.Find(window); record && record->font) {
-    ToDc(dc)->font = static_cast<FontObject*>(ToObject(record->font));
+  FontObject* font = nullptr;
+  {
+    std::lock_guard guard(state.lock);
+    if (auto record = state.Find(window); record && record->font) {
+      font = static_cast<FontObject*>(ToObject(record->font));
+    }
   }
-  return dc;
+  return MakeDc(ToX(window), window, false, false, font);
 }
 
 HDC GetWindowDC(HWND window) { return GetDC(window); }
@@ -305,7 +309,12 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 HGDIOBJ GetStockObject(int index) { return reinterpret_cast<HGDIOBJ>(StockObject(index)); }
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
-  if (!ValidDc(handle) || !object) return nullptr;
+  if (!handle || !object) return nullptr;
+  // Another thread may be deleting an object and resetting every DC that holds it: select under the same
+  // two locks, text first, as DeleteObject and text drawing take them.
+  std::lock_guard textGuard(TextLock());
+  std::lock_guard guard(DcLock());
+  if (LiveDcs().count(ToDc(handle)) == 0) return nullptr;
   DeviceContext& dc = *ToDc(handle);
   GdiObject* selected = ToObject(object);
   GdiObject* previous = nullptr;
@@ -330,10 +339,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
       previous = dc.bitmap;
       dc.bitmap = bitmap;
       dc.drawable = bitmap->pixmap;
-      if (dc.draw) {
-        std::lock_guard textGuard(TextLock());
-        XftDrawChange(dc.draw, dc.drawable);
-      }
+      if (dc.draw) XftDrawChange(dc.draw, dc.drawable);
       break;
     }
   }

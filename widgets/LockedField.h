@@ -7,6 +7,7 @@
 #include "framework/TWin.h"
 
 #include <mutex>
+#include <string>
 
 class CLockedField : public CWidget {
  public:
@@ -39,6 +40,17 @@ class CLockedField : public CWidget {
   const char* GetTextA() override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     return CWidget::GetTextA();
+  }
+  // A copy taken under the lock: the text a worker replaces is freed, so a pointer to it cannot leave the lock.
+  std::u16string CopyTextW() const {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    const WCHAR* text = CWidget::GetTextW();
+    return text ? std::u16string(text) : std::u16string();
+  }
+  std::string CopyTextA() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    const char* text = CWidget::GetTextA();
+    return text ? std::string(text) : std::string();
   }
   // A blinking field changes colour on its own thread.
   COLORREF GetTextColor() const override {

@@ -109,7 +109,7 @@ void SyncEventNumber() {
   // The listing sheets of the program view follow the run strip; without them the document's
   // current event is what moves.
   CProgramDoc& doc = CurrentProgramDoc();
-  const int n = std::atoi(GetRunStripText(RunStripEventNumber));
+  const int n = std::atoi(GetRunStripText(RunStripEventNumber).c_str());
   if (n > 0 && n <= doc.events.Count() && n != doc.currentEventNumber) doc.currentEventNumber = n;
 }
 
@@ -616,7 +616,7 @@ void BpRun_Start::OnTrigger_ServoStopped() {
         ShowMessageLine(name);
       }
     }
-  } else if (IsPause(GetRunStripText(RunStripEventName))) {
+  } else if (IsPause(GetRunStripText(RunStripEventName).c_str())) {
     Window().ShowMessageById(PausedText, 1, 0);
   }
   if (status.continuousRun != 0 && stopRequested == 0) {

@@ -41,7 +41,7 @@ void StopRunTimeCounting() {
 
 void SetRunStripText(int field, const char* text) { GetMainWindow().RunStrip.GetField(field).SetTextA(text, OPAQUE); }
 
-const char* GetRunStripText(int field) { return GetMainWindow().RunStrip.GetField(field).GetTextA(); }
+std::string GetRunStripText(int field) { return GetMainWindow().RunStrip.GetField(field).CopyTextA(); }
 
 void ShowRunStrip(const char* eventNumber, const char* name, const char* value) {
   SetRunStripText(RunStripEventNumber, eventNumber);

@@ -6,6 +6,8 @@
 #include "framework/Screen.h"
 #include "widgets/StatusStrips.h"
 
+#include <string>
+
 class RunScreen final : public Screen {
  public:
   void InitProc() override;
@@ -41,7 +43,7 @@ constexpr int RunStripValue = CRunStatusStrip::eValue1;
 constexpr int RunStripComment = CRunStatusStrip::eText;
 constexpr int RunStripFixture = CRunStatusStrip::eFixtureValue;
 void SetRunStripText(int field, const char* text);
-const char* GetRunStripText(int field);
+std::string GetRunStripText(int field);
 // The event number, event name and value fields at once.
 void ShowRunStrip(const char* eventNumber, const char* name, const char* value);
 

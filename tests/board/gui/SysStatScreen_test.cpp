@@ -37,7 +37,7 @@ class SysStatScreen : public WidgetTest {
     GetSlave().GetSharedBlock()->HandwheelCourseFine = 0;
     WidgetTest::TearDown();
   }
-  std::string Top(int field) { return Narrow(main->TopStrip.GetField(field).GetTextW()); }
+  std::string Top(int field) { return Narrow(main->TopStrip.GetField(field).CopyTextW().c_str()); }
   std::string Res(int id) { return Narrow(GetResText(id)); }
 
   SysStat& status = GetSysStat();

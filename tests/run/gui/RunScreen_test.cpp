@@ -111,8 +111,8 @@ namespace {
 // The time field as the operator reads it: seconds left, or -1 while it shows no time.
 int ShownRunSeconds() {
   std::string text;
-  for (const WCHAR* c = GetMainWindow().TopStrip.GetField(CTopStatusStrip::eRunTime).GetTextW(); c && *c; ++c)
-    text.push_back(static_cast<char>(*c));
+  for (char16_t c : GetMainWindow().TopStrip.GetField(CTopStatusStrip::eRunTime).CopyTextW())
+    text.push_back(static_cast<char>(c));
   int minutes = 0, seconds = 0;
   char colon = 0;
   if (std::sscanf(text.c_str(), "%d%c%d", &minutes, &colon, &seconds) != 3 || colon != ':') return -1;

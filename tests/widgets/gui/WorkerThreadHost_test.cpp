@@ -52,7 +52,7 @@ TEST_F(WorkerThreadHostTest, TheRunTimeCountsDownInTheTopStrip) {
   main.ShowRunTime(100, 100);
   host.DecreaseRunTime(10);
   EXPECT_DOUBLE_EQ(main.RunTimeLeft, 90);
-  EXPECT_EQ(Narrow(main.TopStrip.GetField(CTopStatusStrip::eRunTime).GetTextW()), " 1:30");
+  EXPECT_EQ(Narrow(main.TopStrip.GetField(CTopStatusStrip::eRunTime).CopyTextW().c_str()), " 1:30");
 }
 
 TEST_F(WorkerThreadHostTest, PseudoKeysGoToTheMainWindow) {

@@ -139,10 +139,20 @@ void DrawStyledPathElement(const EventDrawStyle& style, const CGeoPoint& start, 
     DrawPathElement(start, end, centre, clockwise, box);
     return;
   }
-  const std::vector<CGeoPoint> points = PathElementPoints(start, end, centre, clockwise);
-  style.Batch->SetLook(style.Colour, style.LineWidth);
-  style.Batch->AddStrip(points);
+  DrawStyledStrip(style, PathElementPoints(start, end, centre, clockwise), box);
+}
+
+void DrawStyledStrip(const EventDrawStyle& style, const std::vector<CGeoPoint>& points, double box[6]) {
   for (const CGeoPoint& p : points) GrowBox(box, p.GetX(), p.GetY(), p.GetZ());
+  if (style.Batch) {
+    style.Batch->SetLook(style.Colour, style.LineWidth);
+    style.Batch->AddStrip(points);
+    return;
+  }
+  UseStyle(style);
+  glBegin(GL_LINE_STRIP);
+  for (const CGeoPoint& p : points) glVertex3d(p.GetX(), p.GetY(), p.GetZ());
+  glEnd();
 }
 
 void DrawCircleMarker(double x, double y, double z) {

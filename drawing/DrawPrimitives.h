@@ -32,6 +32,8 @@ std::vector<CGeoPoint> PathElementPoints(const CGeoPoint& start, const CGeoPoint
 void DrawStyledLine(const EventDrawStyle& style, const CGeoPoint& from, const CGeoPoint& to, double box[6]);
 void DrawStyledPathElement(const EventDrawStyle& style, const CGeoPoint& start, const CGeoPoint& end,
                            const CGeoPoint& centre, unsigned char clockwise, double box[6]);
+// A strip through the points, the same way.
+void DrawStyledStrip(const EventDrawStyle& style, const std::vector<CGeoPoint>& points, double box[6]);
 
 // Bitmap markers at a world point; they need the pixel unpack alignment 1.
 void DrawCircleMarker(double x, double y, double z);

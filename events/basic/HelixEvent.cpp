@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
@@ -246,6 +247,19 @@ void MoveRunningToEnd(const HelixPicture& picture, double radius, double running
 }
 
 double Fraction(int i, int count) { return count > 0 ? static_cast<double>(i) / count : 0.0; }
+
+// The vertices of the drawn helix, one a degree, shifted by the fixture offset.
+std::vector<CGeoPoint> StripPoints(const HelixPicture& picture, double radius, const double offset[3]) {
+  const double travel = picture.endZ - picture.startZ;
+  std::vector<CGeoPoint> points;
+  points.reserve(static_cast<std::size_t>(picture.count) + 1);
+  for (int i = 0; i <= picture.count; ++i) {
+    const double a = picture.a0 + i * picture.step;
+    points.emplace_back(picture.cx + offset[0] + radius * std::cos(a), picture.cy + offset[1] + radius * std::sin(a),
+                        picture.startZ + offset[2] + travel * Fraction(i, picture.count));
+  }
+  return points;
+}
 }  // namespace
 
 int CHelixEvent::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
@@ -267,19 +281,8 @@ int CHelixEvent::Draw(const EventDrawStyle& style, double running[4], double box
     GrowBox(box, cx + p[0], cy + p[1], startZ);
     GrowBox(box, cx + p[0], cy + p[1], endZ);
   }
-  glDisable(GL_LINE_SMOOTH);
-  SetEventColour(style.Colour);
-  glLineWidth(style.LineWidth);
-  glPushMatrix();
-  glTranslated(cx, cy, startZ);
-  glBegin(GL_LINE_STRIP);
-  const double travel = endZ - startZ;
-  for (int i = 0; i <= picture.count; ++i) {
-    const double a = picture.a0 + i * picture.step;
-    glVertex3d(radius * std::cos(a), radius * std::sin(a), travel * Fraction(i, picture.count));
-  }
-  glEnd();
-  glPopMatrix();
+  if (!style.Batch) glDisable(GL_LINE_SMOOTH);
+  DrawStyledStrip(style, StripPoints(picture, radius, offset), box);
   MoveRunningToEnd(picture, radius, running);
   return 0;
 }
@@ -289,15 +292,10 @@ int CHelixEvent::WriteCurveElement(const EventDrawStyle& style, double running[4
   const double radius = RADIUS.GetValueInUse();
   double offset[3];
   FixtureOffset(FIXTURE.GetInt(), offset);
-  const double travel = picture.endZ - picture.startZ;
-  auto point = [&](int i) {
-    const double a = picture.a0 + i * picture.step;
-    return CGeoPoint(picture.cx + offset[0] + radius * std::cos(a), picture.cy + offset[1] + radius * std::sin(a),
-                     picture.startZ + offset[2] + travel * Fraction(i, picture.count));
-  };
+  const std::vector<CGeoPoint> points = StripPoints(picture, radius, offset);
   const CurveFile curve(GetSysStat().IsMillModel());
-  for (int i = 1; i <= picture.count; ++i)
-    if (!curve.WriteLine(point(i - 1), point(i), style.Colour, file)) return 1;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (!curve.WriteLine(points[i - 1], points[i], style.Colour, file)) return 1;
   MoveRunningToEnd(picture, radius, running);
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "events/EventDrawing.h"
 #include "drawing/EventDrawStyle.h"
+#include "drawing/LineBatch.h"
+#include "drawing/DrawPrimitives.h"
 #include "events/basic/HelixEvent.h"
 #include "events/basic/MillEvent.h"
 #include "geometry/GeoArcData.h"
@@ -74,6 +76,23 @@ TEST_F(HelixEvents, BelowOneDegreeTheRunningPositionIsTheStart) {
   EXPECT_NEAR(running[1], 20.0, 1e-12);
   EXPECT_DOUBLE_EQ(running[2], -6.0);
   for (double v : box) EXPECT_FALSE(std::isnan(v));
+}
+
+TEST_F(HelixEvents, DrawingJoinsThePartViewsBatchOnItsCircle) {
+  EventPtr event = NewHelix(10.0, 1, 0, 1.5);
+  double running[4] = {0, 0, 0, 0};
+  double box[6];
+  EmptyBox(box);
+  CLineBatch batch;
+  EventDrawStyle style;
+  style.Colour = 0x00FF9F00;
+  style.Batch = &batch;
+  event->Draw(style, running, box);
+  EXPECT_EQ(batch.LookCount(), 1u);
+  EXPECT_EQ(batch.SegmentCount(), static_cast<std::size_t>(CHelixEvent::VertexCount(1.5) - 1))
+      << "one segment a degree";
+  const double expected[6] = {40, 60, 10, 30, -6, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], expected[i], 1e-9) << i;
 }
 
 TEST_F(HelixEvents, TwoAxisHelixWritesNothing) {

@@ -35,6 +35,11 @@ protected:
       f->SetMode(CEventField::eAbsolute);
     return event;
   }
+  // The event drawn from the running position into an empty box.
+  static void Draw(CEvent& event, const EventDrawStyle& style, double running[4], double box[6]) {
+    EmptyBox(box);
+    event.Draw(style, running, box);
+  }
 };
 
 TEST_F(HelixEvents, RadiusFollowsTheToolOffsetAndDirection) {
@@ -68,10 +73,8 @@ TEST_F(HelixEvents, BelowOneDegreeTheRunningPositionIsTheStart) {
   EventPtr event = NewHelix(10.0, 2, 0, 0.001);
   double running[4] = {0, 0, 0, 0};
   double box[6];
-  EmptyBox(box);
-  EventDrawStyle style;
   // No context is current: the GL calls do nothing, the positions are what count.
-  event->Draw(style, running, box);
+  Draw(*event, EventDrawStyle(), running, box);
   EXPECT_DOUBLE_EQ(running[0], 60.0);
   EXPECT_NEAR(running[1], 20.0, 1e-12);
   EXPECT_DOUBLE_EQ(running[2], -6.0);
@@ -82,12 +85,11 @@ TEST_F(HelixEvents, DrawingJoinsThePartViewsBatchOnItsCircle) {
   EventPtr event = NewHelix(10.0, 1, 0, 1.5);
   double running[4] = {0, 0, 0, 0};
   double box[6];
-  EmptyBox(box);
   CLineBatch batch;
   EventDrawStyle style;
   style.Colour = 0x00FF9F00;
   style.Batch = &batch;
-  event->Draw(style, running, box);
+  Draw(*event, style, running, box);
   EXPECT_EQ(batch.LookCount(), 1u);
   EXPECT_EQ(batch.SegmentCount(), static_cast<std::size_t>(CHelixEvent::VertexCount(1.5) - 1))
       << "one segment a degree";

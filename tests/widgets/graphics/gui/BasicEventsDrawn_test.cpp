@@ -197,7 +197,9 @@ TEST_F(BasicEventsDrawn, CircleProfileRectanglePocketAndCircleIslandEachShowThei
     // The middle fifth of the outline: empty for a bare outline, the island's for the island.
     const RECT middle{outline.left + static_cast<LONG>(width * 0.4), outline.top + static_cast<LONG>(height * 0.4),
                       outline.left + static_cast<LONG>(width * 0.6), outline.top + static_cast<LONG>(height * 0.6)};
-    if (c.holeInTheMiddle) EXPECT_EQ(shot.Count(middle, c.colour, 60), 0) << c.picture;
+    if (c.holeInTheMiddle) {
+      EXPECT_EQ(shot.Count(middle, c.colour, 60), 0) << c.picture;
+    }
     if (c.innerShape) {
       // The island's circle crosses the middle row inside the pocket's outline, clear of its walls.
       const LONG row = (outline.top + outline.bottom) / 2;

@@ -14,9 +14,15 @@ constexpr std::size_t kChecksumOffset = 28;
 constexpr int kWrongSizeText = 4370;
 constexpr int kWrongChecksumText = 4371;
 
+// The maximum spindle speed in the system record is the host's own: saving writes the host's value
+// and loading clears the board's, so it is not part of the record's sum.
+constexpr std::size_t kHostSpeedOffset = 440 - kEepromImageOffset;
+
 unsigned RecordSum(const std::vector<unsigned char>& image, std::size_t record) {
   unsigned sum = 0;
-  for (std::size_t i = 0; i < kChecksumOffset; ++i) sum += image[record + i];
+  for (std::size_t i = record; i < record + kChecksumOffset; ++i) {
+    if (i != kHostSpeedOffset && i != kHostSpeedOffset + 1) sum += image[i];
+  }
   return sum & 0xFFFF;
 }
 

@@ -14,7 +14,8 @@ enum class EepromImageFault {
 };
 
 // The image is four records of 32 bytes (X, Y and Z axis, then the system); each record's 16-bit
-// little-endian word at byte 28 holds the sum of its bytes 0 to 27.
+// little-endian word at byte 28 holds the sum of its bytes 0 to 27, leaving out the maximum spindle
+// speed (image bytes 104 and 105), which the host keeps itself.
 EepromImageFault CheckEepromImage(const std::vector<unsigned char>& image);
 // Reads the file at the Windows path and checks it.
 EepromImageFault CheckEepromImageFile(const std::string& windowsPath);

@@ -81,7 +81,7 @@ std::string ConfigurationSecondScreen(const ConfigurationValues& v) {
   text += Format("\n               (-):  x = %s, y = %s, z = %s", v.velocityNegative[0].c_str(),
                  v.velocityNegative[1].c_str(), v.velocityNegative[2].c_str());
   const auto sign = [&](int bit) { return (v.motorDirections & bit) ? "+" : "-"; };
-  text += "\nMotor Direction (knee mills +-+, bed mills --+)";
+  text += "\nMotor Direction (knee +-+, bed --+)";
   text += Format(":   x %s y %s z %s", sign(0x8), sign(0x10), sign(0x20));
   return text;
 }

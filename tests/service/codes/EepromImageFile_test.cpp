@@ -37,6 +37,10 @@ TEST(EepromImageFile, ImagesAreCheckedBySizeAndByEachRecordSum) {
   std::vector<unsigned char> tail = SealedImage();
   tail[31] ^= 0xFF;
   tail[127] ^= 0xFF;
+  // The host writes its own maximum spindle speed into the saved image.
+  std::vector<unsigned char> hostSpeed = SealedImage();
+  hostSpeed[104] ^= 0x5A;
+  hostSpeed[105] ^= 0x01;
   std::vector<unsigned char> shortImage = SealedImage();
   shortImage.pop_back();
   std::vector<unsigned char> longImage = SealedImage();
@@ -45,6 +49,7 @@ TEST(EepromImageFile, ImagesAreCheckedBySizeAndByEachRecordSum) {
       {"sealed", SealedImage(), EepromImageFault::None},
       {"all zero", zero, EepromImageFault::None},
       {"bytes after the sums", tail, EepromImageFault::None},
+      {"host's spindle speed", hostSpeed, EepromImageFault::None},
       {"changed X record", flippedX, EepromImageFault::WrongChecksum},
       {"changed system record", flippedSystem, EepromImageFault::WrongChecksum},
       {"changed Z checksum", wrongSum, EepromImageFault::WrongChecksum},

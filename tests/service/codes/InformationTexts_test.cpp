@@ -70,7 +70,7 @@ TEST_F(InformationTexts, TheSecondConfigurationScreenFollowsTheMachineKind) {
             "\nCode 12 (+):  x = -00005, y = 000007, z = 000000"
             "\n             (-):  x = 000000, y = 000000, z = 000000\nAccessory Key = Coolant "
             "\nCode 100 (+):  x = 12.5, y = 0.0, z = 3.0\n               (-):  x = 11.0, y = 0.0, z = 0.0"
-            "\nMotor Direction (knee mills +-+, bed mills --+):   x + y - z +");
+            "\nMotor Direction (knee +-+, bed --+):   x + y - z +");
   const std::string lathe = ConfigurationSecondScreen(Values(true));
   EXPECT_NE(lathe.find("\nCode 128:  x = 0.010000, z = 0.020000"), std::string::npos) << lathe;
   EXPECT_NE(lathe.find("\nCode 100 (+):  x = 12.5, z = 0.0"), std::string::npos) << lathe;

@@ -7,6 +7,7 @@
 #include "platform/Processes.h"
 #include "platform/Profile.h"
 #include "platform/Time.h"
+#include "platform/Keyboard.h"
 #include "tools/checkio/CheckIONotices.h"
 #include "tools/checkio/IndexerScreen.h"
 #include "tools/checkio/InitScreen.h"
@@ -124,6 +125,18 @@ int CheckIOKeyLoop() {
   }
 }
 
+int PrepareBoard() {
+  CISA_Servo& servo = GetIsaServo();
+  const int detected = servo.Detect();
+  if (detected != 0) return detected;
+  if (servo.IsEepromRequested()) servo.LoadEeprom("C:/QEN/");
+  MachineModelSelector& model = GetModelSelector();
+  // The reference is scaled while the default model (200 Hz) is still selected: 204 for every machine.
+  servo.SetFrequency(static_cast<int>(model.HzToReference(kStartFrequencyHz)));
+  model.SelectModel(servo.GetProductCode());
+  return 0;
+}
+
 int RunCheckIO() {
   LoadProgramTexts();
   char panelDriver[512] = {};
@@ -139,18 +152,15 @@ int RunCheckIO() {
   registry.Register("ServiceCode329Screen", &outputScreen);
   registry.Register("ServiceCode330Screen", &indexerScreen);
   ScreenFrame& frame = GetScreenFrame();
-  CISA_Servo& servo = GetIsaServo();
-  if (servo.Detect() != 0) {
+  if (PrepareBoard() != 0) {
     RestartMainProgram();
     return -1;
   }
-  if (servo.IsEepromRequested()) servo.LoadEeprom("C:/QEN/");
-  MachineModelSelector& model = GetModelSelector();
-  // The reference is scaled while the default model (200 Hz) is still selected: 204 for every machine.
-  servo.SetFrequency(static_cast<int>(model.HzToReference(kStartFrequencyHz)));
-  model.SelectModel(servo.GetProductCode());
   Sleep(3000);
   initScreen.Enter(0);
+  // The program has the machine to itself: its window takes the keyboard.
+  SetForegroundWindow(frame.GetMainHandle());
+  SetFocus(frame.GetMainHandle());
   int key = 0;
   {
     CKeydeckLink link(frame.GetMainHandle());

@@ -5,6 +5,9 @@
 class CKeydeckLink;
 
 int RunCheckIO();
+// Finds the board and answers its handshake, loads its EEPROM image when it asks, sets the start-up
+// frequency reference and selects the machine model the board reports. The result of the detection.
+int PrepareBoard();
 int CheckIOKeyLoop();
 // The "PanelDriver" setting of the control's "QENConfig.ini" in the current folder ("NONE" by default).
 void ReadPanelDriverSetting(char (&buffer)[512]);

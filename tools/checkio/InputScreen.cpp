@@ -91,7 +91,10 @@ void InputScreen::ReadStates(ListStates& states) {
   const int shownView = view;
   for (int row = kFirstSignalRow; row < kFirstSignalRow + kRowsPerView; ++row) {
     const InputSignal& signal = Signal(edition3, shownView, row);
-    if (signal.textId == 0) continue;
+    if (signal.textId == 0) {
+      states[row - 1] = 0;
+      continue;
+    }
     bool lit = false;
     if (signal.bit >= 0) {
       const bool set = (ReadInput(block, signal.byte) >> signal.bit) & 1;

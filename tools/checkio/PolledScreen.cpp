@@ -35,13 +35,20 @@ void PolledScreen::Refresh(bool force) {
     shown = now;
   }
   ScreenFrame& frame = GetScreenFrame();
-  const auto paint = [&frame, now] {
+  if (force) {
     frame.SetStates(now);
     frame.PaintStates();
-  };
-  if (force) {
-    paint();
-  } else {
-    frame.PostToGui(paint);
+    return;
   }
+  // By the time the GUI thread paints, a view switch may have forced newer states: it paints the
+  // states then shown, never the ones of this look.
+  frame.PostToGui([this, &frame] {
+    ListStates latest{};
+    {
+      const std::lock_guard hold(shownLock);
+      latest = shown;
+    }
+    frame.SetStates(latest);
+    frame.PaintStates();
+  });
 }

@@ -123,23 +123,19 @@ void CISA_Servo::SendS31(WORD word) {
   Unlock();
 }
 
-void CISA_Servo::SendO19(WORD word) {
+void CISA_Servo::SendSpindleSpeed(WORD word, const BYTE* type, DWORD holdMilliseconds) {
   if (!bytes_) return;
   WaitMailbox();
   Block().SpindleSpeed = word;
+  if (type) Block().SpindleSpeedType = *type;
   SendWithParameters('O', 19);
-  clock_->Sleep(10);
+  if (holdMilliseconds) clock_->Sleep(holdMilliseconds);
   Unlock();
 }
 
-void CISA_Servo::SendO19Typed(WORD word, BYTE type) {
-  if (!bytes_) return;
-  WaitMailbox();
-  Block().SpindleSpeed = word;
-  Block().SpindleSpeedType = type;
-  SendWithParameters('O', 19);
-  Unlock();
-}
+void CISA_Servo::SendO19(WORD word) { SendSpindleSpeed(word, nullptr, 10); }
+
+void CISA_Servo::SendO19Typed(WORD word, BYTE type) { SendSpindleSpeed(word, &type, 0); }
 
 void CISA_Servo::SendG4(WORD word) {
   if (!bytes_) return;

@@ -85,6 +85,8 @@ class CISA_Servo {
  private:
   bool Probe(DWORD address);
   void SendWithParameters(char group, int number);
+  // 'O' 19 with the speed and, when given, its type; the lock is held for the given time after.
+  void SendSpindleSpeed(WORD word, const BYTE* type, DWORD holdMilliseconds);
   SlaveSharedBlock& Block() { return *reinterpret_cast<SlaveSharedBlock*>(bytes_); }
   void WriteByte(std::size_t offset, BYTE value);
 

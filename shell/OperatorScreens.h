@@ -25,8 +25,28 @@
 // name: the object's name in the screen directory, or a plain name for the few without one.
 #define QEN_OPERATOR_SCREENS(X) \
   X(Edit_GCodeEdit) \
-  X(EnterServiceCode) \
   X(ProgInOut_Retrv) \
+  X(Setup_DroTools) \
+  X(Setup_LatheProgTools) \
+  X(Setup_LatheToolTable) \
+  X(Setup_LatheTools_Toolnum) \
+  X(Setup_MaxRPM) \
+  X(Setup_PrgTls_ErseTableYes) \
+  X(Setup_PrgTls_ReTouchYes) \
+  X(Setup_ProgTools) \
+  X(Setup_ProgTools_DataDown) \
+  X(Setup_ProgTools_DataLeft) \
+  X(Setup_ProgTools_DataRight) \
+  X(Setup_ProgTools_DataUp) \
+  X(Setup_ProgTools_EraseTable) \
+  X(Setup_ProgTools_ResetTouchOff) \
+  X(Setup_SaveTools) \
+
+// The screens of the service area, and the service code a mill model offers in place of 203. The service
+// library fills each with its behaviour at start-up (InstallServiceCodeScreens); an unfilled one says it
+// is not built.
+#define QEN_SERVICE_SCREENS(X) \
+  X(EnterServiceCode) \
   X(ServiceCode) \
   X(ServiceCode100) \
   X(ServiceCode101) \
@@ -51,6 +71,8 @@
   X(ServiceCode145) \
   X(ServiceCode147) \
   X(ServiceCode203) \
+  X(ServiceCode204) \
+  X(ServiceCode203Alt) \
   X(ServiceCode22) \
   X(ServiceCode300) \
   X(ServiceCode301) \
@@ -80,15 +102,20 @@
   X(ServiceCode331) \
   X(ServiceCode332) \
   X(ServiceCode333) \
+  X(ServiceCode335) \
+  X(ServiceCode337) \
   X(ServiceCode37) \
   X(ServiceCode400) \
   X(ServiceCode54) \
   X(ServiceCode66) \
   X(ServiceCode67) \
+  X(ServiceCode68) \
+  X(ServiceCode70) \
   X(ServiceCode79) \
   X(ServiceCode80) \
   X(ServiceCode81) \
   X(ServiceCode89) \
+  X(ServiceCodeSPND2XON) \
   X(ServiceCodeSaveFiles) \
   X(ServiceCode_ControlInputOutput) \
   X(ServiceCode_Diagnostic) \
@@ -100,25 +127,6 @@
   X(ServiceCode_OperatorDefault) \
   X(ServiceCode_OperatorDefault_More) \
   X(ServiceCode_Software) \
-  X(Setup_DroTools) \
-  X(Setup_LatheProgTools) \
-  X(Setup_LatheToolTable) \
-  X(Setup_LatheTools_Toolnum) \
-  X(Setup_MaxRPM) \
-  X(Setup_PrgTls_ErseTableYes) \
-  X(Setup_PrgTls_ReTouchYes) \
-  X(Setup_ProgTools) \
-  X(Setup_ProgTools_DataDown) \
-  X(Setup_ProgTools_DataLeft) \
-  X(Setup_ProgTools_DataRight) \
-  X(Setup_ProgTools_DataUp) \
-  X(Setup_ProgTools_EraseTable) \
-  X(Setup_ProgTools_ResetTouchOff) \
-  X(Setup_SaveTools) \
-  X(ServiceCode203Alt) \
-  X(ServiceCode_OperatorDefault_More_F1) \
-  X(ServiceCode_OperatorDefault_More_F2) \
-  X(ServiceCode_MachineSetUp_More_More_F7) \
 
 // A screen whose own behaviour is not built: it shows no soft keys of the screen before it and says
 // that Esc or MODE leads back.
@@ -133,4 +141,27 @@ class NotBuiltScreen : public Screen {
   extern name##Screen name;
 QEN_OPERATOR_SCREENS(QEN_DECLARE_OPERATOR_SCREEN)
 #undef QEN_DECLARE_OPERATOR_SCREEN
+
+// A service screen of the graph: the rows hold it from start-up, the service library gives it its
+// behaviour. Every operation goes to that behaviour once it is given.
+class ServiceScreenSlot final : public NotBuiltScreen {
+ public:
+  // Null takes the behaviour away again.
+  void Fill(Screen* behaviour) { filled = behaviour; }
+  Screen* Filled() const { return filled; }
+
+  void InitProc() override;
+  int Enter(TString* firstText, TString* secondText) override;
+  void Leave() override;
+  int OnTrigger(int key) override;
+  int Action(int value, int key) override;
+  int Context() override;
+
+ private:
+  Screen* filled = nullptr;
+};
+
+#define QEN_DECLARE_SERVICE_SCREEN(name) extern ServiceScreenSlot name;
+QEN_SERVICE_SCREENS(QEN_DECLARE_SERVICE_SCREEN)
+#undef QEN_DECLARE_SERVICE_SCREEN
 

@@ -55,3 +55,7 @@ struct ServiceCodeTargetRows {
   int rows[11];
 };
 ServiceCodeTargetRows MakeServiceCodeTargetRows(int base, int helpRow, bool lathe);
+// The dispatcher that takes the rows each time a graph is built (the service library's; none until it
+// is installed).
+using ServiceCodeTargetRowsSink = void (*)(const ServiceCodeTargetRows& rows);
+void SetServiceCodeTargetRowsSink(ServiceCodeTargetRowsSink sink);

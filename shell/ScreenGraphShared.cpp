@@ -66,9 +66,16 @@ void WriteSharedGraphRows(ScreenTable& table, int helpRow) {
   WriteGraphRows(table, rows, static_cast<int>(std::size(rows)), helpRow);
 }
 
+namespace {
+ServiceCodeTargetRowsSink TargetRowsSink = nullptr;
+}  // namespace
+
 void WriteServiceBlockAndEnd(ScreenTable& table, int helpRow) {
   using namespace GraphRows;
   const int end = BuildServiceCodeGraph(table, kServiceBase, kSelectMode, kSetup, helpRow);
   const GraphRow last{.row = end, .screen = nullptr, .esc = 0, .help = 0, .passOn = kInit};
   WriteGraphRows(table, &last, 1, helpRow);
+  if (TargetRowsSink != nullptr) TargetRowsSink(MakeServiceCodeTargetRows(kServiceBase, helpRow, helpRow == kLatheHelp));
 }
+
+void SetServiceCodeTargetRowsSink(ServiceCodeTargetRowsSink sink) { TargetRowsSink = sink; }

@@ -41,9 +41,9 @@ const ServiceRow kMillRows[] = {
     {59, &ServiceCode_MachineSetUp_More_More}, {60, &ServiceCode322}, {61, &ServiceCode319_Save},
     {62, &ServiceCode323}, {63, &ServiceCode324}, {64, &Dro_Jog}, {65, &ServiceCode325}, {66, &ServiceCode326},
     {67, &ServiceCode327}, {68, &ServiceCode331}, {69, &ServiceCode400}, {70, &ServiceCode333},
-    {71, &ServiceCode_ControlInputOutput}, {72, &ServiceCode_OperatorDefault_More_F1},
-    {73, &ServiceCode_OperatorDefault_More}, {74, &ServiceCode_OperatorDefault_More_F2},
-    {75, &ServiceCode_MachineSetUp_More_More_F7},
+    {71, &ServiceCode_ControlInputOutput}, {72, &ServiceCode335},
+    {73, &ServiceCode_OperatorDefault_More}, {74, &ServiceCodeSPND2XON},
+    {75, &ServiceCode337},
 };
 
 const ServiceMenu kMillMenus[] = {
@@ -79,7 +79,7 @@ const ServiceRow kLatheRows[] = {
     {65, &ServiceCode_OperatorDefault_More}, {66, &ServiceCode143}, {67, &ServiceCode145},
     {68, &ServiceCode147}, {69, &ServiceCode326}, {70, &ServiceCode327}, {71, &ServiceCode332},
     {72, &ServiceCode400}, {73, &ServiceCode333}, {74, &ServiceCode_ControlInputOutput},
-    {75, &ServiceCode_MachineSetUp_More_More_F7},
+    {75, &ServiceCode337},
 };
 
 const ServiceMenu kLatheMenus[] = {
@@ -125,7 +125,8 @@ int BuildBlock(ScreenTable& table, int base, int backTarget, int helpRow, const 
     }
     if (r.offset == 0) row.back = backTarget;
     if (r.offset == kEnterCode) row.passOn = base + kDispatchedRow;
-    if (r.screen == &ServiceCode_ControlInputOutput) row.refused = base;
+    // The lube group refuses on machines without a lube pump; the menu takes over again.
+    if (r.screen == &ServiceCode_ControlInputOutput || r.screen == &ServiceCode_LubePumpSetup) row.refused = base;
     if (r.offset == kCode319) row.help = 0;
     // The exit row saves and passes on; without its way on to mode select every key but quit is dead there.
     if (r.offset == kSaveFiles) {

@@ -4,6 +4,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Installation.h"
+#include "service/codes/ServiceScreens.h"
 #include "service/dserver/ConverterApi.h"
 #include "shell/RunControl.h"
 
@@ -27,5 +28,6 @@ int main() {
   // The worker threads bring the diagnostic server up and down with them.
   static ControlThreadHost threadHost;
   GetWorkerThreads().SetHost(threadHost);
+  InstallServiceCodeScreens();
   return WinMain(nullptr, nullptr, nullptr, 1);
 }

@@ -315,7 +315,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
   if (IsFinishOnly()) stream.SetLength(roughingStart);
 
   // Along the profile, leaving the allowance.
-  const auto profilePass = [&](double offset, double feed) {
+  const auto profilePass = [&](double offset, double feed, const CGeoVector& elementShift) {
     CyclePathRequest request;
     request.FirstEvent = group.first;
     request.LastEvent = group.lastElement;
@@ -331,12 +331,12 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     request.ClearanceValues[0] = request.ClearanceValues[1] = r + kClear;
     request.RetractLength = r + kClear;
     request.RetractDirection = lead;
-    request.ElementShift = shift;
+    request.ElementShift = elementShift;
     const bool written = WriteLatheCyclePath(request);
     stream.Append(out.c_str());
     if (!written && error == 0) error = kUnroughableMessage;
   };
-  profilePass(a + r, roughFeed);
+  profilePass(a + r, roughFeed, shift);
   const int kind = layout.kind;
   if (a > 0) {
     modal.end.feedRate = keptFeed;
@@ -352,7 +352,8 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     }
     lathefinish::WriteFinishSpindleAndFeed(modal, stream, SPEED, FINSPEED, FEEDRATE, FINFEEDRATE, IsFinishOnly());
     modal.end.feedRate.Set(FINFEEDRATE.GetValueInUse(), true);
-    profilePass(rf, FINFEEDRATE.GetValueInUse());
+    // The finish runs on the profile itself: the Z allowance's shift would cut into its shoulders.
+    profilePass(rf, FINFEEDRATE.GetValueInUse(), CGeoVector(0, 0, 0));
   }
   if (highest < 1) RapidToBoxCorner(*this, modal, stream, roughing.overall, roughing.flags.zSide, kind);
   else RetractFromRegion(*this, modal, stream, roughing.position, roughing.overall, alongZ, roughing.flags, true, kind);

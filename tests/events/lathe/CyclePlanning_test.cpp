@@ -157,3 +157,71 @@ TEST(CyclePlanning, APassTableSortsAlongThePassAndHoldsAHundredPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lathecycle;
+
+std::vector<std::pair<double, double>> Points(EventList& contour) {
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < contour.Count(); ++i) {
+    const CGeoElement* element = ElementAt(contour, i);
+    if (i == 0) points.emplace_back(element->GetStartPoint().x, element->GetStartPoint().y);
+    points.emplace_back(element->GetEndPoint().x, element->GetEndPoint().y);
+  }
+  for (auto& [x, z] : points) {
+    x = std::round(x * 1000) / 1000 + 0.0;
+    z = std::round(z * 1000) / 1000 + 0.0;
+  }
+  return points;
+}
+
+using Path = std::vector<std::pair<double, double>>;
+
+// The chain was made against the profile itself; the profile offset by the nose radius 0.4 and an
+// allowance 0.2 is joined to it at both ends.
+TEST(CyclePlanning, ChainIsJoinedToTheOffsetProfile) {
+  struct Case {
+    const char* name;
+    Path profile, chain;
+    Path joinedProfile, joinedChain;
+  };
+  const Case cases[] = {
+      {"crossing at both ends", {{10.6, 0.6}, {10.6, -29.4}, {15.5, -29.4}}, {{15, -30}, {15, 0}, {10, 0}},
+       {{10.6, 0}, {10.6, -29.4}, {15, -29.4}}, {{15, -29.4}, {15, 0}, {10.6, 0}}},
+      {"short of the chain: a probe along X reaches it", {{10.6, 0.6}, {10.6, -29.4}, {14.5, -29.4}},
+       {{15, -30}, {15, 0}, {10, 0}}, {{10.6, 0}, {10.6, -29.4}, {14.5, -29.4}, {15, -29.4}},
+       {{15, -29.4}, {15, 0}, {10.6, 0}}},
+      {"parallel at the start: the chain's end moves over", {{14, 0.6}, {10, 0.6}, {10, -10}, {15.5, -10}},
+       {{15, -10}, {15, 0}, {13, 0}}, {{14, 0.6}, {10, 0.6}, {10, -10}, {15, -10}},
+       {{15, -10}, {15, 0}, {16, 0.6}, {14, 0.6}}},
+  };
+  for (const Case& c : cases) {
+    EventList profile;
+    for (size_t i = 0; i + 1 < c.profile.size(); ++i)
+      AppendElement(profile, CGeoLine(CGeoPoint(c.profile[i].first, c.profile[i].second, 0),
+                                      CGeoPoint(c.profile[i + 1].first, c.profile[i + 1].second, 0)));
+    EventList chain;
+    for (size_t i = 0; i + 1 < c.chain.size(); ++i)
+      AppendElement(chain, CGeoLine(CGeoPoint(c.chain[i].first, c.chain[i].second, 0),
+                                    CGeoPoint(c.chain[i + 1].first, c.chain[i + 1].second, 0)));
+    ASSERT_TRUE(JoinChainToProfile(0.4, profile, chain)) << c.name;
+    EXPECT_EQ(Points(profile), c.joinedProfile) << c.name;
+    EXPECT_EQ(Points(chain), c.joinedChain) << c.name;
+    EXPECT_TRUE(IsChainClosed(profile, chain)) << c.name;
+  }
+  // A sharp tool joins nothing.
+  EventList profile = Polyline({{10, 0.6}, {10, -29.4}});
+  EventList chain = Polyline({{15, -30}, {15, 0}, {10, 0}});
+  ASSERT_TRUE(JoinChainToProfile(0, profile, chain));
+  EXPECT_EQ(Points(chain), (Path{{15, -30}, {15, 0}, {10, 0}}));
+}
+
+TEST(CyclePlanning, RetractThatRunsIntoTheProfileIsSeen) {
+  EventList profile = Polyline({{10, 0}, {10, -15}, {13, -15}, {13, -30}});
+  // From the end of a cut on the step back over the shoulder, and from there into the clear.
+  EXPECT_TRUE(CrossesContour(CGeoLine(CGeoPoint(12, -15, 0), CGeoPoint(14, -16, 0)), profile));
+  EXPECT_FALSE(CrossesContour(CGeoLine(CGeoPoint(12, -15, 0), CGeoPoint(13.5, 0.5, 0)), profile));
+}
+
+}  // namespace

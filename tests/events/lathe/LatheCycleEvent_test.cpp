@@ -259,6 +259,27 @@ TEST_F(LatheCycles, ACycleThatCannotBeCutLeavesNothing) {
   }
 }
 
+// With a Z allowance of 0.1 under a finish allowance of 0.5 the profile pass keeps 0.5 off the
+// diameter (at radius 10 + 0.5 + 0.4) but only 0.1 off the shoulder (at Z -30 + 0.1 + 0.4).
+TEST_F(LatheCycles, ZAllowanceMovesTheProfilePassAlongZ) {
+  EventPtr cycle = NewCycle(1, 0.5);
+  CLatheCycleEvent& c = Cycle(cycle);
+  c.FINCUT.SetSecondTextId(0);
+  EditFieldList list;
+  ASSERT_TRUE(c.OnFieldEdited(list));
+  ASSERT_TRUE(c.HasZAllowance());
+  Put(c.ZFINCUT, 0.1);
+  AddGroup(c, kShoulder);
+  const std::vector<std::string> moves = Moves(WriteProgram());
+  EXPECT_TRUE(messages.empty());
+  const std::vector<std::string> profilePass = {"G1 10.9 -29.5", "G1 15 -29.5"};
+  EXPECT_NE(std::search(moves.begin(), moves.end(), profilePass.begin(), profilePass.end()), moves.end())
+      << ::testing::PrintToString(moves);
+  const std::vector<std::string> finishPass = {"G1 10 -30", "G1 15 -30"};
+  EXPECT_NE(std::search(moves.begin(), moves.end(), finishPass.begin(), finishPass.end()), moves.end())
+      << ::testing::PrintToString(moves);
+}
+
 // ---- Record, event line and editing.
 
 TEST_F(LatheCycles, RecordKeepsTheModesItWasWrittenIn) {

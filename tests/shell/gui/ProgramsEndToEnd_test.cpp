@@ -20,7 +20,9 @@
 #include "events/basic/PosnEvent.h"
 #include "events/basic/TapEvent.h"
 #include "events/copy/CopyEvents.h"
+#include "events/basic/OvuMillEvent.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheCycleEvent.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "events/lathe/ThreadEvents.h"
 #include "events/pockets/BoltHoleEvent.h"
@@ -339,9 +341,9 @@ TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
   EXPECT_TRUE(record.Reached(2, {9.346, 2, 0})) << "the bore ends stepped off its wall" << ": " << record.Ends(2);
 }
 
-// ---- The lathe's turning with the tool nose on the part's outside, a thread and a groove.
+// ---- The lathe's turning with the tool nose on the part's outside, a roughing cycle, a thread and a groove.
 
-TEST_F(ProgramsEndToEnd, LatheTurningThreadAndGrooveRunToTheEnd) {
+TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
   StartControl(LatheModel);
   SetTool(1, 0.8, 1);
   SetTool(7, 0.0, 7);
@@ -360,6 +362,34 @@ TEST_F(ProgramsEndToEnd, LatheTurningThreadAndGrooveRunToTheEnd) {
     Put(turn->TOOL, 1);
     Put(turn->FEEDRATE, 150);
     Append(turn);
+  }
+  // A roughing cycle takes the stock beside the shoulder from diameter 36 down to 30 between Z -45
+  // and -60, in two passes along Z, one pass along the profile and the finish pass.
+  auto* cycle = New<CLatheCycleEvent>(28);
+  ASSERT_NE(cycle, nullptr);
+  Put(cycle->XBEG, 30);
+  Put(cycle->ZBEG(), -45);
+  Put(cycle->PASSES, 2);
+  cycle->APPROACH.SetText("Z");
+  Put(cycle->FINCUT, 0.2);
+  Put(cycle->FEEDRATE, 150);
+  Put(cycle->FINFEEDRATE, 100);
+  Put(cycle->TOOL, 1);
+  Put(cycle->FINTOOL, 1);
+  Append(cycle);
+  for (const auto& [x, z] : {std::pair{30.0, -60.0}, std::pair{36.0, -60.0}}) {
+    auto* turn = New<CLatheG201Event>(31);
+    ASSERT_NE(turn, nullptr);
+    Put(turn->END.X, x);
+    Put(turn->END.Y, z);
+    Append(turn);
+  }
+  for (const auto& [x, z] : {std::pair{36.0, -45.0}, std::pair{30.0, -45.0}}) {
+    auto* position = New<CLathePosnEvent>(29);
+    ASSERT_NE(position, nullptr);
+    Put(position->END.X, x);
+    Put(position->END.Y, z);
+    Append(position);
   }
   auto* thread = New<CLatheThreadEvent>(30);
   ASSERT_NE(thread, nullptr);
@@ -387,19 +417,37 @@ TEST_F(ProgramsEndToEnd, LatheTurningThreadAndGrooveRunToTheEnd) {
   Append(groove);
 
   RunRecord record;
-  OpenDrawAndRun("SHAFT.QEN", record);
+  // The cycle's closing positions make no moves of their own; the passes along the profile are
+  // numbered by the profile's turns.
+  OpenDrawAndRun("SHAFT.QEN", record, " 7 8");
   EXPECT_EQ(record.toolChanges.back(), 10) << "the grooving tool came in last";
   // The board's X is the radius. The nose stays 0.4 off the diameter and meets the shoulder 0.4 off it.
   EXPECT_TRUE(record.Reached(2, {10.4, -39.6, 0})) << record.Ends(2);
+  // The cycle roughs at radius 16.8 (halfway through the material down to 15.6), runs along the profile
+  // 0.6 off it and finishes with the nose 0.4 off it; nothing of it goes inside the finished diameter.
+  std::vector<EmulatedMove> cut;
+  for (int event : {4, 5, 6}) {
+    const std::vector<EmulatedMove> moves = record.MovesOf(event);
+    cut.insert(cut.end(), moves.begin(), moves.end());
+  }
+  const auto reached = [&](double x, double z) {
+    return std::any_of(cut.begin(), cut.end(),
+                       [&](const EmulatedMove& m) { return std::fabs(m.x - x) < 0.01 && std::fabs(m.y - z) < 0.01; });
+  };
+  EXPECT_TRUE(reached(16.8, -59.4)) << record.Ends(4);
+  EXPECT_TRUE(reached(15.6, -59.4)) << record.Ends(5);
+  EXPECT_TRUE(reached(15.4, -59.6)) << record.Ends(5);
+  for (const EmulatedMove& m : cut)
+    if (m.group == 'G' && m.y < -44.9) EXPECT_GE(m.x, 15.4 - 0.001) << "inside the profile at Z " << m.y;
   // The groove's finish pass runs along its bottom 0.2 off diameter 16, over the bottom's 4.6 less the
   // tool's 2.6 between its nose centres (measured along Z, whatever the tool's Z offset).
   double lowest = 1e9, highest = -1e9;
-  for (const EmulatedMove& m : record.MovesOf(5)) {
+  for (const EmulatedMove& m : record.MovesOf(10)) {
     if (std::fabs(m.x - 8.2) > 0.01) continue;
     lowest = std::min(lowest, m.y);
     highest = std::max(highest, m.y);
   }
-  EXPECT_NEAR(highest - lowest, 2.0, 0.01) << "the groove's bottom was finished: " << record.Ends(5);
+  EXPECT_NEAR(highest - lowest, 2.0, 0.01) << "the groove's bottom was finished: " << record.Ends(10);
 }
 
 // ---- Pockets, profiles and islands, and a restart at an island that cuts its finish lap only.

@@ -45,7 +45,8 @@ using qen::test::Narrow;
 using qen::test::WidgetTest;
 
 constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, Esc = 27, Enter = 321;
-constexpr int SelectModeRow = 2, ProgRow = 47, SelectEventRow = 48, EditorRow = 50, PocketMenuRow = 60;
+constexpr int SelectModeRow = 2, ProgRow = 47, SelectEventRow = 48, EditorRow = 50, CycleMenuRow = 52,
+              PocketMenuRow = 60;
 constexpr int Mill = 1, Lathe = 3;
 
 class ProgrammingTest : public WidgetTest {
@@ -293,6 +294,66 @@ TEST_F(ProgrammingTest, LatheProgramIsWrittenWithTheLatheMenus) {
   const std::string first = HostText(SaveTo("LATHE1.QEN"));
   ASSERT_EQ(Reopen("C:\\QEN\\LATHE1"), eOpened);
   EXPECT_EQ(WithoutSerials(HostText(SaveTo("LATHE1.QEN"))), WithoutSerials(first));
+}
+
+// The roughing cycle from the lathe's event menu: its fields in the editor, readable in their cells,
+// then its profile and closing positions from the cycle menu, closed into one group.
+TEST_F(ProgrammingTest, LatheRoughingCycleIsEnteredWithItsProfileAndChain) {
+  Use(Lathe);
+  Press(F2);
+  Type("BUSH");
+  Press(F5);
+  ASSERT_EQ(Row(), SelectEventRow);
+  CMainWindow& main = GetMainWindow();
+  Press(F6);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_NE(ProgEditor.GetEvent(), nullptr);
+  EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 28);
+  EXPECT_EQ(Cell(main.Sheet2, 0, 1), Text(537));
+  for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1; ++row) {
+    EXPECT_FALSE(Cell(main.Sheet2, row, 0).empty()) << "row " << row;
+    EXPECT_TRUE(Fits(main.Sheet2, row, 0)) << Cell(main.Sheet2, row, 0);
+  }
+  qen::test::Screenshot editor;
+  EXPECT_TRUE(editor.SavePng(qen::test::OutputPath("editor-lathe-cycle.png")));
+  FillEvent({{197, "20"}, {200, "0"}, {411, "3"}, {786, "Z"}, {412, "0.2"}});
+  ASSERT_EQ(Row(), CycleMenuRow) << "the cycle menu asks for the profile";
+  EXPECT_EQ(Labels(), LabelsOf({959, 960, 61, 921, 61, 61, 922, 923}));
+  // The profile: down the diameter to Z -30, then up the shoulder to diameter 30.
+  for (const auto& [x, z] : {std::pair{"20", "-30"}, std::pair{"30", "-30"}}) {
+    Press(F1);
+    ASSERT_EQ(Row(), EditorRow);
+    EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 31);
+    FillEvent({{201, x}, {203, z}, {219, "0"}});
+    ASSERT_EQ(Row(), CycleMenuRow);
+  }
+  // The closing chain: out along the shoulder's face to the stock, back along it to the start.
+  for (const auto& [x, z] : {std::pair{"30", "0"}, std::pair{"20", "0"}}) {
+    Press(F4);
+    ASSERT_EQ(Row(), EditorRow);
+    EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 29);
+    FillEvent({{201, x}, {203, z}});
+    ASSERT_EQ(Row(), CycleMenuRow);
+  }
+  // F7 closes the cycle; asked whether to add a closing position, the operator says no: the chain
+  // already ends on the profile's start.
+  {
+    qen::test::Answerer no({false});
+    Press(F7);
+  }
+  ASSERT_EQ(Doc().events.Count(), 5);
+  std::vector<int> types;
+  for (int n = 1; n <= 5; ++n) {
+    Doc().events.SeekTo(n - 1);
+    types.push_back(Doc().events.Current<CEvent>()->GetTypeCode());
+  }
+  Doc().events.ClearErrors();
+  EXPECT_EQ(types, (std::vector<int>{28, 31, 31, 29, 29}));
+  Doc().events.SeekTo(0);
+  const auto* cycle = Doc().events.Current<CEvent>();
+  Doc().events.ClearErrors();
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_TRUE(cycle->IsOk());
 }
 
 TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {

@@ -34,6 +34,17 @@ Crossing Cross(const CGeoElement& a, const CGeoElement& b) {
   return c;
 }
 
+// Where the two elements cross, the first ends and the second starts at the first crossing; false
+// when they do not cross.
+bool MeetAtCrossing(CGeoElement& ending, CGeoElement& starting) {
+  const Crossing c = Cross(ending, starting);
+  if (c.count == 0) return false;
+  const CGeoPoint meet = PointOf(ending, c.onFirst[0]);
+  ending.SetEndPoint(meet);
+  starting.SetStartPoint(meet);
+  return true;
+}
+
 // A probe of length 6 r centred on the point, along X (the radius) or along Z.
 CGeoLine Probe(const CGeoPoint& at, double r, bool alongX) {
   const double h = 3 * std::fabs(r);
@@ -59,13 +70,7 @@ bool JoinAtProfileEnd(double r, EventList& profile, EventList& chain) {
   CGeoElement* last = LastElement(profile);
   CGeoElement* first = ElementAt(chain, 0);
   if (last == nullptr || first == nullptr) return true;
-  const Crossing c = Cross(*last, *first);
-  if (c.count > 0) {
-    const CGeoPoint meet = PointOf(*last, c.onFirst[0]);
-    last->SetEndPoint(meet);
-    first->SetStartPoint(meet);
-    return true;
-  }
+  if (MeetAtCrossing(*last, *first)) return true;
   if (DirectionAt(*last, 1).IsParallel(DirectionAt(*first, 0))) return true;
   const CGeoPoint end = last->GetEndPoint();
   CGeoPoint point;
@@ -80,13 +85,7 @@ bool JoinAtProfileStart(double r, EventList& profile, EventList& chain) {
   CGeoElement* last = LastElement(chain);
   CGeoElement* first = ElementAt(profile, 0);
   if (last == nullptr || first == nullptr) return true;
-  const Crossing c = Cross(*last, *first);
-  if (c.count > 0) {
-    const CGeoPoint meet = PointOf(*last, c.onFirst[0]);
-    last->SetEndPoint(meet);
-    first->SetStartPoint(meet);
-    return true;
-  }
+  if (MeetAtCrossing(*last, *first)) return true;
   const CGeoPoint start = first->GetStartPoint();
   if (DirectionAt(*last, 1).IsParallel(DirectionAt(*first, 0))) {
     // Moved across by the gap, the chain's last element ends where the profile starts.

@@ -2,10 +2,46 @@
 
 #include "board/SysStat.h"
 #include "events/EventField.h"
-#include "events/ModalState.h"
+#include "events/EventGCode.h"
 #include "framework/TString.h"
 
 namespace lathefinish {
+
+const latheunits::SpeedKeys kSpeedKeys{"FINRPM", "FINRPM\t\t", "FINSURFACE_SPEED", "FINSURFACE_SPEED\t", 351, 949};
+const latheunits::FeedKeys kFeedKeys{"FINFEED_PER_MIN", "FINFEED_PER_MIN\t", "FINFEED_PER_REV", "FINFEED_PER_REV\t",
+                                     948, 947};
+
+bool SetPrompt(CEventField& field, int id) {
+  if (field.GetPromptTextId() == id) return false;
+  field.SetPromptTextId(id);
+  return true;
+}
+
+bool FollowFeedKind(CFeedField& feed, int perMinutePrompt, int perRevolutionPrompt) {
+  const int kind = feed.GetUnitKind();
+  if (kind == latheunits::kPerMinute) return SetPrompt(feed, perMinutePrompt);
+  if (kind == latheunits::kPerRevolution) return SetPrompt(feed, perRevolutionPrompt);
+  return false;
+}
+
+bool WantsFinish(const CLengthField& fincut) { return fincut.IsEmpty() || fincut.GetValueInUse() > 1e-06; }
+
+KeptFeed BeginRoughing(CModalState& modal, TString& stream, int tool, const CDoubleField& speed,
+                       const CDoubleField& feed) {
+  modal.end.tool.Set(tool, true);
+  WriteToolChange(modal, stream);
+  const CModalDouble keptSpeed = modal.end.spindleSpeed;
+  const CModalInt keptSpeedKind = modal.end.speedKind;
+  modal.end.spindleSpeed.Set(speed.GetValueInUse(), true);
+  modal.end.speedKind.Set(speed.GetUnitKind() == 1 ? 1 : 0, true);
+  WriteSpindleModePrefix(modal, stream);
+  modal.end.spindleSpeed = keptSpeed;
+  modal.end.speedKind = keptSpeedKind;
+  const KeptFeed kept{modal.end.feedRate, modal.end.feedKind};
+  modal.end.feedRate.Set(feed.GetValueInUse(), true);
+  modal.end.feedKind.Set(feed.GetUnitKind() == 1 ? 1 : 0, true);
+  return kept;
+}
 
 void WriteFinishSpindleAndFeed(CModalState& modal, TString& stream, const CDoubleField& roughSpeed,
                                const CDoubleField& finishSpeed, const CDoubleField& roughFeed,

@@ -5,10 +5,14 @@
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
+#include "events/lathe/FinishSpindle.h"
 #include "events/pockets/StartPassDialog.h"
 #include "settings/CConfig.h"
 
 using namespace eventrecord;
+using lathefinish::FollowFeedKind;
+using lathefinish::SetPrompt;
+using lathefinish::WantsFinish;
 
 namespace {
 constexpr int kTopRadiusPrompt = 1279;
@@ -22,17 +26,6 @@ int FinishCutAction() {
   return GetConfig().IsGrooveFinCutContinuous() ? kContinuousFinishAction : kHalvesFinishAction;
 }
 
-const latheunits::SpeedKeys kFinishSpeedKeys{"FINRPM", "FINRPM\t\t", "FINSURFACE_SPEED", "FINSURFACE_SPEED\t", 351,
-                                             949};
-const latheunits::FeedKeys kFinishFeedKeys{"FINFEED_PER_MIN", "FINFEED_PER_MIN\t", "FINFEED_PER_REV",
-                                           "FINFEED_PER_REV\t", 948, 947};
-
-bool SetPrompt(CEventField& field, int id) {
-  if (field.GetPromptTextId() == id) return false;
-  field.SetPromptTextId(id);
-  return true;
-}
-
 // A corner field's prompt by its kind (2 radius, 1 chamfer; 0 left as it is).
 bool FollowCornerKind(CLengthField& corner, int radiusPrompt, int chamferPrompt) {
   const int kind = corner.GetUnitKind();
@@ -41,14 +34,6 @@ bool FollowCornerKind(CLengthField& corner, int radiusPrompt, int chamferPrompt)
   return false;
 }
 
-bool FollowFeedKind(CFeedField& feed, int perMinutePrompt, int perRevolutionPrompt) {
-  const int kind = feed.GetUnitKind();
-  if (kind == latheunits::kPerMinute) return SetPrompt(feed, perMinutePrompt);
-  if (kind == latheunits::kPerRevolution) return SetPrompt(feed, perRevolutionPrompt);
-  return false;
-}
-
-bool WantsFinish(const CLengthField& fincut) { return fincut.IsEmpty() || fincut.GetValueInUse() > 1e-06; }
 }  // namespace
 
 CGrooveEvent::CGrooveEvent() {
@@ -255,8 +240,8 @@ void CGrooveEvent::SerializeFields(CProgramStream& stream) {
     latheunits::ReadSpeed(RPM);
     latheunits::ReadFeed(FEED);
     FINCUT.ReadDouble(Key("FINCUT"));
-    latheunits::ReadSpeed(FINRPM, kFinishSpeedKeys);
-    latheunits::ReadFeed(FINFEED, kFinishFeedKeys);
+    latheunits::ReadSpeed(FINRPM, lathefinish::kSpeedKeys);
+    latheunits::ReadFeed(FINFEED, lathefinish::kFeedKeys);
     TOOL.ReadInt(Key("TOOL"));
     GROOVE_KIND.ReadIntDefaultOne(Key("ODIDORFACEGROOVE"));
     AUXBEG.ReadIntAndConsume(Key("AUXBEG"));
@@ -280,8 +265,8 @@ void CGrooveEvent::SerializeFields(CProgramStream& stream) {
   latheunits::WriteSpeed(stream, RPM);
   latheunits::WriteFeed(stream, FEED);
   WriteDouble(stream, "FINCUT\t\t", FINCUT.GetValueInUse());
-  latheunits::WriteSpeed(stream, FINRPM, kFinishSpeedKeys);
-  latheunits::WriteFeed(stream, FINFEED, kFinishFeedKeys);
+  latheunits::WriteSpeed(stream, FINRPM, lathefinish::kSpeedKeys);
+  latheunits::WriteFeed(stream, FINFEED, lathefinish::kFeedKeys);
   WriteInt(stream, "TOOL\t\t", TOOL.GetInt());
   WriteInt(stream, "ODIDORFACEGROOVE\t\t", GROOVE_KIND.GetInt());
   WriteInt(stream, "AUXBEG\t\t", AUXBEG.GetInt());

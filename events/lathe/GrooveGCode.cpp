@@ -51,10 +51,7 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double roughFeed = FEED.GetValueInUse();
   const double finishFeed = FINFEED.GetValueInUse();
   const double f = FINCUT.GetValueInUse();
-  const double roughSpeed = RPM.GetValueInUse();
   const int tool = TOOL.GetInt();
-  const CModalDouble keptSpeed = modal.end.spindleSpeed;
-  const CModalInt keptSpeedKind = modal.end.speedKind;
   const CToolRecord& record = GetSysStat().GetToolTable().GetTool(tool);
   const double r = record.GetDiameter() / 2.0;
   const double w = record.GetWidth();
@@ -67,17 +64,7 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
     stream.SetLength(entryLength);
   };
   if (w < 2 * r || w < kMinLength) return refuse(kToolShapeMessage);
-  modal.end.tool.Set(tool, true);
-  WriteToolChange(modal, stream);
-  modal.end.spindleSpeed.Set(roughSpeed, true);
-  modal.end.speedKind.Set(RPM.GetUnitKind() == 1 ? 1 : 0, true);
-  WriteSpindleModePrefix(modal, stream);
-  modal.end.spindleSpeed = keptSpeed;
-  modal.end.speedKind = keptSpeedKind;
-  const CModalDouble keptFeed = modal.end.feedRate;
-  const CModalInt keptFeedKind = modal.end.feedKind;
-  modal.end.feedRate.Set(roughFeed, true);
-  modal.end.feedKind.Set(FEED.GetUnitKind() == 1 ? 1 : 0, true);
+  const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, tool, RPM, FEED);
 
   if (const int error = BuildProfile(base, profile)) return refuse(error);
   if (const int error = GetProfileInfo(base, profile, a)) return refuse(error);
@@ -107,8 +94,8 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
     (this->*secondSweep)(roughPath, modal, stream, false, roughFeed, r, w, c, a);
   if (!(f > 0)) return;
   if (IsFinishOnly()) stream.SetLength(roughingStart);
-  modal.end.feedRate = keptFeed;
-  modal.end.feedKind = keptFeedKind;
+  modal.end.feedRate = kept.rate;
+  modal.end.feedKind = kept.kind;
   lathefinish::WriteFinishSpindleAndFeed(modal, stream, RPM, FINRPM, FEED, FINFEED, IsFinishOnly());
   modal.end.feedRate.Set(finishFeed, true);
   WriteFinishPass(finishPath, modal, stream, finishFeed, r, w, b, a);

@@ -7,32 +7,13 @@
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
 #include "events/lathe/DepthModeDefault.h"
+#include "events/lathe/FinishSpindle.h"
 #include "events/pockets/StartPassDialog.h"
 #include "settings/CConfig.h"
 
 using namespace eventrecord;
-
-namespace {
-const latheunits::SpeedKeys kFinishSpeedKeys{"FINRPM", "FINRPM\t\t", "FINSURFACE_SPEED", "FINSURFACE_SPEED\t", 351,
-                                             949};
-const latheunits::FeedKeys kFinishFeedKeys{"FINFEED_PER_MIN", "FINFEED_PER_MIN\t", "FINFEED_PER_REV",
-                                           "FINFEED_PER_REV\t", 948, 947};
-
-bool SetPrompt(CEventField& field, int id) {
-  if (field.GetPromptTextId() == id) return false;
-  field.SetPromptTextId(id);
-  return true;
-}
-
-bool FollowFeedKind(CFeedField& feed, int perMinutePrompt, int perRevolutionPrompt) {
-  const int kind = feed.GetUnitKind();
-  if (kind == latheunits::kPerMinute) return SetPrompt(feed, perMinutePrompt);
-  if (kind == latheunits::kPerRevolution) return SetPrompt(feed, perRevolutionPrompt);
-  return false;
-}
-
-bool WantsFinish(const CLengthField& fincut) { return fincut.IsEmpty() || fincut.GetValueInUse() > 1e-06; }
-}  // namespace
+using lathefinish::FollowFeedKind;
+using lathefinish::WantsFinish;
 
 CLatheCycleEvent::CLatheCycleEvent() {
   // What the irregular pocket has and the cycle has not stays unlisted.
@@ -221,8 +202,8 @@ void CLatheCycleEvent::SerializeFields(CProgramStream& stream) {
     latheunits::ReadFeed(FEEDRATE);
     TOOL.ReadInt(Key("TOOL"));
     FINCUT.ReadDouble(Key("FINCUT"));
-    latheunits::ReadSpeed(FINSPEED, kFinishSpeedKeys);
-    latheunits::ReadFeed(FINFEEDRATE, kFinishFeedKeys);
+    latheunits::ReadSpeed(FINSPEED, lathefinish::kSpeedKeys);
+    latheunits::ReadFeed(FINFEEDRATE, lathefinish::kFeedKeys);
     FINTOOL.ReadInt(Key("FINTOOL"));
     PASSES.ReadInt(Key("PASSES"));
     CKeywordValue* depth = Key("PASS_DEPTH");
@@ -254,8 +235,8 @@ void CLatheCycleEvent::SerializeFields(CProgramStream& stream) {
   latheunits::WriteFeed(stream, FEEDRATE);
   WriteInt(stream, "TOOL\t\t", TOOL.GetInt());
   WriteDouble(stream, "FINCUT\t\t", FINCUT.GetValueInUse());
-  latheunits::WriteSpeed(stream, FINSPEED, kFinishSpeedKeys);
-  latheunits::WriteFeed(stream, FINFEEDRATE, kFinishFeedKeys);
+  latheunits::WriteSpeed(stream, FINSPEED, lathefinish::kSpeedKeys);
+  latheunits::WriteFeed(stream, FINFEEDRATE, lathefinish::kFeedKeys);
   WriteInt(stream, "FINTOOL\t\t", FINTOOL.GetInt());
   if (IsDepthMode()) WriteDouble(stream, "PASS_DEPTH\t\t", PASS_DEPTH.GetValueInUse());
   else WriteInt(stream, "PASSES\t\t", PASSES.GetInt());

@@ -214,19 +214,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     stream.SetLength(entryLength);
   };
 
-  modal.end.tool.Set(tool, true);
-  WriteToolChange(modal, stream);
-  const CModalDouble keptSpeed = modal.end.spindleSpeed;
-  const CModalInt keptSpeedKind = modal.end.speedKind;
-  modal.end.spindleSpeed.Set(SPEED.GetValueInUse(), true);
-  modal.end.speedKind.Set(SPEED.GetUnitKind() == 1 ? 1 : 0, true);
-  WriteSpindleModePrefix(modal, stream);
-  modal.end.spindleSpeed = keptSpeed;
-  modal.end.speedKind = keptSpeedKind;
-  const CModalDouble keptFeed = modal.end.feedRate;
-  const CModalInt keptFeedKind = modal.end.feedKind;
-  modal.end.feedRate.Set(roughFeed, true);
-  modal.end.feedKind.Set(FEEDRATE.GetUnitKind() == 1 ? 1 : 0, true);
+  const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, tool, SPEED, FEEDRATE);
   if (!IsRoughingTool(record.GetType())) ShowMessage(kToolKindMessage);
   if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kSmallestPassDepth))
     return refuse(kUnroughableMessage);
@@ -339,8 +327,8 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
   profilePass(a + r, roughFeed, shift);
   const int kind = layout.kind;
   if (a > 0) {
-    modal.end.feedRate = keptFeed;
-    modal.end.feedKind = keptFeedKind;
+    modal.end.feedRate = kept.rate;
+    modal.end.feedKind = kept.kind;
     RetractFromRegion(*this, modal, stream, roughing.position, roughing.overall, alongZ, roughing.flags,
                       finishTool != tool, kind);
     if (highest < 1) RapidToBoxCorner(*this, modal, stream, roughing.overall, roughing.flags.zSide, kind);

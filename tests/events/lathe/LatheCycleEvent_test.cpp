@@ -253,7 +253,9 @@ TEST_F(LatheCycles, ACycleThatCannotBeCutLeavesNothing) {
     Add(*after);
     const std::string gcode = WriteProgram();
     EXPECT_EQ(MessageIds(), std::vector<int>{c.message}) << c.name;
-    if (!messages.empty()) EXPECT_EQ(messages.front().number, 1) << c.name;
+    if (!messages.empty()) {
+      EXPECT_EQ(messages.front().number, 1) << c.name;
+    }
     EXPECT_EQ(gcode.find("T1\n M06"), gcode.rfind("T1\n M06")) << c.name << ": only the event behind writes\n" << gcode;
     EXPECT_EQ(gcode.find("G1 X10."), std::string::npos) << c.name << "\n" << gcode;
   }

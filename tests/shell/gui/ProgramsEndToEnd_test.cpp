@@ -437,8 +437,11 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
   EXPECT_TRUE(reached(16.8, -59.4)) << record.Ends(4);
   EXPECT_TRUE(reached(15.6, -59.4)) << record.Ends(5);
   EXPECT_TRUE(reached(15.4, -59.6)) << record.Ends(5);
-  for (const EmulatedMove& m : cut)
-    if (m.group == 'G' && m.y < -44.9) EXPECT_GE(m.x, 15.4 - 0.001) << "inside the profile at Z " << m.y;
+  for (const EmulatedMove& m : cut) {
+    if (m.group == 'G' && m.y < -44.9) {
+      EXPECT_GE(m.x, 15.4 - 0.001) << "inside the profile at Z " << m.y;
+    }
+  }
   // The groove's finish pass runs along its bottom 0.2 off diameter 16, over the bottom's 4.6 less the
   // tool's 2.6 between its nose centres (measured along Z, whatever the tool's Z offset).
   double lowest = 1e9, highest = -1e9;

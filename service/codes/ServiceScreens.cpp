@@ -12,4 +12,5 @@ void TakeTargetRows(const ServiceCodeTargetRows& rows) { EnterServiceCodeBehavio
 void InstallServiceCodeScreens() {
   SetServiceCodeTargetRowsSink(TakeTargetRows);
   FillServiceAreaScreens();
+  FillCheckIoLaunchScreen();
 }

@@ -52,6 +52,11 @@ class TString {
   int ReadLine(char* buffer, int maximum) { return ReadUntil(buffer, maximum, '\n'); }
   void ReadToken(TString& out, char delimiter);
   static bool IsNumberChar(char c);
+  // For text that grows to megabytes: each later growth adds at least the length it has, so appending
+  // stays linear instead of copying the whole text every few hundred bytes.
+  void GrowByLength() {
+    if (GetLength() > growthStep) growthStep = GetLength();
+  }
   void ReadInt(int& value);
   void ReadDouble(double& value);
 

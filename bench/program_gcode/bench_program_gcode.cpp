@@ -1,5 +1,5 @@
 // G-code of a 10,000-event program of positions, lines, arcs, helixes and pauses, as the program
-// writer makes it (events to G-code text), beside the plain formatting floor: the same number of
+// writer makes it (events to G-code text, first run and later runs alike), beside the plain formatting floor: the same number of
 // lines written with snprintf.
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,9 @@
 #include "events/basic/HelixEvent.h"
 #include "events/basic/MillEvent.h"
 #include "events/basic/PosnEvent.h"
+#include "framework/KeyCodes.h"
 #include "framework/TString.h"
+#include "screens/run/PreprocessProgram.h"
 
 namespace {
 
@@ -88,23 +90,14 @@ void FillProgram(CProgramDoc& program) {
   }
 }
 
+// Through the program writer itself, warnings passed as the operator's F8 would.
 std::string WriteProgram(CProgramDoc& program) {
+  CPreprocessProgram writer;
+  writer.SetMessageBox([](int, int, int) { return KEY_F8; });
   CModalState modal;
   TString out;
-  EventList& events = program.events;
-  for (int i = 0; i < events.Count(); ++i) {
-    if (!events.SeekTo(i)) break;
-    CEvent* event = events.Current<CEvent>();
-    event->SetEventNumber(i + 1);
-    event->ComputeStates(modal);
-    event->SetZeroFeed(false);
-    event->WriteGCodeHeader(out);
-    event->WriteAuxBegin(out);
-    event->WriteGCode(modal, out);
-    event->WriteAuxEnd(out);
-    event->AfterWriteGCode();
-    modal.Shift();
-  }
+  int status = 0;
+  writer.WriteEventsGCode(1, program.events.Count(), program.events, modal, out, status);
   return std::string(out.GetText(), static_cast<std::size_t>(out.GetLength()));
 }
 

@@ -150,6 +150,7 @@ int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events,
       state.SetStopFlags(2);
       break;
     }
+    out.GrowByLength();
     event->SetEventNumber(number);
     event->ComputeStates(modal);
     event->SetZeroFeed(false);

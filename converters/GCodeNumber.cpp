@@ -1,5 +1,7 @@
 #include "converters/GCodeNumber.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -15,4 +17,11 @@ bool ParseNumber(std::string_view line, std::size_t& position, double& value) {
   value = std::strtod(text.c_str(), nullptr);
   position = end - 1;
   return true;
+}
+
+int WholePart(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
 }

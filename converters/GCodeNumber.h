@@ -8,3 +8,6 @@
 // From position on; true with the value and the position of the number's last character, false (the
 // position unchanged) when no such character follows.
 bool ParseNumber(std::string_view line, std::size_t& position, double& value);
+
+// The whole part of a word's value, toward zero, held to the range of an int.
+int WholePart(double value);

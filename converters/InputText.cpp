@@ -66,3 +66,8 @@ LineRead InputText::ReadStreamLine(std::string& line) {
   }
   return LineRead::eLine;
 }
+
+std::string WithoutLineEnd(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}

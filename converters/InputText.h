@@ -37,3 +37,6 @@ class InputText {
   std::string text;
   std::size_t position = 0;
 };
+
+// The text of the line ended before its first line feed.
+std::string WithoutLineEnd(const std::string& text);

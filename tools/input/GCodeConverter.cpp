@@ -18,18 +18,6 @@ CGCodeConverter::CGCodeConverter(const ConvertRequest& request, int ownSourceCod
   if (request.targetCode != eCodeProgramText) status = eConvertWrongTarget;
 }
 
-int WholePart(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-std::string WithoutLineEnd(const std::string& text) {
-  const std::size_t end = text.find('\n');
-  return end == std::string::npos ? text : text.substr(0, end);
-}
-
 bool CGCodeConverter::AbortRequested() {
   if (status == eConvertAborted) return true;
   if (display && display->AbortPressed()) status = eConvertAborted;

@@ -10,10 +10,11 @@
 #include "converters/ConvertCodes.h"
 #include "converters/ConvertRequest.h"
 #include "converters/GCodeModalState.h"
+#include "converters/GCodeNumber.h"
 #include "converters/InputText.h"
 #include "converters/ProgramTextOutput.h"
 #include "converters/ToolDiameterTable.h"
-#include "tools/input/ConversionDisplay.h"
+#include "converters/ConversionDisplay.h"
 
 class CGCodeConverter {
  public:
@@ -87,8 +88,3 @@ class CGCodeConverter {
   std::string notice;
   int faultLine = 0;
 };
-
-// The whole part of a word's value, toward zero, held to the range of an int.
-int WholePart(double value);
-// The text of the line ended before its first line feed.
-std::string WithoutLineEnd(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "converters/ProgressScreen.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
 #include "tools/input/CamLatheInput.h"
@@ -9,7 +10,6 @@
 #include "tools/input/FadalInput.h"
 #include "tools/input/HaasInput.h"
 #include "tools/input/InputTexts.h"
-#include "tools/input/ProgressScreen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/input/ProgressScreen.h"
+#include "converters/ProgressScreen.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ constexpr std::size_t kShownLineWidth = 35;
 constexpr UINT kLastKeyMessage = 0x108;
 constexpr WPARAM kEscape = 27;
 constexpr WPARAM kModeKey = 77;
-constexpr const char* kKeyWindowClass = "QENInputKeys";
+constexpr const char* kKeyWindowClass = "QENConverterKeys";
 
 HWND CreateKeyWindow(HWND requester) {
   WNDCLASSA description{};
@@ -33,9 +33,10 @@ HWND CreateKeyWindow(HWND requester) {
 
 }  // namespace
 
-ProgressScreen::ProgressScreen(HWND requesterWindow, const InputTexts& shownTexts, int titleId,
+ProgressScreen::ProgressScreen(HWND requesterWindow, const ConverterTexts& shownTexts, int titleId, FaultsShown shown,
                                DWORD errorHoldMilliseconds)
-    : requester(requesterWindow), texts(shownTexts), titleTextId(titleId), errorHold(errorHoldMilliseconds) {
+    : requester(requesterWindow), texts(shownTexts), titleTextId(titleId), faults(shown),
+      errorHold(errorHoldMilliseconds) {
   GetClientRect(requester, &area);
   area.left += 2;
   area.top += 2;
@@ -77,7 +78,8 @@ void ProgressScreen::ShowLine(int lineNumber, const std::string& line, int statu
     shown.resize(kShownLineWidth, ' ');
     Draw(10, 75, shown);
     if (!notice.empty()) Draw(10, 95, notice);
-  } else if ((status >= 1 && status <= 10) || status == eConvertBadByte) {
+  } else if ((status >= 1 && status <= 10) || status == eConvertBadByte ||
+             (faults == FaultsShown::eEvery && status != eConvertUnknownGCode)) {
     SetTextColor(dc, kRed);
     Draw(10, 75, line.substr(0, kShownLineWidth));
     char error[160];

@@ -5,12 +5,17 @@
 
 #include "platform/Gdi.h"
 #include "platform/WinTypes.h"
-#include "tools/input/ConversionDisplay.h"
-#include "tools/input/InputTexts.h"
+#include "converters/ConversionDisplay.h"
+#include "converters/ConverterTexts.h"
+
+// Which failing statuses show the line in red with the error line: QENInput's statuses 1 to 10 (its own
+// unknown G code and NUL byte lines aside), or every status but 0.
+enum class FaultsShown { eUpToTen, eEvery };
 
 class ProgressScreen : public ConversionDisplay {
  public:
-  ProgressScreen(HWND requester, const InputTexts& texts, int titleTextId, DWORD errorHoldMilliseconds = 5000);
+  ProgressScreen(HWND requester, const ConverterTexts& texts, int titleTextId, FaultsShown faults = FaultsShown::eUpToTen,
+                 DWORD errorHoldMilliseconds = 5000);
   ~ProgressScreen() override;
   ProgressScreen(const ProgressScreen&) = delete;
   ProgressScreen& operator=(const ProgressScreen&) = delete;
@@ -24,8 +29,9 @@ class ProgressScreen : public ConversionDisplay {
   void Draw(int x, int y, const std::string& text);
 
   HWND requester;
-  const InputTexts& texts;
+  const ConverterTexts& texts;
   int titleTextId;
+  FaultsShown faults;
   DWORD errorHold;
   RECT area{};
   HBRUSH whiteBrush = nullptr;

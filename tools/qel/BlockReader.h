@@ -29,6 +29,16 @@ struct BlockKey {
   const char* text;  // the key and its tabs as written ("XBEG\t\t"), or the fixed line
 };
 
+// The keys of the layouts.
+constexpr BlockKey Coordinate(const char* word, const char* text) { return {KeyForm::eCoordinate, word, text}; }
+constexpr BlockKey Length(const char* word, const char* text) { return {KeyForm::eLength, word, text}; }
+constexpr BlockKey Real(const char* word, const char* text) { return {KeyForm::eReal, word, text}; }
+constexpr BlockKey Integer(const char* word, const char* text) { return {KeyForm::eInteger, word, text}; }
+constexpr BlockKey Fixed(const char* text) { return {KeyForm::eFixed, "", text}; }
+constexpr BlockKey Own(const char* name) { return {KeyForm::eOwn, name, ""}; }
+inline constexpr BlockKey kAuxBegin{KeyForm::eAuxBegin, "AB", ""};
+inline constexpr BlockKey kAuxEnd{KeyForm::eAuxEnd, "AE", ""};
+
 // One block code of a reader: the record's type line and type, the keys in their order.
 struct BlockLayout {
   const char* code;  // "G101"
@@ -73,6 +83,8 @@ class CBlockReader : public CQelConverter {
  private:
   void WriteAux(const char* text, const char* word);
 };
+
+inline bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The block of a code among the layouts; null when none.
 const BlockLayout* FindLayout(const std::vector<BlockLayout>& layouts, const std::string& codeWord);

@@ -9,8 +9,6 @@
 
 namespace {
 
-using K = KeyForm;
-
 // Own keys of the mill blocks.
 constexpr const char* kRpm = "RPM";
 constexpr const char* kArcDirection = "ARCDIR";
@@ -21,17 +19,8 @@ constexpr const char* kMirrorAxis = "MIRRORAXIS";
 constexpr const char* kWholeRpm = "WHOLE RPM";
 constexpr const char* kOutlineStart = "OUTLINE START";
 
-const BlockKey kAuxBegin{K::eAuxBegin, "AB", ""};
-const BlockKey kAuxEnd{K::eAuxEnd, "AE", ""};
-const BlockKey kSpindle{K::eOwn, kRpm, ""};
-const BlockKey kRampType{K::eFixed, "", "RAMPTYPE\t\t 2 \n"};
-
-BlockKey Coordinate(const char* word, const char* text) { return {K::eCoordinate, word, text}; }
-BlockKey Length(const char* word, const char* text) { return {K::eLength, word, text}; }
-BlockKey Real(const char* word, const char* text) { return {K::eReal, word, text}; }
-BlockKey Integer(const char* word, const char* text) { return {K::eInteger, word, text}; }
-BlockKey Fixed(const char* text) { return {K::eFixed, "", text}; }
-BlockKey Own(const char* name) { return {K::eOwn, name, ""}; }
+const BlockKey kSpindle = Own(kRpm);
+const BlockKey kRampType = Fixed("RAMPTYPE\t\t 2 \n");
 
 std::vector<BlockKey> Joined(std::vector<BlockKey> first, const std::vector<BlockKey>& second) {
   first.insert(first.end(), second.begin(), second.end());
@@ -159,8 +148,6 @@ const std::vector<BlockLayout>& MillLayouts() {
   };
   return layouts;
 }
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -325,7 +312,8 @@ void CKwbReader::Convert() {
     ConvertWithOutline(UpperCase(line));
     if (status == eConvertMissingWord) status = eConvertDone;
   }
-  if (status != eConvertDone) return;
+  // A byte that is no text ends the silent pass; the writing pass meets it again and shows it.
+  status = eConvertDone;
   ReturnTo({});
   silent = false;
   recordNumber = 1;

@@ -8,8 +8,6 @@
 
 namespace {
 
-using K = KeyForm;
-
 constexpr const char* kSpindle = "SPINDLE";
 constexpr const char* kFeed = "FEED";
 constexpr const char* kCorner = "CORNER";
@@ -21,15 +19,7 @@ constexpr const char* kFinishSpindle = "FINISH SPINDLE";
 constexpr const char* kFinishFeed = "FINISH FEED";
 constexpr const char* kCycleStart = "CYCLE START";
 
-BlockKey Coordinate(const char* word, const char* text) { return {K::eCoordinate, word, text}; }
-BlockKey Length(const char* word, const char* text) { return {K::eLength, word, text}; }
-BlockKey Real(const char* word, const char* text) { return {K::eReal, word, text}; }
-BlockKey Integer(const char* word, const char* text) { return {K::eInteger, word, text}; }
-BlockKey Fixed(const char* text) { return {K::eFixed, "", text}; }
-BlockKey Own(const char* name) { return {K::eOwn, name, ""}; }
 
-const BlockKey kAuxBegin{K::eAuxBegin, "AB", ""};
-const BlockKey kAuxEnd{K::eAuxEnd, "AE", ""};
 const BlockKey kTool = Integer("T", "TOOL\t\t");
 
 std::vector<BlockKey> TurningLine(bool arc) {
@@ -102,8 +92,6 @@ const std::vector<BlockLayout>& LatheLayouts() {
   };
   return layouts;
 }
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 

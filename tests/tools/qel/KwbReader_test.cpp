@@ -165,12 +165,26 @@ TEST(BlockReaders, TheDisplayCountsTheLinesTheReaderReadsItself) {
 }
 
 TEST(BlockReaders, AnErrorIsShownAndHeldBeforeTheReaderEnds) {
-  QelMachine machine;
-  RecordingDisplay display(0);
-  const auto run = machine.Run("PN1 G21;\nN1\nN2 G100;\n", QelMachine::Request(601, 100), &display);
-  EXPECT_EQ(run.status, 12);
-  EXPECT_EQ(display.shown, "1:PN1 G21;:0\n2:N1:12\n");
-  EXPECT_EQ(display.holds, 1);
+  struct Case {
+    const char* name;
+    int sourceCode;
+    std::string input;
+    int status;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a lathe block without its code", 601, "PN1 G21;\nN1\nN2 G100;\n", 12, "1:PN1 G21;:0\n2:N1:12\n"},
+      {"a mill block without its code", 102, "PN1 G21;\nN1\nN2 G100;\n", 12, "1:PN1 G21;:0\n2:N1:12\n"},
+      {"a NUL byte in a mill file", 102, "PN1 G21;\nN1 G1\0\n"s, 14, "1:PN1 G21;:0\n2:N1 G1:14\n"},
+  };
+  for (const Case& c : cases) {
+    QelMachine machine;
+    RecordingDisplay display(0);
+    const auto run = machine.Run(c.input, QelMachine::Request(c.sourceCode, 100), &display);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(display.shown, c.shown) << c.name;
+    EXPECT_EQ(display.holds, 1) << c.name;
+  }
 }
 
 TEST(BlockReaders, EscOrMAbortsAtOnceAndLeavesNoOutput) {

@@ -70,6 +70,13 @@ TEST(QelConvert, TheLauncherRunsQenQelAndPassesItsStatusOn) {
   EXPECT_EQ(StartConverterAndWait("QENConvert", "C:\\QEN\\IN.KWB, 102, C:\\QEN\\9.KWA, 101, 0, 0"), 0);
   EXPECT_EQ(FileBytes(machine.File("9.KWA")), "PN9 G21;\r\nN1 G100 X+1.00A Y+2.00A T01;\r\n%\r\n");
 
+  // The export's G-code listing to CAM G-code for the mill and for the lathe.
+  std::ofstream(machine.File("LISTING.NC"), std::ios::binary) << "G0 X1 Y2 Z3\r\n";
+  EXPECT_EQ(StartConverterAndWait("QENConvert", "C:\\QEN\\LISTING.NC, 100, C:\\QEN\\MILL.NC, 103, 0, 0"), 0);
+  EXPECT_EQ(FileBytes(machine.File("MILL.NC")), "%\r\nG0 X1 Y2 Z3\r\n%\r\n");
+  EXPECT_EQ(StartConverterAndWait("QENConvert", "C:\\QEN\\LISTING.NC, 100, C:\\QEN\\LATHE.NC, 605, 0, 0"), 0);
+  EXPECT_EQ(FileBytes(machine.File("LATHE.NC")), "%\r\nG0 X2.000000 Z2 \r\n%\r\n");
+
   std::ofstream(machine.File("IN.KWT"), std::ios::binary) << "PN9 G21;\r\nN1\r\n";
   EXPECT_EQ(StartConverterAndWait("QENConvert", "C:\\QEN\\IN.KWT, 601, C:\\QEN\\LATHE.QEN, 100, 0, 0"), 12);
   EXPECT_FALSE(std::filesystem::exists(machine.File("LATHE.QEN")));

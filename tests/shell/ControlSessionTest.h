@@ -317,11 +317,24 @@ class ControlSessionTest : public GuiTest {
     EXPECT_TRUE(CaptureWindow(GetMainWindow().Frame.GetHwnd()).SavePng(pictureFolder + name));
   }
 
+  // An end mill of the diameter as tool n of the tool table.
+  static void SetEndMill(int n, double diameter) {
+    CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
+    tool.SetNumber(n);
+    tool.SetDiameter(diameter);
+    tool.SetType(1);
+  }
+
+  // C:\QEN\PARTS there and empty, for the file a test puts there to open.
+  static void EmptyPartsFolder() {
+    std::filesystem::remove_all(TranslatePath("C:\\QEN\\PARTS"));
+    std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
+  }
+
   // The current program saved as C:\QEN\PARTS\<name> (alone in that folder) and emptied, as a program
   // written earlier waits on the disk.
   static void SaveProgramFile(const std::string& name) {
-    std::filesystem::remove_all(TranslatePath("C:\\QEN\\PARTS"));
-    std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
+    EmptyPartsFolder();
     CProgramStream saving(0);
     ASSERT_TRUE(CurrentProgramDoc().SerializeProgram(saving, ("C:\\QEN\\PARTS\\" + name).c_str()));
     GetProgramDoc(0).Reset("0");

@@ -20,12 +20,8 @@ class BlockProgramImport : public qen::test::ControlSessionTest {};
 
 TEST_F(BlockProgramImport, AKwbProgramBecomesEventsThatAreDrawnAndRun) {
   StartControl(MillModel);
-  CToolRecord& tool = GetSysStat().GetToolTable().GetTool(1);
-  tool.SetNumber(1);
-  tool.SetDiameter(6.0);
-  tool.SetType(1);
-  std::filesystem::remove_all(TranslatePath("C:\\QEN\\PARTS"));
-  std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
+  SetEndMill(1, 6.0);
+  EmptyPartsFolder();
   std::ofstream(TranslatePath("C:\\QEN\\PARTS\\1234.KWB"), std::ios::binary)
       << "PN1234 G21;\r\nG130 X+0.00 Y+0.00;\r\n"
          "G131 Z0.0000 XM0.0000 XN0.0000 YM0.0000 YN0.0000 ST=00000;\r\n"

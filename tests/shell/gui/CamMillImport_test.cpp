@@ -19,12 +19,8 @@ class CamMillImport : public qen::test::ControlSessionTest {};
 
 TEST_F(CamMillImport, ACamMillFileBecomesEventsThatAreDrawnAndRun) {
   StartControl(MillModel);
-  CToolRecord& tool = GetSysStat().GetToolTable().GetTool(1);
-  tool.SetNumber(1);
-  tool.SetDiameter(6.0);
-  tool.SetType(1);
-  std::filesystem::remove_all(TranslatePath("C:\\QEN\\PARTS"));
-  std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
+  SetEndMill(1, 6.0);
+  EmptyPartsFolder();
   std::ofstream(TranslatePath("C:\\QEN\\PARTS\\BRACKET.CNC"), std::ios::binary)
       << "%BRACKET\r\n(T1 6MM END MILL)\r\nN10 G90 G21\r\nN20 T1 M6\r\nN30 S1000 M3\r\nN40 G0 X20 Y10 Z2\r\n"
          "N50 G1 Z-1 F3000\r\nN60 X120 Y70\r\nN70 G3 X100 Y90 I-20 J0\r\nN80 G1 X20\r\nN90 G0 Z5\r\n"

@@ -85,6 +85,8 @@ void CBlockReader::WriteKeys(const BlockLayout& layout) {
 }
 
 void CBlockReader::WriteToolTable(const std::vector<std::pair<int, double>>& tools) {
+  // A file without a single header or block line holds no program: converting nothing is no success.
+  if (status == eConvertDone && recordNumber == 1) status = eConvertNoInput;
   WriteOut("--------------------------\n");
   WriteOut("ENDS\n");
   WriteOut("--------------------------\n");

@@ -65,7 +65,8 @@ class CBlockReader : public CQelConverter {
   void BeginRecord(const BlockLayout& layout);
   void WriteKeys(const BlockLayout& layout);
   void EndRecord() { WriteOut("ENDREC\n"); }
-  // The closing of the events section and a tool table section of the entries given.
+  // The closing of the events section and a tool table section of the entries given; status 2 when
+  // the file held no program line at all.
   void WriteToolTable(const std::vector<std::pair<int, double>>& tools);
   // Keys of the reader's own form.
   virtual void WriteOwnKey(const BlockKey& key) = 0;

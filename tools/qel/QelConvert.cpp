@@ -24,7 +24,7 @@ std::string Explained(int status, const CQelConverter& converter) {
   const std::string line = " at line " + std::to_string(converter.FaultLine());
   switch (status) {
     case eConvertWrongSource: return "the converter does not read this source code";
-    case eConvertNoInput: return "the input file cannot be read";
+    case eConvertNoInput: return "the input file cannot be read or holds no program";
     case eConvertWrongTarget: return "the converter does not write this target code";
     case eConvertNoOutput: return "the output file cannot be written";
     case eConvertMissingWord: return "a line holds no word where one is needed" + line;

@@ -119,6 +119,9 @@ TEST(BlockReaders, AFaultEndsTheConversionWithItsStatusAndNoOutput) {
       {"a lathe header without its units", 601, "PN1\n", 12, 1},
       {"a roughing cycle at the end of the file", 601, "PN1 G21;\nN1 G136 AP1 T01;\n", 12, 2},
       {"a NUL byte in a lathe file", 601, "PN1 G21;\n\0"s, 14, 2},
+      {"a mill file that holds no program line", 102, "G0 X1.0\nM30\n", 2, 0},
+      {"a two-axis file that holds no program line", 101, "%\n", 2, 0},
+      {"an empty lathe file", 601, "", 2, 0},
   };
   for (const Case& c : cases) {
     QelMachine machine;

@@ -41,7 +41,8 @@ TEST(QelConvert, RequestsWithoutAConversionTouchNoFile) {
       {"QENQEL C:\\QEN\\IN.TXT, 102, C:\\QEN\\OUT.QEN, 0, 0", 2, "the request does not hold six fields"},
       {"QENQEL C:\\QEN\\IN.TXT, 101, C:\\QEN\\OUT.QEN, 103, 0, 0", 1,
        "the converter does not read this source code"},
-      {"QENQEL C:\\QEN\\NONE.TXT, 601, C:\\QEN\\OUT.QEN, 100, 0, 0", 2, "the input file cannot be read"},
+      {"QENQEL C:\\QEN\\NONE.TXT, 601, C:\\QEN\\OUT.QEN, 100, 0, 0", 2,
+       "the input file cannot be read or holds no program"},
   };
   for (const Case& c : cases) {
     QelMachine machine;

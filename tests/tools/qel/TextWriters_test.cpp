@@ -69,6 +69,10 @@ TEST(CamWriters, TheMillListingStandsBetweenTwoPercentLines) {
   const auto run = machine.Run("G0 X1\n\nG1 Y2\n  \nM30", QelMachine::Request(100, 103, "OUT.NC"));
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "%\r\nG0 X1\r\nG1 Y2\r\n  M30\r\n%\r\n");
+  // A line is read 199 characters at a time.
+  const std::string longLine(250, 'X');
+  const auto split = machine.Run(longLine + "\n", QelMachine::Request(100, 108, "OUT.NC"));
+  EXPECT_EQ(split.output, "%\r\n" + longLine.substr(0, 199) + "\r\n" + longLine.substr(199) + "\r\n%\r\n");
 }
 
 // The pairs the writers refuse, met before anything is written.

@@ -192,7 +192,7 @@ bool CopyContents(int from, int to) {
 }  // namespace
 
 HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                  DWORD, HANDLE) {
+                  DWORD flagsAndAttributes, HANDLE) {
   if (!path || !*path) {
     Fail(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -201,6 +201,8 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
   const bool reading = desiredAccess & GENERIC_READ;
   const bool writing = desiredAccess & GENERIC_WRITE;
   int flags = O_CLOEXEC | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
+  const bool ownFileOnly = flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT;
+  if (ownFileOnly) flags |= O_NOFOLLOW;
   const bool existed = access(host.c_str(), F_OK) == 0;
   switch (creationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
@@ -216,6 +218,10 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
   }
   const int fd = open(host.c_str(), flags, 0666);
   if (fd < 0) {
+    if (ownFileOnly && errno == ELOOP) {
+      Fail(ERROR_CANT_ACCESS_FILE);
+      return INVALID_HANDLE_VALUE;
+    }
     Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFor(errno, host));
     return INVALID_HANDLE_VALUE;
   }

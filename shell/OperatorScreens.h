@@ -9,6 +9,7 @@
 #include "screens/dro/DroScreens.h"
 #include "screens/dro/GridPanel.h"
 #include "screens/editor/EditScreens.h"
+#include "screens/editor/GCodeEditScreen.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgScreen.h"
 #include "screens/editor/SearchEditGrid.h"
@@ -24,7 +25,6 @@
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
 #define QEN_OPERATOR_SCREENS(X) \
-  X(Edit_GCodeEdit) \
   X(ProgInOut_Retrv) \
   X(Setup_DroTools) \
   X(Setup_LatheProgTools) \

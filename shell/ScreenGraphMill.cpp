@@ -72,7 +72,7 @@ void BuildMillScreenGraph(ScreenTable& table) {
        .refused = 47},
       {.row = 89, .screen = &Prog_Copy_InsertClipboard, .passOn = ScreenRow::kOverlay},
       {.row = 103, .screen = &Prog_Engrave, .passOn = ScreenRow::kOverlay},
-      {.row = 114, .screen = &Edit_GCodeEdit},
+      {.row = 114, .screen = &Edit_GCodeEdit, .f = {0, 0, 0, 0, 0, 0, 0, 107}, .back = 107, .passOn = 107, .refused = 2},
       {.row = 107, .screen = &Edit, .f = {108, 0, 110, 114, 111, 112, 113, 0}, .back = 2},
       {.row = 119, .screen = &Edit_SearchEdit_Help, .f = {0, 0, 0, 0, 0, 0, 0, 111}, .back = 111, .help = 0},
       {.row = 120, .screen = &Edit_SearchEdit_Sort, .f = {122, 123}, .back = 111, .help = 0, .passOn = 111},

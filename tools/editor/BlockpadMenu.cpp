@@ -157,11 +157,15 @@ void PaintPopup(HWND popup) {
   EndPaint(popup, &paint);
 }
 
-LRESULT BarProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+// Both windows of the menu keep the menu object they were made for.
+void KeepMenu(HWND window, UINT message, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    SetWindowLongPtr(bar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams));
-    return DefWindowProc(bar, message, wParam, lParam);
+    SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams));
   }
+}
+
+LRESULT BarProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+  KeepMenu(bar, message, lParam);
   BlockpadMenu* menu = MenuOf(bar);
   switch (message) {
     case WM_PAINT: PaintBar(bar); return 0;
@@ -177,10 +181,7 @@ LRESULT BarProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT PopupProcedure(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtr(popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams));
-    return DefWindowProc(popup, message, wParam, lParam);
-  }
+  KeepMenu(popup, message, lParam);
   BlockpadMenu* menu = MenuOf(popup);
   switch (message) {
     case WM_PAINT: PaintPopup(popup); return 0;

@@ -52,7 +52,18 @@ class SimulatedBackend final : public HardwareBackend {
     for (SimulatedHardware* mapping : mappings_) SimulatedHardware::Close(mapping);
   }
 
-  BYTE In(WORD port) override { return LoadShared(Current().inputs[Index(port)]); }
+  BYTE In(WORD port) override {
+    SimulatedHardware& shared = Current();
+    const std::size_t index = Index(port);
+    BYTE value = LoadShared(shared.inputs[index]);
+    if (LoadShared(shared.matrixPort) == index + 1) {
+      const BYTE driven = LoadShared(shared.outputs[index]);
+      for (int column = 0; column < 8; ++column) {
+        if (driven & (1 << column)) value |= LoadShared(shared.matrixRows[column]);
+      }
+    }
+    return value;
+  }
   void Out(WORD port, BYTE value) override { StoreShared(Current().outputs[Index(port)], value); }
   BYTE* Map(DWORD physicalAddress, DWORD length) override {
     const int index = SimulatedHardware::WindowIndex(physicalAddress);

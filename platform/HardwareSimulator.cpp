@@ -30,6 +30,17 @@ BYTE HardwareSimulator::ReadOutput(WORD port) const { return LoadShared(shared_-
 
 void HardwareSimulator::SetInput(WORD port, BYTE value) { StoreShared(shared_->inputs[PortIndex(port)], value); }
 
+void HardwareSimulator::WireKeyMatrix(WORD port) {
+  StoreShared(shared_->matrixPort, static_cast<BYTE>(PortIndex(port) + 1));
+}
+
+void HardwareSimulator::SetMatrixKey(int column, int row, bool pressed) {
+  if (column < 0 || column > 7 || row < 0 || row > 7) throw std::out_of_range("no such matrix key");
+  BYTE& rows = shared_->matrixRows[column];
+  const BYTE bit = static_cast<BYTE>(1 << row);
+  StoreShared(rows, static_cast<BYTE>(pressed ? LoadShared(rows) | bit : LoadShared(rows) & ~bit));
+}
+
 void HardwareSimulator::AttachWindow(DWORD physicalAddress, bool attached) {
   StoreShared(shared_->windowAttached[WindowIndexOrThrow(physicalAddress)], attached ? 1 : 0);
 }

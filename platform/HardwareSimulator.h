@@ -20,6 +20,10 @@ class HardwareSimulator {
   BYTE ReadOutput(WORD port) const;
   // The byte the control's next IN from this port reads.
   void SetInput(WORD port, BYTE value);
+  // Wires a key matrix behind the port (columns driven by the control's OUT, rows read by its IN).
+  void WireKeyMatrix(WORD port);
+  // Presses or releases the key at a column (0-7) and row (0-7) of the matrix.
+  void SetMatrixKey(int column, int row, bool pressed);
   // Puts a board's memory behind one window address (0xD0000 or 0xB0000), or takes it away; the control's
   // MapMemoryWindow faults at an address without one.
   void AttachWindow(DWORD physicalAddress, bool attached);

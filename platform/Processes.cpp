@@ -4,6 +4,7 @@
 #include "platform/Installation.h"
 #include "platform/KernelObject.h"
 #include "platform/LastError.h"
+#include "platform/x11/XDisplay.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdarg>
 #include <memory>
@@ -209,6 +211,21 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
 UINT WinExec(LPCSTR commandLine, UINT) {
   const Started started = StartCommandLine(commandLine ? commandLine : "");
   if (!started.process) return started.error;
+  // As on Windows, the call returns once the program is ready for messages, so that a broadcast made
+  // right after reaches it: here, once it has a top-level window. A program that ends, or makes no
+  // window within the time-out, is not waited for any longer; a caller without a display does not wait.
+  if (qen::x11::LayerIfOpen()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWinExecReadyTimeoutSeconds);
+    const DWORD processId = static_cast<DWORD>(started.process->Pid());
+    const auto ended = [&] {
+      std::lock_guard lock(TheWaitHub().mutex);
+      return started.process->IsSignalled();
+    };
+    while (!ended() && !qen::x11::HasTopLevelWindowOf(processId) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   return 33;
 }
 

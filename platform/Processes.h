@@ -45,7 +45,9 @@ std::optional<std::string> ResolveProgram(const std::string& programName);
 BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
                    LPCSTR currentDirectory, LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInformation);
-// Above 31 when the program started; ERROR_FILE_NOT_FOUND when it is not there.
+// Above 31 when the program started; ERROR_FILE_NOT_FOUND when it is not there. Returns once the program
+// has a top-level window (it then hears broadcasts), has ended, or kWinExecReadyTimeoutSeconds passed.
+constexpr int kWinExecReadyTimeoutSeconds = 10;
 UINT WinExec(LPCSTR commandLine, UINT showCommand);
 // As the C runtime: the command line is the arguments joined by blanks, unquoted. _P_WAIT answers the
 // exit code, _P_NOWAIT a process handle; -1 (errno set) when nothing started.

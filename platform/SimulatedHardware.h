@@ -16,6 +16,10 @@ struct SimulatedHardware {
   BYTE inputs[kBoardPortCount];   // written by the simulator
   BYTE windowAttached[std::size(kMemoryWindowAddresses)];
   alignas(64) BYTE windows[std::size(kMemoryWindowAddresses)][kMemoryWindowSize];
+  // A key matrix behind one port: a read of that port also shows the rows of each pressed key whose
+  // column the last byte written to the port drives (bit c drives column c).
+  BYTE matrixPort;  // port - 0x300 + 1; 0 while no matrix is wired
+  BYTE matrixRows[8];
 
   // Maps the file, creating and sizing it when needed; nullptr with errno set on failure. `opened`
   // receives the status of the file that was mapped.

@@ -759,6 +759,18 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
   return nullptr;
 }
 
+namespace qen::x11 {
+bool HasTopLevelWindowOf(DWORD processId) {
+  DisplayState* state = LayerIfOpen();
+  if (!state) return false;
+  for (::Window window : ReadWindowList(state->atoms.topLevels)) {
+    unsigned long owner = 0;
+    if (ReadCardinal(window, state->atoms.processId, owner) && owner == processId) return true;
+  }
+  return false;
+}
+}  // namespace qen::x11
+
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
   if (!window) return 0;
   DisplayState& state = Layer();

@@ -121,6 +121,8 @@ unsigned long PixelOf(COLORREF color);
 std::vector<::Window> ReadWindowList(Atom list);
 void AddToWindowList(Atom list, ::Window window);
 void RemoveFromWindowList(Atom list, ::Window window);
+// Whether a process of the display has a top-level window; false while this process has no display.
+bool HasTopLevelWindowOf(DWORD processId);
 // A CARDINAL property of any window; false when the window or the property is missing.
 bool ReadCardinal(::Window window, Atom property, unsigned long& value);
 bool ReadStringProperty(::Window window, Atom property, std::string& value);

@@ -60,6 +60,29 @@ TEST(SimulatedHardwareFile, ARelativeFileLiesInTheInstallationFolder) {
   EXPECT_EQ(simulator.ReadOutput(0x304), 9);
 }
 
+TEST_F(SimulatedHardwareTest, AKeyMatrixShowsTheRowsOfTheDrivenColumns) {
+  simulator_.WireKeyMatrix(0x300);
+  simulator_.SetInput(0x300, 0x80);
+  simulator_.SetMatrixKey(0, 2, true);
+  simulator_.SetMatrixKey(5, 0, true);
+  simulator_.SetMatrixKey(5, 4, true);
+  struct Case {
+    BYTE driven;
+    BYTE rows;
+  } cases[] = {{0x00, 0x80}, {0x01, 0x84}, {0x20, 0x91}, {0xFF, 0x95}, {0x02, 0x80}};
+  for (const Case& c : cases) {
+    _outp(0x300, c.driven);
+    EXPECT_EQ(_inp(0x300), c.rows) << "columns driven " << int(c.driven);
+  }
+  // Other ports read their inputs alone, and a released key no longer shows.
+  _outp(0x307, 0xFF);
+  EXPECT_EQ(_inp(0x307), 0);
+  simulator_.SetMatrixKey(0, 2, false);
+  _outp(0x300, 0x01);
+  EXPECT_EQ(_inp(0x300), 0x80);
+  EXPECT_THROW(simulator_.SetMatrixKey(8, 0, true), std::out_of_range);
+}
+
 TEST_F(SimulatedHardwareTest, PortsOutsideTheBoardFault) {
   EXPECT_THROW(_inp(0x2FF), HardwareFault);
   EXPECT_THROW(_outp(0x308, 1), HardwareFault);

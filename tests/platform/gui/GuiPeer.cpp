@@ -2,6 +2,8 @@
 //   broadcast <name>    broadcast the registered message <name> with its own hidden window's handle, then wait
 //                       for one from another window; exit 0 when it came
 //   notice <name>       show a window of its own, then wait as broadcast does (without broadcasting)
+//   echo <name>         show a window titled "Echo", wait as notice does, then broadcast <name> back with its
+//                       own window's handle
 //   thread-key <hwnd>   post WM_KEYDOWN 321 to the thread of the window with that decimal handle
 //   draw <hwnd>         take the focus with a hidden window, then draw into the window with that decimal handle
 //   type <vk>           type one key into whatever has the input focus
@@ -74,6 +76,12 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "broadcast") return WaitForMessage(argv[2], true, CreateHiddenWindow());
   if (mode == "notice") return WaitForMessage(argv[2], false, CreatePeerWindow("Notice", WS_POPUP | WS_VISIBLE | WS_BORDER));
+  if (mode == "echo") {
+    const HWND own = CreatePeerWindow("Echo", WS_POPUP | WS_VISIBLE);
+    const int heard = WaitForMessage(argv[2], false, own);
+    if (heard == 0) PostMessage(HWND_BROADCAST, RegisterWindowMessage(argv[2]), reinterpret_cast<WPARAM>(own), 0);
+    return heard;
+  }
   if (mode == "thread-key") {
     const DWORD thread = GetWindowThreadProcessId(HandleArgument(argv[2]), nullptr);
     return PostThreadMessage(thread, WM_KEYDOWN, 321, 0) ? 0 : 1;

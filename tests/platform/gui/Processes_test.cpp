@@ -1,5 +1,7 @@
+#include "platform/Processes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Screenshot.h"
 
 #include <algorithm>
@@ -128,3 +130,23 @@ TEST_F(ProcessesTest, AnotherProgramDrawsIntoAWindowNamedByItsDecimalHandle) {
 }
 
 }  // namespace
+
+// A client starts a program and broadcasts to it at once, as the control does with its front-panel
+// driver: WinExec returns only once the program has a window that hears the broadcast.
+TEST_F(ProcessesTest, WinExecReturnsOnceTheProgramHearsBroadcasts) {
+  HWND own = Make(WS_OVERLAPPEDWINDOW, 0, 0);
+  const std::string peer = QEN_GUI_PEER;
+  const UINT message = RegisterWindowMessage("QENWINEXECREADY");
+  {
+    ScopedEnvironment installation("QEN_INSTALL_DIR", peer.substr(0, peer.find_last_of('/')));
+    ASSERT_GT(WinExec((peer + " echo QENWINEXECREADY").c_str(), 10), 31u);
+  }
+  EXPECT_NE(FindWindow(nullptr, "Echo"), nullptr) << "the started program's window is up when WinExec returns";
+  PostMessage(HWND_BROADCAST, message, reinterpret_cast<WPARAM>(own), 0);
+  const auto echoed = [&] {
+    return std::any_of(arrived.begin(), arrived.end(), [&](const MSG& msg) {
+      return msg.message == message && msg.hwnd == own && msg.wParam != reinterpret_cast<WPARAM>(own);
+    });
+  };
+  EXPECT_TRUE(qen::test::PumpUntil(echoed, 30000)) << "the started program never heard the broadcast made at once";
+}

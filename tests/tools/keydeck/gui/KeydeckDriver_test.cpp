@@ -1,0 +1,115 @@
+// The front-panel driver as a program of its own, against a simulated panel, with this test as its client.
+
+#include "platform/Hardware.h"
+#include "platform/HardwareSimulator.h"
+#include "platform/Handles.h"
+#include "platform/Sync.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
+#include "tests/tools/keydeck/gui/DriverClient.h"
+#include "tools/keydeck/KeydeckDriver.h"
+#include "tools/keydeck/PanelNotice.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeydeckDriverTest : public qen::test::GuiTest {
+ protected:
+  void SetUp() override {
+    simulator.WireKeyMatrix(0x300);
+    driver = std::make_unique<qen::test::ChildProcess>(Program(), std::vector<std::string>{Program()});
+    ASSERT_TRUE(driver->Started());
+    ASSERT_TRUE(client.PumpUntil([&] { return (driverWindow = FindWindow(nullptr, KeydeckDriver::kWindowCaption)); }))
+        << "the driver's window never came";
+  }
+  void TearDown() override {
+    if (driver) client.Post(CKeydeckLink::QENKEYDECKSHUTDOWN, 0);
+  }
+
+  static std::string Program() { return (fs::path(QEN_INSTALL_DIR) / "QENKeydeck").string(); }
+
+  // Waits for a notice of the driver and checks that a person can read it: yellow, its text in black
+  // inside the window with room to spare.
+  void ExpectReadableNotice(const std::string& picture) {
+    HWND notice = nullptr;
+    ASSERT_TRUE(client.PumpUntil([&] {
+      notice = FindWindow(nullptr, PanelNotice::kNoticeCaption);
+      return notice && IsWindowVisible(notice) &&
+             qen::test::CaptureWindow(notice).Count(RECT{0, 0, 200, 70}, RGB(0, 0, 0), 60) > 100;
+    })) << "no notice with text";
+    const qen::test::Screenshot shot = qen::test::CaptureWindow(notice);
+    shot.SavePng(qen::test::OutputPath(picture));
+    const RECT all{0, 0, shot.Width(), shot.Height()};
+    EXPECT_GT(shot.Count(all, RGB(255, 255, 0), 40), shot.Width() * shot.Height() / 2) << "a yellow notice";
+    const RECT text = shot.Bounds(RECT{1, 1, shot.Width() - 1, shot.Height() - 1}, RGB(0, 0, 0), 60);
+    EXPECT_GT(text.bottom - text.top, 25) << "more than one line shows";
+    EXPECT_LT(text.bottom, shot.Height() - 2) << "the last line is not cut at the bottom";
+  }
+
+  qen::test::TestFolder folder{"keydeck"};
+  const std::string file = (folder / "panel.sim").string();
+  ScopedEnvironment hardware{"QEN_HARDWARE", "sim:" + file};
+  HardwareSimulator simulator{file};
+  DriverClient client;
+  std::unique_ptr<qen::test::ChildProcess> driver;
+  HWND driverWindow = nullptr;
+};
+
+TEST_F(KeydeckDriverTest, ABurstOfProtocolMessagesIsHandledWholeAndHeldKeysReachTheClient) {
+  simulator.SetInput(0x307, 0xAA);
+  // The driver takes all of them in one cycle.
+  client.Post(CKeydeckLink::QENKEYDECK, client.Own());
+  client.Post(CKeydeckLink::QENKEYDECKCONNECT, client.Own());
+  client.Post(CKeydeckLink::QENKEYDECKTESTHARDWARE, client.Own());
+  client.Post(CKeydeckLink::QENKEYDECKBEEPER, 0);
+  EXPECT_TRUE(client.PumpUntil([&] { return client.Heard(CKeydeckLink::QENKEYDECK, driverWindow); }))
+      << "the presence query is answered with the driver's window";
+  EXPECT_TRUE(client.PumpUntil([&] { return client.Heard(CKeydeckLink::QENKEYDECKHARDWAREOK, driverWindow); }))
+      << "the hardware test after the connect is answered";
+  EXPECT_EQ(simulator.ReadOutput(0x307), 0xAA);
+  EXPECT_EQ(simulator.ReadOutput(0x305), 0) << "the lamps are dark after the connect's blink";
+  EXPECT_EQ(simulator.ReadOutput(0x304), 0);
+
+  _outp(0x301, 0x55);
+  simulator.SetMatrixKey(5, 2, true);
+  EXPECT_TRUE(client.PumpUntil([&] { return client.GotKey(WM_KEYDOWN, 346); })) << "the connect reached the driver";
+  simulator.SetMatrixKey(5, 2, false);
+  EXPECT_TRUE(client.PumpUntil([&] { return client.GotKey(WM_KEYUP, 346); }));
+  EXPECT_EQ(simulator.ReadOutput(0x301), 0x55) << "the beeper was switched off in the same burst";
+
+  HANDLE modeKey = OpenEvent(EVENT_ALL_ACCESS, FALSE, "ModeKeyStateEvent");
+  ASSERT_NE(modeKey, nullptr) << "the driver made the MODE key's event";
+  simulator.SetMatrixKey(0, 3, true);
+  EXPECT_TRUE(client.PumpUntil([&] { return client.GotKey(WM_KEYDOWN, 333); }));
+  EXPECT_EQ(WaitForSingleObject(modeKey, 0), WAIT_OBJECT_0) << "signalled while MODE is held";
+  EXPECT_EQ(WaitForSingleObject(modeKey, 0), WAIT_OBJECT_0) << "and it stays signalled";
+  simulator.SetMatrixKey(0, 3, false);
+  EXPECT_TRUE(client.PumpUntil([&] { return client.GotKey(WM_KEYUP, 333); }));
+  EXPECT_EQ(WaitForSingleObject(modeKey, 0), WAIT_TIMEOUT) << "reset on the release";
+  CloseHandle(modeKey);
+
+  client.Post(CKeydeckLink::QENKEYDECKSHUTDOWN, 0);
+  ExpectReadableNotice("keydeck-removed.png");
+  EXPECT_EQ(driver->Wait(), 0);
+  driver.reset();
+}
+
+TEST_F(KeydeckDriverTest, WindowsModeIsAnnouncedAndAFailedHardwareTestIsReported) {
+  client.Post(CKeydeckLink::QENKEYDECKWINDOWSMODE, 0);
+  client.Post(CKeydeckLink::QENKEYDECKTESTHARDWARE, client.Own());
+  ExpectReadableNotice("keydeck-windows-mode.png");
+  // The test port reads nothing back on this panel.
+  EXPECT_TRUE(client.PumpUntil([&] { return client.Heard(CKeydeckLink::QENKEYDECKHARDWAREFAILURE, driverWindow); }));
+  EXPECT_FALSE(client.Heard(CKeydeckLink::QENKEYDECKHARDWAREOK));
+  EXPECT_TRUE(client.PumpUntil([] { return FindWindow(nullptr, PanelNotice::kNoticeCaption) == nullptr; }))
+      << "the notice goes after its time";
+}
+
+}  // namespace

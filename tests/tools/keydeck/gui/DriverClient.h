@@ -42,15 +42,26 @@ class DriverClient {
     }
   }
 
-  // A protocol message that came to the client's window from another window.
-  bool Heard(CKeydeckLink::Message which, HWND from = nullptr) const {
+  // How often a protocol message came to the client's window from another window.
+  int HeardCount(CKeydeckLink::Message which, HWND from = nullptr) const {
+    int count = 0;
     for (const MSG& msg : seen) {
-      if (msg.message == messages[which] && msg.hwnd == window && msg.wParam != Own() &&
-          (from == nullptr || msg.wParam == reinterpret_cast<WPARAM>(from))) {
-        return true;
-      }
+      count += msg.message == messages[which] && msg.hwnd == window && msg.wParam != Own() &&
+               (from == nullptr || msg.wParam == reinterpret_cast<WPARAM>(from));
     }
-    return false;
+    return count;
+  }
+  bool Heard(CKeydeckLink::Message which, HWND from = nullptr) const { return HeardCount(which, from) > 0; }
+
+  // Returns once the driver has finished a whole poll cycle, its scanner step included: it answers a
+  // search in the messages part of a cycle, so the second of two answers follows a whole cycle.
+  bool WaitForWholeCycle() {
+    for (int i = 0; i < 2; ++i) {
+      const int before = HeardCount(CKeydeckLink::QENKEYDECK);
+      Post(CKeydeckLink::QENKEYDECK, Own());
+      if (!PumpUntil([&] { return HeardCount(CKeydeckLink::QENKEYDECK) > before; })) return false;
+    }
+    return true;
   }
   // A key that reached the thread as a thread message.
   bool GotKey(UINT message, WPARAM code) const {

@@ -35,21 +35,23 @@ class KeydeckDriverTest : public qen::test::GuiTest {
 
   static std::string Program() { return (fs::path(QEN_INSTALL_DIR) / "QENKeydeck").string(); }
 
-  // Waits for a notice of the driver and checks that a person can read it: yellow, its text in black
-  // inside the window with room to spare.
+  // Waits for a notice of the driver and checks that a person can read it: yellow, with more than one
+  // line of black text inside the window and room to spare below the last one.
   void ExpectReadableNotice(const std::string& picture) {
-    HWND notice = nullptr;
-    ASSERT_TRUE(client.PumpUntil([&] {
-      notice = FindWindow(nullptr, PanelNotice::kNoticeCaption);
-      return notice && IsWindowVisible(notice) &&
-             qen::test::CaptureWindow(notice).Count(RECT{0, 0, 200, 70}, RGB(0, 0, 0), 60) > 100;
-    })) << "no notice with text";
-    const qen::test::Screenshot shot = qen::test::CaptureWindow(notice);
+    qen::test::Screenshot shot;
+    RECT text{};
+    const bool drawn = client.PumpUntil([&] {
+      const HWND notice = FindWindow(nullptr, PanelNotice::kNoticeCaption);
+      if (!notice || !IsWindowVisible(notice)) return false;
+      shot = qen::test::CaptureWindow(notice);
+      const RECT all{0, 0, shot.Width(), shot.Height()};
+      text = shot.Bounds(RECT{1, 1, shot.Width() - 1, shot.Height() - 1}, RGB(0, 0, 0), 60);
+      return shot.Count(all, RGB(255, 255, 0), 40) > shot.Width() * shot.Height() / 2 && text.bottom - text.top > 25;
+    });
     shot.SavePng(qen::test::OutputPath(picture));
-    const RECT all{0, 0, shot.Width(), shot.Height()};
-    EXPECT_GT(shot.Count(all, RGB(255, 255, 0), 40), shot.Width() * shot.Height() / 2) << "a yellow notice";
-    const RECT text = shot.Bounds(RECT{1, 1, shot.Width() - 1, shot.Height() - 1}, RGB(0, 0, 0), 60);
-    EXPECT_GT(text.bottom - text.top, 25) << "more than one line shows";
+    ASSERT_TRUE(drawn) << "no yellow notice with its lines of text";
+    EXPECT_GT(text.left, 1) << "the text does not touch the left edge";
+    EXPECT_LT(text.right, shot.Width() - 2) << "the lines are not cut at the right";
     EXPECT_LT(text.bottom, shot.Height() - 2) << "the last line is not cut at the bottom";
   }
 

@@ -1,0 +1,104 @@
+// The control and its front-panel driver on a simulated panel: the control starts the driver from its
+// PanelDriver setting, keys pressed and held on the panel's matrix reach it as its own keys, and the
+// lamps it sets in answer show on the panel's ports.
+
+#include "platform/Hardware.h"
+#include "platform/HardwareSimulator.h"
+#include "platform/Handles.h"
+#include "platform/Sync.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
+#include "tests/tools/keydeck/gui/DriverClient.h"
+#include "tools/keydeck/KeydeckDriver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The handwheel lamps: fine (lamp 6) and coarse (lamp 5) on port 0x305.
+constexpr BYTE kFineLamp = 0x02;
+constexpr BYTE kCoarseLamp = 0x10;
+
+class KeydeckWithQenTest : public qen::test::GuiTest {
+ protected:
+  BYTE HandwheelLamps() const { return simulator.ReadOutput(0x305) & (kFineLamp | kCoarseLamp); }
+
+  // The control shows its init screen once its key loop is about to run: a screen that is not mostly
+  // dark and that two looks agree on.
+  static bool InitScreenSettled() {
+    static qen::test::Screenshot previous;
+    const qen::test::Screenshot now;
+    const RECT all{0, 0, now.Width(), now.Height()};
+    const bool lit = now.Count(all, RGB(0, 0, 0)) < now.Width() * now.Height() / 2;
+    bool same = previous.Width() == now.Width() && previous.Height() == now.Height();
+    for (int y = 0; same && y < now.Height(); y += 8) {
+      for (int x = 0; same && x < now.Width(); x += 8) same = previous.Pixel(x, y) == now.Pixel(x, y);
+    }
+    previous = now;
+    return lit && same;
+  }
+
+  qen::test::MachineRoot machine{"keydeck-qen"};
+  qen::test::TestFolder folder{"keydeck-qen-panel"};
+  const std::string file = (folder / "panel.sim").string();
+  ScopedEnvironment hardware{"QEN_HARDWARE", "sim:" + file};
+  HardwareSimulator simulator{file};
+};
+
+TEST_F(KeydeckWithQenTest, PanelKeysReachTheControlAndItsLampsShowOnThePanel) {
+  std::ofstream(machine.QenFolder() / "QENConfig.ini", std::ios::binary) << "[CONTROL]\r\nPanelDriver=QENKeydeck\r\n";
+  simulator.WireKeyMatrix(0x300);
+  const std::string program = (fs::path(QEN_INSTALL_DIR) / "QEN").string();
+  qen::test::ChildProcess qen(program, {program});
+  ASSERT_TRUE(qen.Started());
+  ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, KeydeckDriver::kWindowCaption) != nullptr; }, 60000))
+      << "the control did not start its front-panel driver";
+  ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, "QEN Main Window") != nullptr; }, 60000));
+  ASSERT_TRUE(qen::test::PumpUntil(InitScreenSettled, 60000)) << "the init screen never settled";
+  // The driver answers a search once its blinks for the control's connect are over: from then on
+  // only the control writes the lamps.
+  DriverClient probe;
+  ASSERT_TRUE(probe.WaitForWholeCycle());
+
+  // The handwheel key toggles the handwheel's resolution, and the control shows it on two lamps.
+  BYTE seen[2] = {};
+  for (BYTE& lamps : seen) {
+    const BYTE before = HandwheelLamps();
+    simulator.SetMatrixKey(5, 2, true);
+    EXPECT_TRUE(qen::test::PumpUntil(
+        [&] {
+          lamps = HandwheelLamps();
+          return lamps != before && (lamps == kFineLamp || lamps == kCoarseLamp);
+        },
+        30000))
+        << "the handwheel key did not reach the control; lamps " << int(lamps);
+    simulator.SetMatrixKey(5, 2, false);
+    // The driver sees the release before the key is pressed again.
+    ASSERT_TRUE(probe.WaitForWholeCycle());
+  }
+  EXPECT_NE(seen[0], seen[1]) << "each press toggled the handwheel";
+
+  // MODE held on the panel holds the shared event that the control watches.
+  HANDLE modeKey = OpenEvent(EVENT_ALL_ACCESS, FALSE, "ModeKeyStateEvent");
+  ASSERT_NE(modeKey, nullptr);
+  simulator.SetMatrixKey(0, 3, true);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return WaitForSingleObject(modeKey, 0) == WAIT_OBJECT_0; }, 30000));
+  simulator.SetMatrixKey(0, 3, false);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return WaitForSingleObject(modeKey, 0) == WAIT_TIMEOUT; }, 30000));
+  CloseHandle(modeKey);
+
+  // Ending the control ends its driver too.
+  qen::test::TypeKey(19);
+  EXPECT_EQ(qen.Wait(), 0);
+  EXPECT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, KeydeckDriver::kWindowCaption) == nullptr; }, 60000))
+      << "the driver did not leave when the control ended";
+}
+
+}  // namespace

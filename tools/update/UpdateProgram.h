@@ -42,6 +42,8 @@ class UpdateProgram {
   unsigned RunSlaveUpgrade();
   void ShowStatus(const char* text);
   void SetCaption(const char* caption);
+  // The status window, whose text is the line shown now.
+  TWin& StatusWindow() { return *status_; }
 
  private:
   void RepairLanguageFile();

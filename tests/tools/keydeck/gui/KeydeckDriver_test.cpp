@@ -24,7 +24,7 @@ class KeydeckDriverTest : public qen::test::GuiTest {
  protected:
   void SetUp() override {
     simulator.WireKeyMatrix(0x300);
-    driver = std::make_unique<qen::test::ChildProcess>(Program(), std::vector<std::string>{Program()});
+    driver = std::make_unique<qen::test::ChildProcess>(Program(), std::vector<std::string>{});
     ASSERT_TRUE(driver->Started());
     ASSERT_TRUE(client.PumpUntil([&] { return (driverWindow = FindWindow(nullptr, KeydeckDriver::kWindowCaption)); }))
         << "the driver's window never came";

@@ -56,7 +56,7 @@ TEST_F(KeydeckWithQenTest, PanelKeysReachTheControlAndItsLampsShowOnThePanel) {
   std::ofstream(machine.QenFolder() / "QENConfig.ini", std::ios::binary) << "[CONTROL]\r\nPanelDriver=QENKeydeck\r\n";
   simulator.WireKeyMatrix(0x300);
   const std::string program = (fs::path(QEN_INSTALL_DIR) / "QEN").string();
-  qen::test::ChildProcess qen(program, {program});
+  qen::test::ChildProcess qen(program, {});
   ASSERT_TRUE(qen.Started());
   ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, KeydeckDriver::kWindowCaption) != nullptr; }, 60000))
       << "the control did not start its front-panel driver";

@@ -19,7 +19,11 @@ void PanelNotice::MakeYellowPopup(TWin& window) {
 }
 
 PanelNotice::PanelNotice(const char* text, int x, int y, int width, int height, bool yellowPopup) {
-  if (yellowPopup) MakeYellowPopup(window_);
+  if (yellowPopup) {
+    MakeYellowPopup(window_);
+  } else {
+    window_.SetStyle(WS_POPUP | WS_VISIBLE | WS_BORDER);
+  }
   window_.SetExStyle(WS_EX_TOPMOST);
   window_.SetCaption(kNoticeCaption);
   window_.SetTextA(text, kTransparent);

@@ -115,3 +115,46 @@ TEST_F(KeydeckDriverTest, WindowsModeIsAnnouncedAndAFailedHardwareTestIsReported
 }
 
 }  // namespace
+
+namespace {
+
+class KeydeckPanelTypeTest : public qen::test::GuiTest {
+ protected:
+  qen::test::TestFolder folder{"keydeck-panel-type"};
+  const std::string file = (folder / "panel.sim").string();
+  ScopedEnvironment hardware{"QEN_HARDWARE", "sim:" + file};
+  ScopedEnvironment panelType{"KEYDECK", "1"};
+  HardwareSimulator simulator{file};
+  DriverClient client;
+};
+
+TEST_F(KeydeckPanelTypeTest, TheOldPanelAt0x307IsAnnouncedAndItsBackKeyReachesTheClient) {
+  simulator.WireKeyMatrix(0x307);
+  const std::string program = (fs::path(QEN_INSTALL_DIR) / "QENKeydeck").string();
+  qen::test::ChildProcess driver(program, {});
+  ASSERT_TRUE(driver.Started());
+  qen::test::Screenshot shot;
+  RECT text{};
+  EXPECT_TRUE(client.PumpUntil([&] {
+    const HWND notice = FindWindow(nullptr, PanelNotice::kNoticeCaption);
+    if (!notice || !IsWindowVisible(notice)) return false;
+    shot = qen::test::CaptureWindow(notice);
+    const RECT inside{1, 1, shot.Width() - 1, shot.Height() - 1};
+    text = shot.Bounds(inside, RGB(0, 0, 0), 60);
+    return shot.Count(inside, RGB(255, 255, 255), 40) > shot.Width() * shot.Height() / 2 && text.right - text.left > 150;
+  })) << "the panel type is announced";
+  shot.SavePng(qen::test::OutputPath("keydeck-panel-type.png"));
+  EXPECT_LT(text.right, shot.Width() - 2) << "the line is not cut at the right";
+  ASSERT_TRUE(client.PumpUntil([] { return FindWindow(nullptr, PanelNotice::kNoticeCaption) == nullptr; }));
+
+  client.Post(CKeydeckLink::QENKEYDECKCONNECT, client.Own());
+  simulator.SetMatrixKey(7, 0, true);
+  EXPECT_TRUE(client.PumpUntil([&] { return client.GotKey(WM_KEYDOWN, 322); })) << "the old panel's BACK key";
+  // Connected, in control mode; whether the client's hidden window counts as in front is the desktop's.
+  EXPECT_EQ(simulator.ReadOutput(0x302) & 3, 1) << "the BACK key shows the connection on this panel's lamp port A";
+  simulator.SetMatrixKey(7, 0, false);
+  client.Post(CKeydeckLink::QENKEYDECKSHUTDOWN, 0);
+  EXPECT_EQ(driver.Wait(), 0);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include "service/codes/InformationTexts.h"
 
+#include "service/codes/InformationCodes.h"
+
 #include "settings/CConfig.h"
 #include "tests/support/OwnMachine.h"
 
@@ -116,6 +118,14 @@ TEST_F(InformationTexts, TheVersionListNamesProductSoftwareAndFirmware) {
   EXPECT_FALSE(product.empty());
   facts.stationMode = 1;
   EXPECT_NE(VersionListText(facts).find(GetLanguageText(1180)), std::string::npos);
+}
+
+TEST(ServoFaultTest, FaultNumbersBecomeTheirBoxesAndOthersTheUnknownOne) {
+  const struct {
+    int typed;
+    int box;
+  } cases[] = {{40, 5000}, {41, 8001}, {120, 8080}, {199, 8159}, {200, 5000}, {0, 5000}, {9999, 5000}};
+  for (const auto& c : cases) EXPECT_EQ(ServoFaultMessage(c.typed), c.box) << c.typed;
 }
 
 }  // namespace

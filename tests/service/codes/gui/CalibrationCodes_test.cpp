@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -251,6 +252,66 @@ TEST_F(CalibrationCodes, SpindleCalibrationOnALatheStartsTheNextGearOnF4) {
   EXPECT_EQ(screen.loopsStarted, before + 2);
   EXPECT_EQ(static_cast<BYTE>(Block().DROMODE), 0);
   EXPECT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow);
+}
+
+TEST_F(CalibrationCodes, ArcAccuracyOffersTheBoardsValueAndSendsTheTypedOneInCounts) {
+  OpenCode(Mill, "129");
+  EXPECT_EQ(Prompt(), Text(1171) + ":");
+  EXPECT_EQ(Popup(), Text(1169));
+  EXPECT_EQ(PanelText(), Text(1170));
+  char offered[64];
+  std::snprintf(offered, sizeof offered, "%lf", GetSlave().GetMaxErrMM());
+  EXPECT_EQ(Value(), offered);
+  for (char k : std::string("0.02")) Press(k == '.' ? 190 : k);
+  Press(Enter);
+  EXPECT_EQ(Sent(), "S34");
+  EXPECT_EQ(static_cast<WORD>(Block().FeedRate), 128) << "0.02 mm in board counts";
+  EXPECT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow);
+}
+
+TEST_F(CalibrationCodes, ManualReadoutShowsTheRawCountsUntilAKeyIsPressed) {
+  BYTE* bytes = BlockBytes(&Block());
+  *reinterpret_cast<BoardField<DWORD>*>(bytes + 196) = 0x00ABCDEF;
+  *reinterpret_cast<BoardField<WORD>*>(bytes + 516) = 1;
+  OpenCodeEntry(Mill);
+  Type("131", false);
+  {
+    // The read-out clears the board's word 516 each time it has shown the counts; a key ends it.
+    KeyTyper typer([bytes] { return *reinterpret_cast<BoardField<WORD>*>(bytes + 516) == 0; }, {{WM_KEYDOWN, 'Q'}});
+    Press(Enter);
+  }
+  EXPECT_EQ(MainScreenTable.GetCurrent(), RunTimeRow);
+  EXPECT_NE(PanelText().find("X Motor Encoder:"), std::string::npos) << PanelText();
+  EXPECT_NE(PanelText().find("00abcdef"), std::string::npos) << PanelText();
+  EXPECT_TRUE(TextFits(ServiceCodePanel.textWindow)) << PanelText();
+  SavePicture("service-code-131.png");
+  Press(F8);
+  EXPECT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow);
+}
+
+TEST_F(CalibrationCodes, MotorAlignmentRunsOnlyOnTheFirstFamily) {
+  struct Case {
+    const char* name;
+    int model;
+    const char* code;
+    const char* onEntry;
+    const char* onStart;
+  };
+  const Case cases[] = {{"203 on a first-family mill", Mill, "203", "S41", "S40"},
+                        {"204 with the index pulse", Lathe, "204", "S41", "S54"},
+                        {"203 on the second family does nothing", TwoAxisMill, "203", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenCode(c.model, c.code);
+    EXPECT_EQ(Sent(), c.onEntry);
+    if (*c.onEntry) {
+      EXPECT_EQ(Popup(), Text(1154));
+      EXPECT_EQ(Label(0), Text(651));
+    }
+    Press(F1);
+    EXPECT_EQ(Sent(), c.onStart);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow);
+  }
 }
 
 }  // namespace

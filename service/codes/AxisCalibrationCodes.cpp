@@ -376,8 +376,6 @@ void CManualDroScreen::InitProc() {
   }
 }
 
-int CManualDroScreen::OnTrigger(int key) { return key == F8 ? ScreenResult::PassOn : ScreenResult::Handled; }
-
 void CManualDroScreen::Leave() {
   ServiceCodePanel.HideText();
   GetMainWindow().HideMessage();

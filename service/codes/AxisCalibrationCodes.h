@@ -2,15 +2,14 @@
 // The axis calibration codes: servo velocity test (100), standard length (123), backlash (128), arc
 // accuracy (129), manual read-out of the raw counts (131) and motor alignment (203, 204).
 
-#include "framework/Screen.h"
+#include "service/codes/KeyedCodeScreen.h"
 #include "service/codes/CalibrationTexts.h"
 
 #include <string>
 
-class CVelocityTestScreen : public Screen {
+class CVelocityTestScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -23,10 +22,9 @@ class CVelocityTestScreen : public Screen {
   double lastVelocity = -1;
 };
 
-class CStandardLengthScreen : public Screen {
+class CStandardLengthScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -40,10 +38,9 @@ class CStandardLengthScreen : public Screen {
   bool jogOnF7 = false;
 };
 
-class CBacklashScreen : public Screen {
+class CBacklashScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -56,30 +53,26 @@ class CBacklashScreen : public Screen {
 // The board's backlash of each axis in the display unit, as the lists show it.
 void ReadBacklash(double (&backlash)[3]);
 
-class CArcAccuracyScreen : public Screen {
+class CArcAccuracyScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 };
 
-class CManualDroScreen : public Screen {
+class CManualDroScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
-  int OnTrigger(int key) override;
 };
 // The read-out's facts from the board: cached positions and the raw counts of the block.
 ManualDroFacts ReadManualDroFacts();
 
 // Motor alignment; withIndex runs the alignment on the index pulse (204).
-class CMotorAlignmentScreen : public Screen {
+class CMotorAlignmentScreen : public CKeyedCodeScreen {
  public:
   explicit CMotorAlignmentScreen(bool withIndex) : withIndex(withIndex) {}
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 

@@ -40,8 +40,6 @@ void CVersionScreen::InitProc() {
 
 void CVersionScreen::Leave() { ServiceCodePanel.HideText(); }
 
-int CVersionScreen::OnTrigger(int key) { return key == F8 ? ScreenResult::PassOn : ScreenResult::Handled; }
-
 ConfigurationValues ReadConfigurationValues(bool withBacklash) {
   CSlave& board = GetSlave();
   const SlaveSharedBlock& b = *board.GetSharedBlock();
@@ -233,5 +231,3 @@ void CMemoryStatusScreen::InitProc() {
 }
 
 void CMemoryStatusScreen::Leave() { ServiceCodePanel.HideText(); }
-
-int CMemoryStatusScreen::OnTrigger(int key) { return key == F8 ? ScreenResult::PassOn : ScreenResult::Handled; }

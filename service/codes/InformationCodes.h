@@ -2,17 +2,15 @@
 // The information codes: versions (33), the configuration values with the reset to defaults (313),
 // the message test (326) and the PC's memory status (327).
 
-#include "framework/Screen.h"
+#include "service/codes/KeyedCodeScreen.h"
 #include "service/codes/InformationTexts.h"
 
 #include <cstddef>
 
-class CVersionScreen : public Screen {
+class CVersionScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
-  int OnTrigger(int key) override;
 };
 
 // The board's and the configuration's values as code 313 lists them; the backlash is asked of the
@@ -21,10 +19,9 @@ ConfigurationValues ReadConfigurationValues(bool withBacklash);
 // The operator settings back to their defaults, after the board is started again.
 void ResetOperatorDefaults();
 
-class CConfigurationScreen : public Screen {
+class CConfigurationScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -33,10 +30,9 @@ class CConfigurationScreen : public Screen {
   void ShowSecond();
 };
 
-class CMessageTestScreen : public Screen {
+class CMessageTestScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
   bool AreWarningsShown() const { return warningsShown != 0; }
@@ -51,12 +47,10 @@ class CMessageTestScreen : public Screen {
 // 5000 for any other number.
 int ServoFaultMessage(int number);
 
-class CMemoryStatusScreen : public Screen {
+class CMemoryStatusScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
-  int OnTrigger(int key) override;
 
  private:
   std::size_t lastAvailable = 0;

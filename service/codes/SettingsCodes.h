@@ -3,17 +3,16 @@
 // the EEPROM image to and from the floppy (141, 142), the lube pump (300 to 302) and the software
 // update from the floppy (316, 317).
 
-#include "framework/Screen.h"
+#include "service/codes/KeyedCodeScreen.h"
 
 #include <string>
 
 // A setting of the configuration chosen among up to eight values with F1 to F8; the text window
 // shows the text and the current value.
-class CSettingChoiceScreen : public Screen {
+class CSettingChoiceScreen : public CKeyedCodeScreen {
  public:
   CSettingChoiceScreen(int titleId, int textId, const int (&labels)[8], const int (&values)[8], int& setting);
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -30,11 +29,10 @@ class CSettingChoiceScreen : public Screen {
 // Returns the text id of the refusal, 0 when the board object went on to load.
 int LoadEepromFromFloppy();
 
-class CEepromTransferScreen : public Screen {
+class CEepromTransferScreen : public CKeyedCodeScreen {
  public:
   explicit CEepromTransferScreen(bool load) : load(load) {}
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -49,11 +47,10 @@ class CLubePumpTestScreen : public Screen {
 };
 
 // The lube pump's cycle (301, minutes, 0 turns the cycle off) or impulse time (302, seconds).
-class CLubeTimeScreen : public Screen {
+class CLubeTimeScreen : public CKeyedCodeScreen {
  public:
   explicit CLubeTimeScreen(bool cycle) : cycle(cycle) {}
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 

@@ -3,15 +3,14 @@
 // board's calibration mode, re-arms it after every step, shows the procedure and, on mills, passes
 // the speed the operator measured to the board. The loop runs on the GUI thread until an exit key.
 
-#include "framework/Screen.h"
+#include "service/codes/KeyedCodeScreen.h"
 
 #include <atomic>
 #include <string>
 
-class CSpindleRpmScreen : public Screen {
+class CSpindleRpmScreen : public CKeyedCodeScreen {
  public:
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 

@@ -3,7 +3,7 @@
 // follows moves that axis back and forth by a small travel shown in the TRAVEL panel, while the
 // operator starts and stops the servos and steps the feed override.
 
-#include "framework/Screen.h"
+#include "service/codes/KeyedCodeScreen.h"
 #include "service/codes/TravelJog.h"
 
 #include <memory>
@@ -11,11 +11,10 @@
 
 class CPromptPanel;
 
-class CBacklashDisplayScreen : public Screen {
+class CBacklashDisplayScreen : public CKeyedCodeScreen {
  public:
   explicit CBacklashDisplayScreen(CTravelJog& jog) : jog(jog) {}
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 
@@ -25,12 +24,11 @@ class CBacklashDisplayScreen : public Screen {
   CTravelJog& jog;
 };
 
-class CTravelCheckScreen : public Screen {
+class CTravelCheckScreen : public CKeyedCodeScreen {
  public:
   explicit CTravelCheckScreen(CTravelJog& jog);
   ~CTravelCheckScreen();
   void InitProc() override;
-  int Enter(TString*, TString*) override { return ScreenResult::Handled; }
   void Leave() override;
   int OnTrigger(int key) override;
 

@@ -1,13 +1,11 @@
-#include "service/codes/CalibrationCodeScreens.h"
-
 #include "service/codes/AxisCalibrationCodes.h"
 #include "service/codes/InformationCodes.h"
 #include "service/codes/OptionCodes.h"
+#include "service/codes/ServiceScreens.h"
 #include "service/codes/SettingsCodes.h"
 #include "service/codes/SpindleRpmCalibration.h"
 #include "service/codes/TravelCheck.h"
 #include "settings/CConfig.h"
-#include "service/codes/ServiceScreens.h"
 
 #include <deque>
 #include <iterator>

@@ -13,4 +13,5 @@ void InstallServiceCodeScreens() {
   SetServiceCodeTargetRowsSink(TakeTargetRows);
   FillServiceAreaScreens();
   FillCheckIoLaunchScreen();
+  FillCalibrationCodeScreens();
 }

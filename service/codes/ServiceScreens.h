@@ -16,3 +16,4 @@ inline void FillServiceScreen(ServiceScreenSlot& slot, Screen& behaviour) { slot
 // The families of codes, each in its own files.
 void FillServiceAreaScreens();      // menu, code entry, exit, group menus, reserved codes
 void FillCheckIoLaunchScreen();     // the hand-over to the I/O check program
+void FillCalibrationCodeScreens();  // calibration, options, information, settings, spindle speed, travel check

@@ -191,6 +191,12 @@ public:
   void CheckLatheLimits(double xDiameter, double z);
   bool IsToolTableLoaded() const { return toolTableLoaded != 0; }
   void SetToolTableLoaded(bool flag) { toolTableLoaded = flag ? 1 : 0; }
+  // The mill tool table's touch-off reference: the Z of the first touch-off on its reference row; every
+  // later tool's Z offset is measured from it.
+  bool IsToolRefSet() const { return toolRefSet != 0; }
+  void SetToolRefSet(bool flag) { toolRefSet = flag ? 1 : 0; }
+  double GetToolRefZ() const { return toolRefZ; }
+  void SetToolRefZ(double z) { toolRefZ = z; }
 
   // Files.
   static std::string GetRunFilePath();
@@ -269,6 +275,8 @@ private:
   std::atomic<int> pendingKind{0};
   std::atomic<unsigned char> boardLog{1};
   std::atomic<unsigned char> toolTableLoaded{0};
+  unsigned char toolRefSet = 0;
+  double toolRefZ = 0.0;
   std::atomic<unsigned char> shuttingDown{0};
   std::atomic<int> currentFixture{1};
   ProductModel productModel;

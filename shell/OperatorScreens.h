@@ -20,7 +20,10 @@
 #include "screens/run/RunScreens.h"
 #include "screens/setup/DrawPart.h"
 #include "screens/setup/FixtureOffsetScreens.h"
+#include "screens/setup/MaxRpmScreen.h"
+#include "screens/setup/MillToolTableScreens.h"
 #include "screens/setup/RefPosnScreens.h"
+#include "screens/setup/SaveToolsScreens.h"
 #include "screens/setup/SetupMenu.h"
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
@@ -30,17 +33,8 @@
   X(Setup_LatheProgTools) \
   X(Setup_LatheToolTable) \
   X(Setup_LatheTools_Toolnum) \
-  X(Setup_MaxRPM) \
-  X(Setup_PrgTls_ErseTableYes) \
   X(Setup_PrgTls_ReTouchYes) \
-  X(Setup_ProgTools) \
-  X(Setup_ProgTools_DataDown) \
-  X(Setup_ProgTools_DataLeft) \
-  X(Setup_ProgTools_DataRight) \
-  X(Setup_ProgTools_DataUp) \
-  X(Setup_ProgTools_EraseTable) \
   X(Setup_ProgTools_ResetTouchOff) \
-  X(Setup_SaveTools) \
 
 // The screens of the service area, and the service code a mill model offers in place of 203. The service
 // library fills each with its behaviour at start-up (InstallServiceCodeScreens); an unfilled one says it

@@ -12,6 +12,7 @@
 #include "platform/Host.h"
 #include "platform/Time.h"
 #include "screens/MachineKeys.h"
+#include "screens/setup/LatheToolTableFile.h"
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
@@ -86,6 +87,8 @@ int RunControl() {
     SetMachineModeForModel();
   } catch (...) {
   }
+  // A lathe starts with the tools it had when they were last saved.
+  if (config.IsLathe()) LoadLatheToolTable();
   {
     CKeydeckLink link(GetMainWindow().Frame.GetHwnd());
     link.Connect(config.PanelDriver.GetText());

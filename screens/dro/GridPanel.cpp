@@ -1,5 +1,6 @@
 #include "screens/dro/GridPanel.h"
 
+#include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/ScreenDirectory.h"
@@ -63,13 +64,24 @@ void Setup_ToolGroupScreen::Fill() {
   CMainWindow& main = GetMainWindow();
   main.EnableSoftkeys(7);
   const int mode = GetSysStat().GetToolMode();
+  if (mode < 0 || mode > 2) return;
   main.GreySoftkeys(mode == 0 ? 1 : mode == 1 ? 2 : 4);
   main.InputLine.HidePrompt(0);
   main.ShowToolGroupType();
 }
 
 int ToolGroupChoiceScreen::Action(int, int) {
+  // The board is told to leave the mode in force before the new one is set.
+  CSlave& board = GetSlave();
+  if (mode == 0) {
+    board.SetCommand('S', 36);
+    board.SetCommand('S', 46);
+  } else if (mode == 1) {
+    board.SetCommand('S', 46);
+  } else {
+    board.SetCommand('S', 36);
+  }
   GetSysStat().SetToolMode(mode);
-  Setup_ToolGroup.InitProc();
+  Setup_ToolGroup.Fill();
   return ScreenResult::PassOn;
 }

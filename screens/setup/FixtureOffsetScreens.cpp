@@ -1,11 +1,9 @@
 #include "screens/setup/FixtureOffsetScreens.h"
 
-#include <cstdio>
 #include <string>
 
 #include "board/OffsetTable.h"
 #include "board/Slave.h"
-#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "framework/ScreenDirectory.h"
 #include "framework/TString.h"
@@ -134,14 +132,8 @@ void Setup_FixtureOffsetScreen::FillRow(int n) {
     return;
   }
   const COffsetRecord& record = table->GetOffset(n);
-  const bool metric = GetSysStat().IsMetric();
-  for (int column = 1; column <= kLastColumn; ++column) {
-    char text[64];
-    const double mm = OffsetOf(record, column);
-    if (metric) std::snprintf(text, sizeof text, "%.3f", mm);
-    else std::snprintf(text, sizeof text, "%.4f", mm * kInchPerMm);
-    sheet.SetCellText(n, column, text, kRight);
-  }
+  for (int column = 1; column <= kLastColumn; ++column)
+    sheet.SetCellText(n, column, FormatTableLength(OffsetOf(record, column)).c_str(), kRight);
 }
 
 void Setup_FixtureOffsetScreen::FillTable() {

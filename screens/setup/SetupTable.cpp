@@ -1,5 +1,9 @@
 #include "screens/setup/SetupTable.h"
 
+#include <cstdio>
+
+#include "board/StatusFacts.h"
+#include "board/SysStat.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -41,4 +45,11 @@ void CSetupTableView::ScrollTo(CSpreadSheet& sheet, int row) {
     firstVisible += row - lastVisible;
     lastVisible = row;
   }
+}
+
+std::string FormatTableLength(double mm) {
+  char text[64];
+  if (GetSysStat().IsMetric()) std::snprintf(text, sizeof text, "%.3f", mm);
+  else std::snprintf(text, sizeof text, "%.4f", mm * kInchPerMm);
+  return text;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "platform/WindowTypes.h"
 #include "screens/KeyRepeat.h"
@@ -18,6 +19,9 @@ constexpr COLORREF kSetupWhite = 0xFFFFFF;
 // the header row and the label column in their narrow fonts, columns 1 to lastArialColumn in "Arial",
 // the highlight white on dark blue.
 void LayoutSetupSheet(CSpreadSheet& sheet, int rows, std::initializer_list<int> columnWidths, int lastArialColumn);
+
+// A length of a mill table's cell: "%.3f" millimetres, or "%.4f" inches while inches are shown.
+std::string FormatTableLength(double mm);
 
 // The rows of a setup table that show at once; the header row stays, the rows below it scroll.
 class CSetupTableView {

@@ -1,0 +1,7 @@
+#pragma once
+// The tool numbers the current program uses, for the tool tables that mark them.
+
+#include <bitset>
+
+// Bit n is set when an event of the current program names tool n (1-99) in its tool field.
+std::bitset<100> ToolsOfCurrentProgram();

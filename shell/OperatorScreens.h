@@ -20,6 +20,8 @@
 #include "screens/run/RunScreens.h"
 #include "screens/setup/DrawPart.h"
 #include "screens/setup/FixtureOffsetScreens.h"
+#include "screens/setup/LatheToolSetupScreens.h"
+#include "screens/setup/LatheToolTableScreen.h"
 #include "screens/setup/MaxRpmScreen.h"
 #include "screens/setup/MillToolTableScreens.h"
 #include "screens/setup/RefPosnScreens.h"
@@ -30,9 +32,6 @@
 #define QEN_OPERATOR_SCREENS(X) \
   X(ProgInOut_Retrv) \
   X(Setup_DroTools) \
-  X(Setup_LatheProgTools) \
-  X(Setup_LatheToolTable) \
-  X(Setup_LatheTools_Toolnum) \
   X(Setup_PrgTls_ReTouchYes) \
   X(Setup_ProgTools_ResetTouchOff) \
 

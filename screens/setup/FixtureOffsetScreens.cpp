@@ -142,13 +142,7 @@ void Setup_FixtureOffsetScreen::FillTable() {
 }
 
 void Setup_FixtureOffsetScreen::MoveTo(int row, int column) {
-  CSpreadSheet& sheet = Sheet();
-  sheet.UnhighlightCell(cursorRow, cursorColumn);
-  const bool rowChanged = row != cursorRow;
-  cursorRow = row;
-  cursorColumn = column;
-  sheet.HighlightCell(cursorRow, cursorColumn);
-  if (rowChanged) view.ScrollTo(sheet, cursorRow);
+  view.MoveHighlight(Sheet(), cursorRow, cursorColumn, row, column);
   ShowPrompt(cursorRow, cursorColumn);
 }
 
@@ -190,12 +184,6 @@ void Setup_FixtureOffsetScreen::EraseAll() {
   InitProc();
 }
 
-int CFixtureCursorScreen::Action(int, int) {
-  Setup_FixtureOffsetScreen& table = Setup_FixtureOffset;
-  RepeatWhileHeld([&] { return (table.*move)(); }, table.KeyReleaseWait);
-  return ScreenResult::PassOn;
-}
-
 void Setup_FixtureOffset_EraseTableScreen::InitProc() { GetMainWindow().LayoutSetupFixtureOffsetConfirm(); }
 
 void Setup_FixtureOffset_EraseTableScreen::Leave() { GetMainWindow().Popup.HideWidget(); }
@@ -206,10 +194,10 @@ int Setup_FixtureOffset_ErseTableYesScreen::Enter(TString*, TString*) {
 }
 
 Setup_FixtureOffsetScreen Setup_FixtureOffset;
-CFixtureCursorScreen Setup_FixtureOffset_DataDown(&Setup_FixtureOffsetScreen::MoveDown);
-CFixtureCursorScreen Setup_FixtureOffset_DataUp(&Setup_FixtureOffsetScreen::MoveUp);
-CFixtureCursorScreen Setup_FixtureOffset_DataLeft(&Setup_FixtureOffsetScreen::MoveLeft);
-CFixtureCursorScreen Setup_FixtureOffset_DataRight(&Setup_FixtureOffsetScreen::MoveRight);
+CFixtureCursorScreen Setup_FixtureOffset_DataDown(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveDown);
+CFixtureCursorScreen Setup_FixtureOffset_DataUp(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveUp);
+CFixtureCursorScreen Setup_FixtureOffset_DataLeft(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveLeft);
+CFixtureCursorScreen Setup_FixtureOffset_DataRight(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveRight);
 Setup_FixtureOffset_EraseTableScreen Setup_FixtureOffset_EraseTable;
 Setup_FixtureOffset_ErseTableYesScreen Setup_FixtureOffset_ErseTableYes;
 

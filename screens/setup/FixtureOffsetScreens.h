@@ -48,15 +48,7 @@ class Setup_FixtureOffsetScreen final : public Screen {
   COffsetTable* table = nullptr;
 };
 
-// The four cursor overlays: each moves the table's cursor one way while its key is held.
-class CFixtureCursorScreen final : public Screen {
- public:
-  explicit CFixtureCursorScreen(bool (Setup_FixtureOffsetScreen::*move)()) : move(move) {}
-  int Action(int value, int key) override;
-
- private:
-  bool (Setup_FixtureOffsetScreen::*move)();
-};
+using CFixtureCursorScreen = CSetupCursorScreen<Setup_FixtureOffsetScreen>;
 
 class Setup_FixtureOffset_EraseTableScreen final : public Screen {
  public:

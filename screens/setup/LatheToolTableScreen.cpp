@@ -214,13 +214,7 @@ void Setup_LatheToolTableScreen::FillTable() {
 }
 
 void Setup_LatheToolTableScreen::MoveTo(int row, int column) {
-  CSpreadSheet& sheet = Sheet();
-  sheet.UnhighlightCell(cursorRow, cursorColumn);
-  const bool rowChanged = row != cursorRow;
-  cursorRow = row;
-  cursorColumn = column;
-  sheet.HighlightCell(cursorRow, cursorColumn);
-  if (rowChanged) view.ScrollTo(sheet, cursorRow);
+  view.MoveHighlight(Sheet(), cursorRow, cursorColumn, row, column);
   ShowPrompt();
 }
 

@@ -233,13 +233,7 @@ void Setup_ProgToolsScreen::FillTable() {
 }
 
 void Setup_ProgToolsScreen::MoveTo(int row, int column) {
-  CSpreadSheet& sheet = Sheet();
-  sheet.UnhighlightCell(cursorRow, cursorColumn);
-  const bool rowChanged = row != cursorRow;
-  cursorRow = row;
-  cursorColumn = column;
-  sheet.HighlightCell(cursorRow, cursorColumn);
-  if (rowChanged) view.ScrollTo(sheet, cursorRow);
+  view.MoveHighlight(Sheet(), cursorRow, cursorColumn, row, column);
   ShowPrompt();
   // The list of types shows while the cursor is on the type column, until the next key.
   CMainWindow& main = GetMainWindow();
@@ -319,12 +313,6 @@ void Setup_ProgToolsScreen::EraseAll() {
   InitProc();
 }
 
-int CMillToolCursorScreen::Action(int, int) {
-  Setup_ProgToolsScreen& table = Setup_ProgTools;
-  RepeatWhileHeld([&] { return (table.*move)(); }, table.KeyReleaseWait);
-  return ScreenResult::PassOn;
-}
-
 void Setup_ProgTools_EraseTableScreen::InitProc() { GetMainWindow().LayoutSetupToolTableConfirm(); }
 
 void Setup_ProgTools_EraseTableScreen::Leave() { GetMainWindow().Popup.HideWidget(); }
@@ -335,10 +323,10 @@ int Setup_PrgTls_ErseTableYesScreen::Enter(TString*, TString*) {
 }
 
 Setup_ProgToolsScreen Setup_ProgTools;
-CMillToolCursorScreen Setup_ProgTools_DataDown(&Setup_ProgToolsScreen::MoveDown);
-CMillToolCursorScreen Setup_ProgTools_DataUp(&Setup_ProgToolsScreen::MoveUp);
-CMillToolCursorScreen Setup_ProgTools_DataLeft(&Setup_ProgToolsScreen::MoveLeft);
-CMillToolCursorScreen Setup_ProgTools_DataRight(&Setup_ProgToolsScreen::MoveRight);
+CMillToolCursorScreen Setup_ProgTools_DataDown(Setup_ProgTools, &Setup_ProgToolsScreen::MoveDown);
+CMillToolCursorScreen Setup_ProgTools_DataUp(Setup_ProgTools, &Setup_ProgToolsScreen::MoveUp);
+CMillToolCursorScreen Setup_ProgTools_DataLeft(Setup_ProgTools, &Setup_ProgToolsScreen::MoveLeft);
+CMillToolCursorScreen Setup_ProgTools_DataRight(Setup_ProgTools, &Setup_ProgToolsScreen::MoveRight);
 Setup_ProgTools_EraseTableScreen Setup_ProgTools_EraseTable;
 Setup_PrgTls_ErseTableYesScreen Setup_PrgTls_ErseTableYes;
 

@@ -50,15 +50,7 @@ class Setup_ProgToolsScreen final : public Screen {
   CSetupTableView view;
 };
 
-// The four cursor overlays: each moves the table's cursor one way while its key is held.
-class CMillToolCursorScreen final : public Screen {
- public:
-  explicit CMillToolCursorScreen(bool (Setup_ProgToolsScreen::*move)()) : move(move) {}
-  int Action(int value, int key) override;
-
- private:
-  bool (Setup_ProgToolsScreen::*move)();
-};
+using CMillToolCursorScreen = CSetupCursorScreen<Setup_ProgToolsScreen>;
 
 class Setup_ProgTools_EraseTableScreen final : public Screen {
  public:

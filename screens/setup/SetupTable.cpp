@@ -35,6 +35,15 @@ void CSetupTableView::Home(CSpreadSheet& sheet) {
   sheet.SetScrollRegion(1, 0, -1, -1);
 }
 
+void CSetupTableView::MoveHighlight(CSpreadSheet& sheet, int& row, int& column, int toRow, int toColumn) {
+  sheet.UnhighlightCell(row, column);
+  const bool rowChanged = toRow != row;
+  row = toRow;
+  column = toColumn;
+  sheet.HighlightCell(row, column);
+  if (rowChanged) ScrollTo(sheet, row);
+}
+
 void CSetupTableView::ScrollTo(CSpreadSheet& sheet, int row) {
   if (row < firstVisible) {
     sheet.ScrollBy((firstVisible - row) * kRowHeight);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "framework/Screen.h"
 #include "platform/WindowTypes.h"
 #include "screens/KeyRepeat.h"
 
@@ -32,10 +33,28 @@ class CSetupTableView {
   // Back to the top: the header and the first kVisibleRows rows.
   void Home(CSpreadSheet& sheet);
   void ScrollTo(CSpreadSheet& sheet, int row);
+  // Moves the highlight from the cursor cell to (toRow, toColumn), which becomes the cursor; a new row
+  // is brought into view.
+  void MoveHighlight(CSpreadSheet& sheet, int& row, int& column, int toRow, int toColumn);
   int GetFirstVisible() const { return firstVisible; }
   int GetLastVisible() const { return lastVisible; }
 
  private:
   int firstVisible = 1;
   int lastVisible = kVisibleRows;
+};
+
+// A cursor overlay of a setup table: moves the table's cursor one way while its key is held.
+template <class Table>
+class CSetupCursorScreen final : public Screen {
+ public:
+  CSetupCursorScreen(Table& table, bool (Table::*move)()) : table(table), move(move) {}
+  int Action(int, int) override {
+    RepeatWhileHeld([this] { return (table.*move)(); }, table.KeyReleaseWait);
+    return ScreenResult::PassOn;
+  }
+
+ private:
+  Table& table;
+  bool (Table::*move)();
 };

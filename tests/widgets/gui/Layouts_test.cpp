@@ -234,10 +234,10 @@ TEST_F(LayoutTest, EverySoftkeyLabelOfEveryLayoutFitsItsKey) {
 TEST_F(LayoutTest, ALongLabelIsShownOnTwoLinesInsideItsKey) {
   CMainWindow& main = GetMainWindow();
   Use(3);
-  main.LayoutSetup();  // the lathe's F1 TOOL TABLE and F4 TOOL GROUP
+  main.LayoutSetup();  // the lathe's F1 TOOL SETUP and F4 TOOL TABLE
   CSoftkeyButton& key = main.Softkeys.GetButton(0);
-  EXPECT_EQ(qen::test::Narrow(key.DrawnLabel().c_str()), "TOOL\nTABLE");
-  EXPECT_EQ(Label(0), "TOOL TABLE") << "the label text itself is kept";
+  EXPECT_EQ(qen::test::Narrow(key.DrawnLabel().c_str()), "TOOL\nSETUP");
+  EXPECT_EQ(Label(0), "TOOL SETUP") << "the label text itself is kept";
   qen::test::PumpPending();
   key.Redraw();
   // Black text stays clear of the key's edges and fills two separate bands of rows.

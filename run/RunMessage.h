@@ -18,7 +18,7 @@ constexpr int RunTextWordWithoutNumber = 9232;
 constexpr int RunTextNumberNotHeld = 9233;
 constexpr int RunTextSectionTakesState = 9234;
 constexpr int RunTextLabelMissing = 9237;
-constexpr int RunTextArcLeavesPlane = 9236;
+constexpr int RunTextArcLeavesPlane = 9238;
 
 #include <string>
 

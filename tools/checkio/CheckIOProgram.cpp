@@ -157,17 +157,19 @@ int RunCheckIO() {
     return -1;
   }
   Sleep(3000);
-  initScreen.Enter(0);
-  // The program has the machine to itself: its window takes the keyboard.
-  SetForegroundWindow(frame.GetMainHandle());
-  SetFocus(frame.GetMainHandle());
   int key = 0;
   {
+    // The panel is connected before the start screen shows: the connection throws away every key
+    // typed meanwhile, and a technician types at the screen as soon as it is there.
     CKeydeckLink link(frame.GetMainHandle());
     MessagePump.DrainMessages();
     link.Connect(panelDriver);
     ShowStartupLamps(link);
     MessagePump.DrainMessages();
+    initScreen.Enter(0);
+    // The program has the machine to itself: its window takes the keyboard.
+    SetForegroundWindow(frame.GetMainHandle());
+    SetFocus(frame.GetMainHandle());
     key = CheckIOKeyLoop();
   }
   FaultWatch().Stop();

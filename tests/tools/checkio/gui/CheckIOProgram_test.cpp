@@ -73,9 +73,8 @@ TEST_F(CheckIOProgramTest, WithoutABoardItSaysSoAndHandsBackToTheControl) {
   EXPECT_EQ(fs::path(ControlFolderSeen()), MachineQenFolder());
 }
 
-// Known fault, to be found: on an idle machine F8 typed at the started program never ends it (it is still
-// running two minutes later and has not let go of the board), where it did end under a loaded parallel run.
-TEST_F(CheckIOProgramTest, DISABLED_ReturnEndsItAndStartsTheControl) {
+// F8 typed the moment the start screen shows ends the program: no key typed at the screen is lost.
+TEST_F(CheckIOProgramTest, ReturnEndsItAndStartsTheControl) {
   SlaveSharedBlock* block = board.Attach(0xD0000, kSyncReadyWord);
   block->ProductCode = 1;
   ChildProcess checkIO((installation / "QECheckIO").string(), {"QECheckIO"});

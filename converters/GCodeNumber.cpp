@@ -1,5 +1,6 @@
 #include "converters/GCodeNumber.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -13,9 +14,17 @@ bool ParseNumber(std::string_view line, std::size_t& position, double& value) {
   std::size_t end = position;
   while (end < line.size() && IsNumberCharacter(line[end])) ++end;
   if (end == position) return false;
-  const std::string text(line.substr(position, end - position));
-  value = std::strtod(text.c_str(), nullptr);
+  const char* first = line.data() + position;
+  const char* last = line.data() + end;
   position = end - 1;
+  // from_chars reads what strtod reads, short of a leading plus sign: a plus before another sign, a
+  // lone sign or point take strtod itself.
+  const char* start = *first == '+' ? first + 1 : first;
+  if (start == first || (start < last && *start != '+' && *start != '-')) {
+    if (std::from_chars(start, last, value).ec == std::errc()) return true;
+  }
+  const std::string text(first, last);
+  value = std::strtod(text.c_str(), nullptr);
   return true;
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -137,6 +140,9 @@ TEST(GCodeNumber, ReadsAsFarAsTheTextFormsANumber) {
   const Case cases[] = {
       {"X1.5Y", 1, true, 1.5, 3},   {"X1-2", 1, true, 1.0, 3},  {"X--5", 1, true, 0.0, 3},
       {"X(1)", 1, false, 0.0, 1},   {"X-.25", 1, true, -0.25, 4}, {"X", 1, false, 0.0, 1},
+      {"X+5", 1, true, 5.0, 2},     {"X+-5", 1, true, 0.0, 3},  {"X++5", 1, true, 0.0, 3},
+      {"X+", 1, true, 0.0, 1},      {"X.", 1, true, 0.0, 1},    {"X5.", 1, true, 5.0, 2},
+      {"X1.2.3", 1, true, 1.2, 5},  {"X-", 1, true, 0.0, 1},    {"X-0.", 1, true, -0.0, 3},
   };
   for (const Case& c : cases) {
     std::size_t position = c.start;
@@ -144,6 +150,22 @@ TEST(GCodeNumber, ReadsAsFarAsTheTextFormsANumber) {
     EXPECT_EQ(ParseNumber(c.line, position, value), c.found) << c.line;
     EXPECT_EQ(position, c.end) << c.line;
     if (c.found) EXPECT_EQ(value, c.value) << c.line;
+  }
+}
+
+// Seeded: any run of digits, signs and points reads as strtod reads it.
+TEST(GCodeNumber, ReadsEveryRunOfNumberCharactersAsStrtodDoes) {
+  std::mt19937 random(38);
+  const char characters[] = "0123456789+-.";
+  std::uniform_int_distribution<int> pick(0, 12), length(1, 24);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += characters[pick(random)];
+    std::size_t position = 0;
+    double value = 99.0;
+    ASSERT_TRUE(ParseNumber(text, position, value)) << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << ": " << value << " not " << expected;
   }
 }
 

@@ -1,12 +1,23 @@
 #include "converters/InputText.h"
 #include "converters/ProgramTextOutput.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
+
 namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct Read {
   std::vector<std::string> lines;
@@ -68,16 +79,60 @@ TEST(InputText, ALineCanBeReadAgainFromItsOffset) {
   EXPECT_EQ(line, "B\n");
 }
 
-TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecords) {
+// The same writes give the same file whether the text is held to the end or already written out
+// when a line is rewritten and a record cut off.
+TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecordsInMemoryOrInTheFile) {
+  struct Case {
+    const char* name;
+    bool writtenOutEarly;
+  };
+  const Case cases[] = {{"held to the end", false}, {"written out before the rewrite and the cut", true}};
+  for (const Case& c : cases) {
+    qen::test::TestFolder folder("program-text");
+    const std::string path = (folder / "OUT.QEN").string();
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0) << c.name;
+    ProgramTextOutput output;
+    if (c.writtenOutEarly) output.StreamInto(file);
+    output.Printf("USE_AUX\t%d\n", 0);
+    const std::size_t record = output.Tell();
+    output.Printf("A LONG RECORD %s\nWITH %d LINES, %f\n", "#1", 2, 0.5);
+    if (c.writtenOutEarly) output.Flush();
+    output.Printf("UNCUT TAIL\n");
+    output.Rewrite(0, "USE_AUX\t1\n");
+    output.TruncateTo(record);
+    output.Printf("SHORT %%\n");
+    if (!c.writtenOutEarly) output.StreamInto(file);
+    EXPECT_TRUE(output.Flush()) << c.name;
+    close(file);
+    EXPECT_EQ(FileBytes(path), "USE_AUX\t1\r\nSHORT %\r\n") << c.name;
+  }
+}
+
+TEST(ProgramTextOutput, FormatsBeyondThePlainOnesGoThroughTheLibrary) {
+  qen::test::TestFolder folder("program-text");
+  const std::string path = (folder / "OUT.QEN").string();
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
   ProgramTextOutput output;
-  output.Printf("USE_AUX\t%d\n", 0);
-  const std::size_t record = output.Tell();
-  output.Printf("A LONG RECORD\nWITH TWO LINES\n");
-  output.Rewrite(0, "USE_AUX\t1\n");
-  output.TruncateTo(record);
-  output.Printf("SHORT\n");
-  EXPECT_EQ(output.Text(), "USE_AUX\t1\nSHORT\n");
-  EXPECT_EQ(WithCrLf(output.Text()), "USE_AUX\t1\r\nSHORT\r\n");
+  output.StreamInto(file);
+  output.Printf("%-4s|%.2f|%05d|%s\n", "AB", 1.005, -42, "END");
+  EXPECT_TRUE(output.Flush());
+  close(file);
+  EXPECT_EQ(FileBytes(path), "AB  |1.00|-0042|END\r\n");
+}
+
+TEST(ProgramTextOutput, AFailedWriteIsReported) {
+  qen::test::TestFolder folder("program-text");
+  const std::string path = (folder / "OUT.QEN").string();
+  const int readOnly = open(path.c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(readOnly, 0);
+  ProgramTextOutput output;
+  output.StreamInto(readOnly);
+  output.Printf("LINE\n");
+  EXPECT_FALSE(output.Flush());
+  EXPECT_TRUE(output.Failed());
+  close(readOnly);
 }
 
 }  // namespace

@@ -143,12 +143,6 @@ void CCamLatheInput::WriteHeader(std::string name) {
   WriteHeaderEnd();
 }
 
-void CCamLatheInput::EnsureHeader() {
-  if (headerWritten) return;
-  WriteHeader("");
-  headerWritten = true;
-}
-
 void CCamLatheInput::FinishOutput() {
   output.Rewrite(commentsOffset, commentsUsed ? "USE_COMMENTS\t1\n" : "USE_COMMENTS\t0\n");
 }

@@ -29,7 +29,6 @@ class CCamLatheInput : public CGCodeConverter {
  private:
   void InterpretGCode(int code);
   void HandleStops();
-  void EnsureHeader();
   // The record frame up to its type line, and its comment line and end.
   void BeginLatheRecord(const char* typeLine, int typeCode);
   void EndLatheRecord();

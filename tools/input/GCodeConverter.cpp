@@ -1,12 +1,19 @@
 #include "tools/input/GCodeConverter.h"
 
-#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
 #include "converters/GCodeNumber.h"
+#include "platform/DrivePaths.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
+
+namespace {
+// Letters as the C locale raises them, without a locale look-up per character.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
 
 CGCodeConverter::CGCodeConverter(const ConvertRequest& request, int ownSourceCode)
     : outputPath(request.outputPath) {
@@ -44,8 +51,9 @@ int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
   std::string line;
   LineRead read = ReadNextLine(line);
   while (read == LineRead::eLine) {
-    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : line) c = AsciiUpper(c);
     ConvertLine(line);
+    if (output.Failed()) status = eConvertNoOutput;
     if (display) display->ShowLine(lineNumber, WithoutLineEnd(line), status, unknownGCode, notice);
     ++lineNumber;
     if (status == eConvertAborted) break;
@@ -74,13 +82,19 @@ int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
 }
 
 int CGCodeConverter::RunConversion(ConversionDisplay* shownOn) {
-  ConvertOnly(shownOn);
   if (status == eConvertDone) {
-    if (!output.SaveTo(outputPath)) status = eConvertNoOutput;
-  } else if (status != eConvertNoOutput) {
-    // A failed conversion leaves no half program behind.
-    DeleteFile(outputPath.c_str());
+    // The records stream into the new file as they are made; it takes the output's place only when the
+    // whole input was converted.
+    const int error = ReplaceHostFile(TranslatePath(outputPath), NewFileMode(), [this, shownOn](int file) {
+      output.StreamInto(file);
+      ConvertOnly(shownOn);
+      if (status != eConvertDone) errno = ECANCELED;
+      return status == eConvertDone && output.Flush();
+    });
+    if (status == eConvertDone && error != 0) status = eConvertNoOutput;
   }
+  // A failed conversion leaves no half program behind.
+  if (status != eConvertDone && status != eConvertNoOutput) DeleteFile(outputPath.c_str());
   return status;
 }
 
@@ -115,6 +129,12 @@ void CGCodeConverter::ScanBlock(const std::string& line, std::string_view wordLe
     }
   }
   EndOfBlock();
+}
+
+void CGCodeConverter::EnsureHeader() {
+  if (headerWritten) return;
+  WriteHeader("");
+  headerWritten = true;
 }
 
 int CGCodeConverter::CyclePecks(double rLevel, double depth) const {

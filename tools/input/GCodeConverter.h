@@ -27,7 +27,7 @@ class CGCodeConverter {
 
   // Converts the whole input and saves the output; the status. The display may be null.
   int RunConversion(ConversionDisplay* display);
-  // Converts without saving (the output stays in memory); the status.
+  // Converts without saving (the output stays in memory unless it streams into a file); the status.
   int ConvertOnly(ConversionDisplay* display);
 
   int Status() const { return status; }
@@ -47,6 +47,8 @@ class CGCodeConverter {
   // hold the block's comment, and each word letter with its number goes to InterpretWord.
   void ScanBlock(const std::string& line, std::string_view wordLetters);
   virtual void WriteHeader(std::string name) = 0;
+  // The header of a program whose input names none, before its first record.
+  void EnsureHeader();
   virtual void InterpretWord(char letter, double value) = 0;
   virtual void EndOfBlock() = 0;
   // The G codes every dialect reads alike (motion 0-3, units 20/21, compensation 40-42) and the M codes

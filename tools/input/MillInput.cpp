@@ -74,12 +74,6 @@ void CMillInput::WriteHeader(std::string name) {
   WriteHeaderEnd();
 }
 
-void CMillInput::EnsureHeader() {
-  if (headerWritten) return;
-  WriteHeader("");
-  headerWritten = true;
-}
-
 void CMillInput::WriteMark(const char* line, std::size_t offset) { output.Rewrite(offset, line); }
 
 void CMillInput::FinishOutput() {

@@ -39,7 +39,6 @@ class CMillInput : public CGCodeConverter {
   virtual bool TakesShift() const { return false; }
 
   void WriteHeader(std::string name) override;
-  void EnsureHeader();
   // The record of the block's motion mode when no canned cycle is in force.
   void WriteMotion();
   virtual void WritePosition();

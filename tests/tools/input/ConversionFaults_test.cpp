@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/tools/input/ConverterRun.h"
 #include "tools/input/CamMillInput.h"
@@ -11,6 +13,20 @@ namespace {
 
 using qen::test::ConverterMachine;
 using qen::test::Unix;
+
+// Cuts from one point to the next, each a MILL record of its own.
+std::string ManyMoves(int count) {
+  std::string text = "G1 F100\n";
+  for (int i = 1; i <= count; ++i) text += "X" + std::to_string(i) + " Y" + std::to_string(i % 7) + "\n";
+  return text;
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Every fault stops the conversion with its status, at its line, and leaves no program behind.
 TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
@@ -34,6 +50,7 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
       {"a 0xFF byte in a FADAL file", 107, "%\nG0 X1\n\xFF\n", 14, -1, 3},
       {"a NUL byte in a HAAS file", 104, std::string("O1\n\0", 4), 14, -1, 2},
       {"a 0xFF byte in a CAM lathe file", 602, "G0 X1 Z1\nG1\xFFZ0\n", 14, -1, 2},
+      {"a fault after megabytes of records were written out", 103, ManyMoves(20000) + "G92 X0\n", 11, 92, 20002},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;
@@ -42,7 +59,24 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
     EXPECT_EQ(run.unknownGCode, c.unknownGCode) << c.name;
     EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
     EXPECT_FALSE(run.outputExists) << c.name;
+    EXPECT_EQ(FileNames(machine.machine.QenFolder()), std::vector<std::string>{"IN.NC"}) << c.name;
   }
+}
+
+// A program far larger than what is held in memory: the header's flags are set in the part already
+// written, and every record is there once.
+TEST(ConversionFaults, ALargeProgramIsWrittenWhole) {
+  ConverterMachine machine;
+  const auto run = machine.Run("%BIG\n(FIRST)\n" + ManyMoves(20000) + "M30\n", 103);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("NAME\t\tBIG.QEN\r\n"), std::string::npos);
+  EXPECT_LT(run.output.find("USE_COMMENTS\t1\r\n"), run.output.find("SECTION\t\tEVENTS"));
+  std::size_t records = 0;
+  for (std::size_t at = run.output.find("BEGREC"); at != std::string::npos; at = run.output.find("BEGREC", at + 1))
+    ++records;
+  EXPECT_EQ(records, 20001u);
+  EXPECT_EQ(run.output.substr(run.output.size() - 34), "--------------------------\r\nENDS\r\n");
+  EXPECT_EQ(FileNames(machine.machine.QenFolder()), (std::vector<std::string>{"IN.NC", "OUT.QEN"}));
 }
 
 TEST(ConversionFaults, GCodesTheCamMillDialectAcceptsWithoutEffect) {

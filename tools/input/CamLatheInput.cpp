@@ -145,6 +145,7 @@ void CCamLatheInput::WriteHeader(std::string name) {
 
 void CCamLatheInput::FinishOutput() {
   output.Rewrite(commentsOffset, commentsUsed ? "USE_COMMENTS\t1\n" : "USE_COMMENTS\t0\n");
+  if (headerWritten) WriteEventsEnd();
 }
 
 void CCamLatheInput::BeginLatheRecord(const char* typeLine, int typeCode) {

@@ -184,6 +184,11 @@ std::size_t CGCodeConverter::WriteHeaderStart(std::string name, int isToolpath, 
   return metricOffset;
 }
 
+void CGCodeConverter::WriteEventsEnd() {
+  output.Printf("--------------------------\n");
+  output.Printf("ENDS\n");
+}
+
 void CGCodeConverter::WriteHeaderEnd() {
   output.Printf("ENDREC\n");
   output.Printf("ENDS\n");

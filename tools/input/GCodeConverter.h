@@ -60,6 +60,8 @@ class CGCodeConverter {
   std::size_t WriteHeaderStart(std::string name, int isToolpath, int eventGroup);
   // ENDREC, the end of the header section and the start of the events section.
   void WriteHeaderEnd();
+  // The line that closes the events section, without which the control takes a program as cut short.
+  void WriteEventsEnd();
   // Pecks of a deep-hole cycle from the R level down to the depth in steps of Q, held to 1 ... 99.
   int CyclePecks(double rLevel, double depth) const;
 

@@ -130,8 +130,7 @@ void CHaasInput::WriteHeader(std::string name) {
 }
 
 void CHaasInput::FinishOutput() {
-  output.Printf("--------------------------\n");
-  output.Printf("ENDS\n");
+  WriteEventsEnd();
   if (headerWritten && modal.fixture >= 1 && modal.fixture <= 6) WriteMark("USE_FIXTURE\t1\n", fixtureOffset);
 }
 

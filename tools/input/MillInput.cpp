@@ -84,8 +84,7 @@ void CMillInput::FinishOutput() {
     WriteMark(dwellUsed ? "USE_DWELL\t1\n" : "USE_DWELL\t0\n", dwellOffset);
   }
   chainOpen = false;
-  output.Printf("--------------------------\n");
-  output.Printf("ENDS\n");
+  WriteEventsEnd();
   if (headerWritten && modal.fixture >= 1 && modal.fixture <= 6) WriteMark("USE_FIXTURE\t1\n", fixtureOffset);
 }
 

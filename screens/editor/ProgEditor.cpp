@@ -412,6 +412,8 @@ void ProgEditorScreen::DeleteContourGroupOfCurrent() {
 void ProgEditorScreen::InitProc() {
   MessagePump.DrainMessages();
   CMainWindow& main = GetMainWindow();
+  // A lathe names its tool arrangement where a mill names its axes.
+  main.ShowToolGroupType();
   main.LayoutProgEditor();
   if (edited == nullptr) return;
   FillEditSheet();

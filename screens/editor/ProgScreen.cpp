@@ -124,6 +124,7 @@ void ProgScreen::InitProc() {
   sheet.Show();
 
   ProgEditor.insertSequence = 0;
+  main.ShowToolGroupType();
   main.LayoutProg();
   ShowRowPrompt();
   if (doc.events.Count() == 0) SwitchSelectEvent.continueChain = 0;

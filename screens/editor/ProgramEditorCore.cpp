@@ -303,14 +303,18 @@ void PositionBeforeEvent(EventList& list, int n, CGeoPosition& out) {
   for (int i = 1; i < n && i <= list.Count(); ++i) {
     CEvent* event = EventAt(list, i);
     if (event == nullptr) break;
+    // The snapshot starts where the tool stands: its set flags only mark a change of value, so an
+    // event that moves to 0 from a fresh snapshot would read as one that does not move.
     CModalSnapshot end;
+    end.pointX.value = position.x;
+    end.pointY.value = position.y;
+    end.pointZ.value = position.z;
     event->GetEndState(end);
     CGeoPosition point;
     end.GetPointResolved(point, position);
-    // An event that does not move leaves the tool where it was.
-    if (end.pointX.set) position.x = point.x;
-    if (end.pointY.set) position.y = point.y;
-    if (end.pointZ.set) position.z = point.z;
+    position.x = point.x;
+    position.y = point.y;
+    position.z = point.z;
   }
   const SysStat& status = GetSysStat();
   status.MmToDisplay(&position.x);

@@ -87,6 +87,7 @@ void EventMenuScreen::InitProc() {
   main.Sheet2.SetCellText(0, 0, number.c_str(), kCentred);
   ProgEditor.modified = 1;
   FillEventSheet();
+  main.ShowToolGroupType();
   Layout();
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 #include <atomic>
 #include <chrono>
@@ -240,7 +241,7 @@ TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForBy
     EXPECT_TRUE(Doc().events.Current<CEvent>()->IsOk()) << "event " << n;
   }
   qen::test::Screenshot shot;
-  EXPECT_TRUE(shot.SavePng(qen::test::OutputPath("editor-mill-menu.png")));
+  EXPECT_TRUE(shot.SavePng(qen::test::PicturePath("editor-mill-menu.png")));
 
   // BACK from the menu opens the last event; F2 and F1 page through the program.
   Press(322);
@@ -258,7 +259,7 @@ TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForBy
   for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1; ++row)
     EXPECT_TRUE(Fits(main.Sheet2, row, 0)) << Cell(main.Sheet2, row, 0);
   qen::test::Screenshot editor;
-  EXPECT_TRUE(editor.SavePng(qen::test::OutputPath("editor-mill-line.png")));
+  EXPECT_TRUE(editor.SavePng(qen::test::PicturePath("editor-mill-line.png")));
   const std::string changed = Cell(main.Sheet2, 1, 1);
   Press(F1);
   EXPECT_EQ(Doc().currentEventNumber, 3);
@@ -297,63 +298,120 @@ TEST_F(ProgrammingTest, LatheProgramIsWrittenWithTheLatheMenus) {
 }
 
 // The roughing cycle from the lathe's event menu: its fields in the editor, readable in their cells,
-// then its profile and closing positions from the cycle menu, closed into one group.
+// then its profile and closing positions from the cycle menu, closed into one group with F7. F7 asks
+// for a closing position only when the chain does not already end on the cycle's start.
 TEST_F(ProgrammingTest, LatheRoughingCycleIsEnteredWithItsProfileAndChain) {
-  Use(Lathe);
-  Press(F2);
-  Type("BUSH");
-  Press(F5);
-  ASSERT_EQ(Row(), SelectEventRow);
-  CMainWindow& main = GetMainWindow();
-  Press(F6);
-  ASSERT_EQ(Row(), EditorRow);
-  ASSERT_NE(ProgEditor.GetEvent(), nullptr);
-  EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 28);
-  EXPECT_EQ(Cell(main.Sheet2, 0, 1), Text(537));
-  for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1; ++row) {
-    EXPECT_FALSE(Cell(main.Sheet2, row, 0).empty()) << "row " << row;
-    EXPECT_TRUE(Fits(main.Sheet2, row, 0)) << Cell(main.Sheet2, row, 0);
+  struct Case {
+    const char* lastX;
+    const char* lastZ;
+    int questions;
+    std::vector<int> types;
+  };
+  const Case cases[] = {
+      {"20", "0", 0, {28, 31, 31, 29, 29}},
+      {"25", "0", 1, {28, 31, 31, 29, 29, 29}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("chain ending at X") + c.lastX + " Z" + c.lastZ);
+    Doc().Reset("0");
+    Use(Lathe);
+    Press(F2);
+    Type("BUSH");
+    Press(F5);
+    ASSERT_EQ(Row(), SelectEventRow);
+    CMainWindow& main = GetMainWindow();
+    Press(F6);
+    ASSERT_EQ(Row(), EditorRow);
+    ASSERT_NE(ProgEditor.GetEvent(), nullptr);
+    EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 28);
+    EXPECT_EQ(Cell(main.Sheet2, 0, 1), Text(537));
+    for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1; ++row) {
+      EXPECT_FALSE(Cell(main.Sheet2, row, 0).empty()) << "row " << row;
+      EXPECT_TRUE(Fits(main.Sheet2, row, 0)) << Cell(main.Sheet2, row, 0);
+    }
+    qen::test::Screenshot editor;
+    EXPECT_TRUE(editor.SavePng(qen::test::PicturePath("editor-lathe-cycle.png")));
+    FillEvent({{197, "20"}, {200, "0"}, {411, "3"}, {786, "Z"}, {412, "0.2"}});
+    ASSERT_EQ(Row(), CycleMenuRow) << "the cycle menu asks for the profile";
+    EXPECT_EQ(Labels(), LabelsOf({959, 960, 61, 921, 61, 61, 922, 923}));
+    // The profile: down the diameter to Z -30, then up the shoulder to diameter 30.
+    for (const auto& [x, z] : {std::pair{"20", "-30"}, std::pair{"30", "-30"}}) {
+      Press(F1);
+      ASSERT_EQ(Row(), EditorRow);
+      EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 31);
+      FillEvent({{201, x}, {203, z}, {219, "0"}});
+      ASSERT_EQ(Row(), CycleMenuRow);
+    }
+    // The closing chain: out along the shoulder's face to the stock, then back towards the start.
+    for (const auto& [x, z] : {std::pair{"30", "0"}, std::pair{c.lastX, c.lastZ}}) {
+      Press(F4);
+      ASSERT_EQ(Row(), EditorRow);
+      EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 29);
+      FillEvent({{201, x}, {203, z}});
+      ASSERT_EQ(Row(), CycleMenuRow);
+    }
+    {
+      qen::test::Answerer yes({true});
+      Press(F7);
+      EXPECT_EQ(yes.Prompts(), c.questions) << "the closing position is asked for only when one is missing";
+    }
+    ASSERT_EQ(Doc().events.Count(), static_cast<int>(c.types.size()));
+    std::vector<int> types;
+    for (int n = 1; n <= Doc().events.Count(); ++n) {
+      Doc().events.SeekTo(n - 1);
+      types.push_back(Doc().events.Current<CEvent>()->GetTypeCode());
+    }
+    Doc().events.ClearErrors();
+    EXPECT_EQ(types, c.types);
+    Doc().events.SeekTo(0);
+    const auto* cycle = Doc().events.Current<CEvent>();
+    Doc().events.ClearErrors();
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_TRUE(cycle->IsOk());
+    // An added closing position ends on the cycle's start.
+    if (c.questions == 1) {
+      EXPECT_DOUBLE_EQ(ProgramX(Doc().events.Count()), 20);
+      EXPECT_DOUBLE_EQ(std::stod(ProgramField(Doc().events.Count(), 1)), 0);
+    }
+    MainScreenTable.LeaveCurrent();
   }
-  qen::test::Screenshot editor;
-  EXPECT_TRUE(editor.SavePng(qen::test::OutputPath("editor-lathe-cycle.png")));
-  FillEvent({{197, "20"}, {200, "0"}, {411, "3"}, {786, "Z"}, {412, "0.2"}});
-  ASSERT_EQ(Row(), CycleMenuRow) << "the cycle menu asks for the profile";
-  EXPECT_EQ(Labels(), LabelsOf({959, 960, 61, 921, 61, 61, 922, 923}));
-  // The profile: down the diameter to Z -30, then up the shoulder to diameter 30.
-  for (const auto& [x, z] : {std::pair{"20", "-30"}, std::pair{"30", "-30"}}) {
+}
+
+// On the lathe the top strip names the tool arrangement on every programming screen, as on the lathe's
+// other screens; a mill keeps its axis count there.
+TEST_F(ProgrammingTest, TheTopStripOfTheProgrammingScreensNamesTheMachinesOwnMode) {
+  struct Case {
+    int model;
+    int toolMode;
+    int shown;
+  };
+  // The mill first: its axis count is shown when the board reports it, not by these screens.
+  const Case cases[] = {{Mill, 0, 772}, {Lathe, 0, 789}, {Lathe, 1, 981}, {Lathe, 2, 790}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("model " + std::to_string(c.model) + ", tool mode " + std::to_string(c.toolMode));
+    Doc().Reset("0");
+    GetSysStat().SetToolMode(c.toolMode);
+    Use(c.model);
+    const auto shown = [] {
+      return Narrow(GetMainWindow().TopStrip.GetField(CTopStatusStrip::eAxisMode).CopyTextW().c_str());
+    };
+    Press(F2);
+    ASSERT_EQ(Row(), ProgRow);
+    EXPECT_EQ(shown(), Text(c.shown)) << "on the header screen";
+    Press(F5);
+    ASSERT_EQ(Row(), SelectEventRow);
+    EXPECT_EQ(shown(), Text(c.shown)) << "on the event menu";
     Press(F1);
     ASSERT_EQ(Row(), EditorRow);
-    EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 31);
-    FillEvent({{201, x}, {203, z}, {219, "0"}});
-    ASSERT_EQ(Row(), CycleMenuRow);
+    EXPECT_EQ(shown(), Text(c.shown)) << "in the editor";
+    EXPECT_TRUE(IsWindowVisible(GetMainWindow().TopStrip.GetField(CTopStatusStrip::eAxisMode).GetHwnd()));
+    if (c.model == Lathe && c.toolMode == 1) {
+      qen::test::Screenshot shot;
+      EXPECT_TRUE(shot.SavePng(qen::test::PicturePath("editor-lathe-top-strip.png")));
+    }
+    MainScreenTable.LeaveCurrent();
   }
-  // The closing chain: out along the shoulder's face to the stock, back along it to the start.
-  for (const auto& [x, z] : {std::pair{"30", "0"}, std::pair{"20", "0"}}) {
-    Press(F4);
-    ASSERT_EQ(Row(), EditorRow);
-    EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 29);
-    FillEvent({{201, x}, {203, z}});
-    ASSERT_EQ(Row(), CycleMenuRow);
-  }
-  // F7 closes the cycle; asked whether to add a closing position, the operator says no: the chain
-  // already ends on the profile's start.
-  {
-    qen::test::Answerer no({false});
-    Press(F7);
-  }
-  ASSERT_EQ(Doc().events.Count(), 5);
-  std::vector<int> types;
-  for (int n = 1; n <= 5; ++n) {
-    Doc().events.SeekTo(n - 1);
-    types.push_back(Doc().events.Current<CEvent>()->GetTypeCode());
-  }
-  Doc().events.ClearErrors();
-  EXPECT_EQ(types, (std::vector<int>{28, 31, 31, 29, 29}));
-  Doc().events.SeekTo(0);
-  const auto* cycle = Doc().events.Current<CEvent>();
-  Doc().events.ClearErrors();
-  ASSERT_NE(cycle, nullptr);
-  EXPECT_TRUE(cycle->IsOk());
+  GetSysStat().SetToolMode(0);
 }
 
 TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
@@ -556,7 +614,7 @@ TEST_F(ProgrammingTest, APointWorkedOutInMathHelpIsHandedToTheLineAndStored) {
     EXPECT_TRUE(Fits(GetMainWindow().Sheet2, i + 1, 1)) << shown;
   }
   qen::test::Screenshot shot;
-  EXPECT_TRUE(shot.SavePng(qen::test::OutputPath("editor-point-from-math-help.png")));
+  EXPECT_TRUE(shot.SavePng(qen::test::PicturePath("editor-point-from-math-help.png")));
 
   // Moving on stores the event with the point.
   Press(F1);

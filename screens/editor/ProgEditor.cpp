@@ -1,6 +1,7 @@
 #include "events/copy/Clipboard.h"
 #include "screens/editor/ProgEditor.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "events/ProgramDoc.h"
@@ -194,7 +195,8 @@ void ProgEditorScreen::ShowFieldPrompt() {
   }
   main.InputLine.SetValueText(value.c_str());
   const int prompt = field.GetPromptTextId();
-  if (prompt == kCommentPrompt || prompt == kEngravePrompt || field.GetSecondTextId() < 0)
+  const bool engraveText = prompt == kEngravePrompt;
+  if (prompt == kCommentPrompt || field.GetSecondTextId() < 0 || (engraveText && field.IsEntered()))
     main.InputLine.ShowPrompt(2);
   else
     main.InputLine.ShowPrompt(0);
@@ -206,6 +208,19 @@ void ProgEditorScreen::ShowFieldPrompt() {
   } else {
     main.Softkeys.DisableKey(kF8Index);
   }
+  // A text to engrave has no keys of its own on the panel: the character picker opens at once.
+  if (engraveText && !field.IsEntered()) EditEngraveTextOfSelectedField();
+}
+
+float ProgEditorScreen::EngraveHeightInFront() const {
+  const int inFront = selectedRow - 2;
+  if (inFront < 0 || inFront > fields.lastIndex || fields.fields[inFront] == nullptr) return 0;
+  return static_cast<float>(std::strtod(fields.fields[inFront]->GetText().c_str(), nullptr));
+}
+
+void ProgEditorScreen::EditEngraveTextOfSelectedField() {
+  GetMainWindow().AlphaEditor.EditEngraveText(EngraveHeightInFront());
+  PostPseudoKey(KEY_ABS_SET);
 }
 
 void ProgEditorScreen::ShowFieldHelp() {

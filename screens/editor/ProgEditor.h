@@ -72,6 +72,9 @@ class ProgEditorScreen final : public Screen {
   // After the start of a closed contour moved: the closing line ends at the new start.
   void KeepContourClosed(int first, int last);
   void LoadAndShow();
+  // The engrave text through the character picker, with the character height of the field in front.
+  void EditEngraveTextOfSelectedField();
+  float EngraveHeightInFront() const;
 
   int selectedRow = 1;
   EditFieldList fields;

@@ -235,10 +235,7 @@ void ProgEditorScreen::HelpKey() {
     return;
   }
   if (prompt == kEngravePrompt && currentField->IsEntered()) {
-    const int height = selectedRow - 2;
-    const float size = height >= 0 && fields.fields[height] ? static_cast<float>(fields.fields[height]->GetDouble()) : 0;
-    main.AlphaEditor.EditEngraveText(size);
-    PostPseudoKey(KEY_ABS_SET);
+    EditEngraveTextOfSelectedField();
     return;
   }
   bool handedOver = false;

@@ -19,6 +19,7 @@
 #include "events/EventFactory.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
+#include "framework/KeyCodes.h"
 #include "framework/TString.h"
 #include "platform/DrivePaths.h"
 #include "platform/WinUser.h"
@@ -36,6 +37,7 @@
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
+#include "tests/support/BoxKeys.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
@@ -412,6 +414,73 @@ TEST_F(ProgrammingTest, TheTopStripOfTheProgrammingScreensNamesTheMachinesOwnMod
     MainScreenTable.LeaveCurrent();
   }
   GetSysStat().SetToolMode(0);
+}
+
+// The panel has no letter keys: reaching an engrave event's empty text opens the character picker by
+// itself, and what is picked there is the field's value. An entered text opens it only on HELP.
+TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByItself) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  ASSERT_EQ(Row(), SelectEventRow);
+  Press(KEY_F8);
+  Press(F7);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 35);
+  CMainWindow& main = GetMainWindow();
+  const auto pickerShown = [] {
+    return IsWindowVisible(GetMainWindow().AlphaEditor.GetHwnd()) && GetMainWindow().IsMessageShown();
+  };
+  // The fields in front of the text: each takes 1, the character height 5.
+  for (int guard = 0; guard < 10 && ProgEditor.CurrentField()->GetPromptTextId() != 1284; ++guard) Type("1");
+  ASSERT_EQ(ProgEditor.CurrentField()->GetPromptTextId(), 1284);
+  {
+    qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'Q'}, {WM_KEYDOWN, 'E'}, {WM_KEYDOWN, 'N'},
+                                            {WM_KEYDOWN, 190}, {WM_KEYDOWN, '7'}, {WM_KEYDOWN, KEY_F8}},
+                              [] {
+                                qen::test::Screenshot shot;
+                                shot.SavePng(qen::test::PicturePath("editor-engrave-picker.png"));
+                              });
+    Type("5");
+  }
+  ASSERT_EQ(Row(), EditorRow);
+  const EditFieldList& fields = ProgEditor.Fields();
+  int textRow = 0;
+  for (int i = 0; i <= fields.lastIndex; ++i)
+    if (fields.fields[i] && fields.fields[i]->GetPromptTextId() == 1285) textRow = i + 1;
+  ASSERT_GT(textRow, 0);
+  EXPECT_EQ(fields.fields[textRow - 1]->GetText(), "QEN.7");
+  EXPECT_TRUE(fields.fields[textRow - 1]->IsEntered());
+  EXPECT_EQ(Cell(main.Sheet2, textRow, 1), "QEN.7") << "the picked text shows in the event's sheet";
+  EXPECT_TRUE(Fits(main.Sheet2, textRow, 1));
+  EXPECT_EQ(ProgEditor.SelectedRow(), textRow + 1) << "the entry moved on to the next field";
+  EXPECT_FALSE(IsWindowVisible(main.AlphaEditor.GetHwnd()));
+
+  // Back on the entered text the picker stays closed (a watcher would close it and tell); HELP opens it.
+  std::atomic<bool> done{false};
+  std::atomic<bool> opened{false};
+  const DWORD gui = GetCurrentThreadId();
+  std::thread watcher([&] {
+    while (!done) {
+      if (pickerShown()) {
+        opened = true;
+        PostThreadMessage(gui, WM_KEYDOWN, KEY_F8, 0);
+        while (pickerShown()) std::this_thread::yield();
+      }
+      std::this_thread::yield();
+    }
+  });
+  Press(F4);
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(opened) << "an entered text is not picked again by itself";
+  EXPECT_EQ(ProgEditor.SelectedRow(), textRow);
+  EXPECT_EQ(Prompt(), Text(1285) + ":");
+  {
+    qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'X'}, {WM_KEYDOWN, KEY_F8}});
+    Press(328);
+  }
+  EXPECT_EQ(fields.fields[textRow - 1]->GetText(), "QEN.7X") << "HELP edits the entered text";
 }
 
 TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {

@@ -43,9 +43,16 @@ int NameTextOf(CEvent& event) { return event.GetTypeCode() == kPosnType ? kPosnN
 
 std::string EventTitle(CEvent& event) {
   if (!event.IsTeachPending()) return GetLanguageText(event.GetNameTextId());
-  return std::string(GetLanguageText(kTeachPending)) + " " + GetLanguageText(NameTextOf(event));
+  return TextsJoined(kTeachPending, " ", NameTextOf(event));
 }
 }  // namespace
+
+std::string TextsJoined(int first, const char* between, int second) {
+  std::string joined = GetLanguageText(first);
+  joined += between;
+  joined += GetLanguageText(second);
+  return joined;
+}
 
 int HeaderRowTexts(const CProgramDoc& doc, bool forProgScreen, int (&ids)[8]) {
   int count = 0;

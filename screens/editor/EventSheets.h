@@ -10,6 +10,10 @@ class CProgramDoc;
 class CSpreadSheet;
 
 // Places sheet 1 and sheet 2 side by side in the information window.
+// Two texts of the language module with a separator between them. The module gives each text in one
+// buffer per thread, so the first is copied before the second is read.
+std::string TextsJoined(int first, const char* between, int second);
+
 void LayoutEventSheets();
 // White, 25 rows of prompt, value and mark.
 void FormatEventSheet(CSpreadSheet& sheet);

@@ -133,11 +133,10 @@ void ProgEditorScreen::FillEditSheet() {
   const int type = edited->GetTypeCode();
   std::string name;
   if (beginIncremental && (type == kMillType || type == kArcType)) {
-    name = std::string(GetLanguageText(kContinuing)) + GetLanguageText(edited->GetNameTextId());
+    name = TextsJoined(kContinuing, "", edited->GetNameTextId());
     beginIncremental = 0;
   } else if (edited->IsTeachPending()) {
-    name = std::string(GetLanguageText(kTeachPending)) + " " +
-           GetLanguageText(type == kPosnType ? kPosnName : edited->GetNameTextId());
+    name = TextsJoined(kTeachPending, " ", type == kPosnType ? kPosnName : edited->GetNameTextId());
   } else {
     name = GetLanguageText(edited->GetNameTextId());
   }

@@ -65,6 +65,9 @@ class ProgEditorScreen final : public Screen {
   void AskHelpQuestion(int code);
   void RestoreDefault();
   int ViewKey();
+  // VIEW in guess mode: the operator points at the element's end or centre in the drawing.
+  int GraphicGuessPick();
+  void PutGuess(CEventField& field, double value);
   void TakeFieldAgain();
   void HighlightSelectedRow(bool on);
   void ShowRowValue(int row);

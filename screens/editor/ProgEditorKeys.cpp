@@ -75,8 +75,7 @@ int ProgEditorScreen::OnTrigger(int key) {
     case KEY_F8:
       if (edited != nullptr && GetContourRole(edited) == 2 && currentField != nullptr && currentField->IsCoordinate()) {
         guessMode = 1;
-        const std::string prompt =
-            std::string(GetLanguageText(kGuessPrompt)) + GetLanguageText(currentField->GetPromptTextId());
+        const std::string prompt = TextsJoined(kGuessPrompt, "", currentField->GetPromptTextId());
         GetMainWindow().InputLine.SetPrompt(prompt.c_str());
         GetMainWindow().ShowMessageById(kGuessMessage, kCentred, 0);
       } else if (edited != nullptr && IsLatheSubRepeatEvent(edited) && CanInsertClipboardHere()) {
@@ -279,6 +278,7 @@ void ProgEditorScreen::AskHelpQuestion(int code) {
 int ProgEditorScreen::ViewKey() {
   if (edited == nullptr) return ScreenResult::Refused;
   if (edited->IsOk() && !StoreEvent()) return ScreenResult::Handled;
+  if (guessMode) return GraphicGuessPick();
   CMainWindow& main = GetMainWindow();
   main.GraphicsView.SelectedEvent = 0;
   main.GraphicsView.ShowProgram();

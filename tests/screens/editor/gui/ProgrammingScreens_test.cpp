@@ -483,6 +483,80 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   EXPECT_EQ(fields.fields[textRow - 1]->GetText(), "QEN.7X") << "HELP edits the entered text";
 }
 
+// A contour line whose end is not known yet: in guess mode VIEW opens the drawing with a cross, the
+// operator moves it and takes the point, and it becomes the guess of the end's X and Y.
+TEST_F(ProgrammingTest, APointPickedInTheGraphicGuessBecomesTheElementsGuess) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  ASSERT_EQ(Row(), SelectEventRow);
+  Press(F6);
+  ASSERT_EQ(Row(), PocketMenuRow);
+  Press(F3);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 8);
+  FillEvent({{197, "10"}, {198, "20"}});
+  ASSERT_EQ(Row(), CycleMenuRow) << "the contour menu offers the elements";
+  Press(F1);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 15);
+  while (ProgEditor.CurrentField()->GetPromptTextId() != 201 && ProgEditor.SelectedRow() < 3) Press(F3);
+  ASSERT_EQ(ProgEditor.CurrentField()->GetPromptTextId(), 201);
+  const int xRow = ProgEditor.SelectedRow();
+  Press(KEY_F8);
+  EXPECT_EQ(Prompt(), Text(1058) + Text(201) + ":") << "guess mode asks for the guess";
+
+  CMainWindow& main = GetMainWindow();
+  main.GuessView.KeyReleaseWait = [](int) { return 0; };
+  const auto viewShown = [] {
+    COpenGLWindow* window = GetMainWindow().GuessView.GetWindow();
+    return window != nullptr && IsWindowVisible(window->GetHwnd());
+  };
+  std::atomic<bool> seen{false};
+  {
+    qen::test::KeyTyper typer(viewShown,
+                              {{WM_KEYDOWN, 39}, {WM_KEYUP, 39}, {WM_KEYDOWN, 39}, {WM_KEYUP, 39},
+                               {WM_KEYDOWN, 38}, {WM_KEYUP, 38}, {WM_KEYDOWN, KEY_F8}},
+                              [&] { seen = viewShown(); });
+    Press(332);
+  }
+  main.GuessView.KeyReleaseWait = WaitForKeyRelease;
+  ASSERT_TRUE(seen) << "the graphic guess opened over the editor";
+  ASSERT_EQ(Row(), EditorRow);
+  const CGuessView& view = main.GuessView;
+  const double step = view.CrossSize / 15;
+  EXPECT_NEAR(view.GuessX, 10 + 2 * step, 1e-9) << "the cross starts on the element's start";
+  EXPECT_NEAR(view.GuessY, 20 + step, 1e-9);
+
+  // Both fields of the end hold the point as a guess, shown with its mark; the selection passed them.
+  const EditFieldList& fields = ProgEditor.Fields();
+  for (int row : {xRow, xRow + 1}) {
+    CEventField* field = fields.fields[row - 1];
+    const double expected = row == xRow ? view.GuessX : view.GuessY;
+    EXPECT_FALSE(field->IsEntered()) << "row " << row;
+    ASSERT_NE(field->GetAltText(), nullptr);
+    // Shown and kept to the display's three decimals.
+    EXPECT_NEAR(std::stod(field->GetAltText()), expected, 6e-4) << "row " << row;
+    const std::string shown = Cell(main.Sheet2, row, 1);
+    ASSERT_EQ(shown.rfind("G ", 0), 0u) << shown;
+    EXPECT_NEAR(std::stod(shown.substr(2)), expected, 6e-4) << shown;
+    EXPECT_TRUE(Fits(main.Sheet2, row, 1)) << shown;
+  }
+  EXPECT_EQ(ProgEditor.SelectedRow(), xRow + 2);
+  EXPECT_EQ(Prompt(), Text(ProgEditor.CurrentField()->GetPromptTextId()) + ":") << "guess mode ended";
+  qen::test::Screenshot shot;
+  EXPECT_TRUE(shot.SavePng(qen::test::PicturePath("editor-picked-guess.png")));
+  // The program holds the guess too: the element was stored with it.
+  Doc().events.SeekTo(Doc().currentEventNumber - 1);
+  CEvent* stored = Doc().events.Current<CEvent>();
+  Doc().events.ClearErrors();
+  ASSERT_NE(stored, nullptr);
+  EditFieldList storedFields;
+  stored->GetEditFieldsForEntry(storedFields);
+  ASSERT_NE(storedFields.fields[xRow - 1]->GetAltText(), nullptr);
+  EXPECT_NEAR(std::stod(storedFields.fields[xRow - 1]->GetAltText()), view.GuessX, 6e-4);
+}
+
 TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
   Use(Mill);
   Press(F2);

@@ -1,11 +1,12 @@
 // The editor's work on a long program, per operation: storing a new event in front of the middle one
 // (with the subprogram ranges behind it moved), deleting the middle event, and the renumbering of
-// the subprogram ranges alone, on programs of 1,000 and 10,000 events with a subprogram every 50
-// events. Goal: an operation on 10,000 events within 5 ms, so that a key typed in the editor never
-// waits visibly on the length of the program.
+// the subprogram ranges alone, on programs of 1,000, 10,000 and 100,000 events with a subprogram every
+// 50 events. Goal: an operation on 10,000 events within 5 ms, so that a key typed in the editor never
+// waits visibly on the length of the program; the three lengths show how the work grows with it.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bench/GoalReport.h"
@@ -83,9 +84,9 @@ void BM_RenumberRanges(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_InsertInTheMiddle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DeleteInTheMiddle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenumberRanges)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertInTheMiddle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteInTheMiddle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenumberRanges)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -95,6 +96,12 @@ int main(int argc, char** argv) {
       const std::string run = std::string(name) + "/10000";
       qenbench::PrintGoal(std::string(name + 3) + " on 10,000 events, ms per operation", report.Seconds(run) * 1000,
                           true, 5.0);
+      // How the operation grows with the program: the same operation on ten times the events.
+      const double small = report.Seconds(std::string(name) + "/1000");
+      const double large = report.Seconds(std::string(name) + "/100000");
+      if (small > 0)
+        std::printf("%s: 1,000 events %.3f ms, 10,000 %.3f ms, 100,000 %.3f ms per operation\n", name + 3,
+                    small * 1000, report.Seconds(run) * 1000, large * 1000);
     }
   });
 }

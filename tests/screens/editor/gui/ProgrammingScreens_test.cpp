@@ -186,13 +186,26 @@ class ProgrammingTest : public WidgetTest {
     return OpenProgramFile(OpenChoice{path, true, ".QEN", false}, outcome);
   }
 
-  // The EVENT lines carry the serial number each event gets when it is made in memory.
+  // Each EVENT line carries the identity the event object got when it was made in this run, so a
+  // program read back writes new ones; every other byte stays. The lines themselves must stand.
   static std::string WithoutSerials(const std::string& text) {
     std::string kept;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-      if (line.rfind("EVENT\t", 0) != 0) kept += line + "\n";
+      kept += (line.rfind("EVENT\t", 0) == 0 ? std::string("EVENT\t\t#") : line) + "\n";
     return kept;
+  }
+
+  // The program saved, reopened through Program I/O, and saved again.
+  static void ExpectSavedReopenedAndSavedAlike(const char* file, const char* opened) {
+    const int events = Doc().events.Count();
+    const std::string first = HostText(SaveTo(file));
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(Reopen(opened), eOpened);
+    EXPECT_EQ(Doc().events.Count(), events);
+    EXPECT_EQ(HostText(std::string("C:\\QEN\\") + file), first) << "opening leaves the file as it was";
+    EXPECT_EQ(WithoutSerials(HostText(SaveTo(file))), WithoutSerials(first))
+        << "the reopened program saves to the same bytes";
   }
 
   static std::string HostText(const std::string& path) {
@@ -230,15 +243,30 @@ TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForBy
   ASSERT_EQ(Doc().events.Count(), 1);
   ASSERT_EQ(Row(), SelectEventRow) << "after the last event the menu offers the next";
 
-  // Three lines of a contour, each from where the one before ended.
+  // A rectangle pocket from the pocket menu, then a bolt hole.
+  Press(F6);
+  ASSERT_EQ(Row(), PocketMenuRow);
+  Press(F2);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 7);
+  FillEvent({{407, "10"}, {408, "10"}, {409, "50"}, {410, "40"}});
+  ASSERT_EQ(Row(), SelectEventRow);
+  Press(F3);
+  ASSERT_EQ(Row(), EditorRow);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 3);
+  FillEvent({});
+  ASSERT_EQ(Row(), SelectEventRow);
+  ASSERT_EQ(Doc().events.Count(), 3);
+
+  // Three lines, each from where the one before ended.
   const char* ends[] = {"40", "40", "0"};
   for (const char* end : ends) {
     Press(F4);
     ASSERT_EQ(Row(), EditorRow);
     FillEvent({{ProgEditor.Fields().fields[4]->GetPromptTextId(), end}});
   }
-  ASSERT_EQ(Doc().events.Count(), 4);
-  for (int n = 1; n <= 4; ++n) {
+  ASSERT_EQ(Doc().events.Count(), 6);
+  for (int n = 1; n <= 6; ++n) {
     Doc().events.SeekTo(n - 1);
     EXPECT_TRUE(Doc().events.Current<CEvent>()->IsOk()) << "event " << n;
   }
@@ -248,12 +276,28 @@ TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForBy
   // BACK from the menu opens the last event; F2 and F1 page through the program.
   Press(322);
   ASSERT_EQ(Row(), EditorRow);
-  EXPECT_EQ(Doc().currentEventNumber, 4);
-  Press(F2);
-  Press(F2);
-  EXPECT_EQ(Doc().currentEventNumber, 2);
-  EXPECT_EQ(Cell(main.Sheet2, 0, 0), Text(194) + " 2");
-  EXPECT_EQ(Cell(main.Sheet1, 0, 0), Text(194) + " 1") << "the event in front stands on the left";
+  EXPECT_EQ(Doc().currentEventNumber, 6);
+  for (int n = 5; n >= 2; --n) {
+    Press(F2);
+    EXPECT_EQ(Doc().currentEventNumber, n);
+  }
+  // The pocket's fields as the operator sees them, each readable in its cell.
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 7);
+  EXPECT_EQ(Cell(main.Sheet2, 0, 1), Text(ProgEditor.GetEvent()->GetNameTextId()));
+  for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1 && row <= 14; ++row) {
+    EXPECT_FALSE(Cell(main.Sheet2, row, 0).empty()) << "row " << row;
+    EXPECT_FALSE(Cell(main.Sheet2, row, 1).empty()) << Cell(main.Sheet2, row, 0);
+    EXPECT_TRUE(Fits(main.Sheet2, row, 0)) << Cell(main.Sheet2, row, 0);
+    EXPECT_TRUE(Fits(main.Sheet2, row, 1)) << Cell(main.Sheet2, row, 0);
+  }
+  EXPECT_EQ(std::stod(Cell(main.Sheet2, 3, 1)), 50);
+  qen::test::Screenshot pocket;
+  EXPECT_TRUE(pocket.SavePng(qen::test::PicturePath("editor-rect-pocket.png")));
+  Press(F1);
+  Press(F1);
+  ASSERT_EQ(Doc().currentEventNumber, 4);
+  EXPECT_EQ(Cell(main.Sheet2, 0, 0), Text(194) + " 4");
+  EXPECT_EQ(Cell(main.Sheet1, 0, 0), Text(194) + " 3") << "the event in front stands on the left";
   // One field changed: the line's first value, typed incremental.
   Type("2.5", 329);
   EXPECT_EQ(Cell(main.Sheet2, 1, 1), ProgEditor.Fields().fields[0]->GetText());
@@ -264,18 +308,13 @@ TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForBy
   EXPECT_TRUE(editor.SavePng(qen::test::PicturePath("editor-mill-line.png")));
   const std::string changed = Cell(main.Sheet2, 1, 1);
   Press(F1);
-  EXPECT_EQ(Doc().currentEventNumber, 3);
-  EXPECT_EQ(ProgramField(2, 0), changed) << "the change is stored when the editor moves on";
-  EXPECT_EQ(Doc().events.Count(), 4) << "paging stores, it adds nothing";
+  EXPECT_EQ(Doc().currentEventNumber, 5);
+  EXPECT_EQ(ProgramField(4, 0), changed) << "the change is stored when the editor moves on";
+  EXPECT_EQ(Doc().events.Count(), 6) << "paging stores, it adds nothing";
   Press(Esc);
   ASSERT_EQ(Row(), SelectModeRow);
 
-  const std::string first = HostText(SaveTo("EDIT1.QEN"));
-  ASSERT_EQ(Reopen("C:\\QEN\\EDIT1"), eOpened);
-  EXPECT_EQ(Doc().events.Count(), 4);
-  EXPECT_FALSE(first.empty());
-  EXPECT_EQ(WithoutSerials(HostText(SaveTo("EDIT1.QEN"))), WithoutSerials(first))
-      << "the reopened program saves to the same bytes";
+  ExpectSavedReopenedAndSavedAlike("EDIT1.QEN", "C:\\QEN\\EDIT1");
 }
 
 TEST_F(ProgrammingTest, LatheProgramIsWrittenWithTheLatheMenus) {
@@ -288,15 +327,30 @@ TEST_F(ProgrammingTest, LatheProgramIsWrittenWithTheLatheMenus) {
   Press(F5);
   ASSERT_EQ(Row(), SelectEventRow);
   EXPECT_EQ(Labels(), LabelsOf({180, 181, 224, 223, 184, 537, 635, 187}));
-  Press(F1);
-  ASSERT_EQ(Row(), EditorRow);
-  FillEvent({});
-  Press(F1);
-  FillEvent({});
-  ASSERT_EQ(Doc().events.Count(), 2);
-  const std::string first = HostText(SaveTo("LATHE1.QEN"));
-  ASSERT_EQ(Reopen("C:\\QEN\\LATHE1"), eOpened);
-  EXPECT_EQ(WithoutSerials(HostText(SaveTo("LATHE1.QEN"))), WithoutSerials(first));
+  // A position, a turn and a thread, each from the lathe's own menu.
+  struct Step {
+    int key;
+    int type;
+  };
+  for (const Step step : {Step{F1, 1}, Step{F4, 4}, Step{F7, 30}}) {
+    SCOPED_TRACE("type " + std::to_string(step.type));
+    Press(step.key);
+    ASSERT_EQ(Row(), EditorRow);
+    ASSERT_NE(ProgEditor.GetEvent(), nullptr);
+    EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), step.type);
+    for (int row = 1; row <= ProgEditor.Fields().lastIndex + 1 && row <= 14; ++row)
+      EXPECT_TRUE(Fits(GetMainWindow().Sheet2, row, 0)) << Cell(GetMainWindow().Sheet2, row, 0);
+    FillEvent({});
+    ASSERT_EQ(Row(), SelectEventRow);
+  }
+  ASSERT_EQ(Doc().events.Count(), 3);
+  for (int n = 1; n <= 3; ++n) {
+    Doc().events.SeekTo(n - 1);
+    EXPECT_TRUE(Doc().events.Current<CEvent>()->IsOk()) << "event " << n;
+  }
+  Doc().events.ClearErrors();
+  Press(Esc);
+  ExpectSavedReopenedAndSavedAlike("LATHE1.QEN", "C:\\QEN\\LATHE1");
 }
 
 // The roughing cycle from the lathe's event menu: its fields in the editor, readable in their cells,

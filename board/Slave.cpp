@@ -211,12 +211,21 @@ int CSlave::SendCommand() {
   return n;
 }
 
-int CSlave::SetCommand(char group, int number) {
+bool CSlave::WaitForFreeMailbox() {
   const DWORD start = clock_->GetTickCount();
   while (Block->Proceed != 0) {
     clock_->Sleep(10);
-    if (clock_->GetTickCount() - start > 10000) return 4;
+    if (clock_->GetTickCount() - start > 10000) return false;
   }
+  return true;
+}
+
+int CSlave::SetCommand(char group, int number) { return SetCommandFilled(group, number, nullptr); }
+
+int CSlave::SetCommandFilled(char group, int number, const std::function<void()>& fill) {
+  // The fields a command carries are written only once the board has read the previous command.
+  if (!WaitForFreeMailbox()) return 4;
+  if (fill) fill();
   if (Logging()) {
     LogText line;
     line << "SetCommand: " << group << number << " SN:" << NextSequenceNumber() << "\n";
@@ -232,8 +241,8 @@ int CSlave::SetCommand(char group, int number) {
 double CSlave::DisplayLengthToCountsFactor() { return host_->IsMetric() ? 6400.0 : 162560.0; }
 
 int CSlave::SetCommandWithLength(char group, int number, double length) {
-  Block->XEnd = static_cast<LONG>(length * DisplayLengthToCountsFactor());
-  return SetCommand(group, number);
+  const LONG counts = static_cast<LONG>(length * DisplayLengthToCountsFactor());
+  return SetCommandFilled(group, number, [&] { Block->XEnd = counts; });
 }
 
 void CSlave::GetPosition(double& x, double& y, double& z) {

@@ -81,6 +81,9 @@ class CSlave : public CSlaveInterface {
   bool IsMailboxFreeOrAborted();
   int SendCommand();
   int SetCommand(char group, int number);
+  // The direct path with the command's fields written by fill once the mailbox is free; 4 when the board
+  // kept its mailbox for 10 seconds, and then nothing is written.
+  int SetCommandFilled(char group, int number, const std::function<void()>& fill);
   int SetCommandWithLength(char group, int number, double length);
   int GetWaitTries() const { return WaitTries; }
 
@@ -294,6 +297,8 @@ class CSlave : public CSlaveInterface {
   void RecordLastCommand(int mask, double x, double y, double z);
   // A locked command: its log line, the wait for the mailbox, its fields, then the send.
   int PostLocked(char group, int number, const std::string& logLine, const std::function<void()>& fill = {});
+  // The direct path's wait: polls Proceed every 10 ms without the lock; false after 10 seconds.
+  bool WaitForFreeMailbox();
   int PostSpindleSpeed(int number, int rpm);
   int SendLockedM(int number, const std::string& logLine);
   int SetSoftLimits(int number, const char* text, BoardField<LONG>& upper, BoardField<LONG>& lower, double a,

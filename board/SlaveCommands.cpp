@@ -361,20 +361,20 @@ int CSlave::SetMaxRpm(int rpm) {
 }
 
 int CSlave::SetMaxErr(double length) {
-  Block->FeedRate = static_cast<WORD>(static_cast<int>(length * DisplayLengthToCountsFactor()));
-  return SetCommand('S', 34);
+  const WORD counts = static_cast<WORD>(static_cast<int>(length * DisplayLengthToCountsFactor()));
+  return SetCommandFilled('S', 34, [&] { Block->FeedRate = counts; });
 }
 
 int CSlave::SetLubeOn(int value) {
-  Block->FeedRate = static_cast<WORD>(value);
-  return SetCommand('S', 38);
+  return SetCommandFilled('S', 38, [&] { Block->FeedRate = static_cast<WORD>(value); });
 }
 
 int CSlave::SetLubeCycle(int value) {
-  Lock();
-  Block->FeedRate = static_cast<WORD>(value);
-  Unlock();
-  return SetCommand('S', 39);
+  return SetCommandFilled('S', 39, [&] {
+    Lock();
+    Block->FeedRate = static_cast<WORD>(value);
+    Unlock();
+  });
 }
 
 namespace {
@@ -384,9 +384,12 @@ int AxisIndex(char axis) { return axis == 'X' ? 0 : axis == 'Y' ? 1 : axis == 'Z
 }  // namespace
 
 int CSlave::SetBacklash(char axis, double length) {
-  Block->XEnd = static_cast<LONG>(length * DisplayLengthToCountsFactor());
+  const LONG counts = static_cast<LONG>(length * DisplayLengthToCountsFactor());
   const int index = AxisIndex(axis);
-  return index < 0 ? 0 : SetCommand('S', 10 + index);
+  if (index >= 0) return SetCommandFilled('S', 10 + index, [&] { Block->XEnd = counts; });
+  // No axis: the length is kept in the block as the board's next backlash, and nothing is sent.
+  if (WaitForFreeMailbox()) Block->XEnd = counts;
+  return 0;
 }
 
 double CSlave::GetBacklash(char axis) {

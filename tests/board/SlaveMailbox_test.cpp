@@ -301,6 +301,63 @@ TEST_F(SlaveMailboxTest, DirectPathLengthsFollowTheDisplayUnits) {
   EXPECT_EQ(Names(), "S11 Q17");
 }
 
+// A command with a field of its own, sent while the board still reads the one before: the board must
+// read the earlier command's fields as they were posted, and the new command its own.
+TEST_F(SlaveMailboxTest, DirectCommandsWithAFieldWaitForTheBoardBeforeWritingIt) {
+  struct Case {
+    const char* name;
+    std::function<int(CSlave&)> call;
+    const char* posted;
+    int feed;       // the new command's FeedRate, -1 when it carries none
+    double length;  // its XEnd in millimetres
+  };
+  const Case cases[] = {
+      {"lube pump cycle", [](CSlave& s) { return s.SetLubeOn(12); }, "S38", 12, 0},
+      {"lube impulse time", [](CSlave& s) { return s.SetLubeCycle(4); }, "S39", 4, 0},
+      {"largest error", [](CSlave& s) { return s.SetMaxErr(0.01); }, "S34", 64, 0},
+      {"backlash", [](CSlave& s) { return s.SetBacklash('Z', 0.05); }, "S12", -1, 0.05},
+      {"length", [](CSlave& s) { return s.SetCommandWithLength('S', 3, 2.5); }, "S3", -1, 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    taken.clear();
+    // The board holds a G1 with its own feed and end; it takes it a few polls later.
+    block->CommandGroup = 'G';
+    block->CommandNumber = 1;
+    block->FeedRate = 500;
+    block->XEnd = 6400;
+    block->Proceed = 1;
+    int polls = 0;
+    clock.onSleep = [&] {
+      if (++polls >= 3) TakePosted();
+    };
+    EXPECT_EQ(c.call(slave), 0);
+    const std::vector<TakenCommand>& all = Taken();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].group, 'G');
+    EXPECT_EQ(all[0].feed, 500) << "the earlier command's feed was overwritten";
+    EXPECT_DOUBLE_EQ(all[0].x, 1.0) << "the earlier command's end was overwritten";
+    EXPECT_EQ(std::string(1, all[1].group) + std::to_string(all[1].number), c.posted);
+    if (c.feed >= 0) EXPECT_EQ(all[1].feed, c.feed);
+    else EXPECT_DOUBLE_EQ(all[1].x, c.length);
+  }
+}
+
+TEST_F(SlaveMailboxTest, ADirectCommandWithAFieldLeavesAMailboxTheBoardNeverFreesUntouched) {
+  clock.onSleep = nullptr;
+  block->CommandGroup = 'G';
+  block->CommandNumber = 1;
+  block->FeedRate = 500;
+  block->XEnd = 6400;
+  block->Proceed = 1;
+  EXPECT_EQ(slave.SetLubeOn(12), 4);
+  EXPECT_EQ(slave.SetBacklash('X', 3), 4);
+  EXPECT_EQ(slave.SetBacklash('W', 3), 0);
+  EXPECT_EQ(block->FeedRate, 500);
+  EXPECT_EQ(block->XEnd, 6400);
+  EXPECT_EQ(block->CommandGroup, 'G');
+}
+
 TEST(SlaveAngles, BoardAngleSplitsIntoWholeAndFraction) {
   struct Case {
     double radians;

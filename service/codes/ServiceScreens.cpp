@@ -14,4 +14,5 @@ void InstallServiceCodeScreens() {
   FillServiceAreaScreens();
   FillCheckIoLaunchScreen();
   FillCalibrationCodeScreens();
+  FillBoardTestCodeScreens();
 }

@@ -17,3 +17,4 @@ inline void FillServiceScreen(ServiceScreenSlot& slot, Screen& behaviour) { slot
 void FillServiceAreaScreens();      // menu, code entry, exit, group menus, reserved codes
 void FillCheckIoLaunchScreen();     // the hand-over to the I/O check program
 void FillCalibrationCodeScreens();  // calibration, options, information, settings, spindle speed, travel check
+void FillBoardTestCodeScreens();    // feed-forward, board tests, front-panel keyboard test

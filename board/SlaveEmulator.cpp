@@ -363,8 +363,34 @@ void SlaveEmulator::ActSCommand() {
     motion_.target[0] = 0;
   } else if (motion_.command.number == 4) {
     SetAxisPosition(2, 0);
+  } else {
+    ActOptionCommand(motion_.command.number);
   }
   motion_.ended = true;
+}
+
+// The set-up commands whose option the block shows: the board keeps what they set, as the real one
+// keeps it in its image.
+void SlaveEmulator::ActOptionCommand(int number) {
+  SlaveSharedBlock& b = *block_;
+  const BYTE sensors = b.SENSFLGC;
+  const WORD directions = b.DIRASAVE;
+  switch (number) {
+    case 13: b.SENSFLGC = static_cast<BYTE>(sensors | 0x01); break;
+    case 14: b.SENSFLGC = static_cast<BYTE>(sensors & ~0x01); break;
+    case 15: b.SENSFLGC = static_cast<BYTE>(sensors | 0x02); break;
+    case 16: b.SENSFLGC = static_cast<BYTE>(sensors & ~0x02); break;
+    case 25: b.DIRASAVE = static_cast<WORD>(directions ^ 0x40); break;
+    case 30: b.DIRASAVE = static_cast<WORD>(directions ^ 0x80); break;
+    case 35: b.DIRASAVE = static_cast<WORD>(directions ^ 0x100); break;
+    case 42: b.NOMOVE = 1; break;
+    case 43: b.NOMOVE = 0; break;
+    case 52: b.LIMSWON = 1; break;
+    case 53: b.LIMSWON = 0; break;
+    case 63: b.SPND2XON = 1; break;
+    case 64: b.SPND2XON = 0; break;
+    default: break;
+  }
 }
 
 void SlaveEmulator::MoveAxes() {

@@ -47,6 +47,7 @@ class SlaveEmulator {
   void ActOCommand();
   void TickQCommand();
   void ActSCommand();
+  void ActOptionCommand(int number);
   void MoveAxes();
   void WriteOutputs();
   void SetAxisPosition(int axis, double value);

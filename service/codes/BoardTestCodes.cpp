@@ -50,6 +50,15 @@ int Signed(WORD word) { return static_cast<SHORT>(word); }
 // The board test modes end with Q0.
 void EndBoardTest() { Board().SetCommand('Q', 0); }
 
+// Leaving a board test that showed the raw positions in the big read-out.
+void EndBoardTestWithDro() {
+  CMainWindow& main = GetMainWindow();
+  main.HideMessage();
+  EndBoardTest();
+  main.BigDro.EnableOffsets();
+  main.HideDroPanel();
+}
+
 }  // namespace
 
 void SetFeedForwardGain(char axis, int value) {
@@ -133,13 +142,7 @@ int CFeedForwardAutoScreen::OnTrigger(int key) {
   return ScreenResult::Handled;
 }
 
-void CFeedForwardAutoScreen::Leave() {
-  CMainWindow& main = GetMainWindow();
-  main.HideDroPanel();
-  EndBoardTest();
-  main.HideMessage();
-  main.BigDro.EnableOffsets();
-}
+void CFeedForwardAutoScreen::Leave() { EndBoardTestWithDro(); }
 
 // Code 12, the gains by hand.
 
@@ -208,12 +211,8 @@ int CFeedForwardManualScreen::OnTrigger(int key) {
 }
 
 void CFeedForwardManualScreen::Leave() {
-  CMainWindow& main = GetMainWindow();
-  main.HideDroPanel();
-  EndBoardTest();
-  main.HideMessage();
-  main.BigDro.EnableOffsets();
-  main.InfoWindow.SetTextA("", TRANSPARENT);
+  EndBoardTestWithDro();
+  GetMainWindow().InfoWindow.SetTextA("", TRANSPARENT);
 }
 
 // Code 12, back to the board's default gains.
@@ -254,13 +253,7 @@ void CDroBoardTestScreen::InitProc() {
   if (waitsForBoard) Board().GetClock().Sleep(5000);
 }
 
-void CDroBoardTestScreen::Leave() {
-  CMainWindow& main = GetMainWindow();
-  main.HideMessage();
-  EndBoardTest();
-  main.BigDro.EnableOffsets();
-  main.HideDroPanel();
-}
+void CDroBoardTestScreen::Leave() { EndBoardTestWithDro(); }
 
 // Code 132.
 

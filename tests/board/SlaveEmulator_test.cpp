@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,46 @@ TEST(SlaveEmulatorStart, IdleBlockWordStopsTicking) {
   EXPECT_EQ(block->SyncUp, 0);
   EXPECT_EQ(block->ServosOn, 0);
   EXPECT_EQ(block->Thru, 0);
+}
+
+TEST_F(SlaveEmulatorTest, SetUpCommandsKeepTheOptionsTheyChangeInTheBlock) {
+  struct Case {
+    const char* name;
+    std::vector<int> commands;
+    BYTE sensors;
+    WORD directions;
+    BYTE noMove, limits, twoAxisSpindle;
+  };
+  const Case cases[] = {
+      {"X and Y sensors on", {13, 15}, 0x03, 0, 0, 0, 0},
+      {"X sensor off again", {13, 15, 14}, 0x02, 0, 0, 0, 0},
+      {"Y sensor off", {15, 16}, 0, 0, 0, 0, 0},
+      {"handwheel directions reverse and come back", {25, 30, 35, 30}, 0, 0x140, 0, 0, 0},
+      {"cutting needs the spindle", {42}, 0, 0, 1, 0, 0},
+      {"spindle rule back", {42, 43}, 0, 0, 0, 0, 0},
+      {"limit switches on", {52}, 0, 0, 0, 1, 0},
+      {"limit switches off", {52, 53}, 0, 0, 0, 0, 0},
+      {"two-axis spindle on", {63}, 0, 0, 0, 0, 1},
+      {"two-axis spindle off", {63, 64}, 0, 0, 0, 0, 0},
+      {"a command without an option keeps everything", {28}, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    block->SENSFLGC = 0;
+    block->DIRASAVE = 0;
+    block->NOMOVE = 0;
+    block->LIMSWON = 0;
+    block->SPND2XON = 0;
+    for (int number : c.commands) {
+      Post({'S', number});
+      ASSERT_TRUE(RunUntilIdle());
+    }
+    EXPECT_EQ(static_cast<BYTE>(block->SENSFLGC), c.sensors);
+    EXPECT_EQ(static_cast<WORD>(block->DIRASAVE), c.directions);
+    EXPECT_EQ(static_cast<BYTE>(block->NOMOVE), c.noMove);
+    EXPECT_EQ(static_cast<BYTE>(block->LIMSWON), c.limits);
+    EXPECT_EQ(static_cast<BYTE>(block->SPND2XON), c.twoAxisSpindle);
+  }
 }
 
 TEST_F(SlaveEmulatorTest, QueueHoldsThreeCommandsAndLeavesTheNextInTheMailbox) {

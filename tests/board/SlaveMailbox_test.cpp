@@ -338,8 +338,11 @@ TEST_F(SlaveMailboxTest, DirectCommandsWithAFieldWaitForTheBoardBeforeWritingIt)
     EXPECT_EQ(all[0].feed, 500) << "the earlier command's feed was overwritten";
     EXPECT_DOUBLE_EQ(all[0].x, 1.0) << "the earlier command's end was overwritten";
     EXPECT_EQ(std::string(1, all[1].group) + std::to_string(all[1].number), c.posted);
-    if (c.feed >= 0) EXPECT_EQ(all[1].feed, c.feed);
-    else EXPECT_DOUBLE_EQ(all[1].x, c.length);
+    if (c.feed >= 0) {
+      EXPECT_EQ(all[1].feed, c.feed);
+    } else {
+      EXPECT_DOUBLE_EQ(all[1].x, c.length);
+    }
   }
 }
 

@@ -34,8 +34,9 @@ class OptionCodeTest : public EmulatedServiceBoard {
 };
 
 // Each case: the board's image before the code, the code, the command it must send and the box that
-// confirms it when typed by number (the board's answer is the state set before, the emulator keeps no
-// options of its own).
+// confirms it when typed by number. The box tells the state the board keeps after the command: the
+// emulator keeps the sensors, handwheel directions, spindle rule, limit switches and two-axis spindle as
+// the board does; the spindle count and the door switch stay as they were.
 TEST_F(OptionCodeTest, BoardOptionsSendTheCommandThatSwitchesTheirStateAndConfirmIt) {
   struct Case {
     const char* name;
@@ -47,21 +48,21 @@ TEST_F(OptionCodeTest, BoardOptionsSendTheCommandThatSwitchesTheirStateAndConfir
   };
   const auto none = [](SlaveSharedBlock&) {};
   const Case cases[] = {
-      {"X sensor off: on", Mill, none, 304, "S13", 7006},
-      {"X sensor on: off", Mill, [](SlaveSharedBlock& b) { b.SENSFLGC = 1; }, 304, "S14", 7005},
-      {"Y sensor off: on", Mill, [](SlaveSharedBlock& b) { b.SENSFLGC = 1; }, 305, "S15", 7008},
-      {"Y sensor on: off", Mill, [](SlaveSharedBlock& b) { b.SENSFLGC = 2; }, 305, "S16", 7007},
-      {"X handwheel", Mill, [](SlaveSharedBlock& b) { b.DIRASAVE = 0x40; }, 308, "S25", 7009},
-      {"Y handwheel", Mill, none, 309, "S30", 7012},
-      {"Z handwheel on a mill", Mill, [](SlaveSharedBlock& b) { b.DIRASAVE = 0x100; }, 310, "S35", 7013},
+      {"X sensor off: on", Mill, none, 304, "S13", 7005},
+      {"X sensor on: off", Mill, [](SlaveSharedBlock& b) { b.SENSFLGC = 1; }, 304, "S14", 7006},
+      {"Y sensor off: on", Mill, [](SlaveSharedBlock& b) { b.SENSFLGC = 1; }, 305, "S15", 7007},
+      {"Y sensor on: off", Mill, [](SlaveSharedBlock& b) { b.SENSFLGC = 2; }, 305, "S16", 7008},
+      {"X handwheel", Mill, [](SlaveSharedBlock& b) { b.DIRASAVE = 0x40; }, 308, "S25", 7010},
+      {"Y handwheel", Mill, none, 309, "S30", 7011},
+      {"Z handwheel on a mill", Mill, [](SlaveSharedBlock& b) { b.DIRASAVE = 0x100; }, 310, "S35", 7014},
       {"lathe Z handwheel is the second axis", Lathe, [](SlaveSharedBlock& b) { b.DIRASAVE = 0x80; }, 310, "S30",
-       7013},
+       7014},
       {"lathe Z handwheel ignores the third bit", Lathe, [](SlaveSharedBlock& b) { b.DIRASAVE = 0x100; }, 310,
-       "S30", 7014},
-      {"spindle needed: allow", Mill, [](SlaveSharedBlock& b) { b.NOMOVE = 1; }, 311, "S43", 7016},
-      {"spindle not needed: forbid", Mill, none, 311, "S42", 7015},
-      {"limit switches off: on", Mill, none, 312, "S52", 7018},
-      {"limit switches on: off", Mill, [](SlaveSharedBlock& b) { b.LIMSWON = 1; }, 312, "S53", 7017},
+       "S30", 7013},
+      {"spindle needed: allow", Mill, [](SlaveSharedBlock& b) { b.NOMOVE = 1; }, 311, "S43", 7015},
+      {"spindle not needed: forbid", Mill, none, 311, "S42", 7016},
+      {"limit switches off: on", Mill, none, 312, "S52", 7017},
+      {"limit switches on: off", Mill, [](SlaveSharedBlock& b) { b.LIMSWON = 1; }, 312, "S53", 7018},
       {"lathe spindle count off: on", Lathe, none, 143, "S37", 7037},
       {"lathe spindle count on: off", Lathe, [](SlaveSharedBlock& b) { b.SPNDLCNT = 1; }, 143, "S36", 7036},
       {"lathe code 147", Lathe, none, 147, "S48", 7035},
@@ -70,9 +71,9 @@ TEST_F(OptionCodeTest, BoardOptionsSendTheCommandThatSwitchesTheirStateAndConfir
       {"code 325 with option A", MillOptionA, none, 325, "S29", 7042},
       {"door switch on: off", Mill, [](SlaveSharedBlock& b) { b.DORSWOFF = 0; b.CONFIGWD = 0x10; }, 331, "S55", 7050},
       {"door switch off: on", Mill, [](SlaveSharedBlock& b) { b.DORSWOFF = 1; }, 331, "S56", 7049},
-      {"two-axis spindle off: on", TwoAxisMill, none, kSpindleTwoAxisCode, "S63", 7054},
+      {"two-axis spindle off: on", TwoAxisMill, none, kSpindleTwoAxisCode, "S63", 7053},
       {"two-axis spindle on: off", TwoAxisMill, [](SlaveSharedBlock& b) { b.SPND2XON = 1; }, kSpindleTwoAxisCode,
-       "S64", 7053},
+       "S64", 7054},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

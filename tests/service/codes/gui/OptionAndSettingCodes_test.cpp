@@ -40,9 +40,9 @@ TEST_F(OptionAndSettingCodes, ATypedOptionCodeSwitchesTheBoardAndConfirmsInABox)
     int box;
   };
   const Case cases[] = {
-      {"X sensor on", Mill, "304", [](SlaveSharedBlock& b) { b.SENSFLGC = 0; }, "S13", 7006},
-      {"limit switches off", Mill, "312", [](SlaveSharedBlock& b) { b.LIMSWON = 1; }, "S53", 7017},
-      {"lathe Z handwheel", Lathe, "310", [](SlaveSharedBlock& b) { b.DIRASAVE = 0; }, "S30", 7014},
+      {"X sensor on", Mill, "304", [](SlaveSharedBlock& b) { b.SENSFLGC = 0; }, "S13", 7005},
+      {"limit switches off", Mill, "312", [](SlaveSharedBlock& b) { b.LIMSWON = 1; }, "S53", 7018},
+      {"lathe Z handwheel", Lathe, "310", [](SlaveSharedBlock& b) { b.DIRASAVE = 0; }, "S30", 7013},
       {"door switch", Mill, "331", [](SlaveSharedBlock& b) { b.DORSWOFF = 1; }, "S56", 7049},
       {"code 322", Mill, "322", [](SlaveSharedBlock&) {}, "S27", 7032},
   };

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank;
 constexpr int kQuestion = 1341, kExplanation = 1343, kStarting = 1047;
 constexpr int kPopupCentred = 1;
 constexpr const char* kProgram = "QECheckIO";
@@ -61,18 +60,7 @@ int LaunchCheckIO() {
   return 1;
 }
 
-void CControlInputOutputScreen::InitProc() {
-  CMainWindow& main = GetMainWindow();
-  main.TopStrip.ShowStandard();
-  main.Softkeys.SetLabels({107, 108, kBlank, kBlank, kBlank, kBlank, kBlank, CServiceCodePanel::kExit});
-  main.InputLine.HidePrompt(0);
-  main.InfoWindow.ShowWidget();
-  main.Frame.Show();
-  main.ShowMessageById(kQuestion, kPopupCentred, 0);
-  main.Sheet1.HideWidget();
-  ServiceCodePanel.PrepareTextWindow();
-  ServiceCodePanel.ShowText(GetLanguageText(kExplanation));
-}
+void CControlInputOutputScreen::InitProc() { ServiceCodePanel.ShowYesNoQuestion(kQuestion, kExplanation); }
 
 int CControlInputOutputScreen::Enter(TString*, TString*) { return ScreenResult::Handled; }
 

@@ -1,6 +1,7 @@
 #include "service/codes/DirectCommandList.h"
 
 #include "framework/KeyCodes.h"
+#include "platform/Font.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceMenu.h"
 #include "widgets/MainWindow.h"
@@ -47,6 +48,18 @@ POINT MainWindowOrigin() {
   return origin;
 }
 
+std::unique_ptr<TWin> CreateServicePopup(const char* caption, int textFormat) {
+  auto window = std::make_unique<TWin>();
+  window->SetFont("Arial", 10, 200, 0);
+  window->SetStyle(WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN);
+  window->SetBackgroundColor(kGrey);
+  window->SetTextFormat(textFormat);
+  window->SetCaption(caption);
+  const POINT origin = MainWindowOrigin();
+  window->CreateAt(origin.x + 1, origin.y + 29, 638, 350);
+  return window;
+}
+
 void FillDirectCommandList(TString& text) {
   text.Free();
   for (const char* line : kCommandLines) {
@@ -59,13 +72,7 @@ void CDirectCommandModeScreen::InitProc() {
   TString list;
   FillDirectCommandList(list);
   window.reset();
-  window = std::make_unique<TWin>();
-  window->SetFont("Arial", 10, 200, 0);
-  window->SetStyle(WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN);
-  window->SetBackgroundColor(kGrey);
-  window->SetCaption("Direct Command Mode");
-  const POINT origin = MainWindowOrigin();
-  window->CreateAt(origin.x + 1, origin.y + 29, 638, 350);
+  window = CreateServicePopup("Direct Command Mode", DT_WORDBREAK);
   window->SetTextA(list.GetText(), TRANSPARENT);
   window->Show();
   window->Redraw();

@@ -27,3 +27,7 @@ extern CDirectCommandModeScreen DirectCommandMode;
 
 // The top-left corner of the main window on the screen, where the service pop-ups are placed from.
 POINT MainWindowOrigin();
+
+// A service pop-up shown over the main window below its top strip: grey, captioned, 638 x 350, with
+// its text in "Arial" 10/200.
+std::unique_ptr<TWin> CreateServicePopup(const char* caption, int textFormat);

@@ -10,9 +10,9 @@ namespace {
 constexpr int kBlank = CServiceCodePanel::kBlank;
 constexpr int kMore = 187;
 constexpr int kOn = 642, kOff = 157;
-constexpr int kReversed = 458, kNormal = 439;
+constexpr int kReversed = 1314, kNormal = 1316;
 constexpr int kYes = 107, kNo = 108;
-constexpr int kMist = 162, kPump = 425;
+constexpr int kMist = 1317, kPump = 1318;
 constexpr int kSoftwareTitle = 1205, kMachineTitle = 1206, kDiagnosticTitle = 1207, kOperatorTitle = 1208,
               kLubeTitle = 1210;
 

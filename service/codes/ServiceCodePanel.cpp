@@ -2,6 +2,7 @@
 
 #include "platform/WinUser.h"
 #include "service/codes/KeyPicture.h"
+#include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -10,6 +11,8 @@ constexpr COLORREF kWhiteSheet = 0xFFFFFF;
 constexpr COLORREF kGrey = 0xC0C0C0;
 constexpr int kLeft = DT_LEFT;
 constexpr int kCentred = DT_CENTER;
+constexpr int kYes = 107, kNo = 108;
+constexpr int kPopupCentred = 1;
 
 }  // namespace
 
@@ -94,6 +97,19 @@ void CServiceCodePanel::ShowText(const TString& text) {
 }
 
 void CServiceCodePanel::HideText() { textWindow.Hide(); }
+
+void CServiceCodePanel::ShowYesNoQuestion(int questionId, int explanationId) {
+  CMainWindow& main = GetMainWindow();
+  main.TopStrip.ShowStandard();
+  main.Softkeys.SetLabels({kYes, kNo, kBlank, kBlank, kBlank, kBlank, kBlank, kExit});
+  main.InputLine.HidePrompt(0);
+  main.InfoWindow.ShowWidget();
+  main.Frame.Show();
+  main.ShowMessageById(questionId, kPopupCentred, 0);
+  main.Sheet1.HideWidget();
+  PrepareTextWindow();
+  ShowText(TString(GetLanguageText(explanationId)));
+}
 
 void CServiceCodePanel::ShowDro() {
   CMainWindow& main = GetMainWindow();

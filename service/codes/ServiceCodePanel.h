@@ -33,6 +33,8 @@ class CServiceCodePanel {
   void SetText(const TString& text);
   void ShowText(const TString& text);
   void HideText();
+  // A yes/no screen: YES and NO, the question in the popup and the explanation in the text window.
+  void ShowYesNoQuestion(int questionId, int explanationId);
   void ShowDro();
   void HighlightAxis(char axis);
 

@@ -15,4 +15,5 @@ void InstallServiceCodeScreens() {
   FillCheckIoLaunchScreen();
   FillCalibrationCodeScreens();
   FillBoardTestCodeScreens();
+  FillLogAndFloppyCodeScreens();
 }

@@ -18,3 +18,4 @@ void FillServiceAreaScreens();      // menu, code entry, exit, group menus, rese
 void FillCheckIoLaunchScreen();     // the hand-over to the I/O check program
 void FillCalibrationCodeScreens();  // calibration, options, information, settings, spindle speed, travel check
 void FillBoardTestCodeScreens();    // feed-forward, board tests, front-panel keyboard test
+void FillLogAndFloppyCodeScreens(); // the error log viewer, the floppy copies and the update from the floppy

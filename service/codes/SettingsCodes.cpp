@@ -3,17 +3,17 @@
 #include "board/Slave.h"
 #include "framework/TString.h"
 #include "service/codes/EepromImageFile.h"
+#include "service/codes/FloppyUpdate.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceValueEntry.h"
 #include "settings/CConfig.h"
-#include "shell/testmenu/MaintenanceActions.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
 constexpr int F1 = 112, F2 = 113, F8 = 119;
-constexpr int kBlank = 61, kExit = 11, kYes = 107, kNo = 108;
+constexpr int kBlank = 61;
 constexpr const char* kFloppy = "A:/";
 constexpr const char* kGeneralImage = "A:/QENEEPROM.BIN";
 
@@ -60,17 +60,7 @@ int LoadEepromFromFloppy() {
   return 0;
 }
 
-void CEepromTransferScreen::InitProc() {
-  CMainWindow& main = GetMainWindow();
-  main.TopStrip.ShowStandard();
-  main.Softkeys.SetLabels({kYes, kNo, kBlank, kBlank, kBlank, kBlank, kBlank, kExit});
-  main.InputLine.HidePrompt(0);
-  main.InfoWindow.ShowWidget();
-  main.Frame.Show();
-  main.ShowMessageById(load ? 1235 : 1236, 1, 0);
-  ServiceCodePanel.PrepareTextWindow();
-  ServiceCodePanel.ShowText(TString(GetLanguageText(load ? 1239 : 1238)));
-}
+void CEepromTransferScreen::InitProc() { ServiceCodePanel.ShowYesNoQuestion(load ? 1235 : 1236, load ? 1239 : 1238); }
 
 void CEepromTransferScreen::Leave() {
   ServiceCodePanel.HideText();
@@ -137,7 +127,7 @@ int CLubeTimeScreen::OnTrigger(int key) {
 void CSoftwareUpdateScreen::InitProc() {
   GetMainWindow().ShowMessageById(firmware ? 1188 : 1179, 1, 0);
   GetMainWindow().Sheet1.HideWidget();
-  UpdateSoftwareFromFloppy(firmware ? "SLAVE" : "MASTER");
+  UpdateFromFloppy(firmware ? "SLAVE" : "MASTER");
 }
 
 void CSoftwareUpdateScreen::Leave() { GetMainWindow().HideMessage(); }

@@ -21,21 +21,6 @@ constexpr int CheckIoRowMill = 371, CheckIoRowLathe = 374;
 
 class CheckIoLaunchTest : public ServiceTest {
  protected:
-  // How many exit keys (19) wait in the queue; every other message is dispatched on the way.
-  static int QueuedExitKeys() {
-    int count = 0;
-    MSG msg{};
-    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-      if (msg.message == WM_KEYDOWN) {
-        count += msg.wParam == 19 ? 1 : 0;
-      } else {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    return count;
-  }
-
   static std::filesystem::path Folder(const char* name) {
     const std::filesystem::path folder = std::filesystem::current_path() / name;
     std::filesystem::create_directories(folder);

@@ -14,6 +14,7 @@ namespace {
 using namespace qen::test;
 
 constexpr int B = 61;  // blank
+constexpr int Reversed = 1314, Normal = 1316, Mist = 1317, Pump = 1318;
 constexpr int MachineSetUpRow = 302, DiagnosticRow = 303, MotorAlignmentRow = 323;
 
 class GroupMenuTest : public ServiceTest {
@@ -110,7 +111,7 @@ TEST_F(GroupMenuTest, StatesShowTheBoardAndTheSettingsAsTheyAreWhenTheMenuOpens)
          block.NOMOVE = 0;
          block.LIMSWON = 1;
        },
-       {642, 157, 439, 458, 439, 107, 642, B}},
+       {642, 157, Normal, Reversed, Normal, 107, 642, B}},
       {"the other way round", Mill, {F2, F8},
        [&] {
          block.SENSFLGC = 2;
@@ -118,28 +119,28 @@ TEST_F(GroupMenuTest, StatesShowTheBoardAndTheSettingsAsTheyAreWhenTheMenuOpens)
          block.NOMOVE = 1;
          block.LIMSWON = 0;
        },
-       {157, 642, 458, 439, 458, 108, 157, B}},
+       {157, 642, Reversed, Normal, Reversed, 108, 157, B}},
       {"lathe Z handwheel uses the second bit", Lathe, {F2, F8},
        [&] {
          block.DIRASAVE = 0x80;
          block.NOMOVE = 0;
          block.LIMSWON = 0;
        },
-       {B, B, 439, 458, 107, 157, B, B}},
+       {B, B, Normal, Reversed, 107, 157, B, B}},
       {"metric and beep", Mill, {F4},
        [&] {
          config.DefaultToMetric = 1;
          config.BeepOnValidKeys = 0;
          block.MISTORPUMP = 1;
        },
-       {642, 157, 157, 642, B, 162, B, B}},
+       {642, 157, 157, 642, B, Mist, B, B}},
       {"inch and no beep", Mill, {F4},
        [&] {
          config.DefaultToMetric = 0;
          config.BeepOnValidKeys = 1;
          block.MISTORPUMP = 0;
        },
-       {157, 642, 642, 157, B, 425, B, B}},
+       {157, 642, 642, 157, B, Pump, B, B}},
       {"test light and log", Mill, {F3},
        [&] {
          config.ShowTestLight = 1;

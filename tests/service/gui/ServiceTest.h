@@ -96,6 +96,21 @@ class ServiceTest : public WidgetTest {
     GetSlave().GetSharedBlock()->CommandNumber = 0;
   }
 
+  // How many exit keys (19) wait in the queue; every other message is dispatched on the way.
+  static int QueuedExitKeys() {
+    int count = 0;
+    MSG msg{};
+    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_KEYDOWN) {
+        count += msg.wParam == 19 ? 1 : 0;
+      } else {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    return count;
+  }
+
   // Whether every line of the window's text, in the window's font, fits the window's client area.
   static bool TextFits(TWin& window) {
     HWND handle = window.GetHwnd();

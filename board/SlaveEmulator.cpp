@@ -144,6 +144,9 @@ void SlaveEmulator::DispatchCommand() {
   }
   if (motion_.ended) {
     motion_.command = queue_.Pop();
+    // The last step of the move before is not this command's: one that moves nothing (a thread pass's
+    // G8 and G9, an S or Q command) would otherwise repeat it and leave the axes off their targets.
+    motion_.increments = {};
     commandCurrent_ = true;
     block_->ServoIdxNow = static_cast<WORD>(motion_.command.servoIndex);
     StartCommand();
@@ -346,7 +349,10 @@ void SlaveEmulator::TickQCommand() {
         LONG(PrivateWord(kBacklashSeedOffsets[axis])) * LONG(PrivateWord(kBacklashFactorOffsets[axis]));
     motion_.ended = true;
   } else if (number == 20) {
+    // The servo reset is done once the servos are reset: staying current, it would hold every
+    // command queued behind it and, once the queue is full, the mailbox.
     block_->ServosOn = 3;
+    motion_.ended = true;
   } else if (number >= 21 && number <= 23) {
     // Stays current until the servos go off or the block re-synchronises.
   } else {

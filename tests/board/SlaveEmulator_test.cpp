@@ -123,6 +123,34 @@ TEST_F(SlaveEmulatorTest, LinearMoveAdvancesByFeedAndLandsOnTheTarget) {
   EXPECT_NEAR(Z(), 0, 1e-3);
 }
 
+// A command queued behind a move becomes current on the tick after the move's last step: one that
+// moves nothing leaves the axes where the move put them, and the next move lands on its target.
+TEST_F(SlaveEmulatorTest, CommandsThatMoveNothingDoNotRepeatTheLastStepOfTheMoveBefore) {
+  const EmulatorFixture::Command followers[] = {
+      {.group = 'G', .number = 8, .x = 3, .y = 4}, {.group = 'G', .number = 9, .x = 3, .y = 4},
+      {.group = 'G', .number = 16},                {.group = 'S', .number = 31},
+      {.group = 'Q', .number = 15},                {.group = 'Q', .number = 17},
+      {.group = 'M', .number = 9},
+  };
+  for (const EmulatorFixture::Command& follower : followers) {
+    const std::string name = std::string(1, follower.group) + std::to_string(follower.number);
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick();
+    block->StopContinue = 1;
+    // 0.2 mm a tick: the last step is the 0.1 mm left over.
+    Post({.group = 'G', .number = 1, .x = 10.1, .y = 5.05, .feed = 1118});
+    Tick();
+    Post(follower);
+    ASSERT_TRUE(RunUntilIdle(1000)) << name;
+    EXPECT_NEAR(X(), 10.1, 1e-3) << name;
+    EXPECT_NEAR(Y(), 5.05, 1e-3) << name;
+    Post({.group = 'G', .number = 0, .x = 1, .y = 2});
+    ASSERT_TRUE(RunUntilIdle(1000)) << name;
+    EXPECT_NEAR(X(), 1, 1e-3) << name << ": the next move lands on its target";
+    EXPECT_NEAR(Y(), 2, 1e-3) << name;
+  }
+}
+
 TEST_F(SlaveEmulatorTest, MoveSpeedsAreLimitedForFeedMovesOnly) {
   struct Case {
     const char* name;
@@ -324,7 +352,7 @@ TEST_F(SlaveEmulatorTest, CommandsEndAsTheCommandTableSays) {
       {"Q7 is refused", {.group = 'Q', .number = 7}, 1, false, '6'},
       {"Q30 is refused", {.group = 'Q', .number = 30}, 1, false, '6'},
       {"Q15 ends without effect", {.group = 'Q', .number = 15}, 1, false, 0},
-      {"Q20 never ends", {.group = 'Q', .number = 20}, 50, true, 0},
+      {"Q20 ends once it has reset the servos", {.group = 'Q', .number = 20}, 1, false, 0},
       {"Q22 never ends", {.group = 'Q', .number = 22}, 50, true, 0},
       {"unknown group letter", {.group = 'x', .number = 1}, 1, false, '7'},
       {"lower-case group letter", {.group = 'g', .number = 8}, 1, false, 0},
@@ -351,6 +379,21 @@ TEST_F(SlaveEmulatorTest, ServoStatesOfBusyAndRefusedCommands) {
   Tick();
   EXPECT_EQ(block->StopContinue, 0);
   EXPECT_EQ(block->ServosOn, 2);
+}
+
+TEST_F(SlaveEmulatorTest, CommandsAfterTheServoResetRun) {
+  Post({.group = 'Q', .number = 20});
+  Tick();
+  EXPECT_EQ(block->ServosOn, 3);
+  block->StopContinue = 1;
+  Post({.group = 'O', .number = 2, .x = 12.5});
+  ASSERT_TRUE(RunUntilIdle(1000)) << "the preset is not held behind the reset";
+  EXPECT_NEAR(Y(), 12.5, 1e-6);
+  EXPECT_EQ(block->ServosOn, 3) << "the servos stay reset until a move";
+  Post({.group = 'G', .number = 1, .x = 1, .y = 12.5, .feed = 1000});
+  ASSERT_TRUE(RunUntilIdle(1000));
+  EXPECT_NEAR(X(), 1, 1e-3);
+  EXPECT_EQ(block->ServosOn, 1);
 }
 
 TEST_F(SlaveEmulatorTest, M1WaitsUntilTheHostClearsTheServoIndex) {

@@ -442,15 +442,17 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
       EXPECT_GE(m.x, 15.4 - 0.001) << "inside the profile at Z " << m.y;
     }
   }
-  // The groove's finish pass runs along its bottom 0.2 off diameter 16, over the bottom's 4.6 less the
-  // tool's 2.6 between its nose centres (measured along Z, whatever the tool's Z offset).
+  // The groove's finish pass runs along its bottom 0.2 off diameter 16, from 0.2 off its wall at Z -30
+  // over the bottom's 4.6 less the tool's 2.6 between its nose centres: the thread before it leaves
+  // the axes exactly where its moves end.
   double lowest = 1e9, highest = -1e9;
   for (const EmulatedMove& m : record.MovesOf(10)) {
     if (std::fabs(m.x - 8.2) > 0.01) continue;
     lowest = std::min(lowest, m.y);
     highest = std::max(highest, m.y);
   }
-  EXPECT_NEAR(highest - lowest, 2.0, 0.01) << "the groove's bottom was finished: " << record.Ends(10);
+  EXPECT_NEAR(lowest, -29.8, 0.01) << "the groove's bottom was finished: " << record.Ends(10);
+  EXPECT_NEAR(highest, -27.8, 0.01) << "the groove's bottom was finished: " << record.Ends(10);
 }
 
 // ---- Pockets, profiles and islands, and a restart at an island that cuts its finish lap only.

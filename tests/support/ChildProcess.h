@@ -9,7 +9,8 @@ namespace qen::test {
 
 class ChildProcess {
  public:
-  // Starts the program with the given arguments (argv[0] is the path); the environment is inherited.
+  // Starts the program with the given arguments, which follow argv[0] (the path, added here); the
+  // environment is inherited.
   ChildProcess(const std::string& path, const std::vector<std::string>& arguments);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

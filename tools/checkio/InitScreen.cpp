@@ -16,6 +16,7 @@ constexpr int kBlank = ScreenFrame::kBlankLabel;
 constexpr int kPause = 200;
 constexpr int kAlignmentPrompt = 208;
 constexpr int kPleaseWait = 209;
+constexpr int kAlignmentFailed = 216;
 
 }  // namespace
 
@@ -102,6 +103,21 @@ int InitScreen::EndProgram() {
   return -1;
 }
 
+// The board moves the motors until they are aligned; it reports the end and then stops. A board that
+// does neither within the limit has failed.
+bool InitScreen::WaitForAlignment() {
+  CISA_Servo& servo = GetIsaServo();
+  const DWORD start = GetTickCount();
+  const auto waitFor = [&](bool (CISA_Servo::*done)()) {
+    while (!(servo.*done)()) {
+      if (GetTickCount() - start >= alignmentLimit) return false;
+      Sleep(kPause);
+    }
+    return true;
+  };
+  return waitFor(&CISA_Servo::IsThru) && waitFor(&CISA_Servo::IsStopped);
+}
+
 void InitScreen::RunAlignment() {
   ScreenFrame& frame = GetScreenFrame();
   CISA_Servo& servo = GetIsaServo();
@@ -111,9 +127,15 @@ void InitScreen::RunAlignment() {
   servo.SendCommand('S', model.HasOptionC() && model.Current().Id >= 35 ? 54 : 40);
   servo.Continue();
   frame.ShowMessageById(kPleaseWait);
-  // The board moves the motors until they are aligned; it reports the end and then stops.
-  while (!servo.IsThru()) Sleep(kPause);
-  while (!servo.IsStopped()) Sleep(kPause);
+  if (!WaitForAlignment()) {
+    // The board's alignment is called off; the view stays, so that GO tries again.
+    servo.ServoAbort();
+    servo.Continue();
+    frame.HideMessage();
+    MessagePump.DrainMessages();
+    frame.ShowMessageById(kAlignmentFailed);
+    return;
+  }
   RunStartSequence();
   frame.HideMessage();
   MessagePump.DrainMessages();

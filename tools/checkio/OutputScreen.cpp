@@ -66,7 +66,7 @@ void OutputScreen::Draw() {
 void OutputScreen::DrawOutputs() {
   ScreenFrame& frame = GetScreenFrame();
   if (edition3) {
-    frame.SetSoftkeys({100, 101, 102, 103, 104, 105, 106, 107});
+    frame.SetSoftkeys({100, 101, 102, 103, 104, 105, 106, 109});
   } else {
     frame.SetSoftkeys({100, 101, 102, 103, 104, 105, kBlank, kBlank});
   }

@@ -63,7 +63,7 @@ class CheckIOProgramTest : public GuiTest {
 };
 
 TEST_F(CheckIOProgramTest, WithoutABoardItSaysSoAndHandsBackToTheControl) {
-  ChildProcess checkIO((installation / "QECheckIO").string(), {"QECheckIO"});
+  ChildProcess checkIO((installation / "QECheckIO").string(), {});
   ASSERT_TRUE(checkIO.Started());
   // The critical box's red caption bar.
   ASSERT_TRUE(PumpUntil([] { return OnScreen(RGB(255, 0, 0)) > 2000; }, 60000)) << "the board's message is shown";
@@ -77,7 +77,7 @@ TEST_F(CheckIOProgramTest, WithoutABoardItSaysSoAndHandsBackToTheControl) {
 TEST_F(CheckIOProgramTest, ReturnEndsItAndStartsTheControl) {
   SlaveSharedBlock* block = board.Attach(0xD0000, kSyncReadyWord);
   block->ProductCode = 1;
-  ChildProcess checkIO((installation / "QECheckIO").string(), {"QECheckIO"});
+  ChildProcess checkIO((installation / "QECheckIO").string(), {});
   ASSERT_TRUE(checkIO.Started());
   ASSERT_TRUE(PumpUntil([&] { return block->SyncUp == kSyncAnswerWord; }, 60000)) << "the handshake is answered";
   ASSERT_TRUE(emulator.Start(board.Bytes()));

@@ -92,7 +92,7 @@ class CheckScreensTest : public GuiTest {
         commands.emplace_back(command.group, command.number);
         if (command.group == 'S' && (command.number == 40 || command.number == 54)) aligning = true;
       }
-      if (aligning && block->StopContinue == 1) {
+      if (aligning && finishesAlignment && block->StopContinue == 1) {
         block->StopContinue = 0;
         aligning = false;
       }
@@ -114,19 +114,16 @@ class CheckScreensTest : public GuiTest {
     GetScreenFrame().GetSheet().GetCellText(row, 1, text);
     return text.GetText() ? text.GetText() : "";
   }
-  static std::string Label(int index) {
+  static std::string Narrow(const WCHAR* text) {
     std::string narrow;
-    for (const WCHAR* c = GetScreenFrame().GetSoftkeys().GetLabelText(index); c && *c; ++c)
-      narrow.push_back(static_cast<char>(*c & 0xFF));
+    for (const WCHAR* c = text; c && *c; ++c) narrow.push_back(static_cast<char>(*c & 0xFF));
     return narrow;
   }
+  static std::string Label(int index) { return Narrow(GetScreenFrame().GetSoftkeys().GetLabelText(index)); }
   static std::string PopupText() {
     const ScreenFrame& frame = GetScreenFrame();
     if (!frame.IsMessageShown()) return "";
-    std::string narrow;
-    for (const WCHAR* c = const_cast<ScreenFrame&>(frame).GetPopup().GetLastText(); c && *c; ++c)
-      narrow.push_back(static_cast<char>(*c & 0xFF));
-    return narrow;
+    return Narrow(const_cast<ScreenFrame&>(frame).GetPopup().GetLastText());
   }
   static std::string TextView() {
     const char* text = GetScreenFrame().GetTextWindow().GetTextA();
@@ -163,6 +160,8 @@ class CheckScreensTest : public GuiTest {
   SlaveEmulator emulator;
   std::thread boardThread;
   std::atomic<bool> boardRuns{true};
+  // False: a board whose motor alignment never ends.
+  std::atomic<bool> finishesAlignment{true};
   std::mutex commandsLock;
   std::vector<std::pair<char, int>> commands;
   InitScreen initScreen;

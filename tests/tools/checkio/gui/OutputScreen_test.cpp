@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"LatheMister", 3, kKeyF1 + 6, 8, "7. Mister Solenoid", 0x02}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OutputScreenTest, EditionThreeMachinesNumberAllEightOutputKeys) {
+  StartAligned(3);
+  Press(kKeyF2);
+  for (int key = 0; key < 8; ++key) EXPECT_EQ(Label(key), std::to_string(key + 1)) << "F" << key + 1;
+}
+
 TEST_F(OutputScreenTest, ViewRowsHaveNoBoxAndTheLastKeysDependOnTheMachine) {
   StartOn(1);
   Press(kKeyF2);

@@ -1,8 +1,10 @@
 // The start screen's motor alignment and way out, the fault messages and the indexer screen.
 
 #include "tests/tools/checkio/gui/CheckScreensFixture.h"
+#include "tests/support/BoxKeys.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/checkio/CheckKeys.h"
+#include "widgets/ErrorMessage.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -24,7 +26,7 @@ TEST_F(StartScreenTest, MillIsAlignedOnItsFirstEnterAndOffersTheThreeCodes) {
   EXPECT_EQ(Label(0), "CODE\n328");
   EXPECT_EQ(Label(7), "RETURN");
   EXPECT_TRUE(PumpUntil([&] { return BoardTook('S', 31); }));
-  // The reset stays the board's current command; it is the last the mailbox got.
+  // The servo reset is the last command the mailbox got.
   EXPECT_EQ(block->CommandGroup, 'Q');
   EXPECT_EQ(block->CommandNumber, 20);
   EXPECT_TRUE(BoardTook('O', 19));
@@ -102,6 +104,43 @@ class HeldNotices : public CheckIONotices {
   bool closed = false;
   std::vector<RecordingNotices::Shown> shown;
 };
+
+TEST_F(StartScreenTest, AlignmentTheBoardNeverFinishesIsCalledOffWithAMessage) {
+  finishesAlignment = false;
+  StartOn(3);
+  initScreen.SetAlignmentLimit(1000);
+  Press(kKeyF1);
+  EXPECT_FALSE(initScreen.IsAligned());
+  EXPECT_EQ(PopupText(), "Motor alignment did not finish in 60 seconds.\nCheck the drives and cables, then press GO.");
+  EXPECT_EQ(Label(0), "GO");
+  EXPECT_FALSE(IsFaultWatchRunning()) << "only an alignment that ends starts the watch";
+  finishesAlignment = true;
+  Press(kKeyF1);
+  EXPECT_TRUE(initScreen.IsAligned()) << "GO tries again";
+  EXPECT_FALSE(GetScreenFrame().IsMessageShown());
+}
+
+// The EEPROM file's error boxes in the program's own texts: the two keys that close them say what
+// they are, and the caption says it is an error.
+TEST_F(StartScreenTest, EepromFileErrorBoxesLabelTheirKeysAndCaption) {
+  ASSERT_TRUE(LoadProgramTexts());
+  for (const int message : {eTextEepromOpenFailed, eTextEepromReadFailed}) {
+    std::string first, second, caption;
+    {
+      KeyTyper typer([] { return CErrorMessage::GetShownBox() != nullptr; }, {{WM_KEYDOWN, kKeyF1}}, [&] {
+        auto* box = dynamic_cast<CMessageBoxWindow*>(TWin::ObjectFromHwnd(CErrorMessage::GetShownBox()));
+        if (!box) return;
+        first = Narrow(box->Softkeys.GetLabelText(0));
+        second = Narrow(box->Softkeys.GetLabelText(1));
+        caption = box->GetCaption() ? box->GetCaption() : "";
+      });
+      MessageBoxNotices().ShowError(CErrorMessage::eError, message);
+    }
+    EXPECT_EQ(first, "YES") << message;
+    EXPECT_EQ(second, "NO") << message;
+    EXPECT_EQ(caption.rfind("ERROR 720", 0), 0u) << caption;
+  }
+}
 
 TEST_F(StartScreenTest, KeysAreIgnoredWhileAFaultMessageIsUp) {
   StartOn(3);

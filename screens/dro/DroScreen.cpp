@@ -177,6 +177,7 @@ void DroScreen::ApplyPreset() {
     // The references stay where they are on the machine: their Z moves with the reading.
     SysStat& status = GetSysStat();
     const double moved = sent - cached[2];
+    if (status.IsToolRefSet()) status.SetToolRefZ(status.GetToolRefZ() + moved);
     if (status.IsReferenceSet()) status.SetReference(SysStat::RefZ, status.GetReference(SysStat::RefZ) + moved);
   }
   EndEntry();

@@ -91,19 +91,41 @@ TEST_F(DroReadoutTest, PresetOutsideTheRangeIsRefusedAndStaysPending) {
   }
 }
 
-TEST_F(DroReadoutTest, ZPresetMovesTheReferenceWithTheReading) {
-  OpenDro(Mill);
-  MoveBoardTo(0, 0, -20);
-  SysStat& status = GetSysStat();
-  status.SetReference(SysStat::RefZ, -30);
-  status.SetReferenceSet(true);
-  Press('Z');
-  Type("0");
-  Press(AbsSet);
-  Settle();
-  EXPECT_NEAR(Board().z, 0, 1e-3);
-  // The reference stays 10 mm below where the machine stands.
-  EXPECT_NEAR(status.GetReference(SysStat::RefZ), -10, 1e-3);
+TEST_F(DroReadoutTest, ZPresetMovesTheReferencesWithTheReading) {
+  // The machine stands at Z -20; presetting Z to 5 moves every reading by +25, so a reference that was
+  // 10 mm below the tool must stay 10 mm below it.
+  struct Case {
+    const char* name;
+    bool reference;     // the reference position is set, at Z -30
+    bool toolRef;       // the tool touch-off reference is set, at Z -32.5
+    double referenceZ;  // expected afterwards
+    double toolRefZ;    // expected afterwards
+  };
+  const Case cases[] = {
+      {"reference position only", true, false, -5, -32.5},
+      {"touch-off reference only", false, true, -30, -7.5},
+      {"both references", true, true, -5, -7.5},
+      {"neither is touched", false, false, -30, -32.5},
+  };
+  for (const Case& c : cases) {
+    OpenDro(Mill);
+    MoveBoardTo(0, 0, -20);
+    SysStat& status = GetSysStat();
+    status.SetReference(SysStat::RefZ, -30);
+    status.SetReferenceSet(c.reference);
+    status.SetToolRefZ(-32.5);
+    status.SetToolRefSet(c.toolRef);
+    Press('Z');
+    Type("5");
+    Press(AbsSet);
+    Settle();
+    EXPECT_NEAR(Board().z, 5, 1e-3) << c.name;
+    EXPECT_NEAR(status.GetReference(SysStat::RefZ), c.referenceZ, 1e-3) << c.name;
+    EXPECT_NEAR(status.GetToolRefZ(), c.toolRefZ, 1e-3) << c.name;
+    EXPECT_EQ(status.IsToolRefSet(), c.toolRef) << c.name;
+    status.SetToolRefSet(false);
+    Press(Esc);
+  }
 }
 
 TEST_F(DroReadoutTest, AbsIncAndIncrementalPresetLeaveTheBoardAlone) {

@@ -267,13 +267,25 @@ void CSlave::PollStatus(CSlaveStatus& status) {
   GetPosition(fresh[0], fresh[1], fresh[2]);
   Lock();
   UpdateStatus();
+  TakePosition(fresh);
+  status = Status;
+  Unlock();
+}
+
+void CSlave::TakePosition(const double fresh[3]) {
   if (Status.PositionChanged &&
       (fresh[0] != CachedPosition[0] || fresh[1] != CachedPosition[1] || fresh[2] != CachedPosition[2])) {
-    std::memcpy(CachedPosition, fresh, sizeof fresh);
+    std::memcpy(CachedPosition, fresh, 3 * sizeof fresh[0]);
     SignalPositionEvent();
     Status.PositionChanged = 0;
   }
-  status = Status;
+}
+
+void CSlave::RefreshCachedPosition() {
+  double fresh[3];
+  GetPosition(fresh[0], fresh[1], fresh[2]);
+  Lock();
+  TakePosition(fresh);
   Unlock();
 }
 

@@ -309,6 +309,9 @@ class CSlave : public CSlaveInterface {
   void ReportProceedTimeout();
   double DisplayLengthToCountsFactor();
   void CurrentLocation(double location[3], double fixtureOffset[3], int& source);
+  // The board's position into the cache when it moved since the status thread last looked.
+  void RefreshCachedPosition();
+  void TakePosition(const double fresh[3]);
   void CompleteHelixSegment(double x, double y, double z);
   int RunCycle(const SlaveCycleRecord& cycle, int code);
   std::string EepromName(const char* folder) const;

@@ -29,6 +29,9 @@ void CSlave::CurrentLocation(double location[3], double fixtureOffset[3], int& s
     host_->GetFixtureOffset(LastCommandFixture, fixtureOffset[0], fixtureOffset[1], fixtureOffset[2]);
     source = 1;
   } else {
+    // The status thread may not have looked since the last move ended: a stale position here sends the
+    // tool sideways at cutting depth instead of up first.
+    RefreshCachedPosition();
     double zToolOffset;
     GetCachedPosition(location[0], location[1], location[2], zToolOffset);
     location[2] -= zToolOffset;

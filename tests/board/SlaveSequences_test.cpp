@@ -198,4 +198,19 @@ TEST_F(SlaveSequencesTest, ToolChangeMovesToTheReferenceAndStops) {
   EXPECT_EQ(Moves(), "");
 }
 
+TEST_F(SlaveSequencesTest, ToolChangeRisesFromWhereTheBoardStandsNow) {
+  // The last poll saw the tool above the part; the cut that followed ended at depth before the next poll.
+  host.reference[0] = 0;
+  host.reference[1] = 0;
+  host.reference[2] = 0;
+  StandAt(40, 10, 5);
+  block->XAbs = CSlave::MMToCounts(40);
+  block->YAbs = CSlave::MMToCounts(30);
+  block->ZAbs = CSlave::MMToCounts(-1);
+  block->XAbsNew = block->YAbsNew = block->ZAbsNew = 1;
+  double position[3] = {0, 0, 0};
+  EXPECT_EQ(slave.ToolChange(2, position), 0);
+  EXPECT_EQ(Moves(), "G0/4 z0 G0/3 z0 M0 M1 M1 M1 M1") << "up out of the cut first, then across";
+}
+
 }  // namespace

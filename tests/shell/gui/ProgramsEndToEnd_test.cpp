@@ -33,6 +33,7 @@
 #include "events/subprogram/SubprogramEvents.h"
 #include "tests/events/gui/TypingPanel.h"
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/shell/gui/ProgramEvents.h"
 
 namespace {
 
@@ -42,33 +43,9 @@ using qen::test::RunRecord;
 
 constexpr int MillModel = 1, LatheModel = 3;
 
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetInt(static_cast<int>(value));
-  field.SetMode(CEventField::eAbsolute);
-  field.SetState(CEventField::eEntered);
-}
-
-// The fields the program does not name are taken as they stand, as the operator takes a shown value
-// with ENTER.
-void TakeTheRest(CEvent& event) {
-  EditFieldList list;
-  event.GetEditFieldsForEntry(list);
-  for (int i = 0; i < list.Count(); ++i)
-    if (list.fields[i] && !list.fields[i]->IsEntered()) list.fields[i]->SetState(CEventField::eEntered);
-}
-
-template <class Event>
-Event* New(int type) {
-  return dynamic_cast<Event*>(NewEventOfType(type));
-}
-
-void Append(CEvent* event) {
-  ASSERT_NE(event, nullptr);
-  TakeTheRest(*event);
-  CurrentProgramDoc().events.Append(*event);
-  CEvent::DeleteIfValid(event);
-}
+using qen::test::Append;
+using qen::test::New;
+using qen::test::Put;
 
 void SetTool(int n, double diameter, int kind) {
   CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);

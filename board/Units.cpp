@@ -48,10 +48,13 @@ bool IsSingleFloatFormat(const std::string& format) {
 int MachineMode = 1;
 
 double RoundToMultiple(double x, double step) {
-  const double magnitude = std::fabs(x);
-  const double remainder = std::fmod(magnitude, step);
-  double result = magnitude - remainder;
-  if (2.0 * remainder >= step) result += step;
+  // Counted in steps: a remainder taken in millimetres misses an exact half by the binary error of the
+  // step (3.25 on a 0.02 step left 0.00999..., so the half rounded down to 3.24).
+  constexpr double kHalfTolerance = 1e-9;
+  const double steps = std::fabs(x) / step;
+  double whole = std::floor(steps);
+  if (steps - whole >= 0.5 - kHalfTolerance) whole += 1.0;
+  const double result = whole * step;
   return x < 0 ? -result : result;
 }
 

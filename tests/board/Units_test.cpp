@@ -32,6 +32,9 @@ TEST_F(Units, RoundToMultipleRoundsHalvesAwayFromZeroAndKeepsTheSign) {
     double x, step, expected;
   } cases[] = {
       {-0.013, 0.005, -0.015}, {0.012, 0.005, 0.01}, {0.0125, 0.005, 0.015}, {0.0, 0.01, 0.0}, {1.2346, 0.001, 1.235},
+      // Exact halves whose remainder the binary step spoils.
+      {-3.25, 0.02, -3.26}, {3.25, 0.02, 3.26}, {0.015, 0.01, 0.02}, {-0.00025, 0.0005, -0.0005},
+      {3.2499, 0.02, 3.24},
   };
   for (const Case& c : cases) EXPECT_NEAR(RoundToMultiple(c.x, c.step), c.expected, 1e-12) << c.x << " step " << c.step;
 }

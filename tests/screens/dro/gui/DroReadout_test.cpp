@@ -213,8 +213,9 @@ TEST_F(DroReadoutTest, PicturesOfTheDroScreen) {
     const char* name;
     int model;
     const char* file;
+    const char* second;  // the second row at -3.25: the mill's Y; the lathe's Z, on its 0.02 display step
   };
-  const Case cases[] = {{"mill", Mill, "dro-mill.png"}, {"lathe", Lathe, "dro-lathe.png"}};
+  const Case cases[] = {{"mill", Mill, "dro-mill.png", "-3.25"}, {"lathe", Lathe, "dro-lathe.png", "-3.260"}};
   for (const Case& c : cases) {
     OpenDro(c.model);
     MoveBoardTo(12.5, -3.25, 40);
@@ -224,6 +225,7 @@ TEST_F(DroReadoutTest, PicturesOfTheDroScreen) {
     EXPECT_EQ(ReadingText(0).find("12.5") != std::string::npos || ReadingText(0).find("25.0") != std::string::npos,
               true)
         << c.name << ": " << ReadingText(0);
+    EXPECT_NE(ReadingText(1).find(c.second), std::string::npos) << c.name << ": " << ReadingText(1);
     const qen::test::Screenshot shot = qen::test::CaptureWindow(GetMainWindow().Frame.GetHwnd());
     EXPECT_TRUE(shot.SavePng(qen::test::PicturePath(c.file))) << c.name;
     Press(Esc);

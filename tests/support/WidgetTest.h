@@ -20,6 +20,20 @@ inline std::string Narrow(const WCHAR* text) {
   return narrow;
 }
 
+// Whether the window's text, drawn in its own font, fits its width: a person reads it whole.
+inline bool TextFits(TWin& window) {
+  HDC dc = window.GetDC();
+  HGDIOBJ old = SelectObject(dc, window.GetFont());
+  const WCHAR* text = window.GetTextW();
+  int length = 0;
+  while (text && text[length]) ++length;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, length, &size);
+  SelectObject(dc, old);
+  window.ReleaseDC(dc);
+  return size.cx <= window.GetWidth();
+}
+
 // The board behind the emulated block takes every posted command whenever the host waits, so model
 // changes that send commands do not wait for a board.
 class AnsweringBoardClock : public BoardClock {

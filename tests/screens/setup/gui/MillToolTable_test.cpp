@@ -101,17 +101,7 @@ class MillToolTableTest : public WidgetTest {
   // Whether the cell's text, in its font, fits its width.
   static bool Fits(int row, int column) {
     CSpreadSheetCell* cell = GetMainWindow().Sheet1.GetCell(row, column);
-    if (!cell) return false;
-    HDC dc = cell->GetDC();
-    HGDIOBJ old = SelectObject(dc, cell->GetFont());
-    const WCHAR* text = cell->GetTextW();
-    int length = 0;
-    while (text && text[length]) ++length;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    SelectObject(dc, old);
-    cell->ReleaseDC(dc);
-    return size.cx <= cell->GetWidth();
+    return cell != nullptr && qen::test::TextFits(*cell);
   }
 
   static const CToolRecord& Tool(int n) { return GetSysStat().GetToolTable().GetRecord(n); }

@@ -111,12 +111,13 @@ TEST_F(ToolModeAndMaxRpmTest, EachToolModeSendsItsSequenceAndGreysItsKey) {
     int mode;
     std::vector<std::string> sent;
     int greyMask;
+    int shown;  // the tool group in the top strip
   };
   const Case cases[] = {
-      {"single tool", F1, 0, {"S36", "S46", "S36"}, 1},
-      {"gang tooling", F2, 1, {"S46", "S37", "S51"}, 2},
-      {"tool indexer", F3, 2, {"S36", "S47"}, 4},
-      {"the mode in force again", F3, 2, {"S36", "S47"}, 4},
+      {"single tool", F1, 0, {"S36", "S46", "S36"}, 1, 789},
+      {"gang tooling", F2, 1, {"S46", "S37", "S51"}, 2, 981},
+      {"tool indexer", F3, 2, {"S36", "S47"}, 4, 790},
+      {"the mode in force again", F3, 2, {"S36", "S47"}, 4, 790},
   };
   OpenSetup(Lathe);
   Press(F8);
@@ -131,6 +132,9 @@ TEST_F(ToolModeAndMaxRpmTest, EachToolModeSendsItsSequenceAndGreysItsKey) {
     EXPECT_EQ(MainScreenTable.GetCurrent(), ToolGroupRow) << c.name;
     for (int bit : {1, 2, 4})
       EXPECT_EQ(main.IsSoftkeyEnabled(bit), bit != c.greyMask) << c.name << " key mask " << bit;
+    CLockedField& group = main.TopStrip.GetField(CTopStatusStrip::eAxisMode);
+    EXPECT_EQ(qen::test::Narrow(group.GetTextW()), Text(c.shown)) << c.name;
+    EXPECT_TRUE(qen::test::TextFits(group)) << c.name << ": the tool group is cut: " << Text(c.shown);
   }
   Press(F8);
   EXPECT_EQ(MainScreenTable.GetCurrent(), SetupRow);

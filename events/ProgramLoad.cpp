@@ -154,8 +154,9 @@ int ReadLatheToolTable(CRecordReader& reader) {
     IfPresent("ZMOD", [&](double value) { tool->SetZMod(value); });
     IfPresent("XABS", [&](double value) { tool->SetXAbs(value); });
     IfPresent("ZABS", [&](double value) { tool->SetZAbs(value); });
-    if (type == 10 || type == 11 || type == 13) IfPresent("WIDTH", [&](double value) { tool->SetWidth(value); });
-    else tool->SetWidth(0.0);
+    // Every type keeps the width it was saved with: a nose radius entered on any tool widens it.
+    if (type != 10 && type != 11 && type != 13) tool->SetWidth(0.0);
+    IfPresent("WIDTH", [&](double value) { tool->SetWidth(value); });
     tool->SetReserved1(0.0);
   });
   if (count >= 0) status.SetTool(status.GetTool());

@@ -102,6 +102,28 @@ TEST_F(LatheToolTableFileTest, SavedTableMatchesTheGoldenFileAndLoadsBackWhole) 
   EXPECT_FALSE(Tools().IsToolDefined(3));
 }
 
+TEST_F(LatheToolTableFileTest, WidenedWidthOfAnyToolComesBack) {
+  // A nose radius entered above half the width widens it, whatever the tool's type.
+  const Tool widened[] = {
+      {1, 1, 0.0, 0.0, 0.8, 0.0, 0.0, 0.0, 0.0, 1.6},
+      {3, 3, 2.0, 1.0, 1.2, 0.0, 0.0, 0.0, 0.0, 2.4},
+      {4, 5, 0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 6.0},
+      {6, 7, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+  };
+  for (const Tool& t : widened) Define(t);
+  TestFolder folder("tooltable");
+  const std::string path = (folder / "TOOLTABLE.qen").string();
+  ASSERT_TRUE(SaveLatheToolTableFile(path.c_str()));
+  EXPECT_NE(Contents(path).find("WIDTH\t\t1.600000\n"), std::string::npos);
+  Tools().ClearAll();
+  ASSERT_TRUE(LoadLatheToolTableFile(path.c_str()));
+  for (const Tool& t : widened) {
+    SCOPED_TRACE("tool " + std::to_string(t.n) + " of type " + std::to_string(t.type));
+    EXPECT_DOUBLE_EQ(Tools().GetRecord(t.n).GetWidth(), t.width);
+    EXPECT_DOUBLE_EQ(Tools().GetRecord(t.n).GetRadius(), t.radius);
+  }
+}
+
 TEST_F(LatheToolTableFileTest, UnreadableFilesLeaveTheTableAsItWas) {
   struct Case {
     const char* name;

@@ -10,6 +10,11 @@
 namespace {
 
 // The tool a field names, or 0 when it names none in 1-99.
+// The finish tool's place in the field table (the lathe cycle's FINTOOL).
+constexpr int kFinishToolSlot = 37;
+// A finish cut below this is none: its finish tool never comes in.
+constexpr double kNoFinishCut = 0.000001;
+
 int ToolNamedBy(CEventField* field) {
   if (field == nullptr) return 0;
   const std::string text = field->GetText();
@@ -31,6 +36,10 @@ std::bitset<100> ToolsOfCurrentProgram() {
     EventFieldTable fields;
     event->GetFieldTable(fields);
     if (const int tool = ToolNamedBy(fields.slots[EventFieldTable::eTool])) used.set(static_cast<size_t>(tool));
+    // The value the run cuts with, not its rounded text: a finish of 0.00001 still brings its tool in.
+    CEventField* finishCut = fields.slots[EventFieldTable::eFinishCut];
+    if (finishCut != nullptr && !finishCut->GetText().empty() && finishCut->GetValueInUse() < kNoFinishCut) continue;
+    if (const int tool = ToolNamedBy(fields.slots[kFinishToolSlot])) used.set(static_cast<size_t>(tool));
   }
   return used;
 }

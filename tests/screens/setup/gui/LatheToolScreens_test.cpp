@@ -18,6 +18,7 @@
 #include "events/EventFactory.h"
 #include "events/EventField.h"
 #include "events/ProgramDoc.h"
+#include "events/lathe/LatheCycleEvent.h"
 #include "framework/TString.h"
 #include "screens/setup/LatheToolPictures.h"
 #include "screens/setup/LatheToolSetupScreens.h"
@@ -334,6 +335,42 @@ TEST_F(LatheToolScreenTest, TableShowsTypesAndToolsOfTheProgramAndErases) {
   EXPECT_EQ(Cell(3, 1), Text(151));
   EXPECT_EQ(MainScreenTable.GetCurrent(), TableRow);
   EXPECT_EQ(Labels(), LabelsOf({131, 132, 133, 134, 61, 88, 61, 11}));
+}
+
+TEST_F(LatheToolScreenTest, FinishToolsOfTheProgramAreRedUnlessNoFinishIsCut) {
+  struct Case {
+    const char* name;
+    int tool;
+    const char* finishCut;
+    int finishTool;
+    bool finishToolRed;
+  };
+  const Case cases[] = {
+      {"a finish cut brings in its finish tool", 4, "0.2", 5, true},
+      {"no finish cut: the finish tool never comes in", 6, "0", 7, false},
+      {"a finish cut just above nothing still counts", 8, "0.00001", 9, true},
+  };
+  OpenSetup();
+  for (const Case& c : cases) {
+    auto* cycle = dynamic_cast<CLatheCycleEvent*>(NewEventOfType(28));
+    ASSERT_NE(cycle, nullptr);
+    for (auto [field, text] : {std::pair<CEventField*, std::string>{&cycle->TOOL, std::to_string(c.tool)},
+                               {&cycle->FINCUT, c.finishCut},
+                               {&cycle->FINTOOL, std::to_string(c.finishTool)}}) {
+      ASSERT_TRUE(field->SetText(text.c_str())) << c.name;
+      field->SetState(CEventField::eEntered);
+    }
+    cycle->SetOk();
+    CurrentProgramDoc().events.Append(*cycle);
+    CEvent::DeleteIfValid(cycle);
+  }
+  Press(F4);
+  ASSERT_EQ(MainScreenTable.GetCurrent(), TableRow);
+  CSpreadSheet& sheet = GetMainWindow().Sheet1;
+  for (const Case& c : cases) {
+    EXPECT_EQ(sheet.GetCell(c.tool, 0)->GetTextColor(), COLORREF(0x0000FF)) << c.name;
+    EXPECT_EQ(sheet.GetCell(c.finishTool, 0)->GetTextColor() == COLORREF(0x0000FF), c.finishToolRed) << c.name;
+  }
 }
 
 TEST_F(LatheToolScreenTest, ToolsSetUpAreSavedAndReadBackWhole) {

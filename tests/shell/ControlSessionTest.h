@@ -271,8 +271,8 @@ class ControlSessionTest : public GuiTest {
   }
 
   static bool BoardStopped() { return GetSlave().IsStopped() && !GetSlave().IsBusy(); }
-  static bool WaitingAtToolChange() {
-    return Run_Start.IsWaitingForToolChange() && Run_Start.GetToolChangeTool() > 0 && GetSlave().IsStopped();
+  static bool WaitingAtToolChange(BpRun_Start& runScreen = Run_Start) {
+    return runScreen.IsWaitingForToolChange() && runScreen.GetToolChangeTool() > 0 && GetSlave().IsStopped();
   }
   static bool HeldAtProgramStop() {
     return runced.Cells[CRunEventData::eEventType].Value == eM00 && IsRunPaused() && GetSlave().IsStopped();
@@ -421,9 +421,12 @@ class ControlSessionTest : public GuiTest {
   // Once the run start row has the run file: GO; every tool change and program stop goes on with GO
   // as the operator does, until the run is over. What the board did (with the emulator's log kept from
   // before) is in the record.
-  ::testing::AssertionResult GoUntilRunOver(RunRecord& record, int seconds = 240) {
+  // The run start screen and its rows are those of the main program unless given (the read-out's single
+  // operation has its own).
+  ::testing::AssertionResult GoUntilRunOver(RunRecord& record, int seconds = 240, BpRun_Start& runScreen = Run_Start,
+                                            int startRow = controlrows::RunStart, int overRow = controlrows::RunOver) {
     if (!HandleKeysUntil(
-            [] { return MainScreenTable.GetCurrent() == controlrows::RunStart && IsPreprocessingDone(); }))
+            [startRow] { return MainScreenTable.GetCurrent() == startRow && IsPreprocessingDone(); }))
       return ::testing::AssertionFailure() << "the program was not made ready to run: " << State();
     Press(controlkeys::Go);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -434,18 +437,18 @@ class ControlSessionTest : public GuiTest {
       bool stop = false;
       const bool over = HandleKeysUntil(
           [&] {
-            if (MainScreenTable.GetCurrent() == controlrows::RunOver) return true;
-            if (WaitingAtToolChange()) tool = Run_Start.GetToolChangeTool();
+            if (MainScreenTable.GetCurrent() == overRow) return true;
+            if (WaitingAtToolChange(runScreen)) tool = runScreen.GetToolChangeTool();
             stop = HeldAtProgramStop();
             return tool > 0 || stop;
           },
           static_cast<int>(left.count()));
       if (!over) return ::testing::AssertionFailure() << "the run did not end in time: " << State();
-      if (MainScreenTable.GetCurrent() == controlrows::RunOver) break;
+      if (MainScreenTable.GetCurrent() == overRow) break;
       if (tool > 0) {
         record.toolChanges.push_back(tool);
         Press(controlkeys::Go);
-        if (!HandleKeysUntil([] { return !Run_Start.IsWaitingForToolChange(); }))
+        if (!HandleKeysUntil([&runScreen] { return !runScreen.IsWaitingForToolChange(); }))
           return ::testing::AssertionFailure() << "GO did not confirm tool " << tool << ": " << State();
       } else {
         ++record.programStops;

@@ -1,0 +1,83 @@
+// One hole drilled from the read-out without writing a program: the single operations' drill filled in
+// through the event editor and run at once on the built-in board, then back to the read-out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "events/EventField.h"
+#include "events/ProgramDoc.h"
+#include "screens/editor/ProgEditor.h"
+#include "tests/shell/ControlSessionTest.h"
+
+namespace {
+
+using qen::test::BoxWatcher;
+using qen::test::RunRecord;
+namespace keys = qen::test::controlkeys;
+
+constexpr int MillModel = 1;
+constexpr int DroRow = 20, DoOneRow = 23, EditorRow = 247, DoOneRunRow = 248, DoOneRunOverRow = 249;
+
+class DroSingleDrill : public qen::test::ControlSessionTest {
+ protected:
+  bool At(int row) {
+    return HandleKeysUntil([row] { return MainScreenTable.GetCurrent() == row; });
+  }
+
+  // Every field the editor asks for gets its value by the prompt it shows, else 1, as the operator
+  // types it; the last entry stores the event and leads on.
+  void FillInTheEditor(const std::vector<std::pair<int, std::string>>& values) {
+    for (int guard = 0; guard < 40 && MainScreenTable.GetCurrent() == EditorRow; ++guard) {
+      CEventField* field = ProgEditor.CurrentField();
+      ASSERT_NE(field, nullptr) << State();
+      std::string value = "1";
+      for (const auto& [prompt, text] : values)
+        if (field->GetPromptTextId() == prompt) value = text;
+      const int row = ProgEditor.SelectedRow();
+      for (char c : value) Press(c == '.' ? 190 : c == '-' ? 189 : c);
+      Press(keys::Enter);
+      ASSERT_TRUE(HandleKeysUntil([row] {
+        return MainScreenTable.GetCurrent() != EditorRow || ProgEditor.SelectedRow() != row;
+      })) << "entry " << value << " for prompt " << field->GetPromptTextId() << ": " << State();
+    }
+  }
+};
+
+TEST_F(DroSingleDrill, TheHoleIsDrilledToItsDepthAndTheReadOutComesBack) {
+  StartControl(MillModel);
+  SetEndMill(1, 6.0);
+  BoxWatcher boxes;
+  Press(keys::F1);
+  ASSERT_TRUE(At(DroRow)) << State();
+  Press(keys::F3);
+  ASSERT_TRUE(At(DoOneRow)) << State();
+  Press(keys::F2);  // drill
+  ASSERT_TRUE(At(EditorRow)) << State();
+  // X, Y, Z rapid, Z bottom, tool, speed, Z feed, one peck and no dwell.
+  FillInTheEditor({{436, "30"}, {437, "20"}, {199, "2"}, {203, "-6"}, {116, "1"}, {350, "1000"},
+                   {210, "300"}, {580, "1"}, {678, "0"}});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(GetProgramDoc(2).events.Count(), 1) << "the single operation holds the drill";
+  ASSERT_TRUE(At(DoOneRunRow)) << State();
+  EXPECT_EQ(GetSysStat().GetProgramSlot(), 2) << "the run cuts the single operation, not the main program";
+
+  GetSlave().KeepEmulatorLog(true);
+  RunRecord record;
+  ASSERT_TRUE(GoUntilRunOver(record, 240, Run_Start_RunDoOne, DoOneRunRow, DoOneRunOverRow));
+  EXPECT_EQ(boxes.Shown(), 0) << State();
+  EXPECT_EQ(record.toolChanges, (std::vector<int>{1}));
+  EXPECT_TRUE(record.Reached(1, {30, 20, -6})) << "the hole's bottom: " << record.Ends(1);
+  double deepest = 0;
+  for (const EmulatedMove& m : record.MovesOf(1)) deepest = std::min(deepest, m.z);
+  EXPECT_NEAR(deepest, -6, 1e-3) << "no deeper than asked";
+  SaveScreen("dro-single-drill-over.png");
+
+  Press(keys::F8);
+  ASSERT_TRUE(At(DroRow)) << "F8 after the run goes back to the read-out: " << State();
+}
+
+}  // namespace

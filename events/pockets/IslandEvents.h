@@ -34,6 +34,9 @@ protected:
   // The way the island's outline and the laps around it run.
   virtual bool IslandCounterClockwise(const CModalState&) { return ARCDIR.GetInt() != 1; }
   void WritePath(CModalState& modal, std::string& out) override;
+  // The island path grown outward by one step-over, with the number of elements that went with the
+  // loops cut out of it (a notch the lap closed off). False when it cannot grow.
+  static bool GrowLap(double step, int side, EventList& island, int& removed);
   // The pocket fields of the edit list, the record and the field table.
   void AddPocketFields(EditFieldList& list);
   void AddPocketKeys(std::vector<RecordKey>& keys);

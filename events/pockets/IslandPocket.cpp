@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/EventList.h"
 #include "events/ModalState.h"
@@ -23,8 +24,45 @@ constexpr int kNoToolMessage = 9044;
 constexpr int kCornerMessage = 9041;
 constexpr int kIslandMessage = 9040;
 constexpr int kOutsidePocketMessage = 9148;
+constexpr int kLapCrossingMessage = 9216;
+
+// The width of the contour's end points in X: the widest of several loops is the one around the rest.
+double SpanX(EventList& contour) {
+  double low = 1e300, high = -1e300;
+  for (int i = 0; i < contour.Count(); ++i) {
+    const CGeoElement* element = ElementAt(contour, i);
+    if (element == nullptr) break;
+    for (const CGeoPoint& p : {element->GetStartPoint(), element->GetEndPoint()}) {
+      low = std::min(low, p.x);
+      high = std::max(high, p.x);
+    }
+  }
+  return high - low;
+}
 
 }  // namespace
+
+bool CIslandFamily::GrowLap(double step, int side, EventList& island, int& removed) {
+  removed = 0;
+  std::vector<EventList> pieces;
+  if (OffsetContourPieces(step, side, island, pieces)) {
+    if (pieces.empty()) return false;
+    // A notch of the outline that the lap closes off stays behind as loops of their own: they are cut
+    // out, and the lap grows on around the rest.
+    std::size_t outer = 0;
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+      if (SpanX(pieces[k]) > SpanX(pieces[outer])) outer = k;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+      if (k != outer) removed += pieces[k].Count();
+    island = pieces[outer];
+    return true;
+  }
+  if (!OffsetContour(step, side, island, true)) return false;
+  TrimContourCorners(island);
+  removed = RemoveContourLoops(island);
+  if (removed > 0) TrimContourCorners(island);
+  return true;
+}
 
 void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   const std::size_t entryLength = out.size();
@@ -86,11 +124,17 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   // The laps around the island, growing until they meet the wall, then the wall lap.
   const double reach = std::hypot(x2 - x1, y2 - y1) + 2 * step;
   const int maximumLaps = static_cast<int>(std::min(reach / step, 100000.0)) + 2;
+  // The laps grow until they meet the wall; a lap that crosses the one before, or (at the last level)
+  // loses half of the lap before to the loops cut out of it, cannot be cut around: 9216.
   const auto growToTheWall = [&](double z, double levelFeed, EventList* record) {
-    EventList pieces, boundaryPieces;
+    EventList pieces, boundaryPieces, previous;
+    const bool lastLevel = record == nullptr;
     for (int lap = 0; lap < maximumLaps; ++lap) {
-      if (!OffsetContour(step, s, island, true)) break;
-      TrimContourCorners(island);
+      CopyContour(island, &previous);
+      int removed = 0;
+      if (!GrowLap(step, s, island, removed)) break;
+      if (lastLevel && removed > 0 && removed >= previous.Count() / 2) return kLapCrossingMessage;
+      if (!TestContoursCross(previous, island)) return kLapCrossingMessage;
       pieces.RemoveAll();
       const bool crossed = CopyContourAndSplit(island, &pieces, boundary);
       const bool inside = ExcludeElementsOutside(x1, y1, x2, y2, corner, pieces, wallOffset + kBoundaryMargin);
@@ -106,6 +150,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
       if (!inside) break;
     }
     WriteLapFromRay(modal, out, z, levelFeed, wall, point, ccw, heading, true, false, direction, record);
+    return 0;
   };
   const auto islandLap = [&](double z, double levelFeed, EventList* record) {
     WriteLapFromRay(modal, out, z, levelFeed, island, point, ccw, heading, false, false, direction, record);
@@ -133,7 +178,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
     heading = CGeoVector(0, 0, 0);
     if (!BuildIslandContour(modal, z1, islandAllowance + r, island)) return fail(kIslandMessage);
     islandLap(z1, feed, &levelPath);
-    growToTheWall(z1, feed, &levelPath);
+    if (const int refusal = growToTheWall(z1, feed, &levelPath)) return fail(refusal);
     for (int i = 1; i < lastLevel; ++i) {
       const double z = z1 - (i - 1) * levelStep;
       if (i < startPass) continue;
@@ -171,7 +216,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
     lapEnd = point;
     if (!floorFinish) ChangeSpeed(modal, out, RPM.GetValueInUse());
   }
-  growToTheWall(floor, levelFeed, nullptr);
+  if (const int refusal = growToTheWall(floor, levelFeed, nullptr)) return fail(refusal);
   if (wallAllowance != 0) {
     if (!floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
     EventList wallFinish;

@@ -217,6 +217,45 @@ TEST_F(IrregPocket, RefusesWithTheMessageAndWritesNothing) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A ramp needs a leg as long as the tool radius along its cut: where the cut is shorter the tool
+// plunges, the operator is warned with 9130, and the pocket is still cut.
+TEST_F(IrregPocket, ARampWithoutRoomPlungesAndWarns) {
+  struct Case {
+    const char* name;
+    double width;  // the cuts are the width less the tool and its allowance on both sides
+    std::vector<int> messages;
+  } cases[] = {
+      {"room for the ramp", 20, {}},
+      {"cuts shorter than the tool radius", 9, {9130}},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    SetTool(2, 6, 1);
+    Setup setup;
+    setup.ramp = 1;
+    Build(setup, 0, 0, {{c.width, 0}, {c.width, 40}, {0, 40}, {0, 0}});
+    const std::string gcode = WriteProgram();
+    EXPECT_EQ(MessageIds(), c.messages) << c.name;
+    if (!c.messages.empty()) {
+      EXPECT_EQ(messages[0].number, 1) << c.name;
+      EXPECT_EQ(messages[0].kind, 0) << c.name << ": a warning";
+    }
+    const std::vector<Move> moves = ReadMoves(gcode);
+    const auto cuts = CutPointsAt(moves, setup.floor);
+    EXPECT_FALSE(cuts.empty()) << c.name << ": the pocket is cut";
+    // The first way down into the material: slanting along the cut, or straight down.
+    const Move* down = nullptr;
+    for (const Move& m : moves)
+      if (m.Cuts() && m.to[2] < m.from[2] - 1e-6 && m.from[2] <= setup.zRapid + 1e-6) {
+        down = &m;
+        break;
+      }
+    ASSERT_NE(down, nullptr) << c.name;
+    const bool straight = std::hypot(down->to[0] - down->from[0], down->to[1] - down->from[1]) < 1e-6;
+    EXPECT_EQ(straight, !c.messages.empty()) << c.name;
+  }
+}
+
 TEST_F(IrregPocket, DepthPassesFloorPassAndFinishLap) {
   SetTool(2, 6, 1);
   const std::vector<Piece> square = {{40, 0}, {40, 30}, {0, 30}, {0, 0}};

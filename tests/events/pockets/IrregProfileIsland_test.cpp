@@ -229,4 +229,79 @@ TEST_F(IrregContours, IslandPocketCutsBetweenTheWallAndTheOutline) {
   EXPECT_EQ(MessageIds(), std::vector<int>{9132});
 }
 
+// An island whose outline has a notch opening into a chamber: the laps close the notch off as they grow.
+// A small chamber is cut out of the laps and the laps grow on to the wall; a chamber holding half of
+// the lap before or more cannot be cut around at the floor.
+TEST_F(IrregContours, IslandLapsThatCloseANotch) {
+  using Outline = std::vector<std::array<double, 2>>;
+  const Outline smallChamber = {{20, 10}, {60, 10}, {60, 50}, {44, 50}, {44, 40}, {54, 40}, {54, 20},
+                                {26, 20}, {26, 40}, {36, 40}, {36, 50}, {20, 50}, {20, 10}};
+  const Outline largeChamber = {{20, 10}, {80, 10}, {80, 70}, {54, 70}, {54, 56}, {62, 56}, {66, 52}, {68, 44},
+                                {68, 36}, {66, 28}, {62, 24}, {54, 22}, {46, 22}, {38, 24}, {34, 28}, {32, 36},
+                                {32, 44}, {34, 52}, {38, 56}, {46, 56}, {46, 70}, {20, 70}, {20, 10}};
+  struct Case {
+    const char* name;
+    const Outline* outline;
+    double pocketX, pocketY;
+    int passes;
+    std::vector<int> messages;
+  } cases[] = {
+      {"small chamber, one level", &smallChamber, 80, 70, 1, {}},
+      {"small chamber, two levels", &smallChamber, 80, 70, 2, {}},
+      {"large chamber, one level", &largeChamber, 100, 85, 1, {9216}},
+      {"large chamber, two levels", &largeChamber, 100, 85, 2, {9216}},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    SetTool(2, 6, 1);
+    Program().events.RemoveAll();
+    EventPtr before = Make(1);
+    Enter(As<CPosnEvent>(before).END.X, 0);
+    Enter(As<CPosnEvent>(before).END.Y, 0);
+    Add(*before);
+    const Outline& o = *c.outline;
+    EventPtr event = Make(11);
+    auto& island = As<CIrregIslandEvent>(event);
+    Enter(island.XBEG, o[0][0]);
+    Enter(island.YBEG, o[0][1]);
+    Enter(island.ZRAPID, 0);
+    Enter(island.ZEND, -5);
+    EnterInt(island.PASSES, c.passes);
+    Enter(island.FINCUT, 0.3);
+    Enter(island.XBEG_PCKT, 0);
+    Enter(island.YBEG_PCKT, 0);
+    Enter(island.XEND_PCKT, c.pocketX);
+    Enter(island.YEND_PCKT, c.pocketY);
+    Enter(island.CONRAD_PCKT, 5);
+    Enter(island.FINCUT_PCKT, 0.3);
+    EnterCutting(island, 2);
+    Add(island);
+    AddLines(o);
+    const std::string gcode = WriteProgram();
+    EXPECT_EQ(MessageIds(), c.messages) << c.name;
+    if (!c.messages.empty()) {
+      EXPECT_EQ(messages[0].number, 2) << c.name << ": the message names the island's event";
+      EXPECT_EQ(gcode.find("G1 "), std::string::npos) << c.name << ": the island's G-code is withdrawn";
+      continue;
+    }
+    // Between the island's square and the wall every point of the floor is reached by the tool.
+    std::vector<std::array<double, 3>> floor;
+    for (const Move& m : ReadMoves(gcode))
+      if (m.Cuts() && m.from[2] < -5 + 1e-6 && m.to[2] < -5 + 1e-6)
+        for (const auto& p : m.Samples(16)) floor.push_back(p);
+    const double r = 3, reach = 0.3 + 0.3;
+    double worst = 0;
+    for (double x = 0; x <= c.pocketX; x += 1)
+      for (double y = 0; y <= c.pocketY; y += 1) {
+        const bool besideIsland = x > 20 - reach && x < 60 + reach && y > 10 - reach && y < 50 + reach;
+        if (besideIsland || BeyondRoundedWall(x, y, 0, 0, c.pocketX, c.pocketY, 5, 0.3 + 0.05) > 0) continue;
+        double d = 1e9;
+        for (const auto& p : floor) d = std::min(d, std::hypot(p[0] - x, p[1] - y));
+        worst = std::max(worst, d);
+      }
+    EXPECT_LE(worst, r + 1e-3) << c.name << ": material left standing between the laps and the wall";
+  }
+}
+
 }  // namespace
+

@@ -33,6 +33,11 @@ public:
   // text is empty.
   bool SaveToFile(const char* name, const std::function<void()>& writeContent);
 
+  // How far the block numbers of an older block export have run from the event numbers: an event that
+  // writes more or fewer blocks than it stands for moves it, and the event ranges written after it.
+  int GetEventShift() const { return eventShift; }
+  void AddEventShift(int delta) { eventShift += delta; }
+
   CProgramStream& AppendSeparator();
   CProgramStream& BeginRecord();
   CProgramStream& EndRecord();
@@ -74,6 +79,7 @@ private:
   int loading;
   std::string fileName;
   int recordCounter = 1;
+  int eventShift = 0;
   int mode = eProgramText;
 };
 

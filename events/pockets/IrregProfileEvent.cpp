@@ -98,17 +98,44 @@ void CIrregProfileEvent::SerializeFields(CProgramStream& stream) {
 }
 
 void CIrregProfileEvent::WriteSegmentLines(CProgramStream& stream) {
-  // The start resolves through the events before it, as in a run.
   EventList& events = EventsBeingWritten();
+  int own = 0;
+  const int lines = WriteSegments(stream, events, own);
+  const int blockNumber = own + 1 + stream.GetEventShift();
+  // The profile and its elements stand for one block less than they are events (more or fewer when
+  // some element could not be written): the ranges of the subprograms after them follow the blocks.
+  int last = own;
+  while (last + 1 < events.Count()) {
+    events.ClearErrors();
+    if (!events.SeekTo(last + 1)) break;
+    const CEvent* next = events.Current<CEvent>();
+    if (next == nullptr || !next->IsContourElement()) break;
+    ++last;
+  }
+  const int delta = lines - (last - own + 1);
+  stream.AddEventShift(delta);
+  for (int k = last + 1; k < events.Count(); ++k) {
+    events.ClearErrors();
+    if (!events.SeekTo(k)) break;
+    CEvent* later = events.Current<CEvent>();
+    if (later != nullptr && later->IsSubroutine()) later->ShiftEventRange(blockNumber, delta, delta);
+  }
+  events.ClearErrors();
+}
+
+int CIrregProfileEvent::WriteSegments(CProgramStream& stream, EventList& events, int& own) {
+  // The start resolves through the events before it, as in a run.
   CModalState fresh;
-  const int first = contourstart::ComputeStatesThrough(*this, events, fresh) + 1;
+  own = contourstart::ComputeStatesThrough(*this, events, fresh);
+  const int first = own + 1;
+  int lines = 0;
   const double zRapid = fresh.end.zRapid.value;
   const double diameter = ToolDiameter(fresh.end.tool.value);
   ContourFacts facts;
   facts.lastIndex = events.Count() - 1;
   if (!GetContourEventsBox(first, fresh, facts.lastIndex, facts.minX, facts.minY, facts.maxX, facts.maxY,
                            facts.counterClockwise, facts.open, facts.lastStart, events))
-    return;
+    return lines;
   CGeoPosition start;
   fresh.start.GetPoint(start);
   double running[3] = {start.x, start.y, start.z};
@@ -148,7 +175,9 @@ void CIrregProfileEvent::WriteSegmentLines(CProgramStream& stream) {
     line += Format("S%0d T%02d", static_cast<int>(RPM.GetValueInUse()), TOOL.GetInt());
     stream.BeginRecord();
     WriteBlockLine(stream, line);
+    ++lines;
   }
+  return lines;
 }
 
 void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {

@@ -33,6 +33,8 @@ protected:
 private:
   // One " G101" / " G102" / " G103" line per element of the group.
   void WriteSegmentLines(CProgramStream& stream);
+  // The segment lines alone; the number written, and the profile's index in the list through own.
+  int WriteSegments(CProgramStream& stream, EventList& events, int& own);
 };
 
 // MachineMode 2 and 4: Z by hand.

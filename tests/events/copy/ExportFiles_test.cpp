@@ -9,6 +9,9 @@
 
 #include "events/CurveFile.h"
 #include "events/CurveFileWalk.h"
+#include "events/basic/OvuMillEvent.h"
+#include "events/pockets/IrregProfileEvent.h"
+#include "events/subprogram/SubprogramEvents.h"
 #include "geometry/GeoPoint.h"
 #include "platform/DrivePaths.h"
 #include "tests/events/copy/CopyFixture.h"
@@ -202,6 +205,81 @@ TEST_F(ExportFiles, AFailedRecordKeepsTheCurveFileThatWasThere) {
   Add(event);
   EXPECT_FALSE(Program().WriteCurveFile());
   EXPECT_EQ(Contents(path), Bytes().Int(1).Int(100).data);
+}
+
+// An irregular profile writes one block per element and none of its own, so the blocks after it run
+// one number behind their events: the range of a subprogram after it names the blocks, not the events,
+// also behind a second profile.
+TEST_F(ExportFiles, SubprogramRangesBehindProfilesNameTheirBlocks) {
+  RegisterEventFactory(14, nullptr);
+  RegisterEventFactory(15, nullptr);
+  SetTool(2, 6, 1);
+  const auto enter = [](CEventField& field, double value) {
+    field.SetDouble(value);
+    field.SetState(CEventField::eEntered);
+    field.SetMode(CEventField::eAbsolute);
+  };
+  const auto profile = [&](double x, double y, const std::vector<std::array<double, 2>>& ends) {
+    EventPtr event = Make(14);
+    auto& p = dynamic_cast<CIrregProfileEvent&>(*event);
+    enter(p.XBEG, x);
+    enter(p.YBEG, y);
+    enter(p.ZRAPID, 2);
+    enter(p.ZEND, -3);
+    p.TOOL_OFFSET.SetInt(1);
+    p.TOOL.SetInt(2);
+    enter(p.FEEDRATE, 300);
+    enter(p.ZFEEDRATE, 100);
+    enter(p.RPM, 1000);
+    Add(*event);
+    double at[2] = {x, y};
+    for (const auto& end : ends) {
+      EventPtr line = Make(15);
+      auto& l = dynamic_cast<COvuMillEvent&>(*line);
+      enter(l.START.X, at[0]);
+      enter(l.START.Y, at[1]);
+      enter(l.END.X, end[0]);
+      enter(l.END.Y, end[1]);
+      enter(l.START.Z, -3);
+      enter(l.END.Z, -3);
+      Add(*line);
+      at[0] = end[0];
+      at[1] = end[1];
+    }
+  };
+  const auto repeat = [](int first, int last) {
+    EventPtr event = Make(20);
+    auto& r = dynamic_cast<CSubRepeatEvent&>(*event);
+    r.FIRSTEVENT.SetInt(first);
+    r.LASTEVENT.SetInt(last);
+    r.NUMREPEATS.SetInt(2);
+    r.TOOL.SetInt(2);
+    r.XOFFSET.SetDouble(50);
+    Add(*event);
+  };
+  Add(*Position(0, 0));                         // 1
+  profile(0, 0, {{20, 0}, {20, 10}, {0, 0}});  // 2 to 5
+  repeat(2, 5);                                 // 6
+  profile(0, 0, {{0, 10}, {0, 0}});             // 7 to 9
+  repeat(1, 9);                                 // 10
+  const std::string header = "PNPART1 G21;\nG130 X+0.00 Y+0.00;\n"
+                             "G131 Z0.0000 XM0.0000 XN0.0000 YM0.0000 YN0.0000 ST=00000;\n";
+  const std::string segment = " TC1 F300.0 FZ100.0 D6.00 CR0.00 S1000 T02;\n";
+  const std::string expected =
+      header + "N1 G100 X+0.00A Y+0.00A ZR+5.00A D6.00 S0 T01;\n" +
+      "N2 G101 XB+0.00A YB+0.00A ZR+2.00A ZB-3.00A XE+20.00A YE+0.00A ZE-3.00A" + segment +
+      "N3 G101 XB+20.00A YB+0.00A ZR+2.00A ZB-3.00A XE+20.00A YE+10.00A ZE-3.00A" + segment +
+      "N4 G101 XB+20.00A YB+10.00A ZR+2.00A ZB-3.00A XE+0.00A YE+0.00A ZE-3.00A" + segment +
+      "N5 G105 FE0002 LE0004 XO+50.00A YO+0.00A ZO+0.00A ZF+0.00A RE002 D6.00 T02;\n" +
+      "N6 G101 XB+0.00A YB+0.00A ZR+2.00A ZB-3.00A XE+0.00A YE+10.00A ZE-3.00A" + segment +
+      "N7 G101 XB+0.00A YB+10.00A ZR+2.00A ZB-3.00A XE+0.00A YE+0.00A ZE-3.00A" + segment +
+      "N8 G105 FE0001 LE0007 XO+50.00A YO+0.00A ZO+0.00A ZF+0.00A RE002 D6.00 T02;\n" + "%\n";
+  EXPECT_EQ(Export(CProgramStream::eMillBlocks), BlockBytes(expected));
+  // The program itself keeps its event numbers.
+  Program().events.SeekTo(9);
+  auto& kept = dynamic_cast<CSubRepeatEvent&>(*Program().events.Current<CEvent>());
+  EXPECT_EQ(kept.FIRSTEVENT.GetInt(), 1);
+  EXPECT_EQ(kept.LASTEVENT.GetInt(), 9);
 }
 
 }  // namespace

@@ -387,6 +387,12 @@ bool CEvent::PeekNextState(CModalState& modalCopy, int& kind) {
   next->ComputeStates(modalCopy);
   kind = next->GetTypeCode();
   if (expansion == nullptr && (kind == 20 || kind == 22)) {
+    // A repeat or rotate changes no state itself; what comes next is its first expanded event, whose
+    // states it hands on when they are computed as its own, under its own event number.
+    const int own = next->GetEventNumber();
+    if (n > 0) next->SetEventNumber(n + 1);
+    next->CEvent::ComputeStates(modalCopy);
+    next->SetEventNumber(own);
     const int motion = modalCopy.end.motionKind;
     if (motion == 3) kind = 4;
     else if (motion == 4 || motion == 5) kind = 5;

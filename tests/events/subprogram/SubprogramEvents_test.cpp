@@ -1,6 +1,7 @@
 // The subprogram events: their expansions, their G-code frame, their lines in the block formats, and
 // copies of them that own lists of their own.
 
+#include "events/basic/MillEvent.h"
 #include "events/copy/CopyFields.h"
 #include "events/subprogram/SubprogramEvents.h"
 #include "tests/events/copy/CopyFixture.h"
@@ -218,6 +219,68 @@ TEST_F(SubprogramEvents, RangesFollowInsertionsBeforeThem) {
   made->ShiftEventRange(3, 2, 2);
   EXPECT_EQ(dynamic_cast<CRangeFamily&>(*made).FIRSTEVENT.GetInt(), 3);
   EXPECT_EQ(dynamic_cast<CRangeFamily&>(*made).LASTEVENT.GetInt(), 7);
+}
+
+// A line whose corner radius rounds into the next element looks past its own end: when a repeat follows,
+// the next element is the repeat's first copy, and the corner is cut into it exactly as into a line
+// standing there.
+TEST_F(SubprogramEvents, AContourLooksAheadIntoTheRepeatAfterIt) {
+  const auto line = [](double ax, double ay, double bx, double by, double corner) {
+    EventPtr event = Make(4);
+    auto& l = dynamic_cast<CMillEvent&>(*event);
+    CCoordField* fields[6] = {&l.START.X, &l.START.Y, &l.START.Z, &l.END.X, &l.END.Y, &l.END.Z};
+    const double values[6] = {ax, ay, -1, bx, by, -1};
+    for (int i = 0; i < 6; ++i) {
+      fields[i]->SetDouble(values[i]);
+      fields[i]->SetMode(CEventField::eAbsolute);
+      fields[i]->SetState(CEventField::eEntered);
+    }
+    l.ZRAPID.SetDouble(5.0);
+    l.ZRAPID.SetMode(CEventField::eAbsolute);
+    l.FEEDRATE.SetDouble(300.0);
+    l.ZFEEDRATE.SetDouble(100.0);
+    l.CONRAD.SetDouble(corner);
+    l.TOOL.SetInt(1);
+    Add(*event);
+  };
+  // The G-code up to the corner's arc.
+  const auto toTheCorner = [](const std::string& gcode) {
+    const std::size_t arc = gcode.find("G2 ");
+    return arc == std::string::npos ? gcode : gcode.substr(0, gcode.find('\n', arc));
+  };
+  struct Case {
+    const char* name;
+    bool repeat;  // else a line stands where the repeat's first copy runs
+  } cases[] = {{"line after it", false}, {"repeat after it", true}};
+  std::vector<std::string> cornered;
+  for (const Case& c : cases) {
+    messages.clear();
+    Program().events.RemoveAll();
+    line(0, 0, 10, 0, 0);
+    line(10, 0, 10, 10, 3);
+    if (c.repeat) {
+      EventPtr made = Make(20);
+      auto& r = dynamic_cast<CSubRepeatEvent&>(*made);
+      Range(r, 1, 1);
+      r.XOFFSET.SetDouble(10);
+      r.YOFFSET.SetDouble(10);
+      r.NUMREPEATS.SetInt(1);
+      r.TOOL.SetInt(1);
+      r.PCTFEED.SetInt(100);
+      r.PCTRPM.SetInt(100);
+      Add(r);
+    } else {
+      line(10, 10, 20, 10, 0);
+    }
+    const std::string gcode = WriteProgram();
+    EXPECT_EQ(MessageIds(), std::vector<int>{}) << c.name << ": the corner has an element to round into";
+    const std::string event = toTheCorner(gcode);
+    EXPECT_NE(event.find("G1 X10.000000 Y7.000000 Z-1.000000"), std::string::npos) << c.name << "\n" << gcode;
+    EXPECT_NE(event.find("G2 X13.000000 Y10.000000 Z-1.000000 I3.000000 J0.000000 K0.000000"), std::string::npos)
+        << c.name << "\n" << gcode;
+    cornered.push_back(event);
+  }
+  EXPECT_EQ(cornered[0], cornered[1]);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "screens/MachineKeys.h"
 #include "screens/setup/LatheToolTableFile.h"
 #include "settings/CConfig.h"
+#include "shell/CopyProgressPopup.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "widgets/AlphaEditor.h"
@@ -73,6 +74,7 @@ void ShutdownWindows() {
 int RunControl() {
   InstallToolPathMessages();
   InstallStartPassPanel();
+  InstallCopyProgressPopup();
   // The alpha editor shows how wide an engraving text will be.
   CAlphaEditor::SetEngraveWidthFunction(&EngraveTextWidth);
   BuildScreenNameTable();

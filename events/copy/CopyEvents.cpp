@@ -84,7 +84,7 @@ bool CCopyRepeatFamily::Expand() {
     bool newTool = true;
     bool newFixture = true;
     for (int j = range.first; j <= range.last; ++j) {
-      if (CopyInserter::StopRequested()) return inserter.Finish();
+      if (inserter.Announce(pass, j)) return inserter.Finish();
       OwnedEvent clone = CloneOfEvent(j);
       if (!clone) return false;
       FreezeOvuElement(*clone);
@@ -143,7 +143,7 @@ bool CCopyMirrorFamily::ExpandInOrder(CopyRange& range, CopyInserter& inserter) 
   const double x0 = DisplayValue(XOFFSET), y0 = DisplayValue(YOFFSET);
   const int code = AxisCode();
   for (int j = range.first; j <= range.last; ++j) {
-    if (CopyInserter::StopRequested()) return true;
+    if (inserter.Announce(0, j)) return true;
     OwnedEvent clone = CloneOfEvent(j);
     if (!clone) return false;
     FreezeOvuElement(*clone);
@@ -161,7 +161,7 @@ bool CCopyMirrorFamily::ExpandReversed(CopyRange& range, CopyInserter& inserter)
   const double x0 = DisplayValue(XOFFSET), y0 = DisplayValue(YOFFSET);
   const int code = AxisCode();
   return ForEachReversedCopy(CurrentProgramDoc().events, range.first, range.last, false, false,
-                             CopyInserter::StopRequested, [&](CEvent& copy, int k) {
+                             [&](int j) { return inserter.AnnounceReversed(j); }, [&](CEvent& copy, int k) {
                                MirrorEventFields(copy, x0, y0, inserter.Next() - k, code);
                                ReverseElementFields(copy);
                                RestoreIncrementalFields(copy, range.target);
@@ -197,7 +197,7 @@ bool CCopyRotateFamily::Expand() {
   for (int pass = 1; pass <= NUMREPEATS.GetInt(); ++pass) {
     RunningPosition source = range.source;
     for (int j = range.first; j <= range.last; ++j) {
-      if (CopyInserter::StopRequested()) return inserter.Finish();
+      if (inserter.Announce(pass, j)) return inserter.Finish();
       OwnedEvent clone = CloneOfEvent(j);
       if (!clone) return false;
       const int type = clone->GetTypeCode();
@@ -265,7 +265,7 @@ bool CCopyClipboardFamily::Expand() {
   CopyInserter inserter(program, n, *this);
   EventList& clipboard = EventClipboard();
   for (int c = 1; c <= clipboard.Count(); ++c) {
-    if (CopyInserter::StopRequested()) break;
+    if (inserter.Announce(1, c)) break;
     OwnedEvent clone(CEvent::Clone(EventNumbered(clipboard, c)));
     clipboard.ClearErrors();
     if (!clone) return false;

@@ -8,16 +8,29 @@
 #include "events/EventMessage.h"
 #include "events/ProgramDoc.h"
 #include "events/copy/CopyFields.h"
+#include "events/copy/CopyProgress.h"
 #include "events/copy/FieldTransforms.h"
+#include "framework/LanguageText.h"
 
 namespace {
 constexpr int kBadRange = 505;
+constexpr int kCopyingText = 1245;
+constexpr int kSourceText = 1246;
+
+CopyProgressDisplay*& Display() {
+  static CopyProgressDisplay* display = nullptr;
+  return display;
+}
 
 bool IsLineOrArc(int type) { return type == 4 || type == 5 || type == 15 || type == 16; }
 
 constexpr int kGroupCut = 629;
 constexpr int kSubRangeOutside = 517;
 }  // namespace
+
+void SetCopyProgressDisplay(CopyProgressDisplay* display) { Display() = display; }
+
+CopyProgressDisplay* GetCopyProgressDisplay() { return Display(); }
 
 bool CheckEventRange(EventList& list, int first, int last, const RangeRule& rule) {
   for (int n = first; n <= last; ++n) {
@@ -67,7 +80,29 @@ bool BeginCopy(CRangeFamily& event, const RangeRule& rule, CopyRange& out) {
 }
 
 CopyInserter::CopyInserter(CProgramDoc& program, int insertAt, const CEvent& copyEvent)
-    : program(program), copyEvent(copyEvent), insertAt(insertAt), next(insertAt) {}
+    : program(program), copyEvent(copyEvent), insertAt(insertAt), next(insertAt) {
+  // Room for the texts to come: two lines for the passes, one for a mirror.
+  const std::string room(27, ' ');
+  if (CopyProgressDisplay* display = GetCopyProgressDisplay())
+    display->Open(room + (copyEvent.GetTypeCode() == 18 ? "\n " : "\n \n "));
+}
+
+CopyInserter::~CopyInserter() {
+  if (CopyProgressDisplay* display = GetCopyProgressDisplay()) display->Close();
+}
+
+bool CopyInserter::Announce(int pass, int source) {
+  if (CopyProgressDisplay* display = GetCopyProgressDisplay())
+    display->SetText(LanguageText(kCopyingText) + (pass > 0 ? std::to_string(pass) : std::string()) +
+                     LanguageText(kSourceText) + std::to_string(source));
+  return GetStatusFacts().IsStopRequested();
+}
+
+bool CopyInserter::AnnounceReversed(int source) {
+  if (CopyProgressDisplay* display = GetCopyProgressDisplay())
+    display->SetText("Processing copy...\nEvent =" + std::to_string(source));
+  return GetStatusFacts().IsStopRequested();
+}
 
 bool CopyInserter::Insert(CEvent& copy) {
   if (copyEvent.COMMENT.Text() != "  ") copy.COMMENT.SetText(copyEvent.COMMENT.Text().c_str());
@@ -91,14 +126,13 @@ bool CopyInserter::Finish() {
   return true;
 }
 
-bool CopyInserter::StopRequested() { return GetStatusFacts().IsStopRequested(); }
-
 bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCorner, bool switchToAbsolute,
-                         const std::function<bool()>& stop, const std::function<bool(CEvent& copy, int k)>& finish) {
+                         const std::function<bool(int j)>& stop,
+                         const std::function<bool(CEvent& copy, int k)>& finish) {
   std::string endX = "0.", endY = "0.", endCorner = "0.";
   int lastGroupType = 0;
   for (int j = last; j >= first;) {
-    if (stop()) return true;
+    if (stop(j)) return true;
     CEvent* event = EventNumbered(events, j);
     if (event == nullptr) return false;
     const int type = event->GetTypeCode();

@@ -31,17 +31,23 @@ struct CopyRange {
 bool BeginCopy(CRangeFamily& event, const RangeRule& rule, CopyRange& out);
 
 // Inserts copies one after the other from a program number on, each taking the copy event's comment
-// unless that is two blanks.
+// unless that is two blanks. While it lives the progress pop-up is up.
 class CopyInserter {
 public:
   CopyInserter(CProgramDoc& program, int insertAt, const CEvent& copyEvent);
+  ~CopyInserter();
+  CopyInserter(const CopyInserter&) = delete;
+  CopyInserter& operator=(const CopyInserter&) = delete;
   // False when the program's list fails.
   bool Insert(CEvent& copy);
   int Next() const { return next; }
   // Contours after the insertion point solved again and the current event on the last copy.
   bool Finish();
-  // The operator's stop request ends the copying; what was inserted stays.
-  static bool StopRequested();
+  // Shows which copy comes next, pass and source event number (a pass of 0 is left out of the text);
+  // true when the operator asked to stop: the copying ends, what was inserted stays.
+  bool Announce(int pass, int source);
+  // The same with the text of a reversed mirror.
+  bool AnnounceReversed(int source);
 
 private:
   CProgramDoc& program;
@@ -55,6 +61,7 @@ private:
 // taken at its own place. Each is cloned, takes its predecessor's corner and continuation when both
 // are lines or arcs (else keepOwnCorner, or the chain's end corner), is made absolute from the
 // position before it, and is handed to finish with its program number. False when the list fails or
-// finish answers false; stop ends the walk early with true.
+// finish answers false; stop, asked with the number of each event visited, ends the walk early with true.
 bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCorner, bool switchToAbsolute,
-                         const std::function<bool()>& stop, const std::function<bool(CEvent& copy, int k)>& finish);
+                         const std::function<bool(int j)>& stop,
+                         const std::function<bool(CEvent& copy, int k)>& finish);

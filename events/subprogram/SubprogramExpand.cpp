@@ -163,7 +163,7 @@ bool CSubMirrorEvent::ExpandInOrder(const Walk& walk, double x0, double y0, int 
 
 bool CSubMirrorEvent::ExpandReversed(const Walk& walk, double x0, double y0, int code) {
   return ForEachReversedCopy(
-      CurrentProgramDoc().events, walk.first, walk.last, true, true, [] { return false; },
+      CurrentProgramDoc().events, walk.first, walk.last, true, true, [](int) { return false; },
       [&](CEvent& copy, int) {
         MirrorEventFields(copy, x0, y0, 1, code);
         ReverseElementFields(copy);

@@ -2,6 +2,8 @@
 
 #include "events/copy/Clipboard.h"
 #include "events/copy/CopyEvents.h"
+#include "events/copy/CopyProgress.h"
+#include "tests/events/LanguageTexts.h"
 #include "tests/events/copy/CopyFixture.h"
 
 namespace {
@@ -292,6 +294,71 @@ TEST_F(CopyEvents, CopiesTakeTheCopyEventsCommentUnlessItIsTwoBlanks) {
     repeat.COMMENT.SetText(c.comment);
     ASSERT_TRUE(event->Expand());
     EXPECT_EQ(ProgramEvent(2).COMMENT.Text(), c.expected) << "'" << c.comment << "'";
+  }
+}
+
+// What the progress pop-up was told, in order; it can ask for a stop after some number of texts.
+class RecordingProgress : public CopyProgressDisplay {
+public:
+  void Open(const std::string& text) override { told.push_back("open [" + text + "]"); }
+  void SetText(const std::string& text) override {
+    told.push_back(text);
+    if (++texts == stopAfter) GetSysStat().RequestStop();
+  }
+  void Close() override { told.push_back("close"); }
+  std::vector<std::string> told;
+  int texts = 0;
+  int stopAfter = 0;
+};
+
+TEST_F(CopyEvents, ThePopUpNamesEachCopyAndTheStopKeepsWhatWasCopied) {
+  ScopedLanguageTexts words({{1245, "Copying pass "}, {1246, "\nEvent "}});
+  const std::string room(27, ' ');
+  struct Case {
+    const char* name;
+    int type;
+    int order;      // a mirror's cutting order
+    int stopAfter;  // 0: never
+    std::vector<std::string> told;
+    int copies;
+  } cases[] = {
+      {"repeat", 17, 1, 0,
+       {"open [" + room + "\n \n ]", "Copying pass 1\nEvent 1", "Copying pass 1\nEvent 2", "Copying pass 2\nEvent 1",
+        "Copying pass 2\nEvent 2", "close"},
+       4},
+      {"repeat stopped", 17, 1, 3,
+       {"open [" + room + "\n \n ]", "Copying pass 1\nEvent 1", "Copying pass 1\nEvent 2", "Copying pass 2\nEvent 1",
+        "close"},
+       2},
+      {"mirror", 18, 1, 0, {"open [" + room + "\n ]", "Copying pass \nEvent 1", "Copying pass \nEvent 2", "close"}, 2},
+      {"mirror reversed", 18, 2, 0,
+       {"open [" + room + "\n ]", "Processing copy...\nEvent =2", "Processing copy...\nEvent =1", "close"}, 2},
+  };
+  for (const Case& c : cases) {
+    Program().events.RemoveAll();
+    Positions({{1, 1}, {2, 2}});
+    Program().currentEventNumber = 3;
+    EventPtr event = Make(c.type);
+    Range(dynamic_cast<CRangeFamily&>(*event), 1, 2);
+    if (c.type == 17) {
+      auto& repeat = Command<CCopyRepeatFamily>(event);
+      repeat.NUMREPEATS.SetInt(2);
+      repeat.TOOL.SetInt(1);
+    } else {
+      auto& mirror = Command<CCopyMirrorFamily>(event);
+      mirror.MIRRORAXIS.SetText("X");
+      mirror.CUTTINGORDER.SetInt(c.order);
+    }
+    RecordingProgress progress;
+    progress.stopAfter = c.stopAfter;
+    SetCopyProgressDisplay(&progress);
+    const bool expanded = event->Expand();
+    SetCopyProgressDisplay(nullptr);
+    GetSysStat().ClearStopRequest();
+    EXPECT_TRUE(expanded) << c.name;
+    EXPECT_EQ(progress.told, c.told) << c.name;
+    EXPECT_EQ(Program().events.Count(), 2 + c.copies) << c.name;
+    EXPECT_EQ(Program().currentEventNumber, 2 + c.copies) << c.name << ": the current event is the last copy";
   }
 }
 

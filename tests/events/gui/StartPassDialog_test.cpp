@@ -10,6 +10,7 @@
 #include "events/EventFactory.h"
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/StartPassDialog.h"
+#include "events/subprogram/SubprogramEvents.h"
 #include "tests/events/gui/TypingPanel.h"
 #include "tests/support/BoxKeys.h"
 #include "tests/support/WidgetTest.h"
@@ -45,6 +46,19 @@ protected:
   static std::string Prompt() {
     const char* text = GetMainWindow().InputLine.GetPromptWidget().GetTextA();
     return text != nullptr ? text : "";
+  }
+  // The width the prompt's text takes in its own font, against the width of its field.
+  static void ExpectPromptReadable() {
+    CWidget& prompt = GetMainWindow().InputLine.GetPromptWidget();
+    HDC dc = GetDC(prompt.GetHwnd());
+    HGDIOBJ before = prompt.GetFont() != nullptr ? SelectObject(dc, prompt.GetFont()) : nullptr;
+    SIZE extent{};
+    const std::string text = Prompt();
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (before != nullptr) SelectObject(dc, before);
+    ReleaseDC(prompt.GetHwnd(), dc);
+    EXPECT_LE(extent.cx, prompt.GetWidth()) << "the prompt is cut: " << text;
+    EXPECT_TRUE(prompt.IsVisible());
   }
   StartPassPanel* mainPanel = nullptr;
 };
@@ -94,19 +108,43 @@ TEST_F(StartPassDialog, ThePromptIsReadableInItsField) {
   TypingPanel panel(*mainPanel, {kF1, kEnter});
   SetStartPassPanel(&panel);
   event->RunEventDialog();
-  CWidget& prompt = GetMainWindow().InputLine.GetPromptWidget();
   ASSERT_FALSE(Text(1304).empty()) << "the language module holds the prompt";
   ASSERT_EQ(Prompt(), Text(1304) + "12)");
-  HDC dc = GetDC(prompt.GetHwnd());
-  HGDIOBJ before = prompt.GetFont() != nullptr ? SelectObject(dc, prompt.GetFont()) : nullptr;
-  SIZE extent{};
-  const std::string text = Prompt();
-  GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  if (before != nullptr) SelectObject(dc, before);
-  ReleaseDC(prompt.GetHwnd(), dc);
-  EXPECT_LE(extent.cx, prompt.GetWidth()) << "the prompt is cut: " << text;
-  EXPECT_TRUE(prompt.IsVisible());
+  ExpectPromptReadable();
   EXPECT_TRUE(GetMainWindow().InputLine.GetValueField().IsVisible()) << "the level typed is shown";
+}
+
+// A subprogram repeat started at by the run asks for the pass to start at: the number typed is taken, a
+// key that leaves starts from the first pass again and reaches the screen graph, back keeps the choice.
+TEST_F(StartPassDialog, ASubprogramAsksForThePassToStartAt) {
+  struct Case {
+    std::vector<int> keys;
+    int firstPass;
+    int reposted;
+  } cases[] = {
+      {{'3', kEnter}, 3, 0},
+      {{'1', '2', kEnter}, 12, 0},
+      {{'0', kEnter}, 2, 0},  // no pass 0: the choice stays
+      {{kEsc}, 1, kEsc},
+      {{kBack}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    EventPtr event(NewEventOfType(20));
+    ASSERT_TRUE(event);
+    event->SetFirstPass(2);
+    TypingPanel panel(*mainPanel, c.keys);
+    SetStartPassPanel(&panel);
+    EXPECT_TRUE(event->RunEventDialog());
+    const std::string name = "keys starting " + std::to_string(c.keys.front()) + " of " + std::to_string(c.keys.size());
+    EXPECT_EQ(event->GetFirstPass(), c.firstPass) << name;
+    EXPECT_EQ(NextQueuedKey(), c.reposted) << name;
+    ASSERT_FALSE(Text(983).empty()) << "the language module holds the prompt";
+    EXPECT_EQ(Prompt(), Text(983)) << name;
+    EXPECT_TRUE(GetMainWindow().InputLine.GetValueField().IsVisible()) << name << ": the pass typed is shown";
+    ExpectPromptReadable();
+    event->AfterWriteGCode();
+    EXPECT_EQ(event->GetFirstPass(), 1) << name << ": the choice holds for one G-code write";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/RecordReader.h"
+#include "events/basic/MillEvent.h"
 #include "framework/TString.h"
 #include "tests/events/EventModelFixture.h"
 
@@ -66,6 +67,28 @@ protected:
   }
 
   static EventPtr Make(int type) { return EventPtr(NewEventOfType(type)); }
+  // A mill line (type 4) at the program's end, entered as the operator would.
+  static EventPtr AddMillLine(const double from[3], const double to[3], double conrad = 0.0, int offset = 0,
+                              int tool = 1) {
+    EventPtr event = Make(4);
+    auto& line = dynamic_cast<CMillEvent&>(*event);
+    CCoordField* fields[6] = {&line.START.X, &line.START.Y, &line.START.Z, &line.END.X, &line.END.Y, &line.END.Z};
+    const double values[6] = {from[0], from[1], from[2], to[0], to[1], to[2]};
+    for (int i = 0; i < 6; ++i) {
+      fields[i]->SetDouble(values[i]);
+      fields[i]->SetMode(CEventField::eAbsolute);
+      fields[i]->SetState(CEventField::eEntered);
+    }
+    line.ZRAPID.SetDouble(5.0);
+    line.ZRAPID.SetMode(CEventField::eAbsolute);
+    line.FEEDRATE.SetDouble(300.0);
+    line.ZFEEDRATE.SetDouble(100.0);
+    line.CONRAD.SetDouble(conrad);
+    line.TOOL_OFFSET.SetInt(offset);
+    line.TOOL.SetInt(tool);
+    Add(*event);
+    return event;
+  }
   template <class Event>
   static Event& As(EventPtr& event) {
     return dynamic_cast<Event&>(*event);

@@ -11,28 +11,6 @@ namespace {
 class MillEvents : public BasicEventTest {
 protected:
   static CMillEvent& Line(EventPtr& event) { return As<CMillEvent>(event); }
-  // A line at the program's end, entered as the operator would.
-  static EventPtr AddLine(const double from[3], const double to[3], double conrad = 0.0, int offset = 0,
-                          int tool = 1) {
-    EventPtr event = Make(4);
-    CMillEvent& line = Line(event);
-    CCoordField* fields[6] = {&line.START.X, &line.START.Y, &line.START.Z, &line.END.X, &line.END.Y, &line.END.Z};
-    const double values[6] = {from[0], from[1], from[2], to[0], to[1], to[2]};
-    for (int i = 0; i < 6; ++i) {
-      fields[i]->SetDouble(values[i]);
-      fields[i]->SetMode(CEventField::eAbsolute);
-      fields[i]->SetState(CEventField::eEntered);
-    }
-    line.ZRAPID.SetDouble(5.0);
-    line.ZRAPID.SetMode(CEventField::eAbsolute);
-    line.FEEDRATE.SetDouble(300.0);
-    line.ZFEEDRATE.SetDouble(100.0);
-    line.CONRAD.SetDouble(conrad);
-    line.TOOL_OFFSET.SetInt(offset);
-    line.TOOL.SetInt(tool);
-    Add(*event);
-    return event;
-  }
   static std::string Names(CMillEvent& line, EditFieldList& list) {
     const std::map<CEventField*, const char*> names = {
         {&line.START.X, "XB"},  {&line.START.Y, "YB"},     {&line.START.Z, "ZB"},   {&line.END.X, "XE"},
@@ -88,7 +66,7 @@ TEST_F(MillEvents, EditListsByModeProgramAndSlot) {
 TEST_F(MillEvents, BlockLineInBothUnitsAndTheTwoAxisCorner) {
   const double a[3] = {0, 0, -1};
   const double b[3] = {25.4, 0, -1};
-  EventPtr event = AddLine(a, b, 2.0, 1, 2);
+  EventPtr event = AddMillLine(a, b, 2.0, 1, 2);
   EXPECT_EQ(BlockLine(*event, CProgramStream::eMillBlocks),
             "N1 G101 XB+0.00A YB+0.00A ZR+5.00A ZB-1.00A XE+25.40A YE+0.00A ZE-1.00A TC1 F300.0 FZ100.0 D10.00 "
             "CR2.00 S0 T02;\n");
@@ -104,7 +82,7 @@ TEST_F(MillEvents, BlockLineInBothUnitsAndTheTwoAxisCorner) {
 TEST_F(MillEvents, RecordRoundTripInEitherClass) {
   const double a[3] = {1, 2, -1};
   const double b[3] = {11, 2, -3};
-  EventPtr event = AddLine(a, b, 1.5, 2, 3);
+  EventPtr event = AddMillLine(a, b, 1.5, 2, 3);
   Line(event).END.Y.SetMode(CEventField::eIncremental);
   Line(event).COMMENT.SetText("SIDE (A)");
   const std::string fields = FieldLines(Record(*event));
@@ -123,7 +101,7 @@ TEST_F(MillEvents, RecordRoundTripInEitherClass) {
 TEST_F(MillEvents, ZOnlyLineGoesDownAndBackUp) {
   const double a[3] = {0, 0, -1};
   const double b[3] = {0, 0, -5};
-  AddLine(a, b);
+  AddMillLine(a, b);
   EXPECT_EQ(WriteProgram(),
             "T1 M06\nS0\nG61\nG0 X0.000000 Y0.000000 Z5.000000\nG64\n"
             "F100.000000\nG1 X0.000000 Y0.000000 Z-1.000000\nG64\n"
@@ -131,7 +109,7 @@ TEST_F(MillEvents, ZOnlyLineGoesDownAndBackUp) {
             "F100.000000\nG1 X0.000000 Y0.000000 Z5.000000\nG64\n");
   UseMachineMode(2);
   Program().Reset("0");
-  AddLine(a, b);
+  AddMillLine(a, b);
   EXPECT_EQ(WriteProgram(), "M00 (CHECK Z)\n");
   TrialRun(true);
   EXPECT_EQ(WriteProgram(), "");
@@ -139,13 +117,13 @@ TEST_F(MillEvents, ZOnlyLineGoesDownAndBackUp) {
 
 TEST_F(MillEvents, RefusalsSayWhy) {
   const double a[3] = {3, 3, -1};
-  AddLine(a, a);
+  AddMillLine(a, a);
   EXPECT_EQ(WriteProgram(), "");
   EXPECT_EQ(MessageIds(), std::vector<int>({9039}));
   messages.clear();
   Program().Reset("0");
   const double b[3] = {13, 3, -1};
-  AddLine(a, b, 2.0);
+  AddMillLine(a, b, 2.0);
   EXPECT_NE(WriteProgram().find("G1 X13.000000 Y3.000000 Z-1.000000"), std::string::npos);
   EXPECT_EQ(MessageIds(), std::vector<int>({9203})) << "a corner radius with nothing to round into";
 }
@@ -154,8 +132,8 @@ TEST_F(MillEvents, RightAngleCornerContinuesWithoutApproach) {
   const double a[3] = {0, 0, -1};
   const double b[3] = {10, 0, -1};
   const double c[3] = {10, 10, -1};
-  AddLine(a, b);
-  AddLine(b, c);
+  AddMillLine(a, b);
+  AddMillLine(b, c);
   const std::string gcode = WriteProgram();
   EXPECT_EQ(gcode.find("G0", gcode.find("G1 X10.000000 Y0.000000")), std::string::npos)
       << "no approach after the corner: " << gcode;
@@ -170,8 +148,8 @@ TEST_F(MillEvents, CornerRadiusIsCutBetweenTwoLines) {
   const double a[3] = {0, 0, -1};
   const double b[3] = {10, 0, -1};
   const double c[3] = {10, 10, -1};
-  AddLine(a, b, 3.0, 0, 3);
-  AddLine(b, c, 0.0, 0, 3);
+  AddMillLine(a, b, 3.0, 0, 3);
+  AddMillLine(b, c, 0.0, 0, 3);
   const std::string gcode = WriteProgram();
   EXPECT_NE(gcode.find("G1 X7.000000 Y0.000000 Z-1.000000"), std::string::npos) << gcode;
   EXPECT_NE(gcode.find("G3 X10.000000 Y3.000000 Z-1.000000 I0.000000 J3.000000 K0.000000"), std::string::npos)

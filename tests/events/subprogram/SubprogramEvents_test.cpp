@@ -1,7 +1,6 @@
 // The subprogram events: their expansions, their G-code frame, their lines in the block formats, and
 // copies of them that own lists of their own.
 
-#include "events/basic/MillEvent.h"
 #include "events/copy/CopyFields.h"
 #include "events/subprogram/SubprogramEvents.h"
 #include "tests/events/copy/CopyFixture.h"
@@ -226,22 +225,8 @@ TEST_F(SubprogramEvents, RangesFollowInsertionsBeforeThem) {
 // standing there.
 TEST_F(SubprogramEvents, AContourLooksAheadIntoTheRepeatAfterIt) {
   const auto line = [](double ax, double ay, double bx, double by, double corner) {
-    EventPtr event = Make(4);
-    auto& l = dynamic_cast<CMillEvent&>(*event);
-    CCoordField* fields[6] = {&l.START.X, &l.START.Y, &l.START.Z, &l.END.X, &l.END.Y, &l.END.Z};
-    const double values[6] = {ax, ay, -1, bx, by, -1};
-    for (int i = 0; i < 6; ++i) {
-      fields[i]->SetDouble(values[i]);
-      fields[i]->SetMode(CEventField::eAbsolute);
-      fields[i]->SetState(CEventField::eEntered);
-    }
-    l.ZRAPID.SetDouble(5.0);
-    l.ZRAPID.SetMode(CEventField::eAbsolute);
-    l.FEEDRATE.SetDouble(300.0);
-    l.ZFEEDRATE.SetDouble(100.0);
-    l.CONRAD.SetDouble(corner);
-    l.TOOL.SetInt(1);
-    Add(*event);
+    const double from[3] = {ax, ay, -1}, to[3] = {bx, by, -1};
+    AddMillLine(from, to, corner);
   };
   // The G-code up to the corner's arc.
   const auto toTheCorner = [](const std::string& gcode) {

@@ -87,6 +87,16 @@ class BlockRoundTrip : public ::testing::Test {
     EXPECT_EQ(Export(mode), blocks);
   }
 
+  static void UseLathe() {
+    ProductModel lathe;
+    lathe.productId = 4;
+    lathe.edition = 3;
+    lathe.machineKind = 2;
+    lathe.spindleControl = true;
+    GetSysStat().SetProductModel(lathe);
+    MachineMode = 3;
+  }
+
   ScopedLanguageTexts texts;
   QelMachine machine;
 };
@@ -116,16 +126,8 @@ TEST_F(BlockRoundTrip, MillEventsComeBackAsTheyWentOut) {
       102, CProgramStream::eMillBlocks);
 }
 
-// The lathe's roughing cycle, its outline and the cycle position are left out: the block export writes
-// no line for them yet.
 TEST_F(BlockRoundTrip, LatheEventsComeBackAsTheyWentOut) {
-  ProductModel lathe;
-  lathe.productId = 4;
-  lathe.edition = 3;
-  lathe.machineKind = 2;
-  lathe.spindleControl = true;
-  GetSysStat().SetProductModel(lathe);
-  MachineMode = 3;
+  UseLathe();
   ExpectTheSameEventsBack(
       "PN1234 G21;\n"
       "N1 G100 X+40.00A Z+2.00A CT0 T01 S800;\n"
@@ -137,6 +139,25 @@ TEST_F(BlockRoundTrip, LatheEventsComeBackAsTheyWentOut) {
       "N7 G105 FE0002 LE0003 XO+0.00I ZO-20.00I RE002 T01;\n"
       "%\n",
       601, CProgramStream::eLatheBlocks);
+}
+
+// The roughing cycle goes out as its G136 line followed by the lines of its outline (cycle turns, a
+// cycle arc) and the cycle position that closes it, and comes back as the same group.
+TEST_F(BlockRoundTrip, TheRoughingCycleComesBackWithItsOutline) {
+  UseLathe();
+  ExpectTheSameEventsBack(
+      "PN1234 G21;\n"
+      "N1 G100 X+40.00A Z+2.00A CT0 T01 S800;\n"
+      "N2 G136 SI0 NP03 AP1 T01 FC+0.50 FT02 S800 RV0.2500 FR1000 FV0.1000;\n"
+      "N3 G201 XB+20.00A ZB+0.00A XE+20.00A ZE-10.00A TC1 T01 S800 RV0.2500 CF0.00;\n"
+      "N4 G202 XB+20.00A ZB-10.00A XE+30.00A ZE-15.00A R+5.00 TC1 T01 S800 RV0.2500 CF0.00;\n"
+      "N5 G201 XB+30.00A ZB-15.00A XE+40.00A ZE-15.00A TC1 T01 S800 RV0.2500 CF0.00;\n"
+      "N6 G200 X+40.00A Z+2.00A CT0 T01 S800;\n"
+      "%\n",
+      601, CProgramStream::eLatheBlocks);
+  const std::string blocks = Export(CProgramStream::eLatheBlocks);
+  for (const char* code : {" G136 ", " G201 ", " G202 ", " G200 "})
+    EXPECT_NE(blocks.find(code), std::string::npos) << code << " in\n" << blocks;
 }
 
 }  // namespace

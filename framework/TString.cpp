@@ -39,6 +39,13 @@ void TString::Free() {
   capacity = 0;
 }
 
+void TString::Clear() {
+  end = cursor = start;
+  if (start) *start = 0;
+  errorBits = 0;
+  readCount = 0;
+}
+
 void TString::Reserve(int count) {
   const long long needed = static_cast<long long>(GetLength()) + count;
   if (needed < capacity) return;
@@ -215,8 +222,6 @@ void TString::ReadToken(TString& out, char delimiter) {
     out.AppendChar(c);
   }
 }
-
-bool TString::IsNumberChar(char c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
 bool TString::ReadNumberText(char* text, int maximum) {
   while (cursor < end && (*cursor == ' ' || *cursor == '\t')) ++cursor;

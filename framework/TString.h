@@ -21,6 +21,8 @@ class TString {
   ~TString();
 
   void Free();
+  // Empty again with no error bits, keeping the buffer: a text reused line after line costs no allocation.
+  void Clear();
   void Reserve(int count);
   void AppendBytes(const void* data, int length);
   void AddText(const char* text);
@@ -47,11 +49,20 @@ class TString {
   void SetLength(int n);
   void ReadChar(char& c);
   void ReadBlock(void* buffer, int length);
+  // ReadBlock of one character, inline: the G-code scan reads every character of a program this way.
+  void ReadOneChar(char& c) {
+    readCount = 0;
+    if (cursor < end) {
+      c = *cursor++;
+      readCount = 1;
+    }
+    if (cursor >= end) SetError(eEndOfData);
+  }
   // Both return the number of characters stored; the buffer needs maximum + 1 bytes.
   int ReadUntil(char* buffer, int maximum, char delimiter);
   int ReadLine(char* buffer, int maximum) { return ReadUntil(buffer, maximum, '\n'); }
   void ReadToken(TString& out, char delimiter);
-  static bool IsNumberChar(char c);
+  static bool IsNumberChar(char c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
   // For text that grows to megabytes: each later growth adds at least the length it has, so appending
   // stays linear instead of copying the whole text every few hundred bytes.
   void GrowByLength() {

@@ -45,6 +45,35 @@ enum class Digits { Number, Missing, Unreadable };
 // The scanner reads at most this many characters of a number.
 constexpr std::ptrdiff_t MaxNumberText = 255;
 
+// A number of at most 15 digits and 22 decimals is an exact integer over an exact power of ten, so
+// one division rounds it as from_chars would, at a fraction of the cost. Anything else is left to it.
+bool ReadShortDecimal(const char* first, const char* last, double& value) {
+  static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (negative) ++p;
+  long long mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; p < last; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + (*p - '0');
+      if (point) ++decimals;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || decimals > 22) return false;
+  const double magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // numberAt, when given, receives where the number's characters start and end.
 Digits LookAtNumber(const TString& line, double& value, const char** numberAt = nullptr) {
   const char* p = line.GetText() + line.GetPosition();
@@ -58,8 +87,10 @@ Digits LookAtNumber(const TString& line, double& value, const char** numberAt = 
   }
   if (p == first) return Digits::Missing;
   const char* digits = *first == '+' ? first + 1 : first;
-  const auto parsed = std::from_chars(digits, p, value);
-  if (parsed.ec != std::errc() || parsed.ptr != p || !std::isfinite(value)) return Digits::Unreadable;
+  if (!ReadShortDecimal(digits, p, value)) {
+    const auto parsed = std::from_chars(digits, p, value);
+    if (parsed.ec != std::errc() || parsed.ptr != p || !std::isfinite(value)) return Digits::Unreadable;
+  }
   if (p + 1 < end && (*p == 'e' || *p == 'E') && (std::isdigit(static_cast<unsigned char>(p[1])) || p[1] == '-' || p[1] == '+')) {
     return Digits::Unreadable;
   }
@@ -331,7 +362,7 @@ void DispatchWords(CInterpreterState& state, TString& line) {
   // Every pass consumes at least one character, so the scan ends with the line.
   for (;;) {
     char c = 0;
-    line.ReadBlock(&c, 1);
+    line.ReadOneChar(c);
     if (line.GetErrors() & TString::eEndOfData) return;
     LetterTable[static_cast<unsigned char>(c)](state, line);
     if (line.GetErrors() & TString::eEndOfData) return;

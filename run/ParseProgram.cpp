@@ -40,23 +40,36 @@ void KeepCycleDepth(CInterpreterState& state, const CInterpreterState& startStat
 // A line of the file with its line end: LF, CR LF, or a lone CR, as older editors end lines. A longer
 // line would be cut into pieces that read as other words (X12345 as X123 and 45), so it is refused.
 LineRead NextFileLine(std::FILE* file, std::string& line) {
-  line.clear();
+  // Gathered in a local array and handed over once: appending a character at a time costs a fifth of
+  // the whole preparation.
+  char text[MaxFileLine + 2];
+  int length = 0;
   int c;
+  LineRead read = LineRead::End;
   while ((c = getc_unlocked(file)) != EOF) {
-    line += static_cast<char>(c);
-    if (c == '\n') return LineRead::Line;
+    text[length++] = static_cast<char>(c);
+    if (c == '\n') {
+      read = LineRead::Line;
+      break;
+    }
     if (c == '\r') {
       const int next = getc_unlocked(file);
       if (next == '\n') {
-        line += '\n';
+        text[length++] = '\n';
       } else if (next != EOF) {
         ungetc(next, file);
       }
-      return LineRead::Line;
+      read = LineRead::Line;
+      break;
     }
-    if (static_cast<int>(line.size()) >= MaxFileLine) return LineRead::TooLong;
+    if (length >= MaxFileLine) {
+      read = LineRead::TooLong;
+      break;
+    }
   }
-  return line.empty() ? LineRead::End : LineRead::Line;
+  if (read == LineRead::End && length > 0) read = LineRead::Line;
+  line.assign(text, static_cast<size_t>(length));
+  return read;
 }
 
 // Control characters do not occur in G-code: such a line comes from a file that is not a program.
@@ -96,7 +109,7 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
     FeedLookAhead(buffer, compensator, stored, status, where);
     if (status != CCutterCompensator::eDone) return false;
     bool failed = false;
-    ParseFileToRunData(buffer, runFile, failed);
+    ParseFileToRunData(buffer, runFile, failed, true);
     if (failed) return false;
     CountRunRecord();
   }
@@ -105,15 +118,17 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
 
 }  // namespace
 
-int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed) {
+int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed, bool gather) {
   // Written from the window's own buffer, which keeps its size from record to record.
   std::string& released = buffer.output;
   failed = false;
   if (released.empty()) return 0;
   // Every record reaches the file at once while the run thread keeps its lead of 1000 records; after
-  // that the file's own buffer gathers them, since one flush per record costs nine tenths of the
-  // preparation. The run thread waits at a record not yet written until the preparation has ended.
+  // that the records gather into pieces of about one file buffer, since one flush, or even one write
+  // call, per record costs most of the preparation. The run thread waits at a record not yet written
+  // until the preparation has ended.
   const bool flush = GetRunRecordCount() <= RunLeadRecords;
+  if (gather && !flush && released.size() < GatheredRunBytes) return 0;
   if (std::fwrite(released.data(), 1, released.size(), runFile) != released.size() ||
       (flush && std::fflush(runFile) != 0)) {
     ShowRunTextBox("Error in ParseFileToRunData(FILE, FILE).", "fwrite error");
@@ -144,8 +159,10 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     return RunLocation{block.numbered ? block.N.value : 0, fromFile ? state.fileLines : 0};
   };
   // Returns false when the block or one of its records is refused.
+  // One text for every line, so a line costs no allocation.
+  TString line;
   auto interpret = [&](const std::string& text) {
-    TString line;
+    line.Clear();
     line.AppendBytes(text.data(), static_cast<int>(text.size()));
     DispatchWords(state, line);
     records.SetLength(0);
@@ -167,10 +184,11 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   long nextLineStart = std::ftell(gcode);
   bool fileEnded = false;
   bool readSource = false;
+  // Made once: an optional state made afresh for every line is cleared byte by byte each time.
+  std::optional<CInterpreterState> before;
   while (ok && !StopRequested()) {
     const long lineStart = nextLineStart;
     // A scan stops before the start block: the run begins at that block's start point.
-    std::optional<CInterpreterState> before;
     if (startBlock) before = state;
     const bool wasFromFile = fromFile;
     fromFile = !NextSourceLine(textSource, text);
@@ -210,6 +228,12 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     }
     if (fromFile) sections.NoteBlock(state.previous, placeOf(state.previous));
     if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous), stored)) ok = false;
+  }
+  // Records gathered for one write reach the file whatever ended the scan, as they did one by one.
+  if (runFile) {
+    bool failed = false;
+    ParseFileToRunData(buffer, runFile, failed);
+    if (failed) ok = false;
   }
   if (ok && fileEnded && runFile) {
     RunLocation where;

@@ -26,5 +26,7 @@ inline bool ParseProgram(TString& textSource, std::FILE* gcode, std::FILE* runFi
 
 // Writes every record the look-ahead buffer has released with one write and, while the run has fewer
 // than its lead of records, flushes the file; returns the number of bytes written, 0 when there were
-// none or the write failed (after its box).
-int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed);
+// none or the write failed (after its box). With gather, past the lead, the records wait in the buffer
+// until they make GatheredRunBytes.
+constexpr size_t GatheredRunBytes = 8192;
+int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed, bool gather = false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -227,4 +229,22 @@ TEST(GCodeInterpreter, DefaultsOfANewBlock) {
   EXPECT_EQ(block.returnCode.value, 98);
   EXPECT_EQ(block.motion.value, 0);
   EXPECT_FALSE(block.plane.given);
+}
+
+// Short decimals take a quicker way than the full conversion: every form must still read to the same
+// bits, including the ones that leave the quick way (17 digits, many decimals, a second point).
+TEST(GCodeInterpreter, NumbersReadToTheSameBitsAsTheFullConversion) {
+  const std::vector<std::string> numbers = {
+      "0",          "-0",          "5.",           ".5",         "-.125",          "+3.25",        "12.3456",
+      "0.1",        "0.3",         "-2.675",       "12345.6789012345", "1234.567890123456", "0.000000000000000000001",
+      "9.87654321098765", "1.00000000000000011", "0.0000000000000000000000001", "100000.0001", "00000000000000000001.5"};
+  for (const std::string& number : numbers) {
+    SCOPED_TRACE(number);
+    CInterpreterState state;
+    state.metric = 1;
+    const CBlockWords& block = LastBlock(state, {"X" + number + "\n"});
+    const std::string digits = number[0] == '+' ? number.substr(1) : number;
+    const double expected = std::strtod(digits.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&block.X.value, &expected, sizeof expected), 0) << block.X.value << " vs " << expected;
+  }
 }

@@ -199,3 +199,38 @@ TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
             (std::vector<std::string>{"G64", "M06", "G00 X1.000000 Y1.000000 Z5.000000",
                                       "G01 X2.000000 Y1.000000 Z5.000000"}));
 }
+
+// Past the run's lead the records reach the file in gathered pieces: every counted record must be in
+// the file when the parse ends, whether it ran to its end or a later line was refused.
+TEST(ParseProgram, RecordsPastTheLeadAllReachTheFile) {
+  std::string moves = G21;
+  for (int i = 1; i <= 3000; ++i) moves += "G1 X" + std::to_string(i) + " F100\n";
+  struct Case {
+    const char* name;
+    std::string gcode;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"a program run to its end", moves + "M30\n", true},
+      {"a program refused after its moves", moves + "G2 X10 Y3 I5 J0\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Parse parse = ParseText(c.gcode);
+    EXPECT_EQ(parse.ok, c.ok);
+    int lines = 0;
+    std::string last;
+    for (const std::string& text : TextsOf(parse.bytes)) {
+      if (text.rfind("G01", 0) != 0) continue;
+      ++lines;
+      last = text;
+    }
+    // A refused line ends the parse with the look-ahead's window still unreleased.
+    if (c.ok) {
+      EXPECT_EQ(lines, 3000);
+      EXPECT_EQ(last, "G01 X3000.000000 Y0.000000 Z0.000000");
+    } else {
+      EXPECT_EQ(lines, 3000 - CRecordRing::Capacity + 1);
+    }
+  }
+}

@@ -201,10 +201,17 @@ ThreadQueue& DisplayState::QueueOf(DWORD threadId) {
   return *queue;
 }
 
-void DisplayState::Post(DWORD threadId, const MSG& msg) {
+void DisplayState::Post(DWORD threadId, const QueuedMessage& msg) {
   ThreadQueue& queue = QueueOf(threadId);
   queue.posted.push_back(msg);
   queue.wake.notify_all();
+}
+
+void DisplayState::ReadKeyChange(const QueuedMessage& msg) {
+  if (msg.keySequence == 0 || msg.wParam > 255) return;
+  if (msg.keySequence <= keyStateSequence[msg.wParam]) return;
+  keyState[msg.wParam] = msg.keyStateAfter;
+  keyStateSequence[msg.wParam] = msg.keySequence;
 }
 
 DWORD DisplayState::Now() const {

@@ -115,18 +115,25 @@ void HandleKeyEvent(XKeyEvent& event) {
   if (!press) keyData |= 1L << 31;
   const UINT message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
 
+  BYTE& arrived = state.arrivedKeyState[virtualKey];
+  arrived = static_cast<BYTE>((press ? 0x80 : 0) | ((press && !repeat) ? (arrived & 1) ^ 1 : (arrived & 1)));
+
   std::lock_guard guard(state.lock);
   if (press) state.pressedSinceAsyncRead[virtualKey] = true;
-  BYTE& stateByte = state.keyState[virtualKey];
-  stateByte = static_cast<BYTE>((press ? 0x80 : 0) | ((press && !repeat) ? (stateByte & 1) ^ 1 : (stateByte & 1)));
   std::shared_ptr<WindowRecord> target = state.focus ? state.Find(state.focus) : nullptr;
   HWND window = state.focus;
   if (!target) {
     target = state.Find(FromX(event.window));
     window = FromX(event.window);
   }
-  if (!target || !target->enabled) return;
-  state.Post(target->threadId, MSG{window, message, virtualKey, keyData, state.Now(), {event.x_root, event.y_root}});
+  QueuedMessage msg{MSG{window, message, virtualKey, keyData, state.Now(), {event.x_root, event.y_root}}};
+  msg.keySequence = ++state.keySequence;
+  msg.keyStateAfter = arrived;
+  if (!target || !target->enabled) {
+    state.ReadKeyChange(msg);  // no window reads it: the key is up or down all the same
+    return;
+  }
+  state.Post(target->threadId, msg);
 }
 
 unsigned TranslateKeyCharacter(WPARAM, LPARAM keyData) {
@@ -260,6 +267,23 @@ BOOL SetForegroundWindow(HWND window) {
     XSetInputFocus(state.display, ToX(window), RevertToParent, CurrentTime);
   }
   XFlush(state.display);
+  HWND focus = nullptr;
+  DWORD owner = 0;
+  {
+    std::lock_guard guard(state.lock);
+    auto record = state.Find(window);
+    if (!record) return TRUE;
+    focus = state.focus;
+    owner = record->threadId;
+  }
+  // Brought to the front, a window keeps the field inside it that has the focus.
+  if (focus == window || (focus && IsChild(window, focus))) return TRUE;
+  // Else it takes the focus itself, told so as a dialog must be to pass it on to its field; a window
+  // of another thread is told nothing, so that no thread waits here on one busy elsewhere.
+  if (owner == GetCurrentThreadId()) {
+    SetFocus(window);
+    return TRUE;
+  }
   std::lock_guard guard(state.lock);
   if (state.Find(window)) state.focus = window;
   return TRUE;

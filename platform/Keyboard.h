@@ -63,7 +63,8 @@ constexpr BYTE VK_OEM_7 = 0xDE;
 constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;
 constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 
-// State as of the key messages the layer has taken in: bit 0x8000 down, bit 1 toggled.
+// State as of the key messages taken off the queues so far (bit 0x8000 down, bit 1 toggled): while a key
+// message is handled, Shift and Ctrl read as they were when that key was pressed.
 SHORT GetKeyState(int virtualKey);
 // The keyboard as it is now: bit 0x8000 down; bit 1 when the key was pressed (in a window of this
 // process) since the last call for it.

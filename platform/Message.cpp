@@ -22,7 +22,10 @@ struct QueueOwner {
   ~QueueOwner() {
     if (DisplayState* state = LayerIfOpen()) {
       std::lock_guard guard(state->lock);
-      state->queues.erase(GetCurrentThreadId());
+      auto queue = state->queues.find(GetCurrentThreadId());
+      if (queue == state->queues.end()) return;
+      for (const QueuedMessage& msg : queue->second->posted) state->ReadKeyChange(msg);
+      state->queues.erase(queue);
     }
   }
 };
@@ -101,7 +104,10 @@ BOOL Retrieve(LPMSG msg, HWND filter, UINT low, UINT high, UINT removeFlags, boo
                               [&](const MSG& candidate) { return Matches(state, candidate, filter, low, high); });
     if (found != queue.posted.end()) {
       *msg = *found;
-      if (removeFlags & PM_REMOVE) queue.posted.erase(found);
+      if (removeFlags & PM_REMOVE) {
+        state.ReadKeyChange(*found);
+        queue.posted.erase(found);
+      }
       lastMessageTime = msg->time;
       return TRUE;
     }
@@ -309,8 +315,8 @@ BOOL TranslateMessage(const MSG* msg) {
   std::lock_guard guard(state.lock);
   ThreadQueue& queue = state.QueueOf(GetCurrentThreadId());
   // The character comes next, before anything queued after the key.
-  queue.posted.push_front(MSG{msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
-                              msg->lParam, msg->time, msg->pt});
+  queue.posted.push_front(QueuedMessage{MSG{msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
+                                            msg->lParam, msg->time, msg->pt}});
   return TRUE;
 }
 

@@ -347,7 +347,11 @@ BOOL DestroyWindow(HWND window) {
       if (state.focus == member) state.focus = nullptr;
       if (state.capture == member) state.capture = nullptr;
       for (auto& [id, queue] : state.queues) {
-        std::erase_if(queue->posted, [&](const MSG& msg) { return msg.hwnd == member; });
+        std::erase_if(queue->posted, [&](const QueuedMessage& msg) {
+          if (msg.hwnd != member) return false;
+          state.ReadKeyChange(msg);  // a key let go on its way to a window that went stays let go
+          return true;
+        });
       }
     }
   }

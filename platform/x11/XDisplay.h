@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -51,8 +52,15 @@ struct SentMessage {
   bool done = false;
 };
 
+// A posted message; a key message from the keyboard also carries the key's state after it, which
+// becomes the state GetKeyState reports once a thread takes the message off its queue.
+struct QueuedMessage : MSG {
+  std::uint64_t keySequence = 0;  // order of arrival from the keyboard; 0 for every other message
+  BYTE keyStateAfter = 0;
+};
+
 struct ThreadQueue {
-  std::deque<MSG> posted;
+  std::deque<QueuedMessage> posted;
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quitPosted = false;
   int quitCode = 0;
@@ -89,7 +97,12 @@ class DisplayState {
   std::map<std::string, ClassRecord> classes;  // by upper-case name
   HWND focus = nullptr;
   HWND capture = nullptr;
-  BYTE keyState[256]{};  // bit 0x80 down, bit 0x01 toggled
+  // Bit 0x80 down, bit 0x01 toggled, as of the key messages taken off the queues: a key is read with
+  // Shift and Ctrl as they were when it was pressed, however much later it is read.
+  BYTE keyState[256]{};
+  std::uint64_t keyStateSequence[256]{};  // the arrival of the change keyState holds
+  BYTE arrivedKeyState[256]{};  // as of the key events the reader has taken in; the reader's own
+  std::uint64_t keySequence = 0;  // key events taken in so far
   bool keysDown[256]{};  // by X key code; the reader thread's own
   bool pressedSinceAsyncRead[256]{};  // by virtual key, for bit 0 of GetAsyncKeyState
   bool altCombined = false;  // another key was pressed while Alt was held
@@ -101,7 +114,11 @@ class DisplayState {
 
   std::shared_ptr<WindowRecord> Find(HWND window);  // lock held
   ThreadQueue& QueueOf(DWORD threadId);             // lock held
-  void Post(DWORD threadId, const MSG& msg);        // lock held
+  void Post(DWORD threadId, const QueuedMessage& msg);  // lock held
+  void Post(DWORD threadId, const MSG& msg) { Post(threadId, QueuedMessage{msg}); }
+  // A key message read, or dropped unread: the key's state becomes the one it carries, unless a
+  // later key event of the same key has already been read. Lock held.
+  void ReadKeyChange(const QueuedMessage& msg);
   DWORD Now() const;
   int ThreadTopWindowCount(DWORD threadId);  // lock held
 };

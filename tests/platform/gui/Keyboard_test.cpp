@@ -1,6 +1,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,6 +134,52 @@ TEST_F(KeyboardTest, KeyStateFollowsTheKeyboard) {
   ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, VK_SHIFT); }));
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+TEST_F(KeyboardTest, KeysAreReadWithTheModifiersHeldWhenTheyWerePressed) {
+  // Every key is in before the first is read, as when the control is busy while a person types fast.
+  struct Step {
+    BYTE key;
+    bool press;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string typed;
+    bool shiftHeldAtEnd;
+  };
+  const Case cases[] = {
+      {"Shift let go before the digit is read", {{VK_SHIFT, true}, {'1', true}, {'1', false}, {VK_SHIFT, false}}, "!",
+       false},
+      {"Shift pressed after the digit, before it is read", {{'1', true}, {'1', false}, {VK_SHIFT, true}}, "1", true},
+      {"Ctrl let go before the letter is read", {{VK_CONTROL, true}, {'A', true}, {'A', false}, {VK_CONTROL, false}},
+       "\x01", false},
+      {"a plain letter between two shifted ones",
+       {{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}, {'B', true}, {'B', false}, {VK_SHIFT, true},
+        {'C', true}, {'C', false}, {VK_SHIFT, false}},
+       "AbC", false},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    for (const Step& step : c.steps) step.press ? qen::test::PressKey(step.key) : qen::test::ReleaseKey(step.key);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0) << c.name << ": no key read yet";
+    auto keyMessages = [] {
+      return static_cast<std::size_t>(std::count_if(received.begin(), received.end(), [](const MSG& msg) {
+        return msg.message != WM_CHAR && msg.message != WM_SYSCHAR;
+      }));
+    };
+    ASSERT_TRUE(qen::test::PumpUntil([&] { return keyMessages() >= c.steps.size(); })) << c.name;
+    std::string typed;
+    for (const MSG& msg : received) {
+      if (msg.message == WM_CHAR) typed += static_cast<char>(msg.wParam);
+    }
+    EXPECT_EQ(typed, c.typed) << c.name;
+    EXPECT_EQ((GetKeyState(VK_SHIFT) & 0x8000) != 0, c.shiftHeldAtEnd) << c.name;
+    if (c.shiftHeldAtEnd) {
+      qen::test::ReleaseKey(VK_SHIFT);
+      ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, VK_SHIFT); })) << c.name;
+    }
+  }
 }
 
 TEST_F(KeyboardTest, AsyncStateRemembersAPressSinceTheLastLook) {

@@ -145,11 +145,18 @@ void RegisterClasses() {
   });
 }
 
+// A modal box gone, keys go again where they went before it opened, unless the focus was moved on
+// meanwhile.
+void GiveFocusBack(HWND previous) {
+  if (previous && IsWindow(previous) && GetFocus() == nullptr) SetFocus(previous);
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (!IsDisplayAvailable()) return 0;
   RegisterClasses();
+  const HWND previousFocus = GetFocus();
   BoxState state;
   state.text = text ? text : "";
   state.caption = caption ? caption : "Error";
@@ -223,6 +230,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (ownerWasEnabled) EnableWindow(owner, TRUE);
   SetWindowLongPtr(box, GWLP_USERDATA, 0);
   DestroyWindow(box);
+  GiveFocusBack(previousFocus);
   DeleteObject(state.font);
   if (quit) {
     PostQuitMessage(static_cast<int>(msg.wParam));
@@ -404,6 +412,7 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLG
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM initParam) {
+  const HWND previousFocus = GetFocus();
   const HWND dialog = BuildDialog(instance, templateName, parent, procedure, initParam, true);
   const std::shared_ptr<DialogState> state = DialogOf(dialog);
   if (!state) return -1;
@@ -425,6 +434,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLG
   }
   if (ownerWasEnabled) EnableWindow(parent, TRUE);
   DestroyWindow(dialog);
+  GiveFocusBack(previousFocus);
   if (quit) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return 0;

@@ -1,12 +1,15 @@
+#include "platform/DialogTemplate.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,107 @@ TEST_F(DialogTest, TheBoxKeepsItsWidestLineWholeAndShowsItsLastLine) {
   DeleteObject(font);
   EXPECT_EQ(bands.load(), 2) << "two lines, neither broken nor cut";
   EXPECT_GE(firstBandWidth.load(), firstLine.cx - 6) << "the first line whole on one line";
+}
+
+// A window that keeps the key-downs it gets.
+std::vector<WPARAM> ownerKeys;
+
+LRESULT KeepKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) ownerKeys.push_back(wParam);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+constexpr int kField = 1000;
+
+// A modal dialog with one field; the person types into it as soon as it is in front, then closes it.
+void RegisterFieldDialog() {
+  DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_BORDER | DS_SETFONT;
+  dialog.x = 40;
+  dialog.y = 40;
+  dialog.cx = 120;
+  dialog.cy = 40;
+  dialog.fontFace = "Arial";
+  dialog.pointSize = 9;
+  dialog.caption = "Field";
+  dialog.items = {{"EDIT", "", kField, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 8, 8, 100, 12}};
+  RegisterDialogTemplate(nullptr, "FieldDialog", dialog);
+}
+
+std::string fieldText;
+
+INT_PTR FieldDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    char text[64] = {};
+    GetDlgItemText(dialog, kField, text, sizeof text);
+    fieldText = text;
+    EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  return message == WM_INITDIALOG;
+}
+
+// Waits (at most 10 s) until a dialog of this layer is the window in front.
+HWND WaitForDialog() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    HWND dialog = FindWindow("QenDialog", "Field");
+    if (dialog && GetForegroundWindow() == dialog) return dialog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return nullptr;
+}
+
+TEST_F(DialogTest, KeysTypedAsADialogOpensReachItsField) {
+  RegisterFieldDialog();
+  fieldText.clear();
+  std::thread person([] {
+    HWND dialog = WaitForDialog();
+    if (!dialog) return;
+    for (BYTE key : {'A', 'B', '7'}) qen::test::TypeKey(key);
+    // Behind the keys in the queue, so the dialog ends once it has read them.
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  });
+  EXPECT_EQ(DialogBoxParam(nullptr, "FieldDialog", nullptr, FieldDialogProc, 0), IDOK);
+  person.join();
+  EXPECT_EQ(fieldText, "ab7");
+}
+
+TEST_F(DialogTest, KeysGoBackToTheOwnerWhenABoxOrADialogCloses) {
+  RegisterFieldDialog();
+  const std::string name = qen::test::RegisterTestClass("KeyKeepingOwner", KeepKeys);
+  HWND owner = CreateWindowEx(0, name.c_str(), "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(owner, nullptr);
+  // The pointer away from every window, so no key finds a window by where the pointer is.
+  SetCursorPos(639, 479);
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"message box", [owner] { MessageBox(owner, "Closed with Enter.", "Box", MB_OK); },
+       [] {
+         if (WaitForBox("Box")) qen::test::TypeKey(VK_RETURN);
+       }},
+      {"dialog", [owner] { DialogBoxParam(nullptr, "FieldDialog", owner, FieldDialogProc, 0); },
+       [] {
+         if (HWND dialog = WaitForDialog()) PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SetFocus(owner);
+    qen::test::PumpPending();
+    ownerKeys.clear();
+    std::thread person(c.close);
+    c.open();
+    person.join();
+    qen::test::TypeKey(VK_F3);
+    EXPECT_TRUE(qen::test::PumpUntil([] { return !ownerKeys.empty(); })) << c.name;
+    EXPECT_EQ(ownerKeys, std::vector<WPARAM>{VK_F3}) << c.name;
+  }
+  DestroyWindow(owner);
 }
 
 }  // namespace

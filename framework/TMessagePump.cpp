@@ -35,12 +35,27 @@ int RepeatCount(LPARAM lParam) { return static_cast<int>(lParam & 0xFFFF); }
 
 int TMessagePump::PumpMessage(MSG& msg) {
   if (GetMessage(&msg, nullptr, 0, 0) <= 0) return 0;
+  Dispatch(msg);
+  return 1;
+}
+
+int TMessagePump::PumpPeeked(MSG& msg) {
+  // Taken by its number: keys and messages queued since the look come after it.
+  if (!PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE)) return 0;
+  if (msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return 0;
+  }
+  Dispatch(msg);
+  return 1;
+}
+
+void TMessagePump::Dispatch(MSG& msg) {
   if (traceWindow)
     TraceMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.time, msg.pt.x, msg.pt.y);
   InspectOnRightClick(msg);
   TranslateMessage(&msg);
   DispatchMessage(&msg);
-  return 1;
 }
 
 int TMessagePump::WaitKeyDown() {
@@ -89,7 +104,7 @@ int TMessagePump::GetKey(MSG& msg) {
 int TMessagePump::PeekKey(MSG& msg) {
   if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return 0;
   if (IsKeyboardMessage(msg.message)) return 1;
-  PumpMessage(msg);
+  PumpPeeked(msg);
   return 0;
 }
 

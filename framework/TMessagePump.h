@@ -11,6 +11,10 @@ class TMessagePump {
   virtual ~TMessagePump() = default;
 
   int PumpMessage(MSG& msg);
+  // Dispatches the message a look without taking it (PeekMessage with PM_NOREMOVE) found, not the
+  // first one queued now: a key that came in since the look stays queued for the key read. 0 on quit,
+  // which stays queued for the loop that owns it.
+  int PumpPeeked(MSG& msg);
   int WaitKeyDown();
   int WaitKeyUp();
   int WaitKey(MSG& msg);
@@ -23,6 +27,9 @@ class TMessagePump {
 
   // When set, every pumped message is shown in a six-line trace as this window's text.
   TWin* traceWindow = nullptr;
+
+ private:
+  void Dispatch(MSG& msg);
 };
 
 extern TMessagePump MessagePump;

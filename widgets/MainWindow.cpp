@@ -310,7 +310,7 @@ void CMainWindow::ShowMessageUntilKeyW(const WCHAR* text, int format) {
     }
     if (msg.message == WM_QUIT) break;  // left queued for the loop that owns it
     if (msg.message < WM_KEYDOWN || msg.message > WM_SYSDEADCHAR) {
-      MessagePump.PumpMessage(msg);
+      MessagePump.PumpPeeked(msg);
       continue;
     }
     if (EndsPopupWait(msg)) break;

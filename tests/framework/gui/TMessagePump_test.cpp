@@ -124,6 +124,29 @@ TEST_F(MessagePumpTest, PeekKeyLeavesKeysAndDispatchesOthers) {
   EXPECT_EQ(MessagePump.ReadKey(), 'K');
 }
 
+TEST_F(MessagePumpTest, AKeyQueuedAfterALookStaysForTheKeyRead) {
+  PaintCounter window;
+  window.SetStyle(WS_POPUP);
+  ASSERT_TRUE(window.ShowAt(20, 20, 80, 40));
+  MessagePump.DrainMessages();
+  const int before = window.paints;
+  InvalidateRect(window.GetHwnd(), nullptr, TRUE);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  ASSERT_EQ(msg.message, WM_PAINT);
+  PostMessage(nullptr, WM_KEYDOWN, 'K', 0);  // typed just after the look
+  EXPECT_EQ(MessagePump.PumpPeeked(msg), 1);
+  EXPECT_EQ(msg.message, WM_PAINT);
+  EXPECT_EQ(window.paints, before + 1);
+  EXPECT_EQ(MessagePump.PeekKey(msg), 1) << "the key is still queued";
+  EXPECT_EQ(MessagePump.ReadKey(), 'K');
+
+  PostQuitMessage(0);
+  msg.message = WM_USER;
+  EXPECT_EQ(MessagePump.PumpPeeked(msg), 0) << "a quit that came in meanwhile";
+  EXPECT_EQ(MessagePump.ReadKey(), 0) << "the quit stays for the loop that owns it";
+}
+
 TEST_F(MessagePumpTest, DrainForgetsQueuedKeysAndLeavesQuit) {
   EXPECT_EQ(MessagePump.DrainMessages(), 0) << "an empty queue returns at once";
   for (int key : {'A', 'B', 'C'}) PostMessage(nullptr, WM_KEYDOWN, key, 0);

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/Slave.h"
@@ -62,6 +64,23 @@ class RunFileExecution : public ::testing::Test {
   CGeoPosition position;
 };
 
+// A run on a thread of its own, joined on every way out of the test: a held run is let go first, so
+// a failed check ends the test and not the whole program.
+class RunOnThread {
+ public:
+  RunOnThread(HANDLE event, std::function<void()> run) : event(event), thread(std::move(run)) {}
+  ~RunOnThread() { Join(); }
+  void Join() {
+    if (!thread.joinable()) return;
+    SetEvent(event);
+    thread.join();
+  }
+
+ private:
+  HANDLE event;
+  std::thread thread;
+};
+
 bool WaitUntil(const std::function<bool()>& condition) {
   for (int i = 0; i < 10000; ++i) {
     if (condition()) return true;
@@ -88,12 +107,11 @@ TEST_F(RunFileExecution, RecordsCommandTheBoardInFileOrder) {
 TEST_F(RunFileExecution, ProgramStopHoldsTheRunUntilTheEventIsSetAgain) {
   Prepare("G1 X1\nM0 (CHECK Z)\nG1 X2\n");
   int result = -1;
-  std::thread runThread([&] { result = Execute(); });
+  RunOnThread runThread(event, [&] { result = Execute(); });
   ASSERT_TRUE(board.WaitForCall("ProgramStop [CHECK Z]"));
   EXPECT_TRUE(WaitUntil([] { return IsRunPaused(); }));
   EXPECT_FALSE(board.WaitForCall("LinearMove 2", std::chrono::milliseconds(700))) << "nothing runs while the stop holds";
-  SetEvent(event);
-  runThread.join();
+  runThread.Join();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(board.Calls().back(), "LinearMove 2 0 0");
   EXPECT_FALSE(IsRunPaused());
@@ -102,11 +120,10 @@ TEST_F(RunFileExecution, ProgramStopHoldsTheRunUntilTheEventIsSetAgain) {
 TEST_F(RunFileExecution, ToolChangeHoldsTheRunAndTrialRunSkipsIt) {
   Prepare("T1\nT4 M6\nG1 X2\n");
   int result = -1;
-  std::thread runThread([&] { result = Execute(); });
+  RunOnThread runThread(event, [&] { result = Execute(); });
   ASSERT_TRUE(board.WaitForCall("ToolChange 4 at 0 0 0"));
   EXPECT_TRUE(WaitUntil([] { return IsRunPaused(); }));
-  SetEvent(event);
-  runThread.join();
+  runThread.Join();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(board.Calls().back(), "LinearMove 2 0 0");
 

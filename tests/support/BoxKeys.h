@@ -38,10 +38,12 @@ class KeyTyper {
   std::thread worker;
 };
 
-// The next key-down waiting in the calling thread's queue, taken off it; 0 when none.
+// The next key-down waiting in the calling thread's queue, taken off it with the messages posted before
+// it; 0 when none. A pending paint is no posted message: it stays for the next loop, which would
+// otherwise get it back on every look and never find the queue empty.
 inline int NextQueuedKey() {
   MSG msg{};
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+  while (PeekMessage(&msg, nullptr, WM_PAINT + 1, ~0u, PM_REMOVE))
     if (msg.message == WM_KEYDOWN) return static_cast<int>(msg.wParam);
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "tests/support/GuiTest.h"
 
+#include "tests/support/OwnMachine.h"
 #include "tests/support/XvfbServer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 namespace qen::test {
 namespace {
@@ -96,10 +96,6 @@ std::string RegisterTestClass(const std::string& name, WNDPROC procedure) {
   return name;
 }
 
-std::string OutputPath(const std::string& fileName) {
-  char folder[4096] = {};
-  if (!getcwd(folder, sizeof folder)) return fileName;
-  return std::string(folder) + "/" + fileName;
-}
+std::string OutputPath(const std::string& fileName) { return PicturePath(fileName); }
 
 }  // namespace qen::test

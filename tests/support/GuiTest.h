@@ -45,7 +45,8 @@ void PumpPending();
 // Returns the class name.
 std::string RegisterTestClass(const std::string& name, WNDPROC procedure);
 
-// A path in the test program's working folder (the build tree) for files a person may look at.
+// A path in the folder the test program started in (the build tree) for files a person may look at,
+// not in the machine folder the test works in, which goes with the test.
 std::string OutputPath(const std::string& fileName);
 
 }  // namespace qen::test

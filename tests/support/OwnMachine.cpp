@@ -3,6 +3,7 @@
 // none of them lands in the machine folder beside the installation that every test program would share.
 // Linked into every test program; a test that needs a second machine makes a MachineRoot of its own.
 
+#include "tests/support/OwnMachine.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,5 +22,7 @@ class OwnMachine final : public ::testing::Environment {
 };
 
 [[maybe_unused]] ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new OwnMachine);
+// Taken before any test moves into a machine folder, so pictures land where the program started.
+[[maybe_unused]] const std::filesystem::path& startFolder = qen::test::StartFolder();
 
 }  // namespace

@@ -30,6 +30,11 @@ function(qen_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_sources(${name} PRIVATE $<TARGET_OBJECTS:qen_own_machine>)
+  # Windows read their texts from the language modules: without them a test would stop on the modal
+  # box that reports the missing module instead of running.
+  if(TARGET qen_lang_modules)
+    add_dependencies(${name} qen_lang_modules)
+  endif()
   target_compile_definitions(${name} PRIVATE
     QEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QEN_INSTALL_DIR="${QEN_INSTALL_DIR}")
   set(properties ENVIRONMENT "QEN_INSTALL_DIR=${QEN_INSTALL_DIR}")

@@ -57,6 +57,7 @@ const ServiceMenu kMillMenus[] = {
     {7, {63, 66, 67, 0, 0, 70, 0, 0}, true},
     {59, {58, 60, 65, 0, 0, 0, 75, 69}, true},
     {73, {72, 74}, true},
+    {18, {24, 25, 26, 0, 0, 0, 0, 0}, false},  // the feed-forward menu's three screens, each back to it
     {8, {0, 0, 0, 0, 0, 0, 0, -300}, false},  // F8 back to the code menu itself
     {43, {0, 0, 0, 0, 0, 0, 0, 61}, false},
 };
@@ -92,6 +93,7 @@ const ServiceMenu kLatheMenus[] = {
     {6, {0, 0, 29, 31, 32, 33, 75, 72}, true},
     {7, {63, 69, 70, 0, 71, 73, 0, 0}, true},
     {65, {66, 0, 68}, true},
+    {18, {24, 25, 26, 0, 0, 0, 0, 0}, false},
     {8, {0, 0, 0, 0, 0, 0, 0, -300}, false},
     {43, {0, 0, 0, 0, 0, 0, 0, 61}, false},
 };

@@ -233,3 +233,25 @@ TEST_F(BoardTestCodes, CodesThatTheMachineLacksSendNothing) {
 }
 
 }  // namespace
+
+// The three feed-forward screens go back to the feed-forward menu with their F8, and that menu's F1-F3
+// lead to them, whether the code was typed or picked from the machine set-up group.
+TEST_F(BoardTestCodes, TheFeedForwardScreensAreLeftWithF8AndReachedAgainFromTheirMenu) {
+  constexpr int MenuRow = 318, AutoRow = 324, ResetRow = 326;
+  for (const int model : {Mill, Lathe}) {
+    SCOPED_TRACE(model == Mill ? "mill" : "lathe");
+    OpenCode(model, "12");
+    Press(F2);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), ManualRow);
+    Press(F8);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), MenuRow);
+    Press(F3);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), ResetRow);
+    Press(F8);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), MenuRow);
+    Press(F1);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), AutoRow);
+    Press(Mode);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
+  }
+}

@@ -9,16 +9,37 @@ namespace {
 
 constexpr std::uint64_t kMillion = 1000000;
 
+// "00" to "99": two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+std::size_t DigitCount(std::uint64_t value) {
+  std::size_t count = 1;
+  for (; value >= 100; value /= 100) count += 2;
+  return count + (value >= 10 ? 1 : 0);
+}
+
 // Digits of the value, most significant first; their count.
 std::size_t WriteDigits(char* text, std::uint64_t value) {
-  char reversed[20];
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (std::size_t i = 0; i < count; ++i) text[i] = reversed[count - 1 - i];
+  const std::size_t count = DigitCount(value);
+  char* at = text + count;
+  while (value >= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) std::memcpy(at - 2, kDigitPairs + 2 * value, 2);
+  else at[-1] = static_cast<char>('0' + value);
   return count;
+}
+
+// The six decimals of a value below a million, zeros in front.
+void WriteSixDigits(char* text, std::uint32_t value) {
+  std::memcpy(text, kDigitPairs + 2 * (value / 10000), 2);
+  std::memcpy(text + 2, kDigitPairs + 2 * (value / 100 % 100), 2);
+  std::memcpy(text + 4, kDigitPairs + 2 * (value % 100), 2);
 }
 
 // The double's magnitude times a million, rounded to the nearest integer (a tie to the even one)
@@ -65,10 +86,6 @@ std::size_t WriteFixedSix(char* text, double value) {
   if (std::signbit(value)) text[length++] = '-';
   length += WriteDigits(text + length, millionths / kMillion);
   text[length++] = '.';
-  std::uint64_t decimals = millionths % kMillion;
-  for (std::size_t i = 6; i-- > 0;) {
-    text[length + i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
-  }
+  WriteSixDigits(text + length, static_cast<std::uint32_t>(millionths % kMillion));
   return length + 6;
 }

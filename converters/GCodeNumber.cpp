@@ -2,21 +2,62 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
 bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+
+// The short decimals programs are made of (a sign, at most 15 digits, one point) are read while
+// their end is looked for: their digits as a whole number are exact in a double, and so is the power
+// of ten, so one division rounds as strtod does. Anything else is read again by the library.
+struct ShortDecimal {
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = 0;
+  bool negative = false;
+};
+
+// Where the short decimal from first on stops.
+const char* ScanShortDecimal(const char* first, const char* last, ShortDecimal& number) {
+  const char* c = first;
+  if (c < last && (*c == '-' || *c == '+')) number.negative = *c++ == '-';
+  bool point = false;
+  for (; c < last; ++c) {
+    const unsigned digit = static_cast<unsigned char>(*c) - static_cast<unsigned>('0');
+    if (digit < 10) {
+      number.digits = number.digits * 10 + digit;
+      ++number.count;
+      number.decimals += point ? 1 : 0;
+    } else if (*c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  return c;
+}
+
 }  // namespace
 
 bool ParseNumber(std::string_view line, std::size_t& position, double& value) {
-  std::size_t end = position;
-  while (end < line.size() && IsNumberCharacter(line[end])) ++end;
-  if (end == position) return false;
   const char* first = line.data() + position;
-  const char* last = line.data() + end;
-  position = end - 1;
+  const char* const lineEnd = line.data() + line.size();
+  ShortDecimal number;
+  const char* last = ScanShortDecimal(first, lineEnd, number);
+  while (last < lineEnd && IsNumberCharacter(*last)) ++last;
+  if (last == first) return false;
+  position += static_cast<std::size_t>(last - first) - 1;
+  if (number.count >= 1 && number.count <= 15) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(number.digits) / kPowersOfTen[number.decimals];
+    value = number.negative ? -magnitude : magnitude;
+    return true;
+  }
   // from_chars reads what strtod reads, short of a leading plus sign: a plus before another sign, a
   // lone sign or point take strtod itself.
   const char* start = *first == '+' ? first + 1 : first;

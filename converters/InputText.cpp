@@ -1,7 +1,13 @@
 #include "converters/InputText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/DrivePaths.h"
 
@@ -11,74 +17,150 @@ constexpr char kControlZ = 0x1A;
 
 bool IsBadByte(char c) { return c == '\0' || static_cast<unsigned char>(c) == 0xFF; }
 
-// The text as a text-mode read gives it, in place: CR LF becomes LF, Ctrl-Z ends it.
-std::string AsReadInTextMode(std::string bytes) {
-  const std::size_t size = bytes.size();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = bytes[i];
-    if (c == kControlZ) break;
-    if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
-    bytes[kept++] = c;
-  }
-  bytes.resize(kept);
-  return bytes;
-}
-
-// Where the line from the start ends within the limit: at a line end, a bad byte or the limit.
-std::size_t ScanLine(const std::string& text, std::size_t start, std::size_t limit, bool& bad) {
-  const std::size_t stop = std::min(text.size(), start + limit);
-  for (std::size_t i = start; i < stop; ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r') return i;
-    if (IsBadByte(c)) {
-      bad = true;
-      return i;
-    }
-  }
-  return stop;
-}
+// A carriage return right before a line feed is not part of the text.
+bool IsCrOfCrLf(const char* at, std::size_t left) { return left >= 2 && at[0] == '\r' && at[1] == '\n'; }
 
 }  // namespace
 
-InputText::InputText(std::string bytes) : text(AsReadInTextMode(std::move(bytes))) {}
-
-std::optional<InputText> InputText::Open(const std::string& windowsPath) {
-  std::ifstream file(TranslatePath(windowsPath), std::ios::binary | std::ios::ate);
-  if (!file) return std::nullopt;
-  const std::streamoff size = file.tellg();
-  if (size < 0) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  file.seekg(0);
-  file.read(bytes.data(), size);
-  if (file.bad()) return std::nullopt;
-  // A file that shrank meanwhile keeps what could be read.
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return InputText(std::move(bytes));
+std::optional<InputText> InputText::Open(const std::string& windowsPath, std::size_t windowBytes) {
+  const int file = open(TranslatePath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  struct stat status {};
+  if (fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
+    close(file);
+    return std::nullopt;
+  }
+  InputText input;
+  input.descriptor = file;
+  input.capacity = std::max(windowBytes, 2 * kLineBuffer);
+  input.window = std::make_unique_for_overwrite<char[]>(input.capacity);
+  return input;
 }
 
-InputText InputText::FromText(std::string bytes) { return InputText(std::move(bytes)); }
+InputText InputText::FromText(std::string bytes) {
+  InputText input;
+  input.window = std::make_unique_for_overwrite<char[]>(bytes.size() + 1);
+  std::memcpy(input.window.get(), bytes.data(), bytes.size());
+  input.capacity = input.filled = bytes.size();
+  input.allRead = true;
+  input.textEnd = input.filled;
+  input.EndAtControlZ(0);
+  return input;
+}
+
+InputText::InputText(InputText&& other) noexcept
+    : window(std::move(other.window)),
+      capacity(other.capacity),
+      filled(other.filled),
+      windowStart(other.windowStart),
+      position(other.position),
+      allRead(other.allRead),
+      textEnd(other.textEnd),
+      descriptor(std::exchange(other.descriptor, -1)),
+      failed(other.failed) {}
+
+InputText& InputText::operator=(InputText&& other) noexcept {
+  if (this != &other) {
+    if (descriptor >= 0) close(descriptor);
+    window = std::move(other.window);
+    capacity = other.capacity;
+    filled = other.filled;
+    windowStart = other.windowStart;
+    position = other.position;
+    allRead = other.allRead;
+    textEnd = other.textEnd;
+    descriptor = std::exchange(other.descriptor, -1);
+    failed = other.failed;
+  }
+  return *this;
+}
+
+InputText::~InputText() {
+  if (descriptor >= 0) close(descriptor);
+}
+
+void InputText::EndAtControlZ(std::size_t from) {
+  const void* found = std::memchr(window.get() + from, kControlZ, filled - from);
+  if (found == nullptr) return;
+  filled = static_cast<std::size_t>(static_cast<const char*>(found) - window.get());
+  allRead = true;
+  textEnd = windowStart + filled;
+}
+
+void InputText::Fill(std::size_t count) {
+  if (allRead || Left() >= count) return;
+  // What is left moves to the window's front; the file goes on behind it.
+  const std::size_t left = Left();
+  std::memmove(window.get(), Here(), left);
+  windowStart = position;
+  filled = left;
+  while (!allRead && filled < count) {
+    const ssize_t got =
+        pread(descriptor, window.get() + filled, capacity - filled, static_cast<off_t>(windowStart + filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      failed = got < 0;
+      allRead = true;
+      textEnd = windowStart + filled;
+      break;
+    }
+    const std::size_t from = filled;
+    filled += static_cast<std::size_t>(got);
+    EndAtControlZ(from);
+  }
+}
+
+void InputText::Seek(std::size_t offset) {
+  if (allRead) offset = std::min(offset, textEnd);
+  if (offset >= windowStart && offset <= windowStart + filled) {
+    position = offset;
+    return;
+  }
+  // Outside the window: it starts again there (the text's end, once found, stays where it is).
+  filled = 0;
+  windowStart = position = offset;
+  if (!failed && offset < textEnd) allRead = false;
+}
 
 LineRead InputText::ReadLine(std::string& line) {
   line.clear();
-  if (position >= text.size()) return LineRead::eEnd;
-  bool bad = false;
-  const std::size_t end = ScanLine(text, position, kLineBuffer - 1, bad);
-  line.assign(text, position, end - position);
-  position = end;
-  if (bad) return LineRead::eBadByte;
+  // The longest line with its CR LF is all that is needed at a time.
+  Fill(kLineBuffer + 1);
+  const std::size_t left = Left();
+  if (left == 0) return LineRead::eEnd;
+  const char* at = Here();
+  const std::size_t stop = std::min(left, kLineBuffer - 1);
+  std::size_t length = 0;
+  while (length < stop) {
+    const char c = at[length];
+    if (c == '\n' || c == '\r') break;
+    if (IsBadByte(c)) {
+      line.assign(at, length);
+      position += length;
+      return LineRead::eBadByte;
+    }
+    ++length;
+  }
+  line.assign(at, length);
+  position += length;
   // A line end is taken with the line; a line cut at the limit goes on in the next piece, even when
   // its end comes right after the cut.
-  if (line.size() < kLineBuffer - 1 && position < text.size()) ++position;
+  if (length < kLineBuffer - 1 && length < left) position += IsCrOfCrLf(at + length, left - length) ? 2 : 1;
   return LineRead::eLine;
 }
 
 LineRead InputText::ReadStreamLine(std::string& line) {
   line.clear();
-  if (position >= text.size()) return LineRead::eEnd;
+  Fill(kLineBuffer + 1);
+  if (Left() == 0) return LineRead::eEnd;
   const std::size_t limit = kLineBuffer - 1;
-  while (position < text.size() && line.size() < limit) {
-    const char c = text[position];
+  while (Left() > 0 && line.size() < limit) {
+    const char* at = Here();
+    if (IsCrOfCrLf(at, Left())) {
+      ++position;
+      continue;
+    }
+    const char c = *at;
     if (IsBadByte(c)) return LineRead::eBadByte;
     ++position;
     line += c;

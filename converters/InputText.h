@@ -1,9 +1,10 @@
 #pragma once
-// A converter's input file, read whole as a text file of the control's disks (a CR LF pair is one line
-// end, Ctrl-Z ends the text), with a read position that can be told and set again, and the two line
-// readers of the dialects.
+// A converter's input file as a text file of the control's disks (a CR LF pair is one line end, Ctrl-Z
+// ends the text), read through a window of fixed size so that a file of any length takes the same
+// memory, with a read position that can be told and set again, and the two line readers of the dialects.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,18 @@ class InputText {
   // The line buffer of the dialects holds 199 characters and a NUL.
   static constexpr std::size_t kLineBuffer = 200;
 
-  // Nothing when the file cannot be opened (Windows path).
-  static std::optional<InputText> Open(const std::string& windowsPath);
+  // The window through which a file is read (no less than two line buffers).
+  static constexpr std::size_t kWindow = 256 * 1024;
+
+  // Nothing when the file cannot be opened or is a folder (Windows path).
+  static std::optional<InputText> Open(const std::string& windowsPath, std::size_t windowBytes = kWindow);
   static InputText FromText(std::string bytes);
+
+  InputText(InputText&& other) noexcept;
+  InputText& operator=(InputText&& other) noexcept;
+  InputText(const InputText&) = delete;
+  InputText& operator=(const InputText&) = delete;
+  ~InputText();
 
   // A line without its end: a line feed or a carriage return ends it, and so does the end of the
   // input after at least one character; a longer line comes as pieces of 199 characters.
@@ -28,14 +38,30 @@ class InputText {
   // A line up to and including its line feed, at most 199 characters.
   LineRead ReadStreamLine(std::string& line);
 
+  // Offsets of the file itself; a told offset can be set again.
   std::size_t Tell() const { return position; }
-  void Seek(std::size_t offset) { position = offset < text.size() ? offset : text.size(); }
+  void Seek(std::size_t offset);
+  // True once reading the file failed: the text then ended early.
+  bool ReadFailed() const { return failed; }
 
  private:
-  explicit InputText(std::string bytes);
+  InputText() = default;
+  // At least count bytes from the position in the window, or all the text has left.
+  void Fill(std::size_t count);
+  const char* Here() const { return window.get() + (position - windowStart); }
+  std::size_t Left() const { return windowStart + filled - position; }
+  // Ends the text at a Ctrl-Z among the window's bytes from the offset on.
+  void EndAtControlZ(std::size_t from);
 
-  std::string text;
-  std::size_t position = 0;
+  std::unique_ptr<char[]> window;  // bytes of the text from windowStart on
+  std::size_t capacity = 0;
+  std::size_t filled = 0;
+  std::size_t windowStart = 0;  // file offset of the window's first byte
+  std::size_t position = 0;     // file offset of the next byte to read
+  bool allRead = false;         // nothing of the text lies beyond the window
+  std::size_t textEnd = 0;      // where the text ends, once allRead
+  int descriptor = -1;
+  bool failed = false;
 };
 
 // The text of the line ended before its first line feed.

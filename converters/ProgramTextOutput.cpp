@@ -1,11 +1,13 @@
 #include "converters/ProgramTextOutput.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "converters/FixedDecimal.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Pieces of this size go to the file: large enough that writes are few, small enough to stay cached.
 constexpr std::size_t kPiece = 1 << 20;
+// How far the text may run ahead of the disk.
+constexpr std::size_t kWriteBackLead = 8 * kPiece;
 
 // Only these conversions, without flags, width or precision, take the own writers.
 bool IsPlainFormat(const char* format) {
@@ -27,63 +31,110 @@ bool IsPlainFormat(const char* format) {
   return true;
 }
 
-// A line's text gathered before it joins the output, with its line feeds as CR LF.
-class LineGatherer {
- public:
-  explicit LineGatherer(std::string& into) : output(into) {}
-  ~LineGatherer() { output.append(buffer, length); }
-  LineGatherer(const LineGatherer&) = delete;
-  LineGatherer& operator=(const LineGatherer&) = delete;
+}  // namespace
 
-  void PutText(const char* text) {
-    for (; *text != '\0'; ++text) PutCharacter(*text);
+char* ProgramTextOutput::Room(std::size_t count) {
+  if (held + count <= capacity) return text.get() + held;
+  if (descriptor >= 0 && held > 0) Flush();
+  if (held + count > capacity) {
+    const std::size_t grown = std::max({capacity * 2, held + count, kPiece});
+    auto larger = std::make_unique_for_overwrite<char[]>(grown);
+    if (held > 0) std::memcpy(larger.get(), text.get(), held);
+    text = std::move(larger);
+    capacity = grown;
   }
-  void PutCharacter(char c) {
-    if (length + 2 > sizeof buffer) Empty();
-    if (c == '\n') buffer[length++] = '\r';
-    buffer[length++] = c;
-  }
-  // Room for a number's text; its length is then given to Took.
-  char* NumberRoom() {
-    if (length + kNumberTextMaximum > sizeof buffer) Empty();
-    return buffer + length;
-  }
-  void Took(std::size_t count) { length += count; }
+  return text.get() + held;
+}
 
- private:
-  void Empty() {
-    output.append(buffer, length);
-    length = 0;
+namespace {
+
+// Copies the text with each line feed as CR LF; the end of what was written.
+char* CopyWithCrLf(char* at, std::string_view piece) {
+  for (const char c : piece) {
+    if (c == '\n') *at++ = '\r';
+    *at++ = c;
   }
+  return at;
+}
 
-  std::string& output;
-  char buffer[1024];
-  std::size_t length = 0;
-};
-
-void AppendWithCrLf(std::string& into, std::string_view text) {
-  LineGatherer line(into);
-  for (char c : text) line.PutCharacter(c);
+char* EndOfLine(char* at) {
+  at[0] = '\r';
+  at[1] = '\n';
+  return at + 2;
 }
 
 }  // namespace
+
+char* ProgramTextOutput::CopyFixed(char* at, double value) {
+  // A record repeats its values (zeros, the feed twice, the speed): each is written once and copied.
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  FixedText& known = fixedTexts[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kFixedTextsBits)];
+  if (known.length == 0 || known.bits != bits) {
+    const std::size_t length = WriteFixedSix(at, value);
+    if (length > sizeof known.text) return at + length;
+    known.bits = bits;
+    known.length = static_cast<unsigned char>(length);
+    std::memcpy(known.text, at, length);
+    return at + length;
+  }
+  std::memcpy(at, known.text, sizeof known.text);
+  return at + known.length;
+}
+
+void ProgramTextOutput::Put(std::string_view piece) {
+  char* const start = Room(2 * piece.size());
+  held += static_cast<std::size_t>(CopyWithCrLf(start, piece) - start);
+}
+
+void ProgramTextOutput::PutInteger(long long value) { held += WriteInteger(Room(kNumberTextMaximum), value); }
+
+void ProgramTextOutput::PutFixed(double value) {
+  char* const start = Room(kNumberTextMaximum);
+  held += static_cast<std::size_t>(CopyFixed(start, value) - start);
+}
+
+void ProgramTextOutput::EndLine() {
+  EndOfLine(Room(2));
+  held += 2;
+}
+
+void ProgramTextOutput::Line(std::string_view line) {
+  char* const start = Room(2 * line.size() + 2);
+  held += static_cast<std::size_t>(EndOfLine(CopyWithCrLf(start, line)) - start);
+}
+
+void ProgramTextOutput::IntegerLine(std::string_view name, long long value) {
+  char* const start = Room(2 * name.size() + kNumberTextMaximum + 2);
+  char* at = CopyWithCrLf(start, name);
+  at += WriteInteger(at, value);
+  held += static_cast<std::size_t>(EndOfLine(at) - start);
+}
+
+void ProgramTextOutput::FixedLine(std::string_view name, double value, std::string_view mark) {
+  char* const start = Room(2 * (name.size() + mark.size()) + kNumberTextMaximum + 2);
+  char* at = CopyWithCrLf(start, name);
+  at = CopyFixed(at, value);
+  at = CopyWithCrLf(at, mark);
+  held += static_cast<std::size_t>(EndOfLine(at) - start);
+}
 
 void ProgramTextOutput::Printf(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   if (IsPlainFormat(format)) {
-    LineGatherer line(held);
-    for (const char* c = format; *c != '\0'; ++c) {
-      if (*c != '%') {
-        line.PutCharacter(*c);
-        continue;
-      }
+    const char* run = format;
+    for (const char* c = format;; ++c) {
+      if (*c != '%' && *c != '\0') continue;
+      Put(std::string_view(run, static_cast<std::size_t>(c - run)));
+      if (*c == '\0') break;
       switch (*++c) {
-        case 'd': line.Took(WriteInteger(line.NumberRoom(), va_arg(arguments, int))); break;
-        case 'f': line.Took(WriteFixedSix(line.NumberRoom(), va_arg(arguments, double))); break;
-        case 's': line.PutText(va_arg(arguments, const char*)); break;
-        default: line.PutCharacter('%'); break;
+        case 'd': PutInteger(va_arg(arguments, int)); break;
+        case 'f': PutFixed(va_arg(arguments, double)); break;
+        case 's': Put(va_arg(arguments, const char*)); break;
+        default: Put("%"); break;
       }
+      run = c + 1;
     }
   } else {
     va_list copy;
@@ -91,14 +142,13 @@ void ProgramTextOutput::Printf(const char* format, ...) {
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     if (length > 0) {
-      std::string text(static_cast<std::size_t>(length) + 1, '\0');
-      std::vsnprintf(text.data(), text.size(), format, arguments);
-      text.pop_back();
-      AppendWithCrLf(held, text);
+      std::string line(static_cast<std::size_t>(length) + 1, '\0');
+      std::vsnprintf(line.data(), line.size(), format, arguments);
+      line.pop_back();
+      Put(line);
     }
   }
   va_end(arguments);
-  if (descriptor >= 0 && held.size() >= kPiece) Flush();
 }
 
 void ProgramTextOutput::WriteOut(std::size_t offset, std::string_view bytes) {
@@ -116,7 +166,10 @@ void ProgramTextOutput::WriteOut(std::size_t offset, std::string_view bytes) {
 
 void ProgramTextOutput::Rewrite(std::size_t offset, std::string_view line) {
   std::string bytes;
-  AppendWithCrLf(bytes, line);
+  for (const char c : line) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
   if (offset > Tell()) offset = Tell();
   std::string_view rest = bytes;
   if (offset < written) {
@@ -128,37 +181,62 @@ void ProgramTextOutput::Rewrite(std::size_t offset, std::string_view line) {
     if (rest.empty()) return;
   }
   const std::size_t at = offset - written;
-  if (at + rest.size() > held.size()) held.resize(at + rest.size());
-  held.replace(at, rest.size(), rest);
+  const std::size_t over = std::min(rest.size(), held - at);
+  if (over > 0) std::memcpy(text.get() + at, rest.data(), over);
+  rest.remove_prefix(over);
+  // A line longer than what follows its offset goes on at the end.
+  if (rest.empty()) return;
+  std::memcpy(Room(rest.size()), rest.data(), rest.size());
+  held += rest.size();
 }
 
 void ProgramTextOutput::TruncateTo(std::size_t offset) {
   if (offset >= Tell()) return;
   if (offset >= written) {
-    held.resize(offset - written);
+    held = offset - written;
     return;
   }
-  held.clear();
+  held = 0;
   written = offset;
+  writeBackStart = std::min(writeBackStart, offset);
+  writtenBack = std::min(writtenBack, offset);
   if (ftruncate(descriptor, static_cast<off_t>(offset)) != 0) failed = true;
 }
 
 void ProgramTextOutput::StreamInto(int file) {
   descriptor = file;
   written = 0;
+  writeBackStart = writtenBack = 0;
   Flush();
+}
+
+void ProgramTextOutput::StartWriteBack(std::size_t end) {
+  // The disk starts on each piece at once, and the text runs at most a few pieces ahead of it: the
+  // closing fsync then waits only for the last of them, and a slow disk slows the writing instead of
+  // gathering a backlog for the end.
+  if (end <= writeBackStart) return;
+  sync_file_range(descriptor, static_cast<off_t>(writeBackStart), static_cast<off_t>(end - writeBackStart),
+                  SYNC_FILE_RANGE_WRITE);
+  writeBackStart = end;
+  if (end > kWriteBackLead + writtenBack) {
+    const std::size_t upTo = end - kWriteBackLead;
+    sync_file_range(descriptor, static_cast<off_t>(writtenBack), static_cast<off_t>(upTo - writtenBack),
+                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    writtenBack = upTo;
+  }
 }
 
 bool ProgramTextOutput::Flush() {
   if (descriptor < 0) return !failed;
-  WriteOut(written, held);
-  written += held.size();
-  held.clear();
+  WriteOut(written, std::string_view(text.get(), held));
+  written += held;
+  held = 0;
+  if (!failed) StartWriteBack(written);
   return !failed;
 }
 
 bool ProgramTextOutput::SaveTo(const std::string& windowsPath) const {
   return ReplaceHostFile(TranslatePath(windowsPath), NewFileMode(), [this](int file) {
-           return WriteAllBytes(file, held.data(), held.size());
+           return WriteAllBytes(file, text.get(), held);
          }) == 0;
 }

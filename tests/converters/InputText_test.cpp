@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,85 @@ TEST(InputText, ALineCanBeReadAgainFromItsOffset) {
   EXPECT_EQ(line, "B\n");
 }
 
+// Text of many lines, with every kind of line end and lines longer than the line buffer.
+std::string ManyLines(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> length(0, 260), ending(0, 9);
+  std::string text;
+  while (text.size() < 300000) {
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) text += static_cast<char>('A' + (text.size() + i) % 26);
+    switch (ending(random)) {
+      case 0: text += '\r'; break;
+      case 1: case 2: case 3: text += "\r\n"; break;
+      default: text += '\n'; break;
+    }
+  }
+  return text;
+}
+
+// Every line of the file, read through the window, is the line read from the text held whole, and a
+// told offset gives the same line again, also once the window has moved far past it. Small windows
+// put line ends, CR LF pairs and long lines on their edges thousands of times.
+TEST(InputText, AFileReadsAsTheSameTextHeldWhole) {
+  struct Case {
+    const char* name;
+    LineRead (InputText::*read)(std::string&);
+    std::size_t window;
+  };
+  const Case cases[] = {{"lines without their ends", &InputText::ReadLine, InputText::kWindow},
+                        {"lines without their ends, small window", &InputText::ReadLine, 400},
+                        {"lines without their ends, odd window", &InputText::ReadLine, 1031},
+                        {"lines with their line feed", &InputText::ReadStreamLine, InputText::kWindow},
+                        {"lines with their line feed, small window", &InputText::ReadStreamLine, 400},
+                        {"lines with their line feed, odd window", &InputText::ReadStreamLine, 1031}};
+  const std::string bytes = ManyLines(38);
+  qen::test::TestFolder folder("input-text");
+  const std::string path = (folder / "IN.NC").string();
+  std::ofstream(path, std::ios::binary) << bytes;
+  for (const Case& c : cases) {
+    auto file = InputText::Open(path, c.window);
+    ASSERT_TRUE(file) << c.name;
+    InputText whole = InputText::FromText(bytes);
+    std::vector<std::pair<std::size_t, std::string>> told;
+    std::string fromFile, fromText;
+    for (int line = 1;; ++line) {
+      const std::size_t offset = file->Tell();
+      const LineRead read = (*file.*c.read)(fromFile);
+      ASSERT_EQ(read, (whole.*c.read)(fromText)) << c.name << ", line " << line;
+      ASSERT_EQ(fromFile, fromText) << c.name << ", line " << line;
+      if (read != LineRead::eLine) break;
+      if (line % 97 == 0) told.emplace_back(offset, fromFile);
+    }
+    ASSERT_GT(told.size(), 10u) << c.name;
+    EXPECT_FALSE(file->ReadFailed()) << c.name;
+    for (auto at = told.rbegin(); at != told.rend(); ++at) {
+      file->Seek(at->first);
+      (*file.*c.read)(fromFile);
+      EXPECT_EQ(fromFile, at->second) << c.name << " at offset " << at->first;
+    }
+  }
+}
+
+TEST(InputText, ACtrlZFarIntoTheFileEndsTheText) {
+  qen::test::TestFolder folder("input-text");
+  const std::string path = (folder / "IN.NC").string();
+  std::ofstream(path, std::ios::binary) << std::string(3000, '\n') + "LAST\x1A" + "AFTER\n";
+  auto file = InputText::Open(path, 1000);
+  ASSERT_TRUE(file);
+  std::string line;
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(file->ReadLine(line), LineRead::eLine);
+  EXPECT_EQ(file->ReadLine(line), LineRead::eLine);
+  EXPECT_EQ(line, "LAST");
+  EXPECT_EQ(file->ReadLine(line), LineRead::eEnd);
+}
+
+TEST(InputText, AFolderOrAMissingFileIsNoInput) {
+  qen::test::TestFolder folder("input-text");
+  EXPECT_FALSE(InputText::Open(folder.Path().string()));
+  EXPECT_FALSE(InputText::Open((folder / "MISSING.NC").string()));
+}
+
 // The same writes give the same file whether the text is held to the end or already written out
 // when a line is rewritten and a record cut off.
 TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecordsInMemoryOrInTheFile) {
@@ -106,6 +188,94 @@ TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecordsInMemoryOrInTheFile
     EXPECT_TRUE(output.Flush()) << c.name;
     close(file);
     EXPECT_EQ(FileBytes(path), "USE_AUX\t1\r\nSHORT %\r\n") << c.name;
+  }
+}
+
+// Megabytes of lines, as the record writers make them: values repeated and new, records cut off again
+// and a header line rewritten long after it went to the file. The file holds what printf would have
+// written, whether it streamed in pieces or was held whole.
+TEST(ProgramTextOutput, ManyLinesGiveWhatPrintfWrites) {
+  struct Case {
+    const char* name;
+    bool streamed;
+  };
+  const Case cases[] = {{"streamed in pieces", true}, {"held to the end", false}};
+  for (const Case& c : cases) {
+    qen::test::TestFolder folder("program-text");
+    const std::string path = (folder / "OUT.QEN").string();
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0) << c.name;
+    ProgramTextOutput output;
+    if (c.streamed) output.StreamInto(file);
+    std::string expected;
+    const auto expect = [&expected](const char* format, auto... values) {
+      char line[400];
+      std::snprintf(line, sizeof line, format, values...);
+      for (const char* at = line; *at != '\0'; ++at) expected += *at == '\n' ? std::string("\r\n") : std::string(1, *at);
+    };
+    output.IntegerLine("USE_AUX\t", 0);
+    expect("USE_AUX\t%d\n", 0);
+    std::mt19937_64 random(12);
+    std::uniform_real_distribution<double> travel(-1000.0, 1000.0);
+    const double repeated[] = {0.0, -0.0, 25.4, 800.0, 6000.0, 1e-7};
+    std::size_t record = 0;
+    for (int i = 0; i < 300000; ++i) {
+      const double value = random() % 2 ? repeated[random() % 6] : travel(random);
+      switch (random() % 8) {
+        case 0:
+          output.FixedLine("XEND\t\t", value, "A");
+          expect("XEND\t\t%f%s\n", value, "A");
+          break;
+        case 1:
+          output.FixedLine("RPM\t\t", value);
+          expect("RPM\t\t%f\n", value);
+          break;
+        case 2:
+          output.IntegerLine("TOOL\t\t", static_cast<int>(value));
+          expect("TOOL\t\t%d\n", static_cast<int>(value));
+          break;
+        case 3:
+          output.Put("COMMENT\tN");
+          output.PutInteger(i);
+          output.Put(" ");
+          output.Put("TWO\nLINES");
+          output.EndLine();
+          expect("COMMENT\tN%d %s\n", i, "TWO\nLINES");
+          break;
+        case 4:
+          output.Printf("ZBEG\t\t%f%s\n", value, "I");
+          expect("ZBEG\t\t%f%s\n", value, "I");
+          break;
+        case 5:
+          record = output.Tell();
+          output.Line("--------------------------");
+          expect("--------------------------\n");
+          break;
+        case 6:
+          // A rapid move's record replaced by the cut that follows it.
+          if (random() % 4 == 0) {
+            output.TruncateTo(record);
+            expected.resize(record);
+          }
+          break;
+        default:
+          output.Line("ENDREC");
+          expect("ENDREC\n");
+          break;
+      }
+    }
+    output.Rewrite(0, "USE_AUX\t1\n");
+    expected.replace(0, 11, "USE_AUX\t1\r\n");
+    if (!c.streamed) output.StreamInto(file);
+    EXPECT_TRUE(output.Flush()) << c.name;
+    close(file);
+    ASSERT_GT(expected.size(), 2u << 20) << c.name;
+    const std::string bytes = FileBytes(path);
+    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(bytes == expected) << c.name << ": " << bytes.size() << " bytes, not " << expected.size()
+                                   << "; from byte " << differ.first - bytes.begin() << " \""
+                                   << bytes.substr(differ.first - bytes.begin(), 40) << "\" not \""
+                                   << expected.substr(differ.second - expected.begin(), 40) << "\"";
   }
 }
 

@@ -37,9 +37,9 @@ void CGCodeConverter::RefuseGCode(int code) {
 }
 
 void CGCodeConverter::BeginRecord(const char* typeLine, int typeCode) {
-  output.Printf("--------------------------\n");
-  output.Printf("BEGREC\t\t%d\n", nextRecord++);
-  output.Printf("EVENT\t\t%d\n", nextEvent++);
+  output.Line("--------------------------");
+  output.IntegerLine("BEGREC\t\t", nextRecord++);
+  output.IntegerLine("EVENT\t\t", nextEvent++);
   output.Printf(typeLine, typeCode);
 }
 
@@ -67,6 +67,11 @@ int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
       break;
     }
     read = ReadNextLine(line);
+  }
+  // A file that could not be read to its end is not converted: it would look whole.
+  if (read == LineRead::eEnd && status == eConvertDone && input->ReadFailed()) {
+    status = eConvertNoInput;
+    faultLine = lineNumber;
   }
   if (read == LineRead::eBadByte && status == eConvertDone) {
     status = eConvertBadByte;
@@ -117,7 +122,7 @@ void CGCodeConverter::ScanBlock(const std::string& line, std::string_view wordLe
       if (c != '(' || !comment.empty()) comment += c;
     } else if (c == '(') {
       inComment = true;
-    } else if (wordLetters.find(c) != std::string_view::npos) {
+    } else if (c >= 'A' && c <= 'Z' && wordLetters.find(c) != std::string_view::npos) {
       std::size_t position = i + 1;
       double value = 0.0;
       if (ParseNumber(line, position, value)) {

@@ -64,13 +64,13 @@ void CMillInput::WriteHeader(std::string name) {
   metricOffset = WriteHeaderStart(name, 1, twoAxis ? 2 : 1);
   lastUnitMode = modal.metric;
   commentsOffset = output.Tell();
-  output.Printf("USE_COMMENTS\t%d\n", 0);
+  output.IntegerLine("USE_COMMENTS\t", 0);
   auxOffset = output.Tell();
-  output.Printf("USE_AUX\t%d\n", 0);
+  output.IntegerLine("USE_AUX\t", 0);
   dwellOffset = output.Tell();
-  output.Printf("USE_DWELL\t%d\n", 0);
+  output.IntegerLine("USE_DWELL\t", 0);
   fixtureOffset = output.Tell();
-  output.Printf("USE_FIXTURE\t0\n");
+  output.Line("USE_FIXTURE\t0");
   WriteHeaderEnd();
 }
 
@@ -152,19 +152,23 @@ void CMillInput::HandleStops() {
 
 void CMillInput::EndRecord(bool addsTool) {
   if (style.writesComments) {
-    output.Printf("COMMENT\tN%d %s\n", modal.blockNumber, modal.comment.c_str());
+    output.Put("COMMENT\tN");
+    output.PutInteger(modal.blockNumber);
+    output.Put(" ");
+    output.Put(modal.comment);
+    output.EndLine();
     modal.ClearComment();
     commentsUsed = true;
   }
-  output.Printf("ENDREC\n");
+  output.Line("ENDREC");
   if (addsTool) AddCurrentTool();
 }
 
 bool CMillInput::WriteAuxFields() {
   const int begin = modal.AuxBeginCode();
   const int end = modal.AuxEndCode();
-  if (begin > 0) output.Printf("AUXBEG\t\t%d\n", begin);
-  if (end > 0) output.Printf("AUXEND\t\t%d\n", end);
+  if (begin > 0) output.IntegerLine("AUXBEG\t\t", begin);
+  if (end > 0) output.IntegerLine("AUXEND\t\t", end);
   if (begin <= 0 && end <= 0) return false;
   auxUsed = true;
   modal.ClearAuxRequest();
@@ -172,11 +176,11 @@ bool CMillInput::WriteAuxFields() {
 }
 
 void CMillInput::WriteFixtureField() {
-  if (modal.fixture >= 1 && modal.fixture <= 6) output.Printf("FIXTURE\t\t%d\n", modal.fixture);
+  if (modal.fixture >= 1 && modal.fixture <= 6) output.IntegerLine("FIXTURE\t\t", modal.fixture);
 }
 
 void CMillInput::WriteCoordinate(const char* name, double value, const char* mark) {
-  output.Printf("%s%f%s\n", name, value, mark);
+  output.FixedLine(name, value, mark);
 }
 
 void CMillInput::WritePosition() {
@@ -194,8 +198,8 @@ void CMillInput::WritePosition() {
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
   WriteWord("ZRAPID\t\t", modal.zWord);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
-  output.Printf("RPM\t\t%f\n", modal.speed);
+  output.IntegerLine("TOOL\t\t", modal.tool);
+  output.FixedLine("RPM\t\t", modal.speed);
   if (WriteAuxFields()) positionPending = false;
   WriteFixtureField();
   EndRecord();
@@ -243,16 +247,16 @@ void CMillInput::CloseChainRecord() {
   chainEndY = now.y;
   chainOffset = output.Tell();
   chainOpen = true;
-  output.Printf("CONTINUE\t\t2\n");
+  output.Line("CONTINUE\t\t2");
 }
 
 void CMillInput::WriteCutFields(bool withCornerRadius) {
-  output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
-  output.Printf("FEEDRATE\t%f\n", unitFactor * modal.feed);
-  output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
-  if (withCornerRadius) output.Printf("CONRAD\t\t%f\n", 0.0);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
-  output.Printf("RPM\t\t%f\n", modal.speed);
+  output.IntegerLine("TOOL_OFFSET\t", modal.compensation);
+  output.FixedLine("FEEDRATE\t", unitFactor * modal.feed);
+  output.FixedLine("ZFEEDRATE\t", unitFactor * modal.feed);
+  if (withCornerRadius) output.FixedLine("CONRAD\t\t", 0.0);
+  output.IntegerLine("TOOL\t\t", modal.tool);
+  output.FixedLine("RPM\t\t", modal.speed);
 }
 
 void CMillInput::WriteMill() {
@@ -321,7 +325,7 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
   WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
   WriteCutFields(true);
-  output.Printf("ARCDIR\t\t%d\n", counterClockwise ? 2 : 1);
+  output.IntegerLine("ARCDIR\t\t", counterClockwise ? 2 : 1);
   WriteAuxFields();
   WriteFixtureField();
   CloseChainRecord();
@@ -334,15 +338,15 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint target = modal.TargetOf();
   ReplacePendingPosition(c, true);
   BeginRecord("TYPE\t\t%d\t\tHELIX\n", 25);
-  output.Printf("RADIUS\t\t%f\n", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
+  output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
   const double startAngle = std::atan2(c.y - centre.y, c.x - centre.x);
   double endAngle = std::atan2(target.y - centre.y, target.x - centre.x);
   if (!counterClockwise && endAngle >= startAngle) endAngle -= kTwoPi;
   if (counterClockwise && endAngle <= startAngle) endAngle += kTwoPi;
   double turns = std::fabs(endAngle - startAngle) / kTwoPi;
   while (turns > 1.0) turns -= 1.0;
-  output.Printf("NUMREV\t\t%f\n", turns);
-  output.Printf("ANGLE\t\t%f\n", startAngle * kDegreesPerRadian);
+  output.FixedLine("NUMREV\t\t", turns);
+  output.FixedLine("ANGLE\t\t", startAngle * kDegreesPerRadian);
   WriteCoordinate("ZRAPID\t\t", 0.0, "I");
   WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteWord("ZEND\t\t", modal.zWord);
@@ -350,7 +354,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
   WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
   WriteCutFields(false);
-  output.Printf("ARCDIR\t\t%d\n", counterClockwise ? 2 : 1);
+  output.IntegerLine("ARCDIR\t\t", counterClockwise ? 2 : 1);
   WriteAuxFields();
   WriteFixtureField();
   positionPending = false;
@@ -404,17 +408,17 @@ void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int
   if (!twoAxis) {
     WriteCoordinate("ZEND\t\t", unitFactor * depth, "A");
     if (tapping) {
-      output.Printf("PITCH\t\t%f\n", unitFactor * pitch);
+      output.FixedLine("PITCH\t\t", unitFactor * pitch);
     } else {
-      output.Printf("PECKS\t\t%d\n", pecks);
-      output.Printf("DRILLORBORE\t%d\n", drillOrBore);
-      output.Printf("DWELL\t\t%f\n", dwell);
+      output.IntegerLine("PECKS\t\t", pecks);
+      output.IntegerLine("DRILLORBORE\t", drillOrBore);
+      output.FixedLine("DWELL\t\t", dwell);
       if (dwell > 0.0) dwellUsed = true;
-      output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
+      output.FixedLine("ZFEEDRATE\t", unitFactor * modal.feed);
     }
   }
   WriteAuxFields();
   WriteFixtureField();
-  output.Printf("TOOL\t\t%d\n", modal.tool);
-  output.Printf("RPM\t\t%f\n", modal.speed);
+  output.IntegerLine("TOOL\t\t", modal.tool);
+  output.FixedLine("RPM\t\t", modal.speed);
 }

@@ -17,6 +17,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -35,6 +37,7 @@ struct SharedEventState {
   struct User {
     pid_t pid;
     std::uint32_t handles;
+    std::uint64_t started;  // the process's start ticks: a pid alone may have been reused since
   } users[kUserSlots];
 };
 
@@ -54,7 +57,8 @@ std::string MachineTag() {
 }
 
 std::string SharedMemoryName(const std::string& name) {
-  std::string result = "/qen-event." + MachineTag() + ".";
+  // The version mark keeps an object of an older layout, left in shared memory, from being read as this one.
+  std::string result = "/qen-event2." + MachineTag() + ".";
   for (char c : name) result += (c == '/' || c == '\\') ? '_' : c;
   return result;
 }
@@ -78,32 +82,53 @@ void InitialiseState(SharedEventState* state, bool manualReset, bool initialStat
   state->ready.store(SharedEventState::kReady, std::memory_order_release);
 }
 
+// Read again after a fork, whose child is another process with the parent's memory.
+std::uint64_t SelfStartTicks() {
+  static std::atomic<pid_t> readFor{0};
+  static std::atomic<std::uint64_t> ticks{0};
+  const pid_t self = getpid();
+  if (readFor.load(std::memory_order_acquire) != self) {
+    ticks.store(ProcessStartTicks(self), std::memory_order_relaxed);
+    readFor.store(self, std::memory_order_release);
+  }
+  return ticks.load(std::memory_order_relaxed);
+}
+
+bool IsSelf(const SharedEventState::User& user) {
+  return user.handles != 0 && user.pid == getpid() && user.started == SelfStartTicks();
+}
+
+// A recorded process still runs: its pid is there and, where the start can be read, started when it did.
+bool IsAlive(const SharedEventState::User& user) {
+  if (kill(user.pid, 0) != 0 && errno == ESRCH) return false;
+  return user.started == 0 || ProcessStartTicks(user.pid) == user.started;
+}
+
 // Forgets processes that have ended; true when some live process still holds the event.
 bool PruneUsers(SharedEventState* state) {
   bool anyone = false;
   for (auto& user : state->users) {
     if (user.handles == 0) continue;
-    if (kill(user.pid, 0) != 0 && errno == ESRCH) {
-      user = {};
-    } else {
+    if (IsAlive(user)) {
       anyone = true;
+    } else {
+      user = {};
     }
   }
   return anyone;
 }
 
 bool AddUser(SharedEventState* state) {
-  const pid_t self = getpid();
   SharedEventState::User* freeSlot = nullptr;
   for (auto& user : state->users) {
-    if (user.handles != 0 && user.pid == self) {
+    if (IsSelf(user)) {
       ++user.handles;
       return true;
     }
     if (user.handles == 0 && !freeSlot) freeSlot = &user;
   }
   if (!freeSlot) return false;
-  *freeSlot = {self, 1};
+  *freeSlot = {getpid(), 1, SelfStartTicks()};
   return true;
 }
 
@@ -131,6 +156,31 @@ timespec MonotonicTimespec(std::chrono::steady_clock::time_point when) {
 }
 
 }  // namespace
+
+std::uint64_t ProcessStartTicks(pid_t pid) {
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  char text[1024];
+  const ssize_t length = read(file, text, sizeof text - 1);
+  close(file);
+  if (length <= 0) return 0;
+  text[length] = 0;
+  // The name in parentheses may hold spaces and parentheses: the fields are counted from its last ')'.
+  const char* at = std::strrchr(text, ')');
+  if (at == nullptr) return 0;
+  ++at;
+  // Field 3 (the state) follows; the start time is field 22.
+  for (int field = 3; field < 22; ++field) {
+    while (*at == ' ') ++at;
+    while (*at != ' ' && *at != 0) ++at;
+    if (*at == 0) return 0;
+  }
+  char* end = nullptr;
+  const unsigned long long ticks = std::strtoull(at, &end, 10);
+  return end != at ? ticks : 0;
+}
 
 std::shared_ptr<NamedEvent> NamedEvent::Attach(const std::string& name, bool create, bool manualReset,
                                                bool initialState, Outcome& outcome) {
@@ -212,9 +262,8 @@ std::shared_ptr<NamedEvent> NamedEvent::Attach(const std::string& name, bool cre
 
 NamedEvent::~NamedEvent() {
   LockRobust(&state_->mutex);
-  const pid_t self = getpid();
   for (auto& user : state_->users) {
-    if (user.handles != 0 && user.pid == self) {
+    if (IsSelf(user)) {
       if (--user.handles == 0) user = {};
       break;
     }

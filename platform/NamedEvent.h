@@ -5,9 +5,16 @@
 
 #include "platform/KernelObject.h"
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <string>
 
 struct SharedEventState;
+
+// When the process started, in clock ticks since boot; 0 when there is no such process. With the pid it
+// names one process, even after the pid has been given to another.
+std::uint64_t ProcessStartTicks(pid_t pid);
 
 class NamedEvent final : public Waitable {
  public:

@@ -1,10 +1,15 @@
 #include "platform/LastError.h"
+#include "platform/NamedEvent.h"
 #include "platform/Sync.h"
 #include "platform/Threads.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -130,6 +135,21 @@ TEST(NamedEvents, OpenFindsOnlyEventsThatAreHeld) {
   UniqueHandle fresh(CreateEvent(nullptr, TRUE, FALSE, name.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   EXPECT_EQ(WaitForSingleObject(fresh.get(), 0), WAIT_TIMEOUT);
+}
+
+// A named event knows its holders by pid and start, so a pid given to a new process after its holder died
+// does not keep the old event, and its old state, alive.
+TEST(NamedEvents, AProcessIsKnownByItsPidAndItsStart) {
+  const std::uint64_t self = ProcessStartTicks(getpid());
+  ASSERT_NE(self, 0u);
+  EXPECT_EQ(ProcessStartTicks(getpid()), self);
+  EXPECT_LE(ProcessStartTicks(getppid()), self) << "the parent started first";
+  double uptime = 0;
+  std::ifstream("/proc/uptime") >> uptime;
+  const double startedAt = static_cast<double>(self) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  EXPECT_LE(startedAt, uptime + 1);
+  EXPECT_GT(startedAt, uptime - 600) << "this test process started minutes ago at most";
+  EXPECT_EQ(ProcessStartTicks(std::numeric_limits<pid_t>::max()), 0u);
 }
 
 TEST(CriticalSections, AreRecursiveForTheOwnerAndExcludeOthers) {

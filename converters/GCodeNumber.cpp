@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
 // The short decimals programs are made of (a sign, at most 15 digits, one point) are read while
@@ -21,23 +23,28 @@ struct ShortDecimal {
   bool negative = false;
 };
 
-// Where the short decimal from first on stops.
+// Where the short decimal from first on stops. The counts are kept apart from the result until the
+// end, so that no store into it stands between the reads of the text.
 const char* ScanShortDecimal(const char* first, const char* last, ShortDecimal& number) {
   const char* c = first;
-  if (c < last && (*c == '-' || *c == '+')) number.negative = *c++ == '-';
+  const bool negative = c < last && *c == '-';
+  if (c < last && (*c == '-' || *c == '+')) ++c;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
   bool point = false;
   for (; c < last; ++c) {
     const unsigned digit = static_cast<unsigned char>(*c) - static_cast<unsigned>('0');
     if (digit < 10) {
-      number.digits = number.digits * 10 + digit;
-      ++number.count;
-      number.decimals += point ? 1 : 0;
+      digits = digits * 10 + digit;
+      ++count;
+      decimals += point ? 1 : 0;
     } else if (*c == '.' && !point) {
       point = true;
     } else {
       break;
     }
   }
+  number = {digits, count, decimals, negative};
   return c;
 }
 
@@ -52,8 +59,6 @@ bool ParseNumber(std::string_view line, std::size_t& position, double& value) {
   if (last == first) return false;
   position += static_cast<std::size_t>(last - first) - 1;
   if (number.count >= 1 && number.count <= 15) {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double magnitude = static_cast<double>(number.digits) / kPowersOfTen[number.decimals];
     value = number.negative ? -magnitude : magnitude;
     return true;

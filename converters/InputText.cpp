@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -16,6 +17,13 @@ namespace {
 constexpr char kControlZ = 0x1A;
 
 bool IsBadByte(char c) { return c == '\0' || static_cast<unsigned char>(c) == 0xFF; }
+
+// The bytes at which a line read without its end stops: its ends and the bytes no text holds.
+constexpr std::array<bool, 256> kLineStops = [] {
+  std::array<bool, 256> stops{};
+  stops['\n'] = stops['\r'] = stops[0] = stops[0xFF] = true;
+  return stops;
+}();
 
 // A carriage return right before a line feed is not part of the text.
 bool IsCrOfCrLf(const char* at, std::size_t left) { return left >= 2 && at[0] == '\r' && at[1] == '\n'; }
@@ -131,17 +139,12 @@ LineRead InputText::ReadLine(std::string& line) {
   const char* at = Here();
   const std::size_t stop = std::min(left, kLineBuffer - 1);
   std::size_t length = 0;
-  while (length < stop) {
-    const char c = at[length];
-    if (c == '\n' || c == '\r') break;
-    if (IsBadByte(c)) {
-      line.assign(at, length);
-      position += length;
-      return LineRead::eBadByte;
-    }
-    ++length;
-  }
+  while (length < stop && !kLineStops[static_cast<unsigned char>(at[length])]) ++length;
   line.assign(at, length);
+  if (length < stop && IsBadByte(at[length])) {
+    position += length;
+    return LineRead::eBadByte;
+  }
   position += length;
   // A line end is taken with the line; a line cut at the limit goes on in the next piece, even when
   // its end comes right after the cut.

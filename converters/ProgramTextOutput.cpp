@@ -33,8 +33,7 @@ bool IsPlainFormat(const char* format) {
 
 }  // namespace
 
-char* ProgramTextOutput::Room(std::size_t count) {
-  if (held + count <= capacity) return text.get() + held;
+char* ProgramTextOutput::MakeRoom(std::size_t count) {
   if (descriptor >= 0 && held > 0) Flush();
   if (held + count > capacity) {
     const std::size_t grown = std::max({capacity * 2, held + count, kPiece});
@@ -50,17 +49,16 @@ namespace {
 
 // Copies the text with each line feed as CR LF; the end of what was written.
 char* CopyWithCrLf(char* at, std::string_view piece) {
-  for (const char c : piece) {
-    if (c == '\n') *at++ = '\r';
-    *at++ = c;
+  for (;;) {
+    const std::size_t lineFeed = piece.find('\n');
+    const std::size_t run = lineFeed == std::string_view::npos ? piece.size() : lineFeed;
+    if (run > 0) std::memcpy(at, piece.data(), run);
+    at += run;
+    if (lineFeed == std::string_view::npos) return at;
+    *at++ = '\r';
+    *at++ = '\n';
+    piece.remove_prefix(run + 1);
   }
-  return at;
-}
-
-char* EndOfLine(char* at) {
-  at[0] = '\r';
-  at[1] = '\n';
-  return at + 2;
 }
 
 }  // namespace
@@ -82,7 +80,7 @@ char* ProgramTextOutput::CopyFixed(char* at, double value) {
   return at + known.length;
 }
 
-void ProgramTextOutput::Put(std::string_view piece) {
+void ProgramTextOutput::PutWithLineFeeds(std::string_view piece) {
   char* const start = Room(2 * piece.size());
   held += static_cast<std::size_t>(CopyWithCrLf(start, piece) - start);
 }
@@ -92,31 +90,6 @@ void ProgramTextOutput::PutInteger(long long value) { held += WriteInteger(Room(
 void ProgramTextOutput::PutFixed(double value) {
   char* const start = Room(kNumberTextMaximum);
   held += static_cast<std::size_t>(CopyFixed(start, value) - start);
-}
-
-void ProgramTextOutput::EndLine() {
-  EndOfLine(Room(2));
-  held += 2;
-}
-
-void ProgramTextOutput::Line(std::string_view line) {
-  char* const start = Room(2 * line.size() + 2);
-  held += static_cast<std::size_t>(EndOfLine(CopyWithCrLf(start, line)) - start);
-}
-
-void ProgramTextOutput::IntegerLine(std::string_view name, long long value) {
-  char* const start = Room(2 * name.size() + kNumberTextMaximum + 2);
-  char* at = CopyWithCrLf(start, name);
-  at += WriteInteger(at, value);
-  held += static_cast<std::size_t>(EndOfLine(at) - start);
-}
-
-void ProgramTextOutput::FixedLine(std::string_view name, double value, std::string_view mark) {
-  char* const start = Room(2 * (name.size() + mark.size()) + kNumberTextMaximum + 2);
-  char* at = CopyWithCrLf(start, name);
-  at = CopyFixed(at, value);
-  at = CopyWithCrLf(at, mark);
-  held += static_cast<std::size_t>(EndOfLine(at) - start);
 }
 
 void ProgramTextOutput::Printf(const char* format, ...) {

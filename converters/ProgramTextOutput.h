@@ -7,24 +7,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "converters/FixedDecimal.h"
 
 class ProgramTextOutput {
  public:
   // The formats of the program text: %d, %f, %s and %% go through the own writers, anything else
   // through vsnprintf. A line feed becomes CR LF.
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // The pieces of a line, as "%s", "%d" and "%f" write them, and its end.
-  void Put(std::string_view text);
+  // The pieces of a line, as "%s", "%d" and "%f" write them, and its end. The text pieces and lines are
+  // in the header so that a written name's length and line feeds are known where it is written.
+  void Put(std::string_view piece) {
+    if (piece.find('\n') != std::string_view::npos) return PutWithLineFeeds(piece);
+    char* const start = Room(piece.size());
+    held += static_cast<std::size_t>(CopyField(start, piece) - start);
+  }
   void PutInteger(long long value);
   void PutFixed(double value);
-  void EndLine();
-  // Whole lines: the text, or a name and its value ("TOOL\t\t%d\n", "XEND\t\t%f%s\n").
-  void Line(std::string_view text);
-  void IntegerLine(std::string_view name, long long value);
-  void FixedLine(std::string_view name, double value, std::string_view mark = {});
+  void EndLine() {
+    EndOfLine(Room(2));
+    held += 2;
+  }
+  // Whole lines: the text, or a field's name and its value ("TOOL\t\t%d\n", "XEND\t\t%f%s\n"). Field
+  // names and marks hold no line feed.
+  void Line(std::string_view line) {
+    Put(line);
+    EndLine();
+  }
+  void IntegerLine(std::string_view name, long long value) {
+    char* const start = Room(name.size() + kNumberTextMaximum + 2);
+    char* at = CopyField(start, name);
+    at += WriteInteger(at, value);
+    held += static_cast<std::size_t>(EndOfLine(at) - start);
+  }
+  void FixedLine(std::string_view name, double value, std::string_view mark = {}) {
+    char* const start = Room(name.size() + mark.size() + kNumberTextMaximum + 2);
+    char* at = CopyFixed(CopyField(start, name), value);
+    held += static_cast<std::size_t>(EndOfLine(CopyField(at, mark)) - start);
+  }
 
   std::size_t Tell() const { return written + held; }
   // Writes the line over the text at the offset, as a seek, a write and a seek back would.
@@ -45,7 +69,18 @@ class ProgramTextOutput {
  private:
   // Room for count more bytes at the end of what is held: a streamed output writes out what it
   // holds first once a piece is full; one held to the end grows.
-  char* Room(std::size_t count);
+  char* Room(std::size_t count) { return held + count <= capacity ? text.get() + held : MakeRoom(count); }
+  char* MakeRoom(std::size_t count);
+  void PutWithLineFeeds(std::string_view piece);
+  static char* CopyField(char* at, std::string_view field) {
+    if (!field.empty()) std::memcpy(at, field.data(), field.size());
+    return at + field.size();
+  }
+  static char* EndOfLine(char* at) {
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + 2;
+  }
   void WriteOut(std::size_t offset, std::string_view bytes);
   void StartWriteBack(std::size_t end);
   // The value's "%f" text at the place; the end of it.

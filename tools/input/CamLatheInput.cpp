@@ -44,7 +44,8 @@ CCamLatheInput::CCamLatheInput(const ConvertRequest& request) : CGCodeConverter(
 
 void CCamLatheInput::ConvertLine(const std::string& line) {
   if (CheckCycleLine(line)) return;
-  ScanBlock(line, "FGIKMNPQRSTXZ");
+  static constexpr WordLetters kLetters("FGIKMNPQRSTXZ");
+  ScanBlock(line, kLetters);
 }
 
 void CCamLatheInput::InterpretWord(char letter, double value) {
@@ -148,10 +149,10 @@ void CCamLatheInput::FinishOutput() {
   if (headerWritten) WriteEventsEnd();
 }
 
-void CCamLatheInput::BeginLatheRecord(const char* typeLine, int typeCode) {
+void CCamLatheInput::BeginLatheRecord(int typeCode, std::string_view typeName) {
   EnsureHeader();
   threadIsLast = false;
-  BeginRecord(typeLine, typeCode);
+  BeginRecord(typeCode, typeName);
 }
 
 void CCamLatheInput::EndLatheRecord() {
@@ -196,7 +197,7 @@ void CCamLatheInput::WritePosition() {
   positionEndZ = target.z;
   positionPending = true;
   positionOffset = output.Tell();
-  BeginLatheRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  BeginLatheRecord(1, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
   modal.ApplyWords();
@@ -209,7 +210,7 @@ void CCamLatheInput::WritePosition() {
 void CCamLatheInput::WriteStopPosition() {
   positionPending = false;
   const GCodePoint c = modal.CurrentPosition();
-  BeginLatheRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  BeginLatheRecord(1, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("ZEND\t\t", unitFactor * c.z, "A");
   output.Printf("TOOL\t\t%d\n", modal.tool);
@@ -229,7 +230,7 @@ void CCamLatheInput::WriteTurn() {
     WriteDrillOrBore(1);
     return;
   }
-  BeginLatheRecord("TYPE\t\t%d\t\tTURN\n", 4);
+  BeginLatheRecord(4, "\t\tTURN");
   WriteBeginFields(c);
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
@@ -268,7 +269,7 @@ void CCamLatheInput::WriteArcMove(int direction) {
 
 void CCamLatheInput::WriteArc(int direction) {
   const GCodePoint c = modal.CurrentPosition();
-  BeginLatheRecord("TYPE\t\t%d\t\tARC\n", 5);
+  BeginLatheRecord(5, "\t\tARC");
   WriteBeginFields(c);
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
@@ -290,8 +291,8 @@ void CCamLatheInput::WriteDrillOrBore(int cycle) {
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const bool bore = cycle == 4;
   const GCodePoint c = modal.CurrentPosition();
-  if (bore) BeginLatheRecord("TYPE\t\t%d\t\tBORE\n", 27);
-  else BeginLatheRecord("TYPE\t\t%d\t\tDRILL\n", 2);
+  if (bore) BeginLatheRecord(27, "\t\tBORE");
+  else BeginLatheRecord(2, "\t\tDRILL");
   WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
   if (modal.lastMotionRecord == 1) {
     if (bore) WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
@@ -328,7 +329,7 @@ void CCamLatheInput::WriteThread() {
   }
   const GCodePoint c = modal.CurrentPosition();
   positionPending = false;
-  BeginLatheRecord("TYPE\t\t%d\tTHREAD\n", 30);
+  BeginLatheRecord(30, "\tTHREAD");
   WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteCoordinate("ZEND\t\t", unitFactor * target.z, "A");
   output.Printf("PITCH\t\t%f\n", unitFactor * modal.feed);
@@ -391,7 +392,7 @@ void CCamLatheInput::WriteCycleSpeed(const std::string& line) {
 }
 
 void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
-  BeginLatheRecord("TYPE\t\t%d\tDRILL\n", 2);
+  BeginLatheRecord(2, "\tDRILL");
   const NamedWord rapid = FindNamedWord("ZR", line);
   const NamedWord end = FindNamedWord("ZE", line);
   WriteCoordinate("ZRAPID\t\t", unitFactor * rapid.value, rapid.mark);
@@ -408,7 +409,7 @@ void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
 }
 
 void CCamLatheInput::WriteThreadCycleLine(const std::string& line, bool withMinorDiameter) {
-  BeginLatheRecord("TYPE\t\t%d\tTHREAD\n", 30);
+  BeginLatheRecord(30, "\tTHREAD");
   for (const char* name : {"XB", "ZB", "XE", "ZE"}) {
     const NamedWord word = FindNamedWord(name, line);
     const std::string field = std::string(name[0] == 'X' ? "X" : "Z") + (name[1] == 'B' ? "BEG\t\t" : "END\t\t");

@@ -36,11 +36,14 @@ void CGCodeConverter::RefuseGCode(int code) {
   unknownGCode = code;
 }
 
-void CGCodeConverter::BeginRecord(const char* typeLine, int typeCode) {
+void CGCodeConverter::BeginRecord(int typeCode, std::string_view typeName) {
   output.Line("--------------------------");
   output.IntegerLine("BEGREC\t\t", nextRecord++);
   output.IntegerLine("EVENT\t\t", nextEvent++);
-  output.Printf(typeLine, typeCode);
+  output.Put("TYPE\t\t");
+  output.PutInteger(typeCode);
+  output.Put(typeName);
+  output.EndLine();
 }
 
 int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
@@ -103,7 +106,7 @@ int CGCodeConverter::RunConversion(ConversionDisplay* shownOn) {
   return status;
 }
 
-void CGCodeConverter::ScanBlock(const std::string& line, std::string_view wordLetters) {
+void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters) {
   bool inComment = false;
   std::string comment;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -122,7 +125,7 @@ void CGCodeConverter::ScanBlock(const std::string& line, std::string_view wordLe
       if (c != '(' || !comment.empty()) comment += c;
     } else if (c == '(') {
       inComment = true;
-    } else if (c >= 'A' && c <= 'Z' && wordLetters.find(c) != std::string_view::npos) {
+    } else if (wordLetters.Has(c)) {
       std::size_t position = i + 1;
       double value = 0.0;
       if (ParseNumber(line, position, value)) {

@@ -3,6 +3,7 @@
 // with the progress display and the abort keys, the record numbering, the modal state and the output,
 // which is saved whole when the conversion succeeds and not at all when it fails.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,18 @@
 #include "converters/ProgramTextOutput.h"
 #include "converters/ToolDiameterTable.h"
 #include "converters/ConversionDisplay.h"
+
+// The letters a dialect reads as words.
+class WordLetters {
+ public:
+  constexpr explicit WordLetters(std::string_view letters) {
+    for (const char c : letters) mask |= 1u << (c - 'A');
+  }
+  constexpr bool Has(char c) const { return c >= 'A' && c <= 'Z' && (mask >> (c - 'A') & 1u) != 0; }
+
+ private:
+  std::uint32_t mask = 0;
+};
 
 class CGCodeConverter {
  public:
@@ -45,7 +58,7 @@ class CGCodeConverter {
 
   // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
   // hold the block's comment, and each word letter with its number goes to InterpretWord.
-  void ScanBlock(const std::string& line, std::string_view wordLetters);
+  void ScanBlock(const std::string& line, WordLetters wordLetters);
   virtual void WriteHeader(std::string name) = 0;
   // The header of a program whose input names none, before its first record.
   void EnsureHeader();
@@ -72,8 +85,9 @@ class CGCodeConverter {
   // Ends the conversion after this line with a notice for the operator.
   void EndWithNotice(const std::string& text) { notice = text; }
   void AddCurrentTool() { tools.Add(modal.tool, 0.0); }
-  // "--------------------------", BEGREC and EVENT with their numbers, then the type line.
-  void BeginRecord(const char* typeLine, int typeCode);
+  // "--------------------------", BEGREC and EVENT with their numbers, then the type line: "TYPE",
+  // two tabs, the code and the name with its own tabs in front ("\tPOSITION").
+  void BeginRecord(int typeCode, std::string_view typeName);
 
   std::optional<InputText> input;
   ProgramTextOutput output;

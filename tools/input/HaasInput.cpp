@@ -141,7 +141,7 @@ void CHaasInput::WritePosition() {
   chainOpen = false;
   positionPending = true;
   positionOffset = output.Tell();
-  BeginRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  BeginRecord(1, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
   WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
@@ -159,7 +159,7 @@ void CHaasInput::WriteBoltHole(int cycle) {
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const int drillOrBore = cycle == 4 ? 2 : 1;
   const double dwell = (cycle == 3 || cycle == 5) ? modal.p * style.dwellScale : 0.0;
-  BeginRecord("TYPE\t\t%d\t\tBOLT HOLE\n", 3);
+  BeginRecord(3, "\t\tBOLT HOLE");
   output.Printf("NUMHOLES\t%d\n", modal.repeatCount);
   output.Printf("RADIUS\t\t%f\n", unitFactor * modal.i);
   output.Printf("ANGLE\t\t%f\n", modal.j);
@@ -187,7 +187,7 @@ void CHaasInput::WriteCirclePocket(int direction) {
     passes = modal.repeatCount < 1 ? 1 : modal.repeatCount;
     depth.Set(passes * modal.zWord.value, 'A');
   }
-  BeginRecord("TYPE\t\t%d\t\tCIRCLE PCKT\n", 6);
+  BeginRecord(6, "\t\tCIRCLE PCKT");
   WriteCoordinate("XCENT\t\t", 0.0, "I");
   WriteCoordinate("YCENT\t\t", 0.0, "I");
   WriteCoordinate("ZRAPID\t\t", 0.0, "I");

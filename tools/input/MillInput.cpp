@@ -179,10 +179,6 @@ void CMillInput::WriteFixtureField() {
   if (modal.fixture >= 1 && modal.fixture <= 6) output.IntegerLine("FIXTURE\t\t", modal.fixture);
 }
 
-void CMillInput::WriteCoordinate(const char* name, double value, const char* mark) {
-  output.FixedLine(name, value, mark);
-}
-
 void CMillInput::WritePosition() {
   const GCodePoint target = modal.TargetOf();
   const GCodePoint c = modal.CurrentPosition();
@@ -194,7 +190,7 @@ void CMillInput::WritePosition() {
   chainOpen = false;
   positionPending = true;
   positionOffset = output.Tell();
-  BeginRecord("TYPE\t\t%d\tPOSITION\n", 1);
+  BeginRecord(1, "\tPOSITION");
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
   WriteWord("ZRAPID\t\t", modal.zWord);
@@ -209,7 +205,7 @@ void CMillInput::WritePause() {
   EnsureHeader();
   positionPending = false;
   if (style.pauseClosesChain) chainOpen = false;
-  BeginRecord("TYPE\t\t%d\tPAUSE\n", 23);
+  BeginRecord(23, "\tPAUSE");
   EndRecord(false);
 }
 
@@ -274,7 +270,7 @@ void CMillInput::WriteMill() {
       return;
     }
   }
-  BeginRecord("TYPE\t\t%d\t\tMILL\n", 4);
+  BeginRecord(4, "\t\tMILL");
   RewriteChain(WriteBeginFields(c));
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
@@ -314,7 +310,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
 void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   ReplacePendingPosition(c, false);
-  BeginRecord("TYPE\t\t%d\t\tARC\n", 5);
+  BeginRecord(5, "\t\tARC");
   const bool continues = WriteBeginFields(c);
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
@@ -337,7 +333,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
   ReplacePendingPosition(c, true);
-  BeginRecord("TYPE\t\t%d\t\tHELIX\n", 25);
+  BeginRecord(25, "\t\tHELIX");
   output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
   const double startAngle = std::atan2(c.y - centre.y, c.x - centre.x);
   double endAngle = std::atan2(target.y - centre.y, target.x - centre.x);
@@ -383,9 +379,9 @@ void CMillInput::WriteCannedCycle(int cycle) {
   }
   const GCodePoint c = modal.CurrentPosition();
   ReplacePendingPosition(c, false);
-  if (tapping) BeginRecord("TYPE\t\t%d\tTAP\n", 24);
-  else if (twoAxis) BeginRecord("TYPE\t\t%d\tPOSITION\n", 1);
-  else BeginRecord("TYPE\t\t%d\t\tDRILL\n", 2);
+  if (tapping) BeginRecord(24, "\tTAP");
+  else if (twoAxis) BeginRecord(1, "\tPOSITION");
+  else BeginRecord(2, "\t\tDRILL");
   WriteCycleFields(tapping, rLevel, depth, pecks, drillOrBore, dwell, pitch);
   positionPending = false;
   chainOpen = false;

@@ -24,7 +24,10 @@ class CMillInput : public CGCodeConverter {
   void SetTwoAxisMode(unsigned char on) { twoAxis = on; }
 
  protected:
-  void ConvertLine(const std::string& line) override { ScanBlock(line, "FGIJKLMNPQRSTXYZ"); }
+  void ConvertLine(const std::string& line) override {
+    static constexpr WordLetters kLetters("FGIJKLMNPQRSTXYZ");
+    ScanBlock(line, kLetters);
+  }
   void FinishOutput() override;
 
   // The words of the mill dialects; G and M codes go to the dialect.
@@ -56,8 +59,10 @@ class CMillInput : public CGCodeConverter {
   // AUXBEG and AUXEND when requested; true when either was written.
   bool WriteAuxFields();
   void WriteFixtureField();
-  void WriteCoordinate(const char* name, double value, const char* mark);
-  void WriteWord(const char* name, const CWordValue& word) { WriteCoordinate(name, unitFactor * word.value, word.mark); }
+  void WriteCoordinate(std::string_view name, double value, std::string_view mark) {
+    output.FixedLine(name, value, mark);
+  }
+  void WriteWord(std::string_view name, const CWordValue& word) { WriteCoordinate(name, unitFactor * word.value, word.mark); }
   // The four begin lines of a cut; whether it continues the two-axis chain.
   bool WriteBeginFields(const GCodePoint& c);
   void RewriteChain(bool continues);

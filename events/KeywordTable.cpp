@@ -1,6 +1,8 @@
 #include "events/KeywordTable.h"
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -152,16 +154,44 @@ CKeywordTable& BuildKeywordTable() {
   return table;
 }
 
+namespace {
+
+// Open addressing over a power of two at least four times the names, so a probe run stays short.
+constexpr std::size_t kKeywordSlots = 1024;
+static_assert(kKeywordSlots >= 4 * kKeywordCount);
+
+std::size_t HashKeyword(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  return hash & (kKeywordSlots - 1);
+}
+
+struct KeywordSlot {
+  std::string_view name;
+  int index = -1;
+};
+
+std::array<KeywordSlot, kKeywordSlots> MakeKeywordSlots() {
+  std::array<KeywordSlot, kKeywordSlots> slots{};
+  for (int i = 0; i < kKeywordCount; ++i) {
+    const std::string_view name(kNames[i]);
+    std::size_t at = HashKeyword(name);
+    while (slots[at].index >= 0 && slots[at].name != name) at = (at + 1) & (kKeywordSlots - 1);
+    // A name listed twice answers with its first place.
+    if (slots[at].index < 0) slots[at] = {name, i};
+  }
+  return slots;
+}
+
+}  // namespace
+
 int KeywordIndex(std::string_view name) {
-  // Every line of a program file starts with a keyword: the names are searched sorted, not one by one.
-  using Entry = std::pair<std::string_view, int>;
-  static const std::array<Entry, kKeywordCount> sorted = [] {
-    std::array<Entry, kKeywordCount> entries{};
-    for (int i = 0; i < kKeywordCount; ++i) entries[i] = {kNames[i], i};
-    std::sort(entries.begin(), entries.end());
-    return entries;
-  }();
-  const auto found = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                      [](const Entry& entry, std::string_view key) { return entry.first < key; });
-  return found != sorted.end() && found->first == name ? found->second : -1;
+  // Every line of a program file starts with a keyword and every field finds its keyword by name: one hash
+  // and, as a rule, one comparison.
+  static const std::array<KeywordSlot, kKeywordSlots> slots = MakeKeywordSlots();
+  for (std::size_t at = HashKeyword(name);; at = (at + 1) & (kKeywordSlots - 1)) {
+    const KeywordSlot& slot = slots[at];
+    if (slot.index < 0) return -1;
+    if (slot.name == name) return slot.index;
+  }
 }

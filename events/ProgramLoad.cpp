@@ -196,8 +196,8 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
     if (CEvent* event = !line.empty() && storable ? NewEventOfType(type->GetInt()) : nullptr) {
       event->WriteRecord(stream);
       if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
-      events.Append(*event);
-      CEvent::DeleteIfValid(event);
+      // The list keeps the event as made: a copy would double the allocations of a long load.
+      events.Append(std::unique_ptr<EventListItem>(event));
     } else if (!line.empty() && type->IsPresent()) {
       // A type this control does not build is skipped, and the log says so.
       const std::string note = "Event record " + std::to_string(count) + " of type " +

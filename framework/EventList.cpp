@@ -43,12 +43,15 @@ void EventList::LinkBefore(Node* position, std::unique_ptr<EventListItem> payloa
   position->previous = node;
 }
 
-bool EventList::Append(const EventListItem& item) {
+bool EventList::Append(const EventListItem& item) { return Append(item.CloneItem()); }
+
+bool EventList::Append(std::unique_ptr<EventListItem> item) {
+  if (item == nullptr) return false;
   if (errorFlags != 0) {
     errorFlags |= eAddRefused;
     return false;
   }
-  LinkBefore(&tail, item.CloneItem());
+  LinkBefore(&tail, std::move(item));
   ++count;
   // One past the last element: the cursor node stays where it was until a SeekTo.
   cursorIndex = count;

@@ -32,6 +32,8 @@ public:
   ~EventList();
 
   bool Append(const EventListItem& item);
+  // Takes the item itself: a loader that made it for the list saves the copy.
+  bool Append(std::unique_ptr<EventListItem> item);
   bool InsertBeforeCurrent(const EventListItem& item);
   bool ReplaceCurrent(const EventListItem& item);
   EventListItem* GetCurrent();

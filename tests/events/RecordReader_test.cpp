@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "events/KeywordTable.h"
@@ -75,6 +76,20 @@ TEST(KeywordTable, NamesAreUniqueAndKindsAsListed) {
   EXPECT_NE(dynamic_cast<CTextKeyword*>(CRecordReader::FindKeyword("MIRRORAXIS")), nullptr);
   EXPECT_NE(dynamic_cast<CMarkerKeyword*>(CRecordReader::FindKeyword("ENDS")), nullptr);
   EXPECT_EQ(CRecordReader::FindKeyword("NOSUCH"), nullptr);
+}
+
+TEST(KeywordTable, EveryNameFindsItsOwnPlaceAndNoNearNameDoes) {
+  CKeywordTable& table = BuildKeywordTable();
+  std::set<std::string> names;
+  for (const CKeywordValue* keyword : table) names.insert(keyword->GetName());
+  for (int i = 0; i < kKeywordCount; ++i) {
+    const std::string name = table[i]->GetName();
+    EXPECT_EQ(KeywordIndex(name), i) << name;
+    const std::string near[] = {name.substr(0, name.size() - 1), name + "X", "X" + name, name + '\0', name + ' '};
+    for (const std::string& other : near)
+      if (names.count(other) == 0) EXPECT_EQ(KeywordIndex(other), -1) << name << " ~ " << other;
+  }
+  EXPECT_EQ(KeywordIndex(""), -1);
 }
 
 TEST(KeywordTable, LookupTakesOnlyWholeUpperCaseFirstWords) {

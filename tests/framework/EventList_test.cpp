@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,21 @@ TEST(EventList, AddingStoresACopyAndCopiesAreIndependent) {
   EXPECT_EQ(copy.Index(), 0);
   list = copy;
   EXPECT_EQ(Values(list), std::vector<int>{9});
+}
+
+TEST(EventList, AnItemHandedOverIsKeptItselfAndAnEmptyOneIsRefused) {
+  EventList list = ListOf({1});
+  auto owned = std::make_unique<Tag>(2);
+  const Tag* handed = owned.get();
+  ASSERT_TRUE(list.Append(std::move(owned)));
+  list.ClearErrors();
+  ASSERT_TRUE(list.SeekTo(1));
+  EXPECT_EQ(list.Current<Tag>(), handed);
+  EXPECT_FALSE(list.Append(std::unique_ptr<EventListItem>()));
+  EXPECT_EQ(Values(list), (std::vector<int>{1, 2}));
+  // A list in error refuses the item and frees it (the leak check sees it otherwise).
+  list.SeekTo(5);
+  EXPECT_FALSE(list.Append(std::make_unique<Tag>(3)));
+  EXPECT_TRUE(list.ErrorFlags() & EventList::eAddRefused);
+  EXPECT_EQ(list.Count(), 2);
 }

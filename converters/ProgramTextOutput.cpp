@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "converters/FixedDecimal.h"
+#include "framework/FixedDecimal.h"
 #include "platform/DrivePaths.h"
 #include "platform/FileReplace.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "converters/FixedDecimal.h"
+#include "framework/FixedDecimal.h"
 
 class ProgramTextOutput {
  public:

@@ -1,8 +1,9 @@
 #include "events/ProgramStream.h"
 
+#include <cstring>
 #include <memory>
 
-#include "events/NumberText.h"
+#include "framework/FixedDecimal.h"
 #include "platform/FilePieces.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
@@ -121,9 +122,18 @@ CProgramStream& CProgramStream::AppendChar(char c) {
   return *this;
 }
 
-CProgramStream& CProgramStream::AppendInt(int n) { return Append(FormatInt(n)); }
+// Numbers go straight into the text: a save writes several per field.
+CProgramStream& CProgramStream::AppendInt(int n) {
+  char digits[kNumberTextMaximum];
+  text.append(digits, WriteInteger(digits, n));
+  return *this;
+}
 
-CProgramStream& CProgramStream::AppendDouble(double x) { return Append(FormatFixed(x, 6)); }
+CProgramStream& CProgramStream::AppendDouble(double x) {
+  char digits[kNumberTextMaximum];
+  text.append(digits, WriteFixedSix(digits, x));
+  return *this;
+}
 
 void CProgramStream::Seek(int offset) {
   if (offset < 0 || offset > GetLength()) {
@@ -136,15 +146,32 @@ void CProgramStream::Seek(int offset) {
 
 void CProgramStream::ReadToken(std::string& out, char delimiter) {
   out.clear();
-  while ((errors & eEndOfData) == 0) {
-    if (position >= GetLength()) {
-      errors |= eEndOfData;
-      break;
+  if ((errors & eEndOfData) != 0) return;
+  if (position >= GetLength()) {
+    errors |= eEndOfData;
+    return;
+  }
+  // A load reads every line through here: the token is found and copied in pieces, not a byte at a time.
+  const char* const start = text.data() + position;
+  const char* const end = text.data() + text.size();
+  const char* const found = static_cast<const char*>(std::memchr(start, delimiter, end - start));
+  const char* const stop = found != nullptr ? found : end;
+  if (delimiter == '\n') {
+    // A line loses every carriage return in it, not only its last.
+    for (const char* piece = start; piece < stop;) {
+      const char* const cr = static_cast<const char*>(std::memchr(piece, '\r', stop - piece));
+      const char* const pieceEnd = cr != nullptr ? cr : stop;
+      out.append(piece, pieceEnd);
+      piece = cr != nullptr ? cr + 1 : stop;
     }
-    const char c = text[position++];
-    if (c == delimiter) break;
-    if (delimiter == '\n' && c == '\r') continue;
-    out += c;
+  } else {
+    out.append(start, stop);
+  }
+  if (found != nullptr) {
+    position = static_cast<int>(found + 1 - text.data());
+  } else {
+    position = GetLength();
+    errors |= eEndOfData;
   }
 }
 

@@ -52,6 +52,14 @@ TEST(ProgramStream, NumbersUseTheCFormats) {
   CProgramStream text(0);
   text.AppendDouble(25.4).AppendChar(' ').AppendDouble(-0.5).AppendChar(' ').AppendInt(-12);
   EXPECT_EQ(text.GetText(), "25.400000 -0.500000 -12");
+  // Beyond the everyday sizes too, as printf writes them in the C locale.
+  for (const double value : {-0.0, 0.0000005, -2.5e-7, 1e15, -123456.7890125, 1e300}) {
+    CProgramStream one(0);
+    one.AppendDouble(value);
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%f", value);
+    EXPECT_EQ(one.GetText(), expected) << value;
+  }
 }
 
 TEST(ProgramStream, TextCheckSamplesLargeTexts) {
@@ -81,6 +89,34 @@ TEST(ProgramStream, TextCheckSamplesLargeTexts) {
   controls.Append("\t\r\n\x1a");
   EXPECT_TRUE(controls.IsText());
   EXPECT_TRUE(CProgramStream(1).IsText());
+}
+
+TEST(ProgramStream, TokensEndAtTheirDelimiterAndLinesLoseEveryCarriageReturn) {
+  struct Case {
+    std::string text;
+    char delimiter;
+    std::vector<std::string> tokens;  // read until the end of the data is met
+  } cases[] = {
+      {"A,B,,C", ',', {"A", "B", "", "C"}},
+      {"A\r,B\r", ',', {"A\r", "B\r"}},
+      {"A\rB\r\nC\r", '\n', {"AB", "C"}},
+      {"X\n", '\n', {"X", ""}},
+      {"\n\n", '\n', {"", "", ""}},
+      {std::string("N\0L\nZ", 5), '\n', {std::string("N\0L", 3), "Z"}},
+      {"", '\n', {""}},
+  };
+  for (const Case& c : cases) {
+    CProgramStream stream(1);
+    stream.Append(c.text);
+    std::vector<std::string> tokens;
+    std::string token;
+    while ((stream.GetErrors() & CProgramStream::eEndOfData) == 0 && tokens.size() < 10) {
+      stream.ReadToken(token, c.delimiter);
+      tokens.push_back(token);
+    }
+    EXPECT_EQ(tokens, c.tokens) << c.text;
+    EXPECT_EQ(stream.GetPosition(), stream.GetLength()) << c.text;
+  }
 }
 
 TEST(ProgramStream, ReadingLinesDropsCarriageReturns) {

@@ -1,4 +1,4 @@
-#include "converters/FixedDecimal.h"
+#include "framework/FixedDecimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "converters/FixedDecimal.h"
+#include "framework/FixedDecimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -78,9 +78,10 @@ std::size_t WriteInteger(char* text, long long value) {
 std::size_t WriteFixedSix(char* text, double value) {
   std::uint64_t millionths = 0;
   if (!std::isfinite(value) || !MillionthsOf(value, millionths)) {
-    // Far outside any machine's travel: the library's own conversion.
-    const int length = std::snprintf(text, kNumberTextMaximum, "%f", value);
-    return length > 0 ? static_cast<std::size_t>(length) : 0;
+    // Far outside any machine's travel: the library's own conversion, which gives printf's characters
+    // in the C locale whatever locale the process has.
+    const auto written = std::to_chars(text, text + kNumberTextMaximum, value, std::chars_format::fixed, 6);
+    return written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - text) : 0;
   }
   std::size_t length = 0;
   if (std::signbit(value)) text[length++] = '-';

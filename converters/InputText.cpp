@@ -31,15 +31,11 @@ bool IsCrOfCrLf(const char* at, std::size_t left) { return left >= 2 && at[0] ==
 }  // namespace
 
 std::optional<InputText> InputText::Open(const std::string& windowsPath, std::size_t windowBytes) {
-  const int file = open(TranslatePath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
+  OpenFile opened(open(TranslatePath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
-  if (fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
-    close(file);
-    return std::nullopt;
-  }
+  if (opened.Get() < 0 || fstat(opened.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
   InputText input;
-  input.descriptor = file;
+  input.file = std::move(opened);
   input.capacity = std::max(windowBytes, 2 * kLineBuffer);
   input.window = std::make_unique_for_overwrite<char[]>(input.capacity);
   return input;
@@ -56,34 +52,7 @@ InputText InputText::FromText(std::string bytes) {
   return input;
 }
 
-InputText::InputText(InputText&& other) noexcept
-    : window(std::move(other.window)),
-      capacity(other.capacity),
-      filled(other.filled),
-      windowStart(other.windowStart),
-      position(other.position),
-      allRead(other.allRead),
-      textEnd(other.textEnd),
-      descriptor(std::exchange(other.descriptor, -1)),
-      failed(other.failed) {}
-
-InputText& InputText::operator=(InputText&& other) noexcept {
-  if (this != &other) {
-    if (descriptor >= 0) close(descriptor);
-    window = std::move(other.window);
-    capacity = other.capacity;
-    filled = other.filled;
-    windowStart = other.windowStart;
-    position = other.position;
-    allRead = other.allRead;
-    textEnd = other.textEnd;
-    descriptor = std::exchange(other.descriptor, -1);
-    failed = other.failed;
-  }
-  return *this;
-}
-
-InputText::~InputText() {
+InputText::OpenFile::~OpenFile() {
   if (descriptor >= 0) close(descriptor);
 }
 
@@ -104,7 +73,7 @@ void InputText::Fill(std::size_t count) {
   filled = left;
   while (!allRead && filled < count) {
     const ssize_t got =
-        pread(descriptor, window.get() + filled, capacity - filled, static_cast<off_t>(windowStart + filled));
+        pread(file.Get(), window.get() + filled, capacity - filled, static_cast<off_t>(windowStart + filled));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       failed = got < 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 enum class LineRead {
   eLine,     // a line was read
@@ -26,11 +27,6 @@ class InputText {
   static std::optional<InputText> Open(const std::string& windowsPath, std::size_t windowBytes = kWindow);
   static InputText FromText(std::string bytes);
 
-  InputText(InputText&& other) noexcept;
-  InputText& operator=(InputText&& other) noexcept;
-  InputText(const InputText&) = delete;
-  InputText& operator=(const InputText&) = delete;
-  ~InputText();
 
   // A line without its end: a line feed or a carriage return ends it, and so does the end of the
   // input after at least one character; a longer line comes as pieces of 199 characters.
@@ -45,6 +41,23 @@ class InputText {
   bool ReadFailed() const { return failed; }
 
  private:
+  // The file read, closed with the text.
+  class OpenFile {
+   public:
+    OpenFile() = default;
+    explicit OpenFile(int file) : descriptor(file) {}
+    OpenFile(OpenFile&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
+    OpenFile& operator=(OpenFile&& other) noexcept {
+      std::swap(descriptor, other.descriptor);
+      return *this;
+    }
+    ~OpenFile();
+    int Get() const { return descriptor; }
+
+   private:
+    int descriptor = -1;
+  };
+
   InputText() = default;
   // At least count bytes from the position in the window, or all the text has left.
   void Fill(std::size_t count);
@@ -60,7 +73,7 @@ class InputText {
   std::size_t position = 0;     // file offset of the next byte to read
   bool allRead = false;         // nothing of the text lies beyond the window
   std::size_t textEnd = 0;      // where the text ends, once allRead
-  int descriptor = -1;
+  OpenFile file;
   bool failed = false;
 };
 

@@ -161,6 +161,18 @@ TEST(InputText, AFolderOrAMissingFileIsNoInput) {
   EXPECT_FALSE(InputText::Open((folder / "MISSING.NC").string()));
 }
 
+// The file an output test writes, in a folder of the test's own.
+struct OutputFile {
+  OutputFile() : descriptor(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644)) {}
+  ~OutputFile() { close(descriptor); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  qen::test::TestFolder folder{"program-text"};
+  const std::string path = (folder / "OUT.QEN").string();
+  const int descriptor;
+};
+
 // The same writes give the same file whether the text is held to the end or already written out
 // when a line is rewritten and a record cut off.
 TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecordsInMemoryOrInTheFile) {
@@ -170,12 +182,10 @@ TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecordsInMemoryOrInTheFile
   };
   const Case cases[] = {{"held to the end", false}, {"written out before the rewrite and the cut", true}};
   for (const Case& c : cases) {
-    qen::test::TestFolder folder("program-text");
-    const std::string path = (folder / "OUT.QEN").string();
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(file, 0) << c.name;
+    OutputFile file;
+    ASSERT_GE(file.descriptor, 0) << c.name;
     ProgramTextOutput output;
-    if (c.writtenOutEarly) output.StreamInto(file);
+    if (c.writtenOutEarly) output.StreamInto(file.descriptor);
     output.Printf("USE_AUX\t%d\n", 0);
     const std::size_t record = output.Tell();
     output.Printf("A LONG RECORD %s\nWITH %d LINES, %f\n", "#1", 2, 0.5);
@@ -184,10 +194,9 @@ TEST(ProgramTextOutput, RewritesInPlaceAndCutsReplacedRecordsInMemoryOrInTheFile
     output.Rewrite(0, "USE_AUX\t1\n");
     output.TruncateTo(record);
     output.Printf("SHORT %%\n");
-    if (!c.writtenOutEarly) output.StreamInto(file);
+    if (!c.writtenOutEarly) output.StreamInto(file.descriptor);
     EXPECT_TRUE(output.Flush()) << c.name;
-    close(file);
-    EXPECT_EQ(FileBytes(path), "USE_AUX\t1\r\nSHORT %\r\n") << c.name;
+    EXPECT_EQ(FileBytes(file.path), "USE_AUX\t1\r\nSHORT %\r\n") << c.name;
   }
 }
 
@@ -201,12 +210,10 @@ TEST(ProgramTextOutput, ManyLinesGiveWhatPrintfWrites) {
   };
   const Case cases[] = {{"streamed in pieces", true}, {"held to the end", false}};
   for (const Case& c : cases) {
-    qen::test::TestFolder folder("program-text");
-    const std::string path = (folder / "OUT.QEN").string();
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(file, 0) << c.name;
+    OutputFile file;
+    ASSERT_GE(file.descriptor, 0) << c.name;
     ProgramTextOutput output;
-    if (c.streamed) output.StreamInto(file);
+    if (c.streamed) output.StreamInto(file.descriptor);
     std::string expected;
     const auto expect = [&expected](const char* format, auto... values) {
       char line[400];
@@ -266,11 +273,10 @@ TEST(ProgramTextOutput, ManyLinesGiveWhatPrintfWrites) {
     }
     output.Rewrite(0, "USE_AUX\t1\n");
     expected.replace(0, 11, "USE_AUX\t1\r\n");
-    if (!c.streamed) output.StreamInto(file);
+    if (!c.streamed) output.StreamInto(file.descriptor);
     EXPECT_TRUE(output.Flush()) << c.name;
-    close(file);
     ASSERT_GT(expected.size(), 2u << 20) << c.name;
-    const std::string bytes = FileBytes(path);
+    const std::string bytes = FileBytes(file.path);
     const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
     EXPECT_TRUE(bytes == expected) << c.name << ": " << bytes.size() << " bytes, not " << expected.size()
                                    << "; from byte " << differ.first - bytes.begin() << " \""
@@ -280,16 +286,13 @@ TEST(ProgramTextOutput, ManyLinesGiveWhatPrintfWrites) {
 }
 
 TEST(ProgramTextOutput, FormatsBeyondThePlainOnesGoThroughTheLibrary) {
-  qen::test::TestFolder folder("program-text");
-  const std::string path = (folder / "OUT.QEN").string();
-  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0);
+  OutputFile file;
+  ASSERT_GE(file.descriptor, 0);
   ProgramTextOutput output;
-  output.StreamInto(file);
+  output.StreamInto(file.descriptor);
   output.Printf("%-4s|%.2f|%05d|%s\n", "AB", 1.005, -42, "END");
   EXPECT_TRUE(output.Flush());
-  close(file);
-  EXPECT_EQ(FileBytes(path), "AB  |1.00|-0042|END\r\n");
+  EXPECT_EQ(FileBytes(file.path), "AB  |1.00|-0042|END\r\n");
 }
 
 TEST(ProgramTextOutput, AFailedWriteIsReported) {

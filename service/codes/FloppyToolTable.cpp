@@ -5,7 +5,7 @@
 #include "framework/KeyCodes.h"
 #include "framework/TString.h"
 #include "screens/setup/LatheToolTableFile.h"
-#include "service/codes/FloppyUpdate.h"
+#include "shell/testmenu/FloppyUpdate.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
@@ -98,7 +98,7 @@ int CFloppyUpdateScreen::OnTrigger(int key) {
     CMainWindow& main = GetMainWindow();
     main.ShowMessageById(kUpdating, kPopupCentred, 0);
     main.Sheet1.HideWidget();
-    UpdateFromFloppy("MASTER");
+    UpdateSoftwareFromFloppy("MASTER");
     return ScreenResult::PassOn;
   }
   if (key == KEY_F1 + 1) return ScreenResult::PassOn;

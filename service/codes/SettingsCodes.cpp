@@ -3,7 +3,7 @@
 #include "board/Slave.h"
 #include "framework/TString.h"
 #include "service/codes/EepromImageFile.h"
-#include "service/codes/FloppyUpdate.h"
+#include "shell/testmenu/FloppyUpdate.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceValueEntry.h"
 #include "settings/CConfig.h"
@@ -127,7 +127,7 @@ int CLubeTimeScreen::OnTrigger(int key) {
 void CSoftwareUpdateScreen::InitProc() {
   GetMainWindow().ShowMessageById(firmware ? 1188 : 1179, 1, 0);
   GetMainWindow().Sheet1.HideWidget();
-  UpdateFromFloppy(firmware ? "SLAVE" : "MASTER");
+  UpdateSoftwareFromFloppy(firmware ? "SLAVE" : "MASTER");
 }
 
 void CSoftwareUpdateScreen::Leave() { GetMainWindow().HideMessage(); }

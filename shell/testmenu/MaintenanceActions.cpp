@@ -4,10 +4,8 @@
 #include "board/Slave.h"
 #include "framework/TMessagePump.h"
 #include "platform/Display.h"
-#include "platform/Files.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
-#include "platform/Processes.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "platform/WindowTypes.h"
@@ -17,8 +15,6 @@
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
-#include <vector>
-
 namespace {
 
 constexpr int kExitKey = 19;
@@ -26,29 +22,6 @@ constexpr int kConfirmExitMessage = 9206;
 enum BoxKind { eWarning = 0, eSevere = 1, eCritical = 2, eInfo = 3 };
 
 void PostExitKey() { PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYDOWN, kExitKey, 0); }
-
-bool FileExists(const char* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
-
-void ShowUpdateNotFound() {
-  const CErrorMessage box(eWarning, "!!!", "\nThe Update Software was not found on Drive A.",
-                          "Put a valid Update Disk in Drive A and try again.");
-}
-
-bool StartUpdateProgram(const std::string& commandLine) {
-  STARTUPINFO startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  const BOOL started = CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                                     nullptr, &startup, &process);
-  if (started) {
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-  }
-  Sleep(10);
-  return started != 0;
-}
 
 }  // namespace
 
@@ -74,39 +47,6 @@ void ShowWindowsDesktop(const char* title) {
   BringWindowToTop(frame);
   ShowWindow(frame, SW_SHOW);
   if (popup) DestroyWindow(popup);
-}
-
-std::string FindUpdateProgram() {
-  if (FileExists("A:/QENInstall.exe")) return "A:/QENInstall.exe";
-  if (FileExists("A:/QENUpdate.exe")) return "A:/QENUpdate.exe";
-  return {};
-}
-
-std::string UpdateCommandLine(const std::string& program, const char* argument) {
-  return program + " " + argument;
-}
-
-void UpdateSoftwareFromFloppy(const char* argument) {
-  {
-    const CErrorMessage warning(eWarning, "!!!",
-                                "\nThe System Software Update process will\nerase everything you have not saved "
-                                "including\n the current program, tool table, and reference positions.",
-                                "Press MODE to abort this process,\nor any other key to continue.\n\n");
-    if (warning.GetKey() == 333 || warning.GetKey() == 27) return;
-  }
-  const std::string program = FindUpdateProgram();
-  if (!program.empty()) {
-    if (StartUpdateProgram(UpdateCommandLine(program, argument))) {
-      MessageBeep(0xFFFFFFFF);
-      PostExitKey();
-      Sleep(100);
-      MessageBeep(0xFFFFFFFF);
-      return;
-    }
-  } else if (StartBatchFileWithShell("A:/QENUpdate.bat")) {
-    return;
-  }
-  ShowUpdateNotFound();
 }
 
 void ConfirmExitAndShutdown() {

@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 #include "settings/CConfig.h"
 #include "shell/AxisModeToggle.h"
+#include "shell/testmenu/FloppyUpdate.h"
 #include "shell/testmenu/MaintenanceActions.h"
 #include "widgets/MainWindow.h"
 

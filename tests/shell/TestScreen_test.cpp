@@ -1,7 +1,6 @@
 #include "shell/testmenu/TestScreen.h"
 
 #include "board/SysStat.h"
-#include "shell/testmenu/MaintenanceActions.h"
 #include "tests/shell/AppliedModel.h"
 
 #include <fstream>
@@ -128,9 +127,4 @@ TEST_F(TestScreenTest, TheAccessCodeComesFromTheConfigurationFile) {
   EXPECT_EQ(TestScreen.GetKeySet(), 1);
   std::filesystem::remove(folder / "QENConfig.ini");
   EXPECT_EQ(ReadTestMenuAccessCode(), 371);
-}
-
-TEST(UpdateProgram, CommandLineIsTheProgramABlankAndTheArgument) {
-  EXPECT_EQ(UpdateCommandLine("A:/QENInstall.exe", "SLAVE"), "A:/QENInstall.exe SLAVE");
-  EXPECT_EQ(UpdateCommandLine("A:/QENUpdate.exe", "MASTER"), "A:/QENUpdate.exe MASTER");
 }

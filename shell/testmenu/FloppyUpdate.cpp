@@ -1,4 +1,4 @@
-#include "service/codes/FloppyUpdate.h"
+#include "shell/testmenu/FloppyUpdate.h"
 
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
@@ -58,7 +58,7 @@ std::string FloppyUpdateProgram() {
   return {};
 }
 
-bool UpdateFromFloppy(const char* argument) {
+bool UpdateSoftwareFromFloppy(const char* argument) {
   if (!OperatorGoesOn()) return false;
   const std::string program = FloppyUpdateProgram();
   if (program.empty()) {

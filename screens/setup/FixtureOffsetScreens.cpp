@@ -40,7 +40,7 @@ double OffsetOf(const COffsetRecord& record, int column) {
 
 }  // namespace
 
-Setup_FixtureOffsetScreen::Setup_FixtureOffsetScreen() : KeyReleaseWait(WaitForKeyRelease) {}
+Setup_FixtureOffsetScreen::Setup_FixtureOffsetScreen() : CSetupTableScreen(kFirstFixture, 1) {}
 
 void Setup_FixtureOffsetScreen::InitProc() {
   CMainWindow& main = GetMainWindow();
@@ -51,10 +51,7 @@ void Setup_FixtureOffsetScreen::InitProc() {
   for (int column = 1; column <= kLastColumn; ++column)
     sheet.SetCellTextById(0, column, kAxisTexts + column, kRight);
   FillTable();
-  sheet.HighlightCell(cursorRow, cursorColumn);
-  view.Home(sheet);
-  view.ScrollTo(sheet, cursorRow);
-  sheet.Show();
+  ShowSheetAtCursor(sheet);
   ShowPrompt(cursorRow, cursorColumn);
   main.BigDro.LayoutSmall(&main.InfoWindow);
   main.LayoutSetupFixtureOffset();
@@ -141,10 +138,7 @@ void Setup_FixtureOffsetScreen::FillTable() {
   for (int n = 1; n <= kLastFixture; ++n) FillRow(n);
 }
 
-void Setup_FixtureOffsetScreen::MoveTo(int row, int column) {
-  view.MoveHighlight(Sheet(), cursorRow, cursorColumn, row, column);
-  ShowPrompt(cursorRow, cursorColumn);
-}
+void Setup_FixtureOffsetScreen::CursorMoved() { ShowPrompt(cursorRow, cursorColumn); }
 
 bool Setup_FixtureOffsetScreen::MoveDown() {
   if (cursorRow >= kLastFixture) return false;
@@ -194,19 +188,12 @@ int Setup_FixtureOffset_ErseTableYesScreen::Enter(TString*, TString*) {
 }
 
 Setup_FixtureOffsetScreen Setup_FixtureOffset;
-CFixtureCursorScreen Setup_FixtureOffset_DataDown(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveDown);
-CFixtureCursorScreen Setup_FixtureOffset_DataUp(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveUp);
-CFixtureCursorScreen Setup_FixtureOffset_DataLeft(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveLeft);
-CFixtureCursorScreen Setup_FixtureOffset_DataRight(Setup_FixtureOffset, &Setup_FixtureOffsetScreen::MoveRight);
+QEN_DEFINE_SETUP_CURSOR_SCREENS(Setup_FixtureOffset)
 Setup_FixtureOffset_EraseTableScreen Setup_FixtureOffset_EraseTable;
 Setup_FixtureOffset_ErseTableYesScreen Setup_FixtureOffset_ErseTableYes;
 
 static const ScreenNameRegistration FixtureOffsetRegistrations[] = {
     {"Setup_FixtureOffset", &Setup_FixtureOffset},
-    {"Setup_FixtureOffset_DataDown", &Setup_FixtureOffset_DataDown},
-    {"Setup_FixtureOffset_DataUp", &Setup_FixtureOffset_DataUp},
-    {"Setup_FixtureOffset_DataLeft", &Setup_FixtureOffset_DataLeft},
-    {"Setup_FixtureOffset_DataRight", &Setup_FixtureOffset_DataRight},
     {"Setup_FixtureOffset_EraseTable", &Setup_FixtureOffset_EraseTable},
     {"Setup_FixtureOffset_ErseTableYes", &Setup_FixtureOffset_ErseTableYes},
 };

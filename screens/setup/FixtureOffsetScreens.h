@@ -7,7 +7,7 @@
 
 class COffsetTable;
 
-class Setup_FixtureOffsetScreen final : public Screen {
+class Setup_FixtureOffsetScreen final : public CSetupTableScreen {
  public:
   static constexpr int kFirstFixture = 2;
   static constexpr int kLastFixture = 6;
@@ -21,34 +21,21 @@ class Setup_FixtureOffsetScreen final : public Screen {
   // Stores an entry into the cursor cell; with nothing typed the large read-out's value of the
   // column's axis is taken instead.
   void ApplyEntry(const char* text, bool typed);
-  // Each answers whether the cursor moved.
-  bool MoveDown();
-  bool MoveUp();
-  bool MoveRight();
-  bool MoveLeft();
-  void EraseAll();
-
-  int GetCursorRow() const { return cursorRow; }
-  int GetCursorColumn() const { return cursorColumn; }
-  const CSetupTableView& GetView() const { return view; }
-
-  // How the cursor overlays learn that their key is up; a test hands in its own.
-  int (*KeyReleaseWait)(int milliseconds);
+  bool MoveDown() override;
+  bool MoveUp() override;
+  bool MoveRight() override;
+  bool MoveLeft() override;
+  void EraseAll() override;
 
   Setup_FixtureOffsetScreen();
 
  private:
+  void CursorMoved() override;
   void FillRow(int n);
   void FillTable();
-  void MoveTo(int row, int column);
 
-  int cursorRow = kFirstFixture;
-  int cursorColumn = 1;
-  CSetupTableView view;
   COffsetTable* table = nullptr;
 };
-
-using CFixtureCursorScreen = CSetupCursorScreen<Setup_FixtureOffsetScreen>;
 
 class Setup_FixtureOffset_EraseTableScreen final : public Screen {
  public:
@@ -62,9 +49,6 @@ class Setup_FixtureOffset_ErseTableYesScreen final : public Screen {
 };
 
 extern Setup_FixtureOffsetScreen Setup_FixtureOffset;
-extern CFixtureCursorScreen Setup_FixtureOffset_DataDown;
-extern CFixtureCursorScreen Setup_FixtureOffset_DataUp;
-extern CFixtureCursorScreen Setup_FixtureOffset_DataLeft;
-extern CFixtureCursorScreen Setup_FixtureOffset_DataRight;
+QEN_DECLARE_SETUP_CURSOR_SCREENS(Setup_FixtureOffset)
 extern Setup_FixtureOffset_EraseTableScreen Setup_FixtureOffset_EraseTable;
 extern Setup_FixtureOffset_ErseTableYesScreen Setup_FixtureOffset_ErseTableYes;

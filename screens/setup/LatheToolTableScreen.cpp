@@ -79,7 +79,7 @@ int LatheToolTableTypeText(int type) {
   return kTypeTexts[type];
 }
 
-Setup_LatheToolTableScreen::Setup_LatheToolTableScreen() : KeyReleaseWait(WaitForKeyRelease) {}
+Setup_LatheToolTableScreen::Setup_LatheToolTableScreen() : CSetupTableScreen(1, 2) {}
 
 void Setup_LatheToolTableScreen::InitProc() {
   CMainWindow& main = GetMainWindow();
@@ -95,10 +95,7 @@ void Setup_LatheToolTableScreen::InitProc() {
   FillTable();
   cursorRow = 1;
   cursorColumn = 2;
-  sheet.HighlightCell(cursorRow, cursorColumn);
-  view.Home(sheet);
-  view.ScrollTo(sheet, cursorRow);
-  sheet.Show();
+  ShowSheetAtCursor(sheet);
   ShowPrompt();
   main.LayoutSetupToolTable();
   GetSlave().EnableHandwheels(100);
@@ -116,11 +113,11 @@ void Setup_LatheToolTableScreen::Leave() {
 
 int Setup_LatheToolTableScreen::OnTrigger(int key) {
   if (IsCursorKey(key)) {
-    bool (Setup_LatheToolTableScreen::*move)() = &Setup_LatheToolTableScreen::MoveRight;
-    if (key == kLeftKey || key == kF3) move = &Setup_LatheToolTableScreen::MoveLeft;
-    else if (key == kUpKey || key == kF2) move = &Setup_LatheToolTableScreen::MoveUp;
-    else if (key == kDownKey || key == kF1) move = &Setup_LatheToolTableScreen::MoveDown;
-    RepeatWhileHeld([&] { return (this->*move)(); }, KeyReleaseWait);
+    Move move = &CSetupTableScreen::MoveRight;
+    if (key == kLeftKey || key == kF3) move = &CSetupTableScreen::MoveLeft;
+    else if (key == kUpKey || key == kF2) move = &CSetupTableScreen::MoveUp;
+    else if (key == kDownKey || key == kF1) move = &CSetupTableScreen::MoveDown;
+    MoveWhileHeld(move);
     return ScreenResult::Handled;
   }
   if (key == kF6) {
@@ -213,10 +210,7 @@ void Setup_LatheToolTableScreen::FillTable() {
     if (used.test(static_cast<size_t>(n))) Sheet().SetCellTextColour(n, 0, kUsedToolRed);
 }
 
-void Setup_LatheToolTableScreen::MoveTo(int row, int column) {
-  view.MoveHighlight(Sheet(), cursorRow, cursorColumn, row, column);
-  ShowPrompt();
-}
+void Setup_LatheToolTableScreen::CursorMoved() { ShowPrompt(); }
 
 int Setup_LatheToolTableScreen::NextEditable(int from, int step) const {
   int column = from;

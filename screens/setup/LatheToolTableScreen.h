@@ -5,7 +5,7 @@
 #include "framework/Screen.h"
 #include "screens/setup/SetupTable.h"
 
-class Setup_LatheToolTableScreen final : public Screen {
+class Setup_LatheToolTableScreen final : public CSetupTableScreen {
  public:
   static constexpr int kLastTool = 99;
   enum ColumnKind { eRadius = 0, eXMod = 1, eZMod = 2, eReadOnly = 3, eWidth = 4 };
@@ -26,30 +26,18 @@ class Setup_LatheToolTableScreen final : public Screen {
   void ShowPrompt();
   // Stores a value in display units into the cursor cell.
   void ApplyEntry(const char* value);
-  // Each answers whether the cursor moved.
-  bool MoveDown();
-  bool MoveUp();
-  bool MoveRight();
-  bool MoveLeft();
-  void EraseAll();
-
-  int GetCursorRow() const { return cursorRow; }
-  int GetCursorColumn() const { return cursorColumn; }
-  const CSetupTableView& GetView() const { return view; }
-
-  // How a held cursor key is followed; a test hands in its own.
-  int (*KeyReleaseWait)(int milliseconds);
+  bool MoveDown() override;
+  bool MoveUp() override;
+  bool MoveRight() override;
+  bool MoveLeft() override;
+  void EraseAll() override;
 
  private:
+  void CursorMoved() override;
   void FillRow(int n);
   void FillTable();
-  void MoveTo(int row, int column);
   // The next column after from, taken cyclically, that the cursor may rest in.
   int NextEditable(int from, int step) const;
-
-  int cursorRow = 1;
-  int cursorColumn = 2;
-  CSetupTableView view;
 };
 
 // The name of a lathe tool type as the tool table shows it.

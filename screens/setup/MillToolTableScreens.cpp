@@ -42,7 +42,7 @@ double CurrentZ() {
 
 }  // namespace
 
-Setup_ProgToolsScreen::Setup_ProgToolsScreen() : KeyReleaseWait(WaitForKeyRelease) {}
+Setup_ProgToolsScreen::Setup_ProgToolsScreen() : CSetupTableScreen(kReferenceRow, 2) {}
 
 bool Setup_ProgToolsScreen::HasZModColumn() const { return !SysStat::IsMachineMode2(); }
 
@@ -57,10 +57,7 @@ void Setup_ProgToolsScreen::InitProc() {
     sheet.SetCellTextById(0, column, kColumnTexts[column], column == 0 ? kCentred : column == 4 ? kLeft : kRight);
   }
   FillTable();
-  sheet.HighlightCell(cursorRow, cursorColumn);
-  view.Home(sheet);
-  view.ScrollTo(sheet, cursorRow);
-  sheet.Show();
+  ShowSheetAtCursor(sheet);
   ShowPrompt();
   main.LayoutSetupToolTable();
   CSlave& board = GetSlave();
@@ -232,8 +229,7 @@ void Setup_ProgToolsScreen::FillTable() {
     if (used.test(static_cast<size_t>(n))) Sheet().SetCellTextColour(n + 1, 0, kUsedToolRed);
 }
 
-void Setup_ProgToolsScreen::MoveTo(int row, int column) {
-  view.MoveHighlight(Sheet(), cursorRow, cursorColumn, row, column);
+void Setup_ProgToolsScreen::CursorMoved() {
   ShowPrompt();
   // The list of types shows while the cursor is on the type column, until the next key.
   CMainWindow& main = GetMainWindow();
@@ -323,19 +319,12 @@ int Setup_PrgTls_ErseTableYesScreen::Enter(TString*, TString*) {
 }
 
 Setup_ProgToolsScreen Setup_ProgTools;
-CMillToolCursorScreen Setup_ProgTools_DataDown(Setup_ProgTools, &Setup_ProgToolsScreen::MoveDown);
-CMillToolCursorScreen Setup_ProgTools_DataUp(Setup_ProgTools, &Setup_ProgToolsScreen::MoveUp);
-CMillToolCursorScreen Setup_ProgTools_DataLeft(Setup_ProgTools, &Setup_ProgToolsScreen::MoveLeft);
-CMillToolCursorScreen Setup_ProgTools_DataRight(Setup_ProgTools, &Setup_ProgToolsScreen::MoveRight);
+QEN_DEFINE_SETUP_CURSOR_SCREENS(Setup_ProgTools)
 Setup_ProgTools_EraseTableScreen Setup_ProgTools_EraseTable;
 Setup_PrgTls_ErseTableYesScreen Setup_PrgTls_ErseTableYes;
 
 static const ScreenNameRegistration MillToolTableRegistrations[] = {
     {"Setup_ProgTools", &Setup_ProgTools},
-    {"Setup_ProgTools_DataDown", &Setup_ProgTools_DataDown},
-    {"Setup_ProgTools_DataUp", &Setup_ProgTools_DataUp},
-    {"Setup_ProgTools_DataLeft", &Setup_ProgTools_DataLeft},
-    {"Setup_ProgTools_DataRight", &Setup_ProgTools_DataRight},
     {"Setup_ProgTools_EraseTable", &Setup_ProgTools_EraseTable},
     {"Setup_PrgTls_ErseTableYes", &Setup_PrgTls_ErseTableYes},
 };

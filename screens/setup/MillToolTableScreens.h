@@ -5,7 +5,7 @@
 #include "framework/Screen.h"
 #include "screens/setup/SetupTable.h"
 
-class Setup_ProgToolsScreen final : public Screen {
+class Setup_ProgToolsScreen final : public CSetupTableScreen {
  public:
   static constexpr int kReferenceRow = 1;
   static constexpr int kLastRow = 100;  // tool 99
@@ -24,33 +24,19 @@ class Setup_ProgToolsScreen final : public Screen {
   // unless one is set.
   void SetZOffset(double z, int n);
   void SetZMod(double value, int n);
-  // Each answers whether the cursor moved.
-  bool MoveDown();
-  bool MoveUp();
-  bool MoveRight();
-  bool MoveLeft();
-  void EraseAll();
-
-  int GetCursorRow() const { return cursorRow; }
-  int GetCursorColumn() const { return cursorColumn; }
-  const CSetupTableView& GetView() const { return view; }
-
-  // How the cursor overlays learn that their key is up; a test hands in its own.
-  int (*KeyReleaseWait)(int milliseconds);
+  bool MoveDown() override;
+  bool MoveUp() override;
+  bool MoveRight() override;
+  bool MoveLeft() override;
+  void EraseAll() override;
 
  private:
+  void CursorMoved() override;
   void FillRow(int row);
   void FillReferenceRow();
   void FillTable();
-  void MoveTo(int row, int column);
   bool HasZModColumn() const;
-
-  int cursorRow = kReferenceRow;
-  int cursorColumn = 2;
-  CSetupTableView view;
 };
-
-using CMillToolCursorScreen = CSetupCursorScreen<Setup_ProgToolsScreen>;
 
 class Setup_ProgTools_EraseTableScreen final : public Screen {
  public:
@@ -64,9 +50,6 @@ class Setup_PrgTls_ErseTableYesScreen final : public Screen {
 };
 
 extern Setup_ProgToolsScreen Setup_ProgTools;
-extern CMillToolCursorScreen Setup_ProgTools_DataDown;
-extern CMillToolCursorScreen Setup_ProgTools_DataUp;
-extern CMillToolCursorScreen Setup_ProgTools_DataLeft;
-extern CMillToolCursorScreen Setup_ProgTools_DataRight;
+QEN_DECLARE_SETUP_CURSOR_SCREENS(Setup_ProgTools)
 extern Setup_ProgTools_EraseTableScreen Setup_ProgTools_EraseTable;
 extern Setup_PrgTls_ErseTableYesScreen Setup_PrgTls_ErseTableYes;

@@ -56,6 +56,27 @@ void CSetupTableView::ScrollTo(CSpreadSheet& sheet, int row) {
   }
 }
 
+void CSetupTableScreen::MoveWhileHeld(Move move) {
+  RepeatWhileHeld([this, move] { return (this->*move)(); }, KeyReleaseWait);
+}
+
+void CSetupTableScreen::ShowSheetAtCursor(CSpreadSheet& sheet) {
+  sheet.HighlightCell(cursorRow, cursorColumn);
+  view.Home(sheet);
+  view.ScrollTo(sheet, cursorRow);
+  sheet.Show();
+}
+
+void CSetupTableScreen::MoveTo(int row, int column) {
+  view.MoveHighlight(GetMainWindow().Sheet1, cursorRow, cursorColumn, row, column);
+  CursorMoved();
+}
+
+int CSetupCursorScreen::Action(int, int) {
+  table.MoveWhileHeld(move);
+  return ScreenResult::PassOn;
+}
+
 std::string FormatTableLength(double mm) {
   char text[64];
   if (GetSysStat().IsMetric()) std::snprintf(text, sizeof text, "%.3f", mm);

@@ -1,12 +1,13 @@
 #pragma once
-// What the setup tables share: the first sheet's look, the cursor row kept in view, and the cursor
-// keys that repeat while they are held.
+// What the setup tables share: the first sheet's look, the cursor row kept in view, the cursor and its
+// keys that repeat while they are held, and the cursor overlays of the screen graph.
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "framework/Screen.h"
+#include "framework/ScreenDirectory.h"
 #include "platform/WindowTypes.h"
 #include "screens/KeyRepeat.h"
 
@@ -44,17 +45,70 @@ class CSetupTableView {
   int lastVisible = kVisibleRows;
 };
 
+// A setup table's screen: its cursor cell on the main window's first sheet, the rows in view, and the
+// cursor moves, which the arrow keys repeat while they are held. Each table says where its cursor may go,
+// what it prompts for there, and what erasing the table clears.
+class CSetupTableScreen : public Screen {
+ public:
+  using Move = bool (CSetupTableScreen::*)();
+
+  // Each answers whether the cursor moved.
+  virtual bool MoveDown() = 0;
+  virtual bool MoveUp() = 0;
+  virtual bool MoveRight() = 0;
+  virtual bool MoveLeft() = 0;
+  virtual void EraseAll() = 0;
+
+  // One move, then more while the key that asked for it stays down.
+  void MoveWhileHeld(Move move);
+
+  int GetCursorRow() const { return cursorRow; }
+  int GetCursorColumn() const { return cursorColumn; }
+  const CSetupTableView& GetView() const { return view; }
+
+  // How a held cursor key is followed; a test hands in its own.
+  int (*KeyReleaseWait)(int milliseconds) = WaitForKeyRelease;
+
+ protected:
+  CSetupTableScreen(int row, int column) : cursorRow(row), cursorColumn(column) {}
+
+  // The sheet shown from its top with the cursor cell highlighted and in view.
+  void ShowSheetAtCursor(CSpreadSheet& sheet);
+  // The highlight and the cursor to (row, column), brought into view; then the table's prompt for it.
+  void MoveTo(int row, int column);
+  virtual void CursorMoved() = 0;
+
+  int cursorRow;
+  int cursorColumn;
+  CSetupTableView view;
+};
+
 // A cursor overlay of a setup table: moves the table's cursor one way while its key is held.
-template <class Table>
 class CSetupCursorScreen final : public Screen {
  public:
-  CSetupCursorScreen(Table& table, bool (Table::*move)()) : table(table), move(move) {}
-  int Action(int, int) override {
-    RepeatWhileHeld([this] { return (table.*move)(); }, table.KeyReleaseWait);
-    return ScreenResult::PassOn;
-  }
+  CSetupCursorScreen(CSetupTableScreen& table, CSetupTableScreen::Move move) : table(table), move(move) {}
+  int Action(int, int) override;
 
  private:
-  Table& table;
-  bool (Table::*move)();
+  CSetupTableScreen& table;
+  CSetupTableScreen::Move move;
 };
+
+// The four cursor overlays of a table screen object, named as the table with "_DataDown", "_DataUp",
+// "_DataLeft" and "_DataRight": declared in its header, defined with their directory names beside it.
+#define QEN_DECLARE_SETUP_CURSOR_SCREENS(table) \
+  extern CSetupCursorScreen table##_DataDown;   \
+  extern CSetupCursorScreen table##_DataUp;     \
+  extern CSetupCursorScreen table##_DataLeft;   \
+  extern CSetupCursorScreen table##_DataRight;
+#define QEN_DEFINE_SETUP_CURSOR_SCREENS(table)                                                 \
+  CSetupCursorScreen table##_DataDown(table, &CSetupTableScreen::MoveDown);                    \
+  CSetupCursorScreen table##_DataUp(table, &CSetupTableScreen::MoveUp);                        \
+  CSetupCursorScreen table##_DataLeft(table, &CSetupTableScreen::MoveLeft);                    \
+  CSetupCursorScreen table##_DataRight(table, &CSetupTableScreen::MoveRight);                  \
+  static const ScreenNameRegistration table##CursorRegistrations[] = {                         \
+      {#table "_DataDown", &table##_DataDown},                                                 \
+      {#table "_DataUp", &table##_DataUp},                                                     \
+      {#table "_DataLeft", &table##_DataLeft},                                                 \
+      {#table "_DataRight", &table##_DataRight},                                               \
+  };

@@ -8,6 +8,7 @@
 #include "settings/CConfig.h"
 #include "shell/OperatorScreens.h"
 #include "tests/service/gui/ServiceTest.h"
+#include "tests/support/SoftkeyLabels.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(GroupMenuTest, EachGroupListsAndLabelsTheCodesOfItsMachine) {
     for (int key : c.keys) Press(key);
     EXPECT_EQ(Names(), TextsOf(c.names)) << c.picture;
     EXPECT_EQ(Labels(), LabelsOf(c.labels)) << c.picture;
+    EXPECT_EQ(CutLabels(GetMainWindow().Softkeys, c.picture), "");
     EXPECT_EQ(Narrow(GetMainWindow().TopStrip.GetField(CTopStatusStrip::eModeTitle).GetTextW()), Text(c.title))
         << c.picture;
     for (int row = 1; row <= 8; ++row)

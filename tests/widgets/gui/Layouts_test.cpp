@@ -1,5 +1,6 @@
 #include "events/ProgramDoc.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SoftkeyLabels.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
@@ -144,39 +145,7 @@ TEST_F(LayoutTest, TheRunScreensShowTheReadoutTheStripsAndTheFixtureFieldsThePro
 
 }  // namespace
 
-namespace {
-
-// Every line of every shown label lies inside its key's edge, in the face the key draws it with.
-std::string CutLabels(CSoftkeyBar& keys, const std::string& where) {
-  std::string cut;
-  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) {
-    CSoftkeyButton& key = keys.GetButton(i);
-    if (key.drawState == CSoftkeyButton::eBlank) continue;
-    const std::u16string label = key.DrawnLabel();
-    const RECT room = key.LabelRoom();
-    int lines = 0;
-    int lineHeight = 0;
-    std::size_t start = 0;
-    while (start <= label.size()) {
-      const std::size_t end = std::min(label.find(u'\n', start), label.size());
-      const std::u16string line = label.substr(start, end - start);
-      const SIZE size = key.LineExtent(line.empty() ? u"A" : line);
-      lineHeight = std::max<int>(lineHeight, size.cy);
-      ++lines;
-      if (!line.empty() && size.cx > room.right - room.left) {
-        cut += where + " F" + std::to_string(i + 1) + " \"" + qen::test::Narrow(line.c_str()) + "\" is " +
-               std::to_string(size.cx) + " wide in " + std::to_string(room.right - room.left) + "; ";
-      }
-      start = end + 1;
-    }
-    if (lines * lineHeight > room.bottom - room.top) {
-      cut += where + " F" + std::to_string(i + 1) + " has " + std::to_string(lines) + " lines; ";
-    }
-  }
-  return cut;
-}
-
-}  // namespace
+using qen::test::CutLabels;
 
 // At 640 x 480 each key is 80 wide: a label too wide for one line goes on two, and none is cut.
 TEST_F(LayoutTest, EverySoftkeyLabelOfEveryLayoutFitsItsKey) {

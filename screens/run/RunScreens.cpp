@@ -2,10 +2,6 @@
 
 #include "framework/ScreenDirectory.h"
 
-#define QEN_DEFINE_RUN_SCREEN(name) name##Screen name;
-QEN_RUN_PLAIN_SCREENS(QEN_DEFINE_RUN_SCREEN)
-#undef QEN_DEFINE_RUN_SCREEN
-
 // Every run screen by the name the screen directory knows it by.
 #define QEN_RUN_SCREEN_NAMES(X) \
   X(Run) \
@@ -26,8 +22,6 @@ QEN_RUN_PLAIN_SCREENS(QEN_DEFINE_RUN_SCREEN)
   X(Run_Start_ShowPath) \
   X(Run_Start_ShowProg) \
   X(Run_Trialrun) \
-  X(Run_Row248) \
-  X(Run_Row249) \
 
 #define QEN_REGISTER_RUN_SCREEN(name) static const ScreenNameRegistration name##Registration(#name, &name);
 QEN_RUN_SCREEN_NAMES(QEN_REGISTER_RUN_SCREEN)

@@ -19,6 +19,7 @@ constexpr int RunTextNumberNotHeld = 9233;
 constexpr int RunTextSectionTakesState = 9234;
 constexpr int RunTextLabelMissing = 9237;
 constexpr int RunTextArcLeavesPlane = 9238;
+constexpr int RunTextToolOutsideTable = 9239;
 
 #include <string>
 

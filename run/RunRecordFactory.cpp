@@ -146,7 +146,12 @@ int CInterpreterState::BuildRunRecord(TString& out) {
     label.Serialize(out);
     current.comment.clear();
   }
-  if (current.M6.given) CRDM06(previous.T.value, current.T.value, previous.N.value).Serialize(out);
+  if (current.M6.given) {
+    // The control keeps tools 1 to 99: a change to any other tool would leave the last tool's offsets in
+    // force while the operator puts in another tool.
+    if (current.T.value < 1 || current.T.value > 99) return RunTextToolOutsideTable;
+    CRDM06(previous.T.value, current.T.value, previous.N.value).Serialize(out);
+  }
   if (current.M7.given) CRDM07().Serialize(out);
   if (current.M8.given) CRDM08().Serialize(out);
   if (current.M9.given) CRDM09().Serialize(out);

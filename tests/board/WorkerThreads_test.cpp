@@ -115,26 +115,13 @@ class DisplayRecorder : public WorkerThreadHost {
   std::vector<std::string> calls;
 };
 
-// The global board, on its emulated block, answers whatever the status object sends it.
-class AnsweringClock : public BoardClock {
- public:
-  void Sleep(DWORD milliseconds) override {
-    now += milliseconds;
-    GetSlave().GetSharedBlock()->Proceed = 0;
-  }
-  DWORD GetTickCount() override { return now; }
-  DWORD now = 0;
-};
-
 // The read-out and screensaver passes on a block the test scripts, with the test's clock.
 class WorkerPassTest : public SlaveFixture {
  protected:
   void SetUp() override {
     SlaveFixture::SetUp();
     host.logging = false;
-    static AnsweringClock globalClock;
-    GetSlave().SetClock(globalClock);
-    GetSlave().InitEmulatedBlock();
+    AnswerOnTheGlobalBoard();
     status.SetActivityEvent(activity.get());
   }
   void TearDown() override {

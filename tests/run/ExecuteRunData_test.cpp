@@ -32,6 +32,7 @@ class RunFileExecution : public ::testing::Test {
   void SetUp() override {
     event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
     ASSERT_NE(event, nullptr);
+    AnswerOnTheGlobalBoard();
     GetSysStat().ClearRunActive();
     GetSysStat().TrialRunOff();
   }
@@ -68,16 +69,18 @@ class RunFileExecution : public ::testing::Test {
 // a failed check ends the test and not the whole program.
 class RunOnThread {
  public:
-  RunOnThread(HANDLE event, std::function<void()> run) : event(event), thread(std::move(run)) {}
+  RunOnThread(std::function<void()> letGo, std::function<void()> run)
+      : letGo(std::move(letGo)), thread(std::move(run)) {}
+  RunOnThread(HANDLE event, std::function<void()> run) : RunOnThread([event] { SetEvent(event); }, std::move(run)) {}
   ~RunOnThread() { Join(); }
   void Join() {
     if (!thread.joinable()) return;
-    SetEvent(event);
+    letGo();
     thread.join();
   }
 
  private:
-  HANDLE event;
+  std::function<void()> letGo;
   std::thread thread;
 };
 
@@ -128,8 +131,6 @@ TEST_F(RunFileExecution, ToolChangeHoldsTheRunAndTrialRunSkipsIt) {
   EXPECT_EQ(board.Calls().back(), "LinearMove 2 0 0");
 
   RecordingBoard trialBoard;
-  // No board takes the global board's mailbox here: free it, as a board would, before the switch.
-  GetSlave().GetSharedBlock()->Proceed = 0;
   GetSysStat().TrialRunOn();
   std::rewind(run.get());
   EXPECT_EQ(ExecuteRunData(run.get(), nullptr, trialBoard, position), 0);
@@ -212,7 +213,9 @@ TEST_F(RunFileExecution, TheRunFollowsAPreprocessingThatIsStillWriting) {
   SetRunRecordCount(0);
   SetPreprocessingDone(false);
   int result = -1;
-  std::thread runThread([&] { result = ExecuteRunData(reader.get(), nullptr, board, position); });
+  // A finished preprocessing lets the run end at the end of the file.
+  RunOnThread runThread([] { SetPreprocessingDone(true); },
+                        [&] { result = ExecuteRunData(reader.get(), nullptr, board, position); });
   for (int i = 1; i <= 3; ++i) {
     // Half a record first: the run waits for the rest instead of taking the cut for the end.
     const std::string record = StoredForm(CRDG01(i, 0, 0));
@@ -223,8 +226,7 @@ TEST_F(RunFileExecution, TheRunFollowsAPreprocessingThatIsStillWriting) {
     std::fflush(writer.get());
     ASSERT_TRUE(board.WaitForCall("LinearMove " + std::to_string(i)));
   }
-  SetPreprocessingDone(true);
-  runThread.join();
+  runThread.Join();
   std::remove(path.c_str());
   EXPECT_EQ(result, 0);
   EXPECT_EQ(board.Calls().size(), 3u);

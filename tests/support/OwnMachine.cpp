@@ -8,13 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 class OwnMachine final : public ::testing::Environment {
  public:
-  void SetUp() override { machine_ = std::make_unique<qen::test::MachineRoot>("own-machine"); }
+  void SetUp() override {
+    // The installation CTest names, so that a test program run by hand finds its language texts too.
+    setenv("QEN_INSTALL_DIR", QEN_INSTALL_DIR, 0);
+    machine_ = std::make_unique<qen::test::MachineRoot>("own-machine");
+  }
   void TearDown() override { machine_.reset(); }
 
  private:

@@ -93,6 +93,26 @@ struct TakenCommand {
   int feed;
 };
 
+// The global board, on its emulated block, answers whatever the status object sends it: a command posted
+// by a switch such as the trial run is taken at once instead of waiting for a board that is not there,
+// and the mailbox is free for the next test of the same process.
+class AnsweringClock : public BoardClock {
+ public:
+  void Sleep(DWORD milliseconds) override {
+    now += milliseconds;
+    GetSlave().GetSharedBlock()->Proceed = 0;
+  }
+  DWORD GetTickCount() override { return now; }
+  DWORD now = 0;
+};
+
+// Puts the global board on a fresh emulated block that answers at once, for the rest of the process.
+inline void AnswerOnTheGlobalBoard() {
+  static AnsweringClock clock;
+  GetSlave().SetClock(clock);
+  GetSlave().InitEmulatedBlock();
+}
+
 class SlaveFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using qen::test::TestFolder;
+using qen::test::MachineRoot;
 
 std::string Lines(int from, int to) {
   std::string text;
@@ -27,15 +27,16 @@ class ErrorLogLinesTest : public ::testing::Test {
  protected:
   CErrorLogLines Loaded(const std::string& content, bool filter = false) {
     {
-      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      std::ofstream file(machine.QenFolder() / "Errors.txt", std::ios::binary | std::ios::trunc);
       file << content;
     }
     CErrorLogLines lines;
     EXPECT_TRUE(lines.Load(path.c_str(), filter, "STOP "));
     return lines;
   }
-  TestFolder folder{"error-log-lines"};
-  std::string path = (folder / "Errors.txt").string();
+  // The viewer opens the log by its drive path, which does not depend on the folder the process works in.
+  MachineRoot machine{"error-log-lines"};
+  std::string path = "C:\\QEN\\Errors.txt";
 };
 
 TEST_F(ErrorLogLinesTest, PagesShowUpToTwentyFiveLinesAsTheyWereWritten) {
@@ -131,7 +132,7 @@ TEST_F(ErrorLogLinesTest, LongLinesArriveInPiecesAndAMissingFileLeavesNoLines) {
   EXPECT_EQ(lines.Count(), 2);
   EXPECT_EQ(lines.Page(1), std::string(250, 'x') + "\n");
   CErrorLogLines missing;
-  EXPECT_FALSE(missing.Load((folder / "none.txt").string().c_str(), false, "STOP "));
+  EXPECT_FALSE(missing.Load("C:\\QEN\\none.txt", false, "STOP "));
   EXPECT_EQ(missing.Count(), 0);
   EXPECT_EQ(missing.Page(1), "");
 }

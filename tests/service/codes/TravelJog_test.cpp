@@ -20,6 +20,14 @@ class TravelJogTest : public EmulatedServiceBoard {
   void SetUp() override {
     EmulatedServiceBoard::SetUp();
     UseModel(1);
+    StartFromTheOrigin();
+  }
+
+  // A jog stopped by the test before leaves the servos stopped with the move the board had begun: the
+  // servos go, that move ends, and the axes are set to the origin, so no test starts on a full queue.
+  static void StartFromTheOrigin() {
+    GetSlave().ServoGo();
+    EXPECT_TRUE(RunUntil([] { return GetSlave().IsThru(); }));
     for (int axis = 0; axis < 3; ++axis) GetSlave().PresetAxis(axis, 0);
     Sent();
   }
@@ -76,11 +84,7 @@ TEST_F(TravelJogTest, MovesAlternateOnTheChosenAxisByTheCurrentDistance) {
     }
     jog.Stop();
     EXPECT_FALSE(jog.IsRunning());
-    // The move the board had begun ends before the next case starts from the origin.
-    GetSlave().ServoGo();
-    EXPECT_TRUE(RunUntil([] { return GetSlave().IsThru(); }));
-    for (int axis = 0; axis < 3; ++axis) GetSlave().PresetAxis(axis, 0);
-    Sent();
+    StartFromTheOrigin();
   }
 }
 

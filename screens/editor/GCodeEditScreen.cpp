@@ -49,23 +49,26 @@ void ForwardKey(int key) {
 }
 
 // Waits for the editor in steps, looking at the control's messages between them without taking the
-// keys from the screens: a key goes to the editor, anything else is handled as usual.
+// keys from the screens.
 void WaitForEditor(HANDLE process) {
   while (WaitForSingleObject(process, kWaitStep) == WAIT_TIMEOUT) {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-        ForwardKey(MessagePump.ReadKey());
-        continue;
-      }
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
+      if (!HandleMessageWhileEditing(msg)) break;
     }
   }
 }
 
 }  // namespace
+
+bool HandleMessageWhileEditing(MSG& looked) {
+  if (looked.message == WM_KEYDOWN || looked.message == WM_SYSKEYDOWN) {
+    ForwardKey(MessagePump.ReadKey());
+    return true;
+  }
+  // The message looked at, not whatever came first since: a key typed meanwhile stays for the editor.
+  return MessagePump.PumpPeeked(looked) != 0;
+}
 
 std::string EditorWord(const std::string& path) {
   std::string word = path;

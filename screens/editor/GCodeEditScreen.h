@@ -5,6 +5,7 @@
 // its copy, that copy is the program.
 
 #include "framework/Screen.h"
+#include "platform/WinUser.h"
 
 #include <string>
 
@@ -21,3 +22,8 @@ std::string EditorWord(const std::string& path);
 
 // True when the path names a file of its own, not a link in its place; a link there is taken away.
 bool KeepEditorCopyOwn(const std::string& path);
+
+// While the editor runs: takes the message a look without taking it found; a key goes to the editor
+// as a close or its Replace dialog, anything else is handled as usual. False when nothing was taken
+// (a quit stays queued for the loop that owns it).
+bool HandleMessageWhileEditing(MSG& looked);

@@ -149,7 +149,9 @@ TEST(GCodeNumber, ReadsAsFarAsTheTextFormsANumber) {
     double value = 99.0;
     EXPECT_EQ(ParseNumber(c.line, position, value), c.found) << c.line;
     EXPECT_EQ(position, c.end) << c.line;
-    if (c.found) EXPECT_EQ(value, c.value) << c.line;
+    if (c.found) {
+      EXPECT_EQ(value, c.value) << c.line;
+    }
   }
 }
 

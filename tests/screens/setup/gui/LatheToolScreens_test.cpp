@@ -285,7 +285,9 @@ TEST_F(LatheToolScreenTest, TableCorrectionsAreStoredAsTheToolNeedsThem) {
     for (int i = 2; i < c.column; ++i) Press(F4);
     ASSERT_EQ(Setup_LatheToolTable.GetCursorRow(), 3);
     ASSERT_EQ(Setup_LatheToolTable.GetCursorColumn(), c.column);
-    if (c.type == 5) EXPECT_EQ(Prompt(), Text(116) + "3 " + Text(117) + ":");
+    if (c.type == 5) {
+      EXPECT_EQ(Prompt(), Text(116) + "3 " + Text(117) + ":");
+    }
     Type(c.typed);
     EXPECT_NEAR(Tool(3).GetRadius(), c.radius, 1e-9);
     EXPECT_NEAR(Tool(3).GetXMod(), c.xMod, 1e-9);
@@ -396,7 +398,9 @@ TEST_F(LatheToolScreenTest, ToolsSetUpAreSavedAndReadBackWhole) {
     EXPECT_EQ(read.GetType(), saved.GetType()) << n;
     EXPECT_NEAR(read.GetRadius(), saved.GetRadius(), 1e-6) << n;
     // Only grooving and cut-off tools keep a width.
-    if (LatheTypeHasWidth(saved.GetType())) EXPECT_NEAR(read.GetWidth(), saved.GetWidth(), 1e-6) << n;
+    if (LatheTypeHasWidth(saved.GetType())) {
+      EXPECT_NEAR(read.GetWidth(), saved.GetWidth(), 1e-6) << n;
+    }
     EXPECT_NEAR(read.GetXMod(), saved.GetXMod(), 1e-6) << n;
     EXPECT_NEAR(read.GetZMod(), saved.GetZMod(), 1e-6) << n;
     EXPECT_NEAR(read.GetXAbs(), saved.GetXAbs(), 1e-6) << n;

@@ -64,6 +64,10 @@ void CFileBrowserScreen::SelectWholeName() {
   SendMessage(Control(eNameField), EM_SETSEL, 0, -1);
 }
 
+CFileBrowserScreen::~CFileBrowserScreen() {
+  if (GetBrowserState().current == this) GetBrowserState().current = nullptr;
+}
+
 void CFileBrowserScreen::Leave() {
   if (!dialog) return;
   CFileDialogWindow& host = GetMainWindow().FileDialogWindow;

@@ -51,7 +51,8 @@ class CFileBrowserScreen : public Screen {
   bool IsTreeChanged() const { return treeChanged != 0; }
 
  protected:
-  ~CFileBrowserScreen() = default;
+  // A screen that is gone is no longer the current browser screen its dialog's messages look up.
+  ~CFileBrowserScreen();
 
   HWND Control(int id) const;
   // The dialog's control that has the focus (a part of a control counts as the control); 0 for none.

@@ -42,6 +42,7 @@ class FileBrowser : public qen::test::WidgetTest {
     std::filesystem::create_directories(programs / "Windows");
     std::ofstream("QENCONVERTER.INI") << "CAM mill        .NC  101\n";
     GetConfig().ProgIoCurrentDir.Assign("C:\\PROGS");
+    GetConfig().RS232COMPort = 2;  // the default port; a test may choose another
     GetBrowserState().chosenType.clear();
     ProgIo.OnTrigger(VK_F1);
     GetMainWindow().LayoutProgIoOpen();

@@ -39,6 +39,8 @@ inline void UseModelGraph(int model, int selectModeRow) {
   ScreenRow start = MainScreenTable.GetRow(0);
   start.passOnTarget = selectModeRow;
   MainScreenTable.SetRow(0, start);
+  // The machine starts at its start row, whichever screen a test before left current.
+  MainScreenTable.SetCurrent(0);
   PressOnGraph(135);
 }
 

@@ -95,11 +95,18 @@ class SetupScreenTest : public WidgetTest {
     GetSlave().PollStatus(status);
   }
 
+  // The fixture table, its cursor on the first cell: the cursor stays where the last visit left it.
   static void OpenFixtureTable() {
     Use(Mill);
     Press(F4);
     Press(F4);
     ASSERT_EQ(MainScreenTable.GetCurrent(), FixtureRow);
+    const Setup_FixtureOffsetScreen& table = Setup_FixtureOffset;
+    while (table.GetCursorRow() != 2 || table.GetCursorColumn() != 1) {
+      const int before = table.GetCursorRow() * 10 + table.GetCursorColumn();
+      Press(F3);
+      ASSERT_NE(before, table.GetCursorRow() * 10 + table.GetCursorColumn()) << "the cursor does not move left";
+    }
   }
 };
 
@@ -315,12 +322,6 @@ TEST_F(SetupScreenTest, FixtureCursorStaysInsideFixturesTwoToSix) {
     Fresh();
     OpenFixtureTable();
     const Setup_FixtureOffsetScreen& table = Setup_FixtureOffset;
-    // Every case starts at the first cell; the cursor stays where the last visit left it.
-    while (table.GetCursorRow() != 2 || table.GetCursorColumn() != 1) {
-      const int before = table.GetCursorRow() * 10 + table.GetCursorColumn();
-      Press(F3);
-      ASSERT_NE(before, table.GetCursorRow() * 10 + table.GetCursorColumn()) << c.name;
-    }
     for (int key : c.keys) Press(key);
     EXPECT_EQ(table.GetCursorRow(), c.row) << c.name;
     EXPECT_EQ(table.GetCursorColumn(), c.column) << c.name;

@@ -136,6 +136,9 @@ TEST_F(ServiceAreaTest, EntryTakesThreeDigitsAndNothingElse) {
 TEST_F(ServiceAreaTest, FirstSoftkeyOpensTheCodeUsedLastAgain) {
   RecordingCodeScreen recorder;
   const ScopedFill filled(ServiceCode37, recorder);
+  // No code opened yet in this session, whatever a test before opened.
+  ServiceCode_Type = nullptr;
+  MainScreenTable.SetRow(RunTimeRow, ScreenRow());
   OpenCodeEntry(Mill);
   Press(F1);
   EXPECT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow) << "nothing to open before the first code";

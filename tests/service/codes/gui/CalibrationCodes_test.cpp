@@ -49,7 +49,7 @@ TEST_F(CalibrationCodes, InformationCodesShowTheirTextsReadablyInTheWindow) {
     const char* picture;
   };
   const Case cases[] = {
-      {"versions", Mill, "33", GetSysStat().GetProductName(), "service-code-33.png"},
+      {"versions", Mill, "33", "", "service-code-33.png"},  // the product name of the machine opened
       {"configuration of a mill", Mill, "313", "Secondary Feedback Status", "service-code-313.png"},
       {"configuration of a lathe", Lathe, "313", "X=", nullptr},
       {"memory", Mill, "327", "  Percent Free:", "service-code-327.png"},
@@ -58,7 +58,8 @@ TEST_F(CalibrationCodes, InformationCodesShowTheirTextsReadablyInTheWindow) {
     SCOPED_TRACE(c.name);
     OpenCode(c.model, c.code);
     EXPECT_TRUE(PanelShown());
-    EXPECT_NE(PanelText().find(c.shown), std::string::npos) << PanelText();
+    const std::string shown = c.shown.empty() ? std::string(GetSysStat().GetProductName()) : c.shown;
+    EXPECT_NE(PanelText().find(shown), std::string::npos) << PanelText();
     EXPECT_TRUE(TextFits(ServiceCodePanel.textWindow)) << PanelText();
     if (c.picture) SavePicture(c.picture);
     Press(F8);

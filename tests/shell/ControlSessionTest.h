@@ -225,6 +225,8 @@ class ControlSessionTest : public GuiTest {
     status.SetReferenceSet(true);
     status.SetToolTableLoaded(true);
     ControlRunning = 1;
+    // Power-on starts at the start row, whichever screen a test before ended on.
+    MainScreenTable.SetCurrent(0);
     MainScreenTable.Dispatch(135, GetScreenTexts());
     ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 1; })) << State();
     Press(controlkeys::Esc);
@@ -465,6 +467,8 @@ class ControlSessionTest : public GuiTest {
 
   TestFolder root{"control-session"};
   ScopedEnvironment machine{"QEN_ROOT", root.Path().string()};
+  // The control works in the machine's C:\QEN; the folder before comes back before the machine goes.
+  WorkingFolder workedIn{std::filesystem::current_path()};
   NotingKeyHost keyHost;
   std::string pictureFolder;
   std::vector<int> keys;

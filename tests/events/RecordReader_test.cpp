@@ -86,8 +86,11 @@ TEST(KeywordTable, EveryNameFindsItsOwnPlaceAndNoNearNameDoes) {
     const std::string name = table[i]->GetName();
     EXPECT_EQ(KeywordIndex(name), i) << name;
     const std::string near[] = {name.substr(0, name.size() - 1), name + "X", "X" + name, name + '\0', name + ' '};
-    for (const std::string& other : near)
-      if (names.count(other) == 0) EXPECT_EQ(KeywordIndex(other), -1) << name << " ~ " << other;
+    for (const std::string& other : near) {
+      if (names.count(other) == 0) {
+        EXPECT_EQ(KeywordIndex(other), -1) << name << " ~ " << other;
+      }
+    }
   }
   EXPECT_EQ(KeywordIndex(""), -1);
 }

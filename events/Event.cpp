@@ -57,6 +57,12 @@ CEvent* CEvent::Clone(const CEvent* event) {
 
 std::unique_ptr<EventListItem> CEvent::CloneItem() const { return std::unique_ptr<EventListItem>(Clone(this)); }
 
+bool CEvent::RefersToPositions() const {
+  constexpr int kSubRepeat = 20, kSubRotate = 22;
+  const int type = GetTypeCode();
+  return IsSubroutine() || (type >= kSubRepeat && type <= kSubRotate);
+}
+
 void CEvent::ComputeStates(ToolPathState& state) {
   auto* modalState = dynamic_cast<CModalState*>(&state);
   if (modalState == nullptr) return;

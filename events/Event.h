@@ -88,6 +88,8 @@ public:
   // A new copy owned by the caller, valid, with the same running id; null for a null event.
   static CEvent* Clone(const CEvent* event);
   std::unique_ptr<EventListItem> CloneItem() const override;
+  // Subprogram events name the events they repeat by number.
+  bool RefersToPositions() const override;
 
   virtual int GetSize() const = 0;
   // Another kind of state than the modal state is left alone.

@@ -129,17 +129,23 @@ void CProgramDoc::ReplaceFixture(int newNumber, int oldNumber) {
   });
 }
 
+void ForEachRangeEvent(EventList& list, int from, const std::function<bool(CEvent&)>& visit) {
+  for (int i = list.NextReferrer(from); i >= 0; i = list.NextReferrer(i + 1)) {
+    if (!list.SeekTo(i)) return;
+    CEvent* event = list.Current<CEvent>();
+    if (event != nullptr && !visit(*event)) return;
+  }
+}
+
 bool RenumberSubEventRanges(EventList& list, int n) {
   if (n < 0) return false;
   const int count = list.Count();
   if (n > count) return true;
   const int remembered = list.Index() >= count ? count - 1 : list.Index();
-  for (int i = n - 1; i < count; ++i) {
-    if (i < 0 || !list.SeekTo(i)) continue;
-    CEvent* event = list.Current<CEvent>();
-    if (event == nullptr || !event->IsSubroutine()) continue;
+  ForEachRangeEvent(list, n - 1, [n](CEvent& event) {
+    if (!event.IsSubroutine()) return true;
     EventFieldTable table;
-    event->GetFieldTable(table);
+    event.GetFieldTable(table);
     CEventField& firstField = *table.slots[EventFieldTable::eFirstEvent];
     CEventField& lastField = *table.slots[EventFieldTable::eLastEvent];
     long long first = 0;
@@ -147,11 +153,12 @@ bool RenumberSubEventRanges(EventList& list, int n) {
     char next = 0;
     if (ScanIntAndChar(firstField.GetText().c_str(), first, next, true) == 0 ||
         ScanIntAndChar(lastField.GetText().c_str(), last, next, true) == 0)
-      continue;
-    if (last < n) continue;
+      return true;
+    if (last < n) return true;
     if (n <= first) firstField.SetText(FormatInt(first + 1).c_str());
     lastField.SetText(FormatInt(last + 1).c_str());
-  }
+    return true;
+  });
   if (remembered >= 0) list.SeekTo(remembered);
   if ((list.ErrorFlags() & ~EventList::eEndReached) != 0) return false;
   list.ClearErrors();

@@ -103,3 +103,6 @@ bool IsCurrentProgramEmpty();
 
 // Keeps the subprogram events' ranges right before an event is inserted as number n (1-based).
 bool RenumberSubEventRanges(EventList& list, int n);
+// Each subprogram event at or after position from (0-based), in order, until visit returns false;
+// no other event is visited. The cursor is left on the last one visited.
+void ForEachRangeEvent(EventList& list, int from, const std::function<bool(CEvent&)>& visit);

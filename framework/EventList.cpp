@@ -13,6 +13,7 @@ EventList& EventList::operator=(const EventList& other) {
   if (this != &other) {
     RemoveAll();
     cursor = &head;
+    cursorPosition = -1;
     CopyFrom(other);
   }
   return *this;
@@ -22,25 +23,44 @@ EventList::~EventList() { RemoveAll(); }
 
 // A copy holds clones of every element, with the cursor on the same index where the original had one.
 void EventList::CopyFrom(const EventList& other) {
-  for (Node* node = other.First(); node != &other.tail && node != nullptr; node = node->next)
-    LinkBefore(&tail, node->payload->CloneItem());
+  for (const Node* node : other.nodes)
+    LinkAt(static_cast<int>(nodes.size()), node->payload ? node->payload->CloneItem() : nullptr);
   count = other.count;
   errorFlags = other.errorFlags;
   cursorIndex = other.cursorIndex;
-  if (other.cursor == nullptr) {
+  cursorPosition = other.cursorPosition;
+  if (other.cursor == nullptr)
     cursor = nullptr;
-  } else if (other.cursor == &other.head || other.cursor == &other.tail) {
-    cursor = other.cursor == &other.head ? &head : &tail;
-  } else {
-    cursor = First();
-    for (Node* node = other.First(); node != other.cursor; node = node->next) cursor = cursor->next;
-  }
+  else if (other.cursor == &other.head)
+    cursor = &head;
+  else if (other.cursor == &other.tail)
+    cursor = &tail;
+  else
+    cursor = nodes[other.cursorPosition];
 }
 
-void EventList::LinkBefore(Node* position, std::unique_ptr<EventListItem> payload) {
+void EventList::LinkAt(int at, std::unique_ptr<EventListItem> payload) {
+  Node* position = at == static_cast<int>(nodes.size()) ? &tail : nodes[at];
+  const bool refers = payload && payload->RefersToPositions();
   Node* node = new Node{std::move(payload), position, position->previous};
   position->previous->next = node;
   position->previous = node;
+  nodes.insert(nodes.begin() + at, node);
+  referrers.insert(referrers.begin() + at, refers ? 1 : 0);
+  if (cursor != nullptr && cursor != &head && cursorPosition >= at) ++cursorPosition;
+}
+
+void EventList::MoveCursorTo(int at) {
+  cursor = nodes[at];
+  cursorIndex = at;
+  cursorPosition = at;
+}
+
+int EventList::NextReferrer(int from) const {
+  if (from < 0) from = 0;
+  if (from >= static_cast<int>(referrers.size())) return -1;
+  const auto found = std::find(referrers.begin() + from, referrers.end(), 1);
+  return found == referrers.end() ? -1 : static_cast<int>(found - referrers.begin());
 }
 
 bool EventList::Append(const EventListItem& item) { return Append(item.CloneItem()); }
@@ -51,7 +71,7 @@ bool EventList::Append(std::unique_ptr<EventListItem> item) {
     errorFlags |= eAddRefused;
     return false;
   }
-  LinkBefore(&tail, std::move(item));
+  LinkAt(count, std::move(item));
   ++count;
   // One past the last element: the cursor node stays where it was until a SeekTo.
   cursorIndex = count;
@@ -67,7 +87,7 @@ bool EventList::InsertBeforeCurrent(const EventListItem& item) {
     errorFlags |= eNoCursorToRemove;
     return false;
   }
-  LinkBefore(cursor, item.CloneItem());
+  LinkAt(cursorPosition, item.CloneItem());
   ++count;
   ++cursorIndex;
   return true;
@@ -79,6 +99,7 @@ bool EventList::ReplaceCurrent(const EventListItem& item) {
     return false;
   }
   cursor->payload = item.CloneItem();
+  referrers[cursorPosition] = cursor->payload && cursor->payload->RefersToPositions() ? 1 : 0;
   return true;
 }
 
@@ -100,6 +121,7 @@ bool EventList::Next() {
   } else {
     cursor = cursor->next;
     ++cursorIndex;
+    ++cursorPosition;
   }
   return errorFlags == 0;
 }
@@ -110,6 +132,7 @@ bool EventList::Prev() {
   if (cursor->previous != nullptr && cursor->previous != &head) {
     cursor = cursor->previous;
     --cursorIndex;
+    --cursorPosition;
   } else {
     errorFlags = eBadIndex;
   }
@@ -121,36 +144,8 @@ bool EventList::SeekTo(int index) {
     errorFlags = eBadIndex;
     return false;
   }
-  if (index == 0) {
-    cursor = First();
-    cursorIndex = 0;
-  } else if (index == count - 1) {
-    cursor = Last();
-    cursorIndex = count - 1;
-  } else if (index == cursorIndex) {
-  } else if (index == cursorIndex + 1) {
-    Next();
-  } else if (index == cursorIndex - 1) {
-    Prev();
-  } else {
-    Node* node = First();
-    int steps = 0;
-    while (steps < index) {
-      if (node->next == nullptr) {
-        errorFlags = eBadIndex;
-        break;
-      }
-      if (node->next == &tail) {
-        errorFlags = eWalkHitTail;
-        break;
-      }
-      node = node->next;
-      ++steps;
-    }
-    cursor = node;
-    cursorIndex = steps;
-  }
-  return errorFlags == 0;
+  MoveCursorTo(index);
+  return true;
 }
 
 bool EventList::RemoveCurrent() {
@@ -166,9 +161,12 @@ bool EventList::RemoveCurrent() {
   Node* after = removed->next;
   removed->previous->next = after;
   after->previous = removed->previous;
+  nodes.erase(nodes.begin() + cursorPosition);
+  referrers.erase(referrers.begin() + cursorPosition);
   delete removed;
   count = std::max(count - 1, 0);
   cursorIndex = std::min(cursorIndex, count);
+  // The node behind takes the removed one's position.
   if (after == &tail) {
     cursor = nullptr;
     errorFlags |= eEndReached;
@@ -179,14 +177,14 @@ bool EventList::RemoveCurrent() {
 }
 
 void EventList::RemoveAll() {
-  errorFlags = 0;
-  if (count == 0 && First() == &tail) {
-    errorFlags = eBadIndex;
-  } else {
-    cursor = First();
-    cursorIndex = 0;
+  if (!nodes.empty()) {
+    for (Node* node : nodes) delete node;
+    nodes.clear();
+    referrers.clear();
+    head.next = &tail;
+    tail.previous = &head;
+    cursor = nullptr;
   }
-  while (errorFlags == 0) RemoveCurrent();
   cursorIndex = 0;
   count = 0;
   errorFlags = 0;

@@ -1,8 +1,9 @@
 // The editor's work on a long program, per operation: storing a new event in front of the middle one
 // (with the subprogram ranges behind it moved), deleting the middle event, and the renumbering of
 // the subprogram ranges alone, on programs of 1,000, 10,000 and 100,000 events with a subprogram every
-// 50 events. Goal: an operation on 10,000 events within 5 ms, so that a key typed in the editor never
-// waits visibly on the length of the program; the three lengths show how the work grows with it.
+// 50 events. Goals: an operation on 10,000 events within 5 ms, so that a key typed in the editor never
+// waits visibly on the length of the program; and a flat key path: the operation on 100,000 events at
+// most twice as long as on 1,000.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,9 @@
 #include "tests/screens/editor/EditorEvents.h"
 
 namespace {
+
+// How much longer the operation may take on a program a hundred times as long.
+constexpr double kFlatGoal = 2.0;
 
 std::string ProgramOf(int events) {
   std::string letters;
@@ -66,8 +70,8 @@ void BM_DeleteInTheMiddle(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(DeleteEventRange(doc.events, events / 2 + 1, events / 2 + 1));
     state.PauseTiming();
-    doc.events.SeekTo(events / 2);
-    doc.events.InsertBeforeCurrent(plain);
+    // Put back with the ranges moved again, so that every round deletes from the same program.
+    InsertEventAt(doc.events, events / 2 + 1, plain);
     doc.events.ClearErrors();
     state.ResumeTiming();
   }
@@ -102,6 +106,12 @@ int main(int argc, char** argv) {
       if (small > 0)
         std::printf("%s: 1,000 events %.3f ms, 10,000 %.3f ms, 100,000 %.3f ms per operation\n", name + 3,
                     small * 1000, report.Seconds(run) * 1000, large * 1000);
+    }
+    for (const char* name : {"BM_InsertInTheMiddle", "BM_DeleteInTheMiddle", "BM_RenumberRanges"}) {
+      const double small = report.Seconds(std::string(name) + "/1000");
+      const double large = report.Seconds(std::string(name) + "/100000");
+      qenbench::PrintGoal(std::string(name + 3) + " key path flat: 100,000 events over 1,000",
+                          small > 0 ? large / small : 0, true, kFlatGoal);
     }
   });
 }

@@ -69,18 +69,18 @@ bool CanInsertClipboardHere() {
       allowed = false;
     }
   }
-  for (int i = n < 1 ? 1 : n; allowed && i <= events.Count(); ++i) {
-    CEvent* event = EventNumbered(events, i);
-    if (event == nullptr) break;
-    if (!event->IsSubroutine()) continue;
-    EventFieldTable table;
-    event->GetFieldTable(table);
-    if (RangeValue(*table.slots[EventFieldTable::eFirstEvent]) < n &&
-        RangeValue(*table.slots[EventFieldTable::eLastEvent]) >= n) {
-      ShowEventMessage(1, kInsideSubprogramRange);
-      allowed = false;
-    }
-  }
+  if (allowed)
+    ForEachRangeEvent(events, n < 1 ? 0 : n - 1, [n, &allowed](CEvent& event) {
+      if (!event.IsSubroutine()) return true;
+      EventFieldTable table;
+      event.GetFieldTable(table);
+      if (RangeValue(*table.slots[EventFieldTable::eFirstEvent]) < n &&
+          RangeValue(*table.slots[EventFieldTable::eLastEvent]) >= n) {
+        ShowEventMessage(1, kInsideSubprogramRange);
+        allowed = false;
+      }
+      return allowed;
+    });
   events.ClearErrors();
   return allowed;
 }

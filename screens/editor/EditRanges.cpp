@@ -59,15 +59,16 @@ int CheckDeleteRange(EventList& list, int first, int last) {
     c = groupLast;
   }
   // A subprogram behind the range whose whole range goes would repeat nothing.
-  for (int i = last + 1; i <= list.Count(); ++i) {
-    CEvent* event = EventAt(list, i);
+  bool cuts = false;
+  ForEachRangeEvent(list, last, [first, last, &cuts](CEvent& event) {
     long long from = 0;
     long long to = 0;
-    if (!IsSubroutine(event) || !ReadSubRange(*event, from, to)) continue;
-    if (from >= first && to <= last && from <= to) return kCutsSubprogramRange;
-  }
+    if (!IsSubroutine(&event) || !ReadSubRange(event, from, to)) return true;
+    cuts = from >= first && to <= last && from <= to;
+    return !cuts;
+  });
   list.ClearErrors();
-  return 0;
+  return cuts ? kCutsSubprogramRange : 0;
 }
 
 int DeleteRange(EventList& list, int first, int last) {

@@ -182,36 +182,34 @@ bool IsContourGroupSolved(EventList& list, int current) {
 bool RenumberSubEventRangesAfterDelete(int n, EventList& list) {
   CursorKeeper keeper(list);
   bool result = true;
-  for (int i = n + 1; i <= list.Count(); ++i) {
-    CEvent* event = EventAt(list, i);
+  ForEachRangeEvent(list, n, [n, &result](CEvent& event) {
     SubRange range;
-    if (!IsSubroutineType(event) || !range.Read(*event)) continue;
-    if (range.lastValue < n) continue;
+    if (!IsSubroutineType(&event) || !range.Read(event) || range.lastValue < n) return true;
     if (range.lastValue == n) {
-      if (range.firstValue >= n) {
+      if (range.firstValue >= n)
         result = false;
-        continue;
-      }
-      range.Write(range.firstValue, range.lastValue - 1);
-      continue;
+      else
+        range.Write(range.firstValue, range.lastValue - 1);
+      return true;
     }
     range.Write(n < range.firstValue ? range.firstValue - 1 : range.firstValue, range.lastValue - 1);
-  }
+    return true;
+  });
   return result && !ListFailed(list);
 }
 
 bool ShiftSubEventRangesDown(int k, EventList& list) {
   CursorKeeper keeper(list);
   bool result = true;
-  for (int i = 1; i <= list.Count(); ++i) {
-    CEvent* event = EventAt(list, i);
+  ForEachRangeEvent(list, 0, [k, &result](CEvent& event) {
     SubRange range;
-    if (!IsSubroutineType(event) || !range.Read(*event)) continue;
+    if (!IsSubroutineType(&event) || !range.Read(event)) return true;
     if (k < range.firstValue)
       range.Write(range.firstValue - k, range.lastValue - k);
     else
       result = false;
-  }
+    return true;
+  });
   return result;
 }
 
@@ -219,13 +217,14 @@ namespace {
 // A subprogram behind the deleted events whose whole range lies among them would repeat nothing.
 bool EmptiesSubRange(EventList& list, int first, int last) {
   CursorKeeper keeper(list);
-  for (int i = last + 1; i <= list.Count(); ++i) {
-    CEvent* event = EventAt(list, i);
+  bool empties = false;
+  ForEachRangeEvent(list, last, [first, last, &empties](CEvent& event) {
     SubRange range;
-    if (!IsSubroutineType(event) || !range.Read(*event)) continue;
-    if (range.firstValue >= first && range.lastValue <= last && range.firstValue <= range.lastValue) return true;
-  }
-  return false;
+    if (!IsSubroutineType(&event) || !range.Read(event)) return true;
+    empties = range.firstValue >= first && range.lastValue <= last && range.firstValue <= range.lastValue;
+    return !empties;
+  });
+  return empties;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,4 +180,122 @@ TEST(EventList, AnItemHandedOverIsKeptItselfAndAnEmptyOneIsRefused) {
   EXPECT_FALSE(list.Append(std::make_unique<Tag>(3)));
   EXPECT_TRUE(list.ErrorFlags() & EventList::eAddRefused);
   EXPECT_EQ(list.Count(), 2);
+}
+
+namespace {
+
+// An element that may name others by position, as a subprogram does.
+struct Referrer : Tag {
+  Referrer(int value, bool refers) : Tag(value), refers(refers) {}
+  std::unique_ptr<EventListItem> CloneItem() const override { return std::make_unique<Referrer>(*this); }
+  bool RefersToPositions() const override { return refers; }
+  bool refers;
+};
+
+// Every position through SeekTo, and every marked one through NextReferrer, against the expected values
+// (negative: a marked element).
+void ExpectListHolds(EventList& list, const std::vector<int>& expected, const std::string& step) {
+  ASSERT_EQ(list.Count(), static_cast<int>(expected.size())) << step;
+  std::vector<int> marked;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    list.ClearErrors();
+    ASSERT_TRUE(list.SeekTo(static_cast<int>(i))) << step << " seek " << i;
+    EXPECT_EQ(list.Index(), static_cast<int>(i)) << step;
+    EXPECT_EQ(CurrentValue(list), expected[i]) << step << " at " << i;
+    if (expected[i] < 0) marked.push_back(static_cast<int>(i));
+  }
+  std::vector<int> found;
+  for (int i = list.NextReferrer(0); i >= 0; i = list.NextReferrer(i + 1)) found.push_back(i);
+  EXPECT_EQ(found, marked) << step;
+  list.ClearErrors();
+}
+
+}  // namespace
+
+// The position table behind SeekTo and the marks behind NextReferrer follow every kind of change, also
+// one made through a cursor that Append left behind, a replacement that changes the mark, and a copy.
+TEST(EventList, SeekAndMarksStayRightThroughEveryChange) {
+  EventList list;
+  std::vector<int> expected;
+  int next = 1;
+  const auto item = [&next](bool refers) { return Referrer(refers ? -next : next, refers); };
+  for (int i = 0; i < 12; ++i) {
+    const Referrer added = item(i % 4 == 3);
+    ++next;
+    list.Append(added);
+    expected.push_back(added.value);
+  }
+  ExpectListHolds(list, expected, "appended");
+  // A fixed walk of changes at the front, in the middle and at the end.
+  std::uint32_t seed = 7;
+  const auto pick = [&seed](int below) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (int round = 0; round < 300; ++round) {
+    list.ClearErrors();
+    const int size = static_cast<int>(expected.size());
+    const int at = size > 0 ? pick(size) : 0;
+    const Referrer added = item(pick(3) == 0);
+    std::string step = "round " + std::to_string(round) + " ";
+    switch (pick(6)) {
+      case 0:
+        if (size == 0) continue;
+        ASSERT_TRUE(list.SeekTo(at));
+        ASSERT_TRUE(list.InsertBeforeCurrent(added));
+        EXPECT_EQ(list.Index(), at + 1) << step << "insert keeps the cursor on its element";
+        expected.insert(expected.begin() + at, added.value);
+        step += "insert at " + std::to_string(at);
+        break;
+      case 1:
+        if (size == 0) continue;
+        ASSERT_TRUE(list.SeekTo(at));
+        list.RemoveCurrent();
+        expected.erase(expected.begin() + at);
+        step += "remove at " + std::to_string(at);
+        break;
+      case 2:
+        if (size == 0) continue;
+        ASSERT_TRUE(list.SeekTo(at));
+        ASSERT_TRUE(list.ReplaceCurrent(added));
+        expected[at] = added.value;
+        step += "replace at " + std::to_string(at);
+        break;
+      case 3: {
+        // The cursor stays on its node while Append reports the index past the end; an insert then
+        // goes in front of that node.
+        if (size == 0) continue;
+        ASSERT_TRUE(list.SeekTo(at));
+        list.Append(added);
+        expected.push_back(added.value);
+        ++next;
+        const Referrer second = item(false);
+        ASSERT_TRUE(list.InsertBeforeCurrent(second));
+        expected.insert(expected.begin() + at, second.value);
+        step += "append, then insert in front of " + std::to_string(at);
+        break;
+      }
+      case 4: {
+        EventList copy = list;
+        list = copy;
+        step += "copied";
+        break;
+      }
+      default:
+        list.Append(added);
+        expected.push_back(added.value);
+        step += "append";
+        break;
+    }
+    ++next;
+    ExpectListHolds(list, expected, step);
+    if (HasFatalFailure()) return;
+  }
+  list.RemoveAll();
+  expected.clear();
+  ExpectListHolds(list, expected, "emptied");
+  EXPECT_EQ(list.NextReferrer(0), -1);
+  list.Append(item(true));
+  EXPECT_EQ(list.NextReferrer(-5), 0);
+  EXPECT_EQ(list.NextReferrer(1), -1);
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 #include "board/SysStat.h"
 #include "tests/screens/editor/EditorEvents.h"
 
@@ -173,6 +177,93 @@ TEST(ProgramEditorCore, InsertingMovesTheSubprogramRangesBehindIt) {
     EXPECT_TRUE(InsertEventAt(list, c.at, line)) << c.name;
     EXPECT_EQ(Letters(list), c.after) << c.name;
     EXPECT_EQ(Ranges(list), c.rangesAfter) << c.name;
+  }
+}
+
+// A long program with many subprograms through a fixed walk of inserts, deletes, replacements that
+// turn a plain event into a subprogram, and copies of the list: every subprogram's range keeps naming
+// the same first and last events, however far in front of it the change was.
+TEST(ProgramEditorCore, RangesStayOnTheirEventsThroughAWalkOfChanges) {
+  EventList list;
+  std::map<int, std::pair<int, int>> ends;  // subprogram's id -> ids of its first and last event
+  const auto idAt = [&list](int n) { return At(list, n)->GetRunningId(); };
+  // A subprogram for event n repeating events n - 3 .. n - 2 of the list as it stands.
+  const auto subprogramFor = [&](int n) {
+    LetterEvent sub(TypeOf('R'));
+    sub.MarkValid();
+    sub.FIRSTEVENT.SetInt(n - 3);
+    sub.LASTEVENT.SetInt(n - 2);
+    ends[sub.GetRunningId()] = {idAt(n - 3), idAt(n - 2)};
+    return sub;
+  };
+  const auto isEnd = [&](int id) {
+    for (const auto& [sub, range] : ends)
+      if (range.first == id || range.second == id) return true;
+    return false;
+  };
+  Fill(list, "PPPP");
+  for (int n = 5; n <= 200; ++n) {
+    LetterEvent event = n % 10 == 0 ? subprogramFor(n) : LetterEvent(TypeOf('P'));
+    event.MarkValid();
+    ASSERT_TRUE(InsertEventAt(list, n, event));
+  }
+  std::uint32_t seed = 11;
+  const auto pick = [&seed](int below) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (int round = 0; round < 200; ++round) {
+    const int count = list.Count();
+    const int n = 4 + pick(count - 3);  // 4..count
+    LetterEvent* there = At(list, n);
+    ASSERT_NE(there, nullptr);
+    std::string step = "round " + std::to_string(round) + ": ";
+    switch (pick(5)) {
+      case 0: {
+        LetterEvent plain(TypeOf('P'));
+        plain.MarkValid();
+        ASSERT_TRUE(InsertEventAt(list, n, plain));
+        step += "insert at " + std::to_string(n);
+        break;
+      }
+      case 1:
+        ASSERT_TRUE(InsertEventAt(list, n, subprogramFor(n)));
+        step += "subprogram inserted at " + std::to_string(n);
+        break;
+      case 2:
+        if (isEnd(there->GetRunningId())) continue;
+        ends.erase(there->GetRunningId());
+        ASSERT_TRUE(DeleteEventRange(list, n, n));
+        step += "delete " + std::to_string(n);
+        break;
+      case 3:
+        list = EventList(list);
+        step += "list copied";
+        break;
+      default: {
+        if (isEnd(there->GetRunningId()) || there->type == TypeOf('R')) continue;
+        const LetterEvent sub = subprogramFor(n);
+        ASSERT_TRUE(list.SeekTo(n - 1));
+        ASSERT_TRUE(list.ReplaceCurrent(sub));
+        step += "event " + std::to_string(n) + " becomes a subprogram";
+        break;
+      }
+    }
+    size_t seen = 0;
+    for (int i = 1; i <= list.Count(); ++i) {
+      LetterEvent* sub = At(list, i);
+      ASSERT_NE(sub, nullptr) << step;
+      if (sub->type != TypeOf('R')) continue;
+      ++seen;
+      const auto range = ends.at(sub->GetRunningId());
+      const int first = sub->FIRSTEVENT.GetInt();
+      const int last = sub->LASTEVENT.GetInt();
+      ASSERT_TRUE(first >= 1 && last < i) << step << ", subprogram " << i << " covers " << first << "-" << last;
+      EXPECT_EQ(idAt(first), range.first) << step << ", subprogram " << i << " first " << first;
+      EXPECT_EQ(idAt(last), range.second) << step << ", subprogram " << i << " last " << last;
+    }
+    EXPECT_EQ(seen, ends.size()) << step;
+    if (HasFailure()) return;
   }
 }
 

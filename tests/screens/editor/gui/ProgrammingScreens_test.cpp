@@ -24,6 +24,7 @@
 #include "platform/DrivePaths.h"
 #include "platform/WinUser.h"
 #include "screens/editor/ProgEditor.h"
+#include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgScreen.h"
 #include "screens/editor/ProgramEditorCore.h"
 #include "screens/editor/SelectEventScreens.h"
@@ -51,6 +52,7 @@ constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 1
 constexpr int SelectModeRow = 2, ProgRow = 47, SelectEventRow = 48, EditorRow = 50, CycleMenuRow = 52,
               PocketMenuRow = 60;
 constexpr int Mill = 1, Lathe = 3;
+constexpr int kOpenStatus = 492, kSolvedStatus = 357, kBackspaceLabel = 473;
 
 class ProgrammingTest : public WidgetTest {
  protected:
@@ -110,10 +112,10 @@ class ProgrammingTest : public WidgetTest {
   static std::string Popup() { return Narrow(GetMainWindow().GetMessageText()); }
   static int Row() { return MainScreenTable.GetCurrent(); }
 
-  // Whether the cell's text, in its font, fits its width.
-  static bool Fits(CSpreadSheet& sheet, int row, int column) {
+  // The width of the cell's text in its font, and "text width / cell width" for a failure message.
+  static int TextWidth(CSpreadSheet& sheet, int row, int column) {
     CSpreadSheetCell* cell = sheet.GetCell(row, column);
-    if (!cell) return false;
+    if (!cell) return 1 << 20;
     HDC dc = cell->GetDC();
     HGDIOBJ old = SelectObject(dc, cell->GetFont());
     const WCHAR* text = cell->GetTextW();
@@ -123,7 +125,37 @@ class ProgrammingTest : public WidgetTest {
     GetTextExtentPoint32W(dc, text, length, &size);
     SelectObject(dc, old);
     cell->ReleaseDC(dc);
-    return size.cx <= cell->GetWidth();
+    return size.cx;
+  }
+  static std::string Widths(CSpreadSheet& sheet, int row, int column) {
+    CSpreadSheetCell* cell = sheet.GetCell(row, column);
+    return std::to_string(TextWidth(sheet, row, column)) + " / " + std::to_string(cell ? cell->GetWidth() : 0);
+  }
+  // Whether the cell's text, in its font, fits its width.
+  static bool Fits(CSpreadSheet& sheet, int row, int column) {
+    CSpreadSheetCell* cell = sheet.GetCell(row, column);
+    return cell != nullptr && TextWidth(sheet, row, column) <= cell->GetWidth();
+  }
+
+  // Whether every line of the window's text, in its font, fits its width, and the lines its height.
+  static bool LinesFit(TWin& window) {
+    HDC dc = window.GetDC();
+    HGDIOBJ old = SelectObject(dc, window.GetFont());
+    const WCHAR* text = window.GetTextW();
+    bool fits = true;
+    int height = 0;
+    for (const WCHAR* line = text; line != nullptr;) {
+      int length = 0;
+      while (line[length] && line[length] != '\n') ++length;
+      SIZE size{};
+      GetTextExtentPoint32W(dc, line, length, &size);
+      fits = fits && size.cx <= window.GetWidth();
+      height += size.cy;
+      line = line[length] ? line + length + 1 : nullptr;
+    }
+    SelectObject(dc, old);
+    window.ReleaseDC(dc);
+    return fits && height <= window.GetHeight();
   }
 
   // Every field of the event in the editor gets its value: the given one by prompt text, else 1 (text
@@ -488,6 +520,12 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   // The fields in front of the text: each takes 1, the character height 5.
   for (int guard = 0; guard < 10 && ProgEditor.CurrentField()->GetPromptTextId() != 1284; ++guard) Type("1");
   ASSERT_EQ(ProgEditor.CurrentField()->GetPromptTextId(), 1284);
+  // The picker's own labels are read whole on their keys.
+  main.AlphaEditor.Open("");
+  EXPECT_EQ(Label(1), Text(kBackspaceLabel));
+  for (int key : {0, 1, 6, 7})
+    EXPECT_TRUE(LinesFit(main.Softkeys.GetButton(key))) << "F" << key + 1 << " '" << Label(key) << "'";
+  main.AlphaEditor.Hide();
   {
     qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'Q'}, {WM_KEYDOWN, 'E'}, {WM_KEYDOWN, 'N'},
                                             {WM_KEYDOWN, 190}, {WM_KEYDOWN, '7'}, {WM_KEYDOWN, KEY_F8}},
@@ -645,8 +683,23 @@ TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
     if (built) {
       ASSERT_EQ(Row(), EditorRow) << c.name;
       EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), c.screen->GetType()) << c.name;
-      EXPECT_EQ(Cell(GetMainWindow().Sheet2, 0, 1), Text(ProgEditor.GetEvent()->GetNameTextId())) << c.name;
+      CSpreadSheet& sheet = GetMainWindow().Sheet2;
+      EXPECT_EQ(Cell(sheet, 0, 1), Text(ProgEditor.GetEvent()->GetNameTextId())) << c.name;
+      EXPECT_TRUE(Fits(sheet, 0, 1)) << c.name << ": the name '" << Cell(sheet, 0, 1) << "' is read whole, "
+                                     << Widths(sheet, 0, 1) << " pixels";
       const bool element = GetContourRole(ProgEditor.GetEvent()) == 2;
+      if (element) {
+        // A new element is not solved yet: its status says the chain is open.
+        EXPECT_EQ(Cell(sheet, 0, 2), Text(kOpenStatus)) << c.name;
+        EXPECT_TRUE(Fits(sheet, 0, 2)) << c.name << ": the status '" << Cell(sheet, 0, 2) << "' is read whole, "
+                                       << Widths(sheet, 0, 2) << " pixels";
+        // Once the solver has placed it, the status says so.
+        ProgEditor.GetEvent()->SetSolved();
+        ShowEventStatusCell(ProgEditor.GetEvent(), sheet);
+        EXPECT_EQ(Cell(sheet, 0, 2), Text(kSolvedStatus)) << c.name;
+        EXPECT_TRUE(Fits(sheet, 0, 2)) << c.name << ": the status '" << Cell(sheet, 0, 2) << "' is read whole, "
+                                       << Widths(sheet, 0, 2) << " pixels";
+      }
       Press(Esc);
       if (element) {
         // A contour element joins its chain as soon as it opens, so the solver sees it; MODE keeps it.

@@ -26,9 +26,20 @@ std::string TextOf(HGLOBAL block) {
   return text;
 }
 
+// The clipboard belongs to the process: each test leaves it unused, as the next one expects to find it.
+class ClipboardTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  }
+};
+
 // The allocator gives a freed block's memory to the next block of its size: a handle that stood for
 // that memory would let a stale handle lock another caller's text.
-TEST(ClipboardTest, AFreedHandleStaysRefusedWhileNewBlocksAreMade) {
+TEST_F(ClipboardTest, AFreedHandleStaysRefusedWhileNewBlocksAreMade) {
   HGLOBAL freed = TextBlock("old");
   ASSERT_EQ(GlobalFree(freed), nullptr);
   std::vector<HGLOBAL> made;
@@ -42,7 +53,7 @@ TEST(ClipboardTest, AFreedHandleStaysRefusedWhileNewBlocksAreMade) {
   for (HGLOBAL block : made) GlobalFree(block);
 }
 
-TEST(ClipboardTest, TextRoundTripsAndStaysAfterClosing) {
+TEST_F(ClipboardTest, TextRoundTripsAndStaysAfterClosing) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   ASSERT_TRUE(EmptyClipboard());
   HGLOBAL block = TextBlock("PROG12.QEN");
@@ -57,7 +68,7 @@ TEST(ClipboardTest, TextRoundTripsAndStaysAfterClosing) {
   EXPECT_TRUE(CloseClipboard());
 }
 
-TEST(ClipboardTest, AnEmptiedOrUnusedClipboardHasNoText) {
+TEST_F(ClipboardTest, AnEmptiedOrUnusedClipboardHasNoText) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   ASSERT_TRUE(OpenClipboard(nullptr));
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
@@ -72,7 +83,7 @@ TEST(ClipboardTest, AnEmptiedOrUnusedClipboardHasNoText) {
   CloseClipboard();
 }
 
-TEST(ClipboardTest, NewDataOfAFormatFreesTheFormerBlock) {
+TEST_F(ClipboardTest, NewDataOfAFormatFreesTheFormerBlock) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   HGLOBAL first = TextBlock("first");
   HGLOBAL second = TextBlock("second");
@@ -83,7 +94,7 @@ TEST(ClipboardTest, NewDataOfAFormatFreesTheFormerBlock) {
   CloseClipboard();
 }
 
-TEST(ClipboardTest, MisuseIsRefusedWithTheSystemsCodes) {
+TEST_F(ClipboardTest, MisuseIsRefusedWithTheSystemsCodes) {
   HGLOBAL held = nullptr;
   HGLOBAL freed = GlobalAlloc(GHND, 4);
   ASSERT_EQ(GlobalFree(freed), nullptr);
@@ -134,7 +145,7 @@ TEST(ClipboardTest, MisuseIsRefusedWithTheSystemsCodes) {
   CloseClipboard();
 }
 
-TEST(ClipboardTest, OneThreadAtATimeHasItOpen) {
+TEST_F(ClipboardTest, OneThreadAtATimeHasItOpen) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EXPECT_TRUE(OpenClipboard(nullptr)) << "the holder may open it again";
   bool opened = true;
@@ -154,7 +165,7 @@ TEST(ClipboardTest, OneThreadAtATimeHasItOpen) {
   EXPECT_TRUE(opened);
 }
 
-TEST(ClipboardTest, ABlockStaysLockedUntilItsLastUnlock) {
+TEST_F(ClipboardTest, ABlockStaysLockedUntilItsLastUnlock) {
   HGLOBAL block = GlobalAlloc(GHND, 8);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(GlobalSize(block), 8u);

@@ -70,6 +70,8 @@ class CheckScreensTest : public GuiTest {
     boardRuns = false;
     if (boardThread.joinable()) boardThread.join();
     PumpPending();
+    // The screens registered were the test's own: the next test finds only its own.
+    GetScreenRegistry() = ScreenRegistry();
   }
 
   // One pass of the program's key loop.

@@ -333,6 +333,19 @@ class ControlSessionTest : public GuiTest {
     std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
   }
 
+  // A lathe control with tool 1 a turning tool of sharp nose, so the board's positions are the program's
+  // own, and the CAM lathe file given alone in C:\QEN\PARTS.
+  void StartLatheWithCamFile(const std::string& fileName, const std::string& text) {
+    constexpr int LatheModel = 3;
+    StartControl(LatheModel);
+    CToolRecord& tool = GetSysStat().GetToolTable().GetTool(1);
+    tool.SetNumber(1);
+    tool.SetDiameter(0.0);
+    tool.SetType(1);
+    EmptyPartsFolder();
+    std::ofstream(TranslatePath(("C:\\QEN\\PARTS\\" + fileName).c_str()), std::ios::binary) << text;
+  }
+
   // The current program saved as C:\QEN\PARTS\<name> (alone in that folder) and emptied, as a program
   // written earlier waits on the disk.
   static void SaveProgramFile(const std::string& name) {

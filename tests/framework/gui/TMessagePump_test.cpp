@@ -2,14 +2,15 @@
 
 #include "framework/TWin.h"
 #include "platform/Time.h"
-#include "tests/support/GuiTest.h"
+#include "tests/support/MessagePumpTest.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-using qen::test::GuiTest;
+using qen::test::MessagePumpTest;
+using qen::test::PaintCounter;
 
 LPARAM Repeat(int count) { return static_cast<LPARAM>(count); }
 
@@ -25,21 +26,6 @@ bool KeyArrives(int milliseconds = 5000) {
   }
   return false;
 }
-
-class MessagePumpTest : public GuiTest {
- protected:
-  void SetUp() override { MessagePump.DrainMessages(); }
-  void TearDown() override { MessagePump.DrainMessages(); }
-};
-
-// A window that counts its paints, to see which messages the pump dispatched.
-struct PaintCounter : TWin {
-  LRESULT Draw() override {
-    ++paints;
-    return TWin::Draw();
-  }
-  int paints = 0;
-};
 
 }  // namespace
 
@@ -126,14 +112,9 @@ TEST_F(MessagePumpTest, PeekKeyLeavesKeysAndDispatchesOthers) {
 
 TEST_F(MessagePumpTest, AKeyQueuedAfterALookStaysForTheKeyRead) {
   PaintCounter window;
-  window.SetStyle(WS_POPUP);
-  ASSERT_TRUE(window.ShowAt(20, 20, 80, 40));
-  MessagePump.DrainMessages();
-  const int before = window.paints;
-  InvalidateRect(window.GetHwnd(), nullptr, TRUE);
   MSG msg{};
-  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
-  ASSERT_EQ(msg.message, WM_PAINT);
+  ASSERT_TRUE(LookAtARepaint(window, msg));
+  const int before = window.paints;
   PostMessage(nullptr, WM_KEYDOWN, 'K', 0);  // typed just after the look
   EXPECT_EQ(MessagePump.PumpPeeked(msg), 1);
   EXPECT_EQ(msg.message, WM_PAINT);

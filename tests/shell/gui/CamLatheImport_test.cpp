@@ -14,21 +14,13 @@ namespace {
 using qen::test::BoxWatcher;
 using qen::test::RunRecord;
 
-constexpr int LatheModel = 3;
-
 class CamLatheImport : public qen::test::ControlSessionTest {};
 
 TEST_F(CamLatheImport, ACamLatheFileBecomesEventsThatAreDrawnAndRun) {
-  StartControl(LatheModel);
-  // A turning tool with a sharp nose: the board's positions are the program's own.
-  CToolRecord& tool = GetSysStat().GetToolTable().GetTool(1);
-  tool.SetNumber(1);
-  tool.SetDiameter(0.0);
-  tool.SetType(1);
-  EmptyPartsFolder();
-  std::ofstream(TranslatePath("C:\\QEN\\PARTS\\SHAFT.LNC"), std::ios::binary)
-      << "%SHAFT\r\nN10 G21 G97 G99\r\nN20 T1\r\nN30 S800 M3\r\nN40 G0 X40. Z2.\r\nN50 G1 Z-20. F.2\r\n"
-         "N60 X50. (SHOULDER)\r\nN70 G2 X60. Z-25. I0. K-5.\r\nN80 M0\r\nN90 G0 X80. Z10.\r\nN100 M30\r\n";
+  StartLatheWithCamFile("SHAFT.LNC",
+                        "%SHAFT\r\nN10 G21 G97 G99\r\nN20 T1\r\nN30 S800 M3\r\nN40 G0 X40. Z2.\r\n"
+                        "N50 G1 Z-20. F.2\r\nN60 X50. (SHOULDER)\r\nN70 G2 X60. Z-25. I0. K-5.\r\nN80 M0\r\n"
+                        "N90 G0 X80. Z10.\r\nN100 M30\r\n");
 
   BoxWatcher boxes;
   ASSERT_TRUE(OpenThroughProgramIo("SHAFT.LNC"));

@@ -5,28 +5,15 @@
 
 #include "framework/TMessagePump.h"
 #include "framework/TWin.h"
-#include "tests/support/GuiTest.h"
+#include "tests/support/MessagePumpTest.h"
 
 namespace {
 
-using qen::test::GuiTest;
+using qen::test::PaintCounter;
+
+class GCodeEditMessagesTest : public qen::test::MessagePumpTest {};
 
 constexpr WPARAM F8 = 119;
-
-class GCodeEditMessagesTest : public GuiTest {
- protected:
-  void SetUp() override { MessagePump.DrainMessages(); }
-  void TearDown() override { MessagePump.DrainMessages(); }
-};
-
-// A window that counts its paints, to see which messages were dispatched.
-struct PaintCounter : TWin {
-  LRESULT Draw() override {
-    ++paints;
-    return TWin::Draw();
-  }
-  int paints = 0;
-};
 
 bool KeyQueued() {
   MSG msg{};
@@ -37,14 +24,9 @@ bool KeyQueued() {
 
 TEST_F(GCodeEditMessagesTest, AKeyTypedAfterTheLookAtARepaintStaysForTheEditor) {
   PaintCounter window;
-  window.SetStyle(WS_POPUP);
-  ASSERT_TRUE(window.ShowAt(20, 20, 80, 40));
-  MessagePump.DrainMessages();
-  const int before = window.paints;
-  InvalidateRect(window.GetHwnd(), nullptr, TRUE);
   MSG looked{};
-  ASSERT_TRUE(PeekMessage(&looked, nullptr, 0, 0, PM_NOREMOVE));
-  ASSERT_EQ(looked.message, WM_PAINT);
+  ASSERT_TRUE(LookAtARepaint(window, looked));
+  const int before = window.paints;
   PostMessage(nullptr, WM_KEYDOWN, F8, 1);  // typed just after the look
   EXPECT_TRUE(HandleMessageWhileEditing(looked));
   EXPECT_EQ(looked.message, WM_PAINT) << "the repaint was taken";

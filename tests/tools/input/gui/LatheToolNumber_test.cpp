@@ -20,7 +20,6 @@ using qen::test::BoxWatcher;
 namespace controlkeys = qen::test::controlkeys;
 namespace controlrows = qen::test::controlrows;
 
-constexpr int LatheModel = 3;
 constexpr const char* kToolKindWarning = "WARNING 9135: Event ";
 constexpr const char* kToolKindText = "The tool of this event is not of a kind that cuts it.";
 constexpr const char* kToolNumberBox = "STOP 9239: TOOL NUMBER";
@@ -39,15 +38,9 @@ int Occurrences(const std::string& text, const std::string& piece) {
 }
 
 TEST_F(LatheToolNumber, AToolWrittenAsT0101IsTool101AndTheRunIsRefusedBeforeTheBoardMoves) {
-  StartControl(LatheModel);
-  CToolRecord& tool = GetSysStat().GetToolTable().GetTool(1);
-  tool.SetNumber(1);
-  tool.SetDiameter(0.0);
-  tool.SetType(1);
-  EmptyPartsFolder();
-  std::ofstream(TranslatePath("C:\\QEN\\PARTS\\PIN.LNC"), std::ios::binary)
-      << "%PIN\r\nN10 G21 G97 G99\r\nN20 T0101\r\nN30 S800 M3\r\nN40 G0 X40. Z2.\r\nN50 G1 Z-20. F.2\r\n"
-         "N60 X50.\r\nN70 G0 X80. Z10.\r\nN80 M30\r\n";
+  StartLatheWithCamFile("PIN.LNC",
+                        "%PIN\r\nN10 G21 G97 G99\r\nN20 T0101\r\nN30 S800 M3\r\nN40 G0 X40. Z2.\r\nN50 G1 Z-20. F.2\r\n"
+                        "N60 X50.\r\nN70 G0 X80. Z10.\r\nN80 M30\r\n");
 
   BoxWatcher boxes;
   ASSERT_TRUE(OpenThroughProgramIo("PIN.LNC"));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -31,8 +32,11 @@ std::string ReadHost(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// The text of the message box on the screen; empty while none shows.
+// The text of the message box on the screen; empty while none shows. The answering threads read it one
+// at a time: the window makes its narrow text afresh on every read, into one buffer.
 std::string ShownBoxText() {
+  static std::mutex reading;
+  const std::lock_guard<std::mutex> guard(reading);
   const HWND box = CErrorMessage::GetShownBox();
   TWin* window = box ? TWin::ObjectFromHwnd(box) : nullptr;
   const char* text = window ? window->GetTextA() : nullptr;

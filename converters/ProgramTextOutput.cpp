@@ -1,10 +1,6 @@
 #include "converters/ProgramTextOutput.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdint>
@@ -18,8 +14,9 @@ namespace {
 
 // Pieces of this size go to the file: large enough that writes are few, small enough to stay cached.
 constexpr std::size_t kPiece = 1 << 20;
-// How far the text may run ahead of the disk.
-constexpr std::size_t kWriteBackLead = 8 * kPiece;
+// What stays in memory of a piece handed to the file: more than the last record and the line before
+// it, which a replacing record cuts off or a chained cut rewrites.
+constexpr std::size_t kKeptTail = 4096;
 
 // Only these conversions, without flags, width or precision, take the own writers.
 bool IsPlainFormat(const char* format) {
@@ -34,10 +31,10 @@ bool IsPlainFormat(const char* format) {
 }  // namespace
 
 char* ProgramTextOutput::MakeRoom(std::size_t count) {
-  if (descriptor >= 0 && held > 0) Flush();
+  if (writer && held > kKeptTail) HandOff(kKeptTail, count);
   if (held + count > capacity) {
     const std::size_t grown = std::max({capacity * 2, held + count, kPiece});
-    auto larger = std::make_unique_for_overwrite<char[]>(grown);
+    PieceWriter::Bytes larger = PieceWriter::Allocate(grown);
     if (held > 0) std::memcpy(larger.get(), text.get(), held);
     text = std::move(larger);
     capacity = grown;
@@ -124,17 +121,17 @@ void ProgramTextOutput::Printf(const char* format, ...) {
   va_end(arguments);
 }
 
-void ProgramTextOutput::WriteOut(std::size_t offset, std::string_view bytes) {
-  while (!failed && !bytes.empty()) {
-    const ssize_t put = pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failed = true;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    offset += static_cast<std::size_t>(put);
-  }
+void ProgramTextOutput::HandOff(std::size_t keep, std::size_t room) {
+  // While more text follows, what goes ends on a block boundary, so that the disk can take it straight.
+  if (keep > 0) keep += (written + held - keep) % PieceWriter::kBlock;
+  if (keep >= held) return;
+  PieceWriter::Piece next = writer->Take(std::max(kPiece, keep + room));
+  if (keep > 0) std::memcpy(next.bytes.get(), text.get() + held - keep, keep);
+  writer->Queue(PieceWriter::Piece{std::move(text), capacity}, written, held - keep);
+  written += held - keep;
+  held = keep;
+  text = std::move(next.bytes);
+  capacity = next.capacity;
 }
 
 void ProgramTextOutput::Rewrite(std::size_t offset, std::string_view line) {
@@ -148,7 +145,7 @@ void ProgramTextOutput::Rewrite(std::size_t offset, std::string_view line) {
   if (offset < written) {
     // The part already in the file is written over there.
     const std::size_t inFile = std::min(rest.size(), written - offset);
-    WriteOut(offset, rest.substr(0, inFile));
+    writer->WriteAt(offset, rest.substr(0, inFile));
     rest.remove_prefix(inFile);
     offset += inFile;
     if (rest.empty()) return;
@@ -171,41 +168,19 @@ void ProgramTextOutput::TruncateTo(std::size_t offset) {
   }
   held = 0;
   written = offset;
-  writeBackStart = std::min(writeBackStart, offset);
-  writtenBack = std::min(writtenBack, offset);
-  if (ftruncate(descriptor, static_cast<off_t>(offset)) != 0) failed = true;
+  writer->CutAt(offset);
 }
 
 void ProgramTextOutput::StreamInto(int file) {
-  descriptor = file;
+  writer = std::make_unique<PieceWriter>(file);
   written = 0;
-  writeBackStart = writtenBack = 0;
   Flush();
 }
 
-void ProgramTextOutput::StartWriteBack(std::size_t end) {
-  // The disk starts on each piece at once, and the text runs at most a few pieces ahead of it: the
-  // closing fsync then waits only for the last of them, and a slow disk slows the writing instead of
-  // gathering a backlog for the end.
-  if (end <= writeBackStart) return;
-  sync_file_range(descriptor, static_cast<off_t>(writeBackStart), static_cast<off_t>(end - writeBackStart),
-                  SYNC_FILE_RANGE_WRITE);
-  writeBackStart = end;
-  if (end > kWriteBackLead + writtenBack) {
-    const std::size_t upTo = end - kWriteBackLead;
-    sync_file_range(descriptor, static_cast<off_t>(writtenBack), static_cast<off_t>(upTo - writtenBack),
-                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    writtenBack = upTo;
-  }
-}
-
 bool ProgramTextOutput::Flush() {
-  if (descriptor < 0) return !failed;
-  WriteOut(written, std::string_view(text.get(), held));
-  written += held;
-  held = 0;
-  if (!failed) StartWriteBack(written);
-  return !failed;
+  if (!writer) return true;
+  if (held > 0) HandOff(0, 0);
+  return writer->Drain();
 }
 
 bool ProgramTextOutput::SaveTo(const std::string& windowsPath) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "converters/PieceWriter.h"
 #include "framework/FixedDecimal.h"
 
 class ProgramTextOutput {
@@ -56,11 +57,13 @@ class ProgramTextOutput {
   // Drops everything from the offset on: the next write starts there.
   void TruncateTo(std::size_t offset);
 
-  // From now on the text goes into the open file in pieces as it grows; what is held goes first.
+  // From now on the text goes into the open file in pieces as it grows, written on a thread of its own;
+  // what is held goes first.
   void StreamInto(int descriptor);
-  // Writes what is still held into the file; false when this or an earlier write failed.
+  // Writes what is still held into the file and waits until all of it is there; false when this or an
+  // earlier write failed. Nothing touches the file after it until more text comes.
   bool Flush();
-  bool Failed() const { return failed; }
+  bool Failed() const { return writer && writer->Failed(); }
 
   // The text held in memory into the file (Windows path), whole or not at all; false when it could
   // not be written.
@@ -81,8 +84,9 @@ class ProgramTextOutput {
     at[1] = '\n';
     return at + 2;
   }
-  void WriteOut(std::size_t offset, std::string_view bytes);
-  void StartWriteBack(std::size_t end);
+  // Hands the text held to the writer, but for the last keep bytes, which a rewrite or a cut may still
+  // reach; they stay at the front of the next piece.
+  void HandOff(std::size_t keep, std::size_t room);
   // The value's "%f" text at the place; the end of it.
   char* CopyFixed(char* at, double value);
 
@@ -95,12 +99,9 @@ class ProgramTextOutput {
   static constexpr int kFixedTextsBits = 4;
   FixedText fixedTexts[1 << kFixedTextsBits];
 
-  std::unique_ptr<char[]> text;  // the text after the part already in the file
+  PieceWriter::Bytes text;  // the text after the part handed to the file
   std::size_t held = 0;
   std::size_t capacity = 0;
-  std::size_t written = 0;  // bytes already in the file
-  std::size_t writeBackStart = 0;  // what the disk has been asked to take so far
-  std::size_t writtenBack = 0;     // what it has taken
-  int descriptor = -1;
-  bool failed = false;
+  std::size_t written = 0;  // bytes handed to the file
+  std::unique_ptr<PieceWriter> writer;  // once the text streams into a file
 };

@@ -8,7 +8,6 @@
 #include "platform/DrivePaths.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/TextFile.h"
 
 namespace {
 // Letters as the C locale raises them, without a locale look-up per character.
@@ -20,7 +19,8 @@ CGCodeConverter::CGCodeConverter(const ConvertRequest& request, int ownSourceCod
   input = InputText::Open(request.inputPath);
   if (!input) status = eConvertNoInput;
   // The output is created (or emptied) now, as the requester expects; its content comes at the end.
-  if (!TextFile::Open(request.outputPath, "wt")) status = eConvertNoOutput;
+  if (!earlierOutput.Start(TranslatePath(request.outputPath), TranslatePath(request.inputPath)))
+    status = eConvertNoOutput;
   if (request.sourceCode != ownSourceCode) status = eConvertWrongSource;
   if (request.targetCode != eCodeProgramText) status = eConvertWrongTarget;
 }
@@ -96,12 +96,16 @@ int CGCodeConverter::RunConversion(ConversionDisplay* shownOn) {
     const int error = ReplaceHostFile(TranslatePath(outputPath), NewFileMode(), [this, shownOn](int file) {
       output.StreamInto(file);
       ConvertOnly(shownOn);
+      // Nothing may still be on its way into the file when it is closed, even when it is given up.
+      const bool flushed = output.Flush();
+      earlierOutput.Wait();
       if (status != eConvertDone) errno = ECANCELED;
-      return status == eConvertDone && output.Flush();
+      return status == eConvertDone && flushed;
     });
     if (status == eConvertDone && error != 0) status = eConvertNoOutput;
   }
   // A failed conversion leaves no half program behind.
+  earlierOutput.Wait();
   if (status != eConvertDone && status != eConvertNoOutput) DeleteFile(outputPath.c_str());
   return status;
 }

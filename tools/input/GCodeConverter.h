@@ -13,6 +13,7 @@
 #include "converters/GCodeModalState.h"
 #include "converters/GCodeNumber.h"
 #include "converters/InputText.h"
+#include "converters/OutputEmptying.h"
 #include "converters/ProgramTextOutput.h"
 #include "converters/ToolDiameterTable.h"
 #include "converters/ConversionDisplay.h"
@@ -103,6 +104,7 @@ class CGCodeConverter {
 
  private:
   ConversionDisplay* display = nullptr;
+  OutputEmptying earlierOutput;
   std::string notice;
   int faultLine = 0;
 };

@@ -12,7 +12,7 @@ namespace {
 
 // Pieces queued or being filled at once: enough that the maker seldom waits for a piece on its way into
 // the file, few enough to keep the memory small.
-constexpr std::size_t kPieces = 8;
+constexpr std::size_t kPieces = 4;
 // How far the file may run ahead of the disk.
 constexpr std::size_t kWriteBackLead = 8u << 20;
 // How much the disk takes between two flushes of its cache.

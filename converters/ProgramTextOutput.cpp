@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -66,13 +67,12 @@ char* ProgramTextOutput::CopyFixed(char* at, double value) {
   std::memcpy(&bits, &value, sizeof bits);
   FixedText& known = fixedTexts[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kFixedTextsBits)];
   if (known.length == 0 || known.bits != bits) {
-    const std::size_t length = WriteFixedSix(at, value);
-    if (length > sizeof known.text) return at + length;
+    // Below 1e14 the text, rounded up or not, fits the cache's room; a larger one is written as it is.
+    if (!(std::fabs(value) < 1e14)) return at + WriteFixedSix(at, value);
     known.bits = bits;
-    known.length = static_cast<unsigned char>(length);
-    std::memcpy(known.text, at, length);
-    return at + length;
+    known.length = static_cast<unsigned char>(WriteFixedSix(known.text, value));
   }
+  // The whole room is copied (there is room for it where a value goes): one move of a known size.
   std::memcpy(at, known.text, sizeof known.text);
   return at + known.length;
 }

@@ -224,10 +224,12 @@ TEST(ProgramTextOutput, ManyLinesGiveWhatPrintfWrites) {
     expect("USE_AUX\t%d\n", 0);
     std::mt19937_64 random(12);
     std::uniform_real_distribution<double> travel(-1000.0, 1000.0);
-    const double repeated[] = {0.0, -0.0, 25.4, 800.0, 6000.0, 1e-7};
+    // Zeros, feeds and speeds, and values far outside any travel, some that round up to one more digit.
+    const double repeated[] = {0.0, -0.0, 25.4, 800.0, 6000.0, 1e-7,
+                               99999999999999.9999, 1e14, -123456789012345.6, 1e300};
     std::size_t record = 0;
     for (int i = 0; i < 300000; ++i) {
-      const double value = random() % 2 ? repeated[random() % 6] : travel(random);
+      const double value = random() % 2 ? repeated[random() % std::size(repeated)] : travel(random);
       switch (random() % 8) {
         case 0:
           output.FixedLine("XEND\t\t", value, "A");
@@ -282,6 +284,47 @@ TEST(ProgramTextOutput, ManyLinesGiveWhatPrintfWrites) {
                                    << "; from byte " << differ.first - bytes.begin() << " \""
                                    << bytes.substr(differ.first - bytes.begin(), 40) << "\" not \""
                                    << expected.substr(differ.second - expected.begin(), 40) << "\"";
+  }
+}
+
+// Megabytes stream into the file in whole blocks, straight to the disk where it can take them; a cut or
+// a rewrite that reaches far behind the text then changes what is already on the disk, and the text
+// goes on after it.
+TEST(ProgramTextOutput, CutsAndRewritesReachTextAlreadyOnTheDisk) {
+  struct Case {
+    const char* name;
+    std::size_t cutAt;      // 0: no cut
+    std::size_t rewriteAt;  // 0: no rewrite
+  };
+  const Case cases[] = {
+      {"no cut and no rewrite", 0, 0},
+      {"a cut two megabytes back", 1000003, 0},
+      {"a rewrite two megabytes back", 0, 1500001},
+      {"a rewrite, then a cut before it", 900000, 1500001},
+  };
+  for (const Case& c : cases) {
+    OutputFile file;
+    ASSERT_GE(file.descriptor, 0) << c.name;
+    ProgramTextOutput output;
+    output.StreamInto(file.descriptor);
+    std::string expected;
+    const auto line = [&](int number) {
+      output.IntegerLine("LINE\t\t", number);
+      expected += "LINE\t\t" + std::to_string(number) + "\r\n";
+    };
+    int number = 0;
+    while (expected.size() < (3u << 20)) line(++number);
+    if (c.rewriteAt != 0) {
+      output.Rewrite(c.rewriteAt, "REWRITTEN\n");
+      expected.replace(c.rewriteAt, 11, "REWRITTEN\r\n");
+    }
+    if (c.cutAt != 0) {
+      output.TruncateTo(c.cutAt);
+      expected.resize(c.cutAt);
+    }
+    while (expected.size() < (5u << 20)) line(++number);
+    EXPECT_TRUE(output.Flush()) << c.name;
+    EXPECT_TRUE(FileBytes(file.path) == expected) << c.name;
   }
 }
 

@@ -120,6 +120,31 @@ TEST(ConversionFaults, CodesAndFilesTheConverterRefuses) {
   }
 }
 
+// An earlier output, longer than the new program, leaves nothing of itself behind.
+TEST(ConversionFaults, AnEarlierLongerOutputIsReplacedWhole) {
+  const std::string program = "%\nG0 X1\nG1 X2 F10\n";
+  const auto expected = ConverterMachine().Run(program, 103);
+  ASSERT_EQ(expected.status, 0);
+  ConverterMachine machine;
+  std::ofstream(machine.OutputFile(), std::ios::binary) << std::string(3u << 20, 'Q');
+  const auto run = machine.Run(program, 103);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output == expected.output) << run.output.size() << " bytes, not " << expected.output.size();
+}
+
+// The output is emptied before the first line is read: a request whose output is its input converts an
+// empty program, however long the file was.
+TEST(ConversionFaults, AnOutputThatIsTheInputGivesTheProgramOfAnEmptyInput) {
+  ConverterMachine machine;
+  std::ofstream(machine.OutputFile(), std::ios::binary) << "%\n" << ManyMoves(200000);
+  ConvertRequest request = machine.Request(103);
+  request.inputPath = request.outputPath;
+  CCamMillInput converter(request);
+  EXPECT_EQ(converter.RunConversion(nullptr), 0);
+  const std::string output = qen::test::FileBytes(machine.OutputFile());
+  EXPECT_TRUE(output == "--------------------------\r\nENDS\r\n") << output.size() << " bytes: " << output.substr(0, 60);
+}
+
 // A display whose operator presses the abort key at once.
 class AbortingDisplay : public ConversionDisplay {
  public:

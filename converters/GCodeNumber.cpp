@@ -23,26 +23,28 @@ struct ShortDecimal {
   bool negative = false;
 };
 
-// Where the short decimal from first on stops. The counts are kept apart from the result until the
-// end, so that no store into it stands between the reads of the text.
+// Where the short decimal from first on stops: a sign, whole digits, a point and decimals.
 const char* ScanShortDecimal(const char* first, const char* last, ShortDecimal& number) {
   const char* c = first;
   const bool negative = c < last && *c == '-';
   if (c < last && (*c == '-' || *c == '+')) ++c;
   std::uint64_t digits = 0;
-  int count = 0, decimals = 0;
-  bool point = false;
-  for (; c < last; ++c) {
-    const unsigned digit = static_cast<unsigned char>(*c) - static_cast<unsigned>('0');
-    if (digit < 10) {
+  unsigned digit = 0;
+  const char* const wholeStart = c;
+  while (c < last && (digit = static_cast<unsigned char>(*c) - static_cast<unsigned>('0')) < 10) {
+    digits = digits * 10 + digit;
+    ++c;
+  }
+  int count = static_cast<int>(c - wholeStart);
+  int decimals = 0;
+  if (c < last && *c == '.') {
+    const char* const fractionStart = ++c;
+    while (c < last && (digit = static_cast<unsigned char>(*c) - static_cast<unsigned>('0')) < 10) {
       digits = digits * 10 + digit;
-      ++count;
-      decimals += point ? 1 : 0;
-    } else if (*c == '.' && !point) {
-      point = true;
-    } else {
-      break;
+      ++c;
     }
+    decimals = static_cast<int>(c - fractionStart);
+    count += decimals;
   }
   number = {digits, count, decimals, negative};
   return c;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +26,26 @@ constexpr std::array<bool, 256> kLineStops = [] {
   stops['\n'] = stops['\r'] = stops[0] = stops[0xFF] = true;
   return stops;
 }();
+
+// The first byte at which a line read without its end stops among the count bytes at the place; count
+// when there is none. Eight bytes are looked at a time: a byte that matches one of the four shows as the
+// lowest flagged byte of its word (a false flag can only follow a true one).
+std::size_t FindLineStop(const char* at, std::size_t count) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto zeroBytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at + i, sizeof word);
+    const std::uint64_t found = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r')) |
+                                zeroBytes(word) | zeroBytes(~word);
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+  }
+  while (i < count && !kLineStops[static_cast<unsigned char>(at[i])]) ++i;
+  return i;
+}
 
 // A carriage return right before a line feed is not part of the text.
 bool IsCrOfCrLf(const char* at, std::size_t left) { return left >= 2 && at[0] == '\r' && at[1] == '\n'; }
@@ -107,8 +129,7 @@ LineRead InputText::ReadLine(std::string& line) {
   if (left == 0) return LineRead::eEnd;
   const char* at = Here();
   const std::size_t stop = std::min(left, kLineBuffer - 1);
-  std::size_t length = 0;
-  while (length < stop && !kLineStops[static_cast<unsigned char>(at[length])]) ++length;
+  const std::size_t length = FindLineStop(at, stop);
   line.assign(at, length);
   if (length < stop && IsBadByte(at[length])) {
     position += length;

@@ -31,9 +31,11 @@ void BM_GetlineStrtodFloor(benchmark::State& state) {
   qenbench::ReportLineCounters(state, lines);
 }
 
+constexpr const char* RunFilePath = "/tmp/bench_run_file_TEMP274.BIN";
+
 void ParseOnce(int lines, bool withRunFile) {
   std::FILE* source = std::fopen(qenbench::CamProgramPath(lines).c_str(), "rb");
-  std::FILE* run = withRunFile ? std::fopen("/tmp/bench_run_file_TEMP274.BIN", "w+b") : nullptr;
+  std::FILE* run = withRunFile ? std::fopen(RunFilePath, "w+b") : nullptr;
   CInterpreterState start;
   TString preamble;
   SetRunRecordCount(1);
@@ -46,7 +48,15 @@ void ParseOnce(int lines, bool withRunFile) {
 void BM_GCodeToRunFile(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   qenbench::CamProgramPath(lines);
-  for (auto _ : state) ParseOnce(lines, true);
+  for (auto _ : state) {
+    // The last pass's run file of some 50 MB goes first, untimed: truncating it on open waits for the
+    // disk to take it, which is no part of turning G-code into a run file.
+    state.PauseTiming();
+    std::remove(RunFilePath);
+    state.ResumeTiming();
+    ParseOnce(lines, true);
+  }
+  std::remove(RunFilePath);
   qenbench::ReportLineCounters(state, lines);
 }
 

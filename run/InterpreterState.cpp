@@ -1,12 +1,11 @@
 #include "run/InterpreterState.h"
 
 void CBlockWords::ClearGiven() {
+  // Written out, not looped over a list of slots: this runs after every block.
   numbered = false;
-  for (IntWord* word : {&motion, &compensation, &returnCodeCopy, &cannedCycle, &M, &plane, &pathMode, &workOffset,
-                        &dwell, &spindleMode, &returnCode, &M6, &M7, &M8, &M9, &T, &S, &repeatCount, &P, &L}) {
-    word->given = false;
-  }
-  for (RealWord* word : {&F, &X, &Y, &Z, &spare[0], &spare[1], &spare[2], &D, &E, &I, &J, &K, &Q, &R}) {
-    word->given = false;
-  }
+  motion.given = compensation.given = returnCodeCopy.given = cannedCycle.given = M.given = plane.given = false;
+  pathMode.given = workOffset.given = dwell.given = spindleMode.given = returnCode.given = false;
+  M6.given = M7.given = M8.given = M9.given = T.given = S.given = repeatCount.given = P.given = L.given = false;
+  F.given = X.given = Y.given = Z.given = spare[0].given = spare[1].given = spare[2].given = false;
+  D.given = E.given = I.given = J.given = K.given = Q.given = R.given = false;
 }

@@ -85,8 +85,8 @@ struct Joined {
 
 }  // namespace
 
-void CRecordRing::Push(const std::string& stream, const RunLocation& where) {
-  slots[tail].assign(stream);
+void CRecordRing::Push(const char* stream, size_t size, const RunLocation& where) {
+  slots[tail].assign(stream, size);
   places[tail] = where;
   tail = (tail + 1) % Capacity;
   ++count;
@@ -444,10 +444,15 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
 
 int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status,
                   const RunLocation& where) {
+  return FeedLookAhead(buffer, compensator, stream.data(), stream.size(), status, where);
+}
+
+int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const char* stream, size_t size,
+                  int& status, const RunLocation& where) {
   const int pending = buffer.ring.Pending();
   status = CCutterCompensator::eDone;
-  if (!stream.empty()) {
-    buffer.ring.Push(stream, where);
+  if (size > 0) {
+    buffer.ring.Push(stream, size, where);
     if (buffer.ring.Count() < CRecordRing::Capacity) return pending;
   }
   if (buffer.ring.Count() > 0) status = compensator.ProcessOne(buffer.ring, buffer.output);

@@ -18,7 +18,8 @@ class CRecordRing {
 
   // The caller never lets the count pass the capacity.
   // Each record keeps the place of the block that made it, for the compensator's refusals.
-  void Push(const std::string& stream, const RunLocation& where = {});
+  void Push(const std::string& stream, const RunLocation& where = {}) { Push(stream.data(), stream.size(), where); }
+  void Push(const char* stream, size_t size, const RunLocation& where = {});
   // Swaps the oldest record into out: the slot keeps out's buffer for a later record, so records
   // pass the ring without an allocation each.
   void Pop(std::string& out, RunLocation* where = nullptr);
@@ -85,6 +86,9 @@ class CLookAheadBuffer {
 // returned in status.
 int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const std::string& stream, int& status,
                   const RunLocation& where = {});
+// The same for a record held elsewhere: its size bytes at stream are queued where they stand.
+int FeedLookAhead(CLookAheadBuffer& buffer, CCutterCompensator& compensator, const char* stream, size_t size,
+                  int& status, const RunLocation& where = {});
 
 // Moves the released records into out; returns the number of bytes moved.
 int TakeReleasedRecords(CLookAheadBuffer& buffer, std::string& out);

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "board/SysStat.h"
 #include "framework/TString.h"
+#include "run/FileLines.h"
 #include "run/GCodeInterpreter.h"
 #include "run/InterpreterState.h"
 #include "run/RunProgress.h"
@@ -15,9 +17,6 @@
 namespace {
 
 constexpr int MaxSourceLine = 255;
-constexpr int MaxFileLine = 254;
-
-enum class LineRead { Line, End, TooLong };
 
 // A line of the text source, without its line end.
 bool NextSourceLine(TString& source, std::string& line) {
@@ -37,65 +36,21 @@ void KeepCycleDepth(CInterpreterState& state, const CInterpreterState& startStat
   state.current.Z.value = startState.previous.Z.value;
 }
 
-// A line of the file with its line end: LF, CR LF, or a lone CR, as older editors end lines. A longer
-// line would be cut into pieces that read as other words (X12345 as X123 and 45), so it is refused.
-LineRead NextFileLine(std::FILE* file, std::string& line) {
-  // Gathered in a local array and handed over once: appending a character at a time costs a fifth of
-  // the whole preparation.
-  char text[MaxFileLine + 2];
-  int length = 0;
-  int c;
-  LineRead read = LineRead::End;
-  while ((c = getc_unlocked(file)) != EOF) {
-    text[length++] = static_cast<char>(c);
-    if (c == '\n') {
-      read = LineRead::Line;
-      break;
-    }
-    if (c == '\r') {
-      const int next = getc_unlocked(file);
-      if (next == '\n') {
-        text[length++] = '\n';
-      } else if (next != EOF) {
-        ungetc(next, file);
-      }
-      read = LineRead::Line;
-      break;
-    }
-    if (length >= MaxFileLine) {
-      read = LineRead::TooLong;
-      break;
-    }
-  }
-  if (read == LineRead::End && length > 0) read = LineRead::Line;
-  line.assign(text, static_cast<size_t>(length));
-  return read;
-}
-
-// Control characters do not occur in G-code: such a line comes from a file that is not a program.
-bool HoldsControlCharacters(const std::string& line) {
-  for (const char c : line) {
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') return true;
-  }
-  return false;
-}
-
 // The record lines of a conversational program file ("SECTION\t\tHEADER", "BEGREC\t\t1"): such a
 // file read as G-code would run as a string of moves to 0.
-bool IsProgramFileRecord(const std::string& line) {
-  for (const char* keyword : {"SECTION\t", "BEGREC\t", "ENDREC\t"}) {
-    if (line.rfind(keyword, 0) == 0) return true;
+bool IsProgramFileRecord(std::string_view line) {
+  for (const std::string_view keyword : {"SECTION\t", "BEGREC\t", "ENDREC\t"}) {
+    if (line.substr(0, keyword.size()) == keyword) return true;
   }
   return false;
 }
 
 bool StopRequested() { return GetSysStat().IsStopRequested(); }
 
-// Hands every record of the factory's output to the look-ahead buffer and writes what it releases.
-// stored is the caller's buffer for one record, kept from record to record so that a record costs no
-// allocation of its own.
+// Hands every record of the factory's output to the look-ahead buffer, straight from the output, and
+// writes what it releases.
 bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
-                 std::FILE* runFile, const RunLocation& where, std::string& stored) {
+                 std::FILE* runFile, const RunLocation& where) {
   const char* data = records.GetText();
   const int size = records.GetLength();
   int offset = 0;
@@ -103,10 +58,9 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
     unsigned short length;
     std::memcpy(&length, data + offset, sizeof length);
     if (offset + 4 + length > size) break;
-    stored.assign(data + offset, static_cast<size_t>(4 + length));
-    offset += 4 + length;
     int status;
-    FeedLookAhead(buffer, compensator, stored, status, where);
+    FeedLookAhead(buffer, compensator, data + offset, static_cast<size_t>(4 + length), status, where);
+    offset += 4 + length;
     if (status != CCutterCompensator::eDone) return false;
     bool failed = false;
     ParseFileToRunData(buffer, runFile, failed, true);
@@ -150,7 +104,6 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   if (!gcode) return !StopRequested();
 
   TString records;
-  std::string stored;
   CSectionCheck sections;
   // Where the block just assembled stands: its own N, else its line of the file (none for the lines
   // of the text source).
@@ -159,12 +112,8 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     return RunLocation{block.numbered ? block.N.value : 0, fromFile ? state.fileLines : 0};
   };
   // Returns false when the block or one of its records is refused.
-  // One text for every line, so a line costs no allocation.
-  TString line;
-  auto interpret = [&](const std::string& text) {
-    line.Clear();
-    line.AppendBytes(text.data(), static_cast<int>(text.size()));
-    DispatchWords(state, line);
+  auto interpret = [&](const char* text, int length) {
+    DispatchLine(state, text, length);
     records.SetLength(0);
     records.Seek(0);
     // A word at fault names the N written before it: a later "N" of the same line may be the fault.
@@ -178,12 +127,16 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     return true;
   };
 
-  bool ok = interpret("G64\n") && (!runFile || PassRecords(records, buffer, compensator, runFile, RunLocation{}, stored));
-  std::string text;
-  // Where the next file line starts, counted rather than asked of the file at every line.
-  long nextLineStart = std::ftell(gcode);
+  bool ok = interpret("G64\n", 4) && (!runFile || PassRecords(records, buffer, compensator, runFile, RunLocation{}));
+  std::string sourceLine;
+  CFileLines fileLines(gcode);
+  // Where the next file line starts, counted rather than asked of the file at every line. The lines are
+  // read ahead in large pieces; the file is put back where the lines taken end.
+  const long fileStart = std::ftell(gcode);
+  long nextLineStart = fileStart;
   bool fileEnded = false;
   bool readSource = false;
+  bool atStartBlock = false;
   // Made once: an optional state made afresh for every line is cleared byte by byte each time.
   std::optional<CInterpreterState> before;
   while (ok && !StopRequested()) {
@@ -191,32 +144,39 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     // A scan stops before the start block: the run begins at that block's start point.
     if (startBlock) before = state;
     const bool wasFromFile = fromFile;
-    fromFile = !NextSourceLine(textSource, text);
+    fromFile = !NextSourceLine(textSource, sourceLine);
     if (!fromFile) readSource = true;
     if (fromFile && !wasFromFile && readSource) KeepCycleDepth(state, startState);
+    const char* text = sourceLine.data();
+    int length = static_cast<int>(sourceLine.size());
     if (fromFile) {
-      const LineRead read = NextFileLine(gcode, text);
-      nextLineStart += static_cast<long>(text.size());
-      if (read == LineRead::End) {
+      bool control = false;
+      const CFileLines::Read read = fileLines.Next(text, length, control);
+      if (read == CFileLines::Read::End) {
         fileEnded = true;
         break;
       }
+      nextLineStart += length;
       ++state.fileLines;
-      const int refused = read == LineRead::TooLong           ? RunTextLineTooLong
-                          : HoldsControlCharacters(text) || IsProgramFileRecord(text) ? RunTextNotGCode
-                                                         : 0;
+      // A longer line would be cut into pieces that read as other words (X12345 as X123 and 45).
+      // Control characters do not occur in G-code: such a line comes from a file that is not a program.
+      const int refused = read == CFileLines::Read::TooLong ? RunTextLineTooLong
+                          : control || IsProgramFileRecord(std::string_view(text, static_cast<size_t>(length)))
+                              ? RunTextNotGCode
+                              : 0;
       if (refused) {
         ShowRunRefusal(refused, RunLocation{0, state.fileLines});
         ok = false;
         break;
       }
     }
-    if (!interpret(text)) {
+    if (!interpret(text, length)) {
       ok = false;
       break;
     }
     if (startBlock && state.previous.numbered && state.previous.N.value == startBlock) {
-      std::fseek(gcode, lineStart, SEEK_SET);
+      nextLineStart = lineStart;
+      atStartBlock = true;
       const CBlockWords reached = state.previous;
       state = *before;
       // The block's label keeps its own text.
@@ -227,8 +187,11 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       break;
     }
     if (fromFile) sections.NoteBlock(state.previous, placeOf(state.previous));
-    if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous), stored)) ok = false;
+    if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous))) ok = false;
   }
+  // The file stands where the lines taken end, as if read line by line: at the start block's line for a
+  // scan that found it.
+  if (fileStart >= 0 && (atStartBlock || fileLines.HasRead())) std::fseek(gcode, nextLineStart, SEEK_SET);
   // Records gathered for one write reach the file whatever ended the scan, as they did one by one.
   if (runFile) {
     bool failed = false;

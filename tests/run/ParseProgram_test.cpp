@@ -187,6 +187,32 @@ TEST(ParseProgram, ScanStopsAtTheStartBlockWithItsState) {
   EXPECT_STREQ(line, "N3 G1 X3\n");
 }
 
+// The file is read ahead in large pieces; the scan still leaves it at the start block's own line, or
+// at its end when the block is not there, wherever the pieces end.
+TEST(ParseProgram, ScanLeavesTheFileAtTheStartBlockBeyondTheFirstPiece) {
+  std::string gcode = G21;
+  for (int n = 1; n <= 9000; ++n) gcode += "N" + std::to_string(n) + " G1 X" + std::to_string(n % 97) + " Y2.5\r\n";
+  struct Case {
+    int block;
+    const char* line;
+  };
+  for (const Case& c : {Case{8765, "N8765 G1 X35 Y2.5\r\n"}, Case{9999, nullptr}}) {
+    SCOPED_TRACE(c.block);
+    FilePtr source = FileWith(gcode);
+    CInterpreterState start;
+    TString preamble;
+    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, c.block, start));
+    char line[64] = {};
+    if (c.line) {
+      EXPECT_EQ(start.previous.N.value, c.block - 1);
+      ASSERT_NE(std::fgets(line, sizeof line, source.get()), nullptr);
+      EXPECT_STREQ(line, c.line);
+    } else {
+      EXPECT_EQ(std::getc(source.get()), EOF);
+    }
+  }
+}
+
 TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
   FilePtr source = FileWith("G1 X2\n");
   FilePtr run(std::tmpfile());

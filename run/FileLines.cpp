@@ -1,6 +1,7 @@
 #include "run/FileLines.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,13 @@ CFileLines::Read CFileLines::Next(const char*& text, int& length, bool& control)
   const char* last = buffer.get() + end;
   const char* limit = last - first > MaxLine ? first + MaxLine : last;
   const char* p = first;
+  // Eight characters at a time while none of them is below 32 (a line end, a tab or a control character).
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t HighBits = 0x8080808080808080u;
+  for (std::uint64_t eight; limit - p >= 8; p += 8) {
+    std::memcpy(&eight, p, sizeof eight);
+    if ((eight - Ones * 32) & ~eight & HighBits) break;
+  }
   unsigned char kind = ePlain;
   for (; p < limit; ++p) {
     kind = Kinds[static_cast<unsigned char>(*p)];

@@ -53,26 +53,24 @@ Digits ReadWordNumber(LineText& text, double& value) {
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   // One pass takes the number's characters and, while they are a plain decimal (a sign, digits, at most
-  // one point), its digits as an integer.
+  // one point), its digits as an integer; any other character of a number ends the plain form.
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  int decimals = 0;
-  bool point = false;
-  bool plain = true;
-  for (; p < end; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-    if (digit < 10) {
-      mantissa = mantissa * 10 + digit;
-      ++digits;
-      decimals += point;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else if (TString::IsNumberChar(*p)) {
-      plain = false;
-    } else {
-      break;
-    }
+  const char* integer = p;
+  for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+    mantissa = mantissa * 10 + digit;
   }
+  int digits = static_cast<int>(p - integer);
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+      mantissa = mantissa * 10 + digit;
+    }
+    decimals = static_cast<int>(p - fraction);
+    digits += decimals;
+  }
+  bool plain = true;
+  for (; p < end && TString::IsNumberChar(*p); ++p) plain = false;
   if (p == first) {
     ScanNumber(text, value);
     return Digits::Missing;

@@ -45,7 +45,15 @@ bool IsProgramFileRecord(std::string_view line) {
   return false;
 }
 
-bool StopRequested() { return GetSysStat().IsStopRequested(); }
+bool StopRequested(const SysStat& status) { return status.IsStopRequested(); }
+
+// Whether a line may hold an N word: any N at all, in a comment or not.
+bool MayHoldBlockNumber(const char* text, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == 'N' || text[i] == 'n') return true;
+  }
+  return false;
+}
 
 // Hands every record of the factory's output to the look-ahead buffer, straight from the output, and
 // writes what it releases.
@@ -97,11 +105,13 @@ int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& faile
 
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
                         CInterpreterState& startState) {
+  // Looked up once: the stop request is asked before every line.
+  const SysStat& sysStat = GetSysStat();
   CInterpreterState state = startState;
   CLookAheadBuffer buffer;
   CCutterCompensator compensator;
   compensator.SetStart(startState);
-  if (!gcode) return !StopRequested();
+  if (!gcode) return !StopRequested(sysStat);
 
   TString records;
   CSectionCheck sections;
@@ -139,19 +149,20 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   bool atStartBlock = false;
   // Made once: an optional state made afresh for every line is cleared byte by byte each time.
   std::optional<CInterpreterState> before;
-  while (ok && !StopRequested()) {
+  while (ok && !StopRequested(sysStat)) {
     const long lineStart = nextLineStart;
-    // A scan stops before the start block: the run begins at that block's start point.
-    if (startBlock) before = state;
     const bool wasFromFile = fromFile;
     fromFile = !NextSourceLine(textSource, sourceLine);
     if (!fromFile) readSource = true;
-    if (fromFile && !wasFromFile && readSource) KeepCycleDepth(state, startState);
     const char* text = sourceLine.data();
     int length = static_cast<int>(sourceLine.size());
+    bool control = false;
+    const CFileLines::Read read = fromFile ? fileLines.Next(text, length, control) : CFileLines::Read::Line;
+    // A scan stops before the start block: the run begins at that block's start point. Only a line with
+    // an N can be that block, so only then is the state kept.
+    if (startBlock && read != CFileLines::Read::End && MayHoldBlockNumber(text, length)) before = state;
+    if (fromFile && !wasFromFile && readSource) KeepCycleDepth(state, startState);
     if (fromFile) {
-      bool control = false;
-      const CFileLines::Read read = fileLines.Next(text, length, control);
       if (read == CFileLines::Read::End) {
         fileEnded = true;
         break;
@@ -205,7 +216,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       ok = false;
     }
   }
-  while (ok && runFile && !StopRequested()) {
+  while (ok && runFile && !StopRequested(sysStat)) {
     int status;
     const int pending = FeedLookAhead(buffer, compensator, std::string(), status);
     bool failed = false;
@@ -217,5 +228,5 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     ShowRunTextBox("Error in ParseFileToRunData(FILE, FILE).", "fwrite error");
     ok = false;
   }
-  return ok && !StopRequested();
+  return ok && !StopRequested(sysStat);
 }

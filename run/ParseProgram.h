@@ -28,5 +28,5 @@ inline bool ParseProgram(TString& textSource, std::FILE* gcode, std::FILE* runFi
 // than its lead of records, flushes the file; returns the number of bytes written, 0 when there were
 // none or the write failed (after its box). With gather, past the lead, the records wait in the buffer
 // until they make GatheredRunBytes.
-constexpr size_t GatheredRunBytes = 8192;
+constexpr size_t GatheredRunBytes = 65536;
 int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& failed, bool gather = false);

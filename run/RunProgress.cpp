@@ -6,7 +6,12 @@
 
 namespace {
 
-std::atomic_ref<int> Counter() { return std::atomic_ref<int>(GetSysStat().recordCounter); }
+// The status object stays the same one for the whole process: its counter is looked up once, not for
+// every record.
+std::atomic_ref<int> Counter() {
+  static int& counter = GetSysStat().recordCounter;
+  return std::atomic_ref<int>(counter);
+}
 std::atomic_ref<unsigned char> DoneFlag() { return std::atomic_ref<unsigned char>(GetSysStat().preprocessingDone); }
 
 }  // namespace

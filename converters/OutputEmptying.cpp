@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
+
 namespace {
 
 void Empty(int descriptor) {
@@ -28,7 +30,11 @@ bool OutputEmptying::Start(const std::string& outputPath, const std::string& inp
     // The input is read as the conversion goes: it is empty from the start, as it always was.
     Empty(descriptor);
   } else {
-    thread = std::thread(Empty, descriptor);
+    try {
+      thread = std::thread(Empty, descriptor);
+    } catch (const std::system_error&) {
+      Empty(descriptor);
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -34,8 +35,14 @@ PieceWriter::Bytes PieceWriter::Allocate(std::size_t size) {
   return Bytes(static_cast<char*>(::operator new[](size, std::align_val_t{kBlock})));
 }
 
-PieceWriter::PieceWriter(int file)
-    : descriptor(file), direct(SetDirect(file, true)), thread([this] { Run(); }), flusher([this] { RunFlushes(); }) {}
+PieceWriter::PieceWriter(int file) : descriptor(file), direct(SetDirect(file, true)) {
+  try {
+    thread = std::thread([this] { Run(); });
+    flusher = std::thread([this] { RunFlushes(); });
+  } catch (const std::system_error&) {
+    // Without a thread the pieces are written as they come, and the closing fsync flushes them all.
+  }
+}
 
 PieceWriter::~PieceWriter() {
   {
@@ -43,8 +50,8 @@ PieceWriter::~PieceWriter() {
     ending = true;
   }
   changed.notify_all();
-  thread.join();
-  flusher.join();
+  if (thread.joinable()) thread.join();
+  if (flusher.joinable()) flusher.join();
 }
 
 PieceWriter::Piece PieceWriter::Take(std::size_t size) {
@@ -67,6 +74,12 @@ PieceWriter::Piece PieceWriter::Take(std::size_t size) {
 }
 
 void PieceWriter::Queue(Piece piece, std::size_t offset, std::size_t length) {
+  if (!thread.joinable()) {
+    if (!Failed()) Write(offset, std::string_view(piece.bytes.get(), length));
+    std::lock_guard<std::mutex> guard(lock);
+    spare.push_back(std::move(piece));
+    return;
+  }
   {
     std::lock_guard<std::mutex> guard(lock);
     queued.push_back(Job{std::move(piece), offset, length});

@@ -3,6 +3,7 @@
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
 #include "events/ModalState.h"
+#include "events/NumberText.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "framework/LanguageText.h"
@@ -61,6 +62,23 @@ bool CEvent::RefersToPositions() const {
   constexpr int kSubRepeat = 20, kSubRotate = 22;
   const int type = GetTypeCode();
   return IsSubroutine() || (type >= kSubRepeat && type <= kSubRotate);
+}
+
+bool CEvent::ReadPositionRange(long long& first, long long& last) {
+  EventFieldTable table;
+  GetFieldTable(table);
+  CEventField* firstField = table.slots[EventFieldTable::eFirstEvent];
+  CEventField* lastField = table.slots[EventFieldTable::eLastEvent];
+  char next = 0;
+  return firstField && lastField && ScanIntAndChar(firstField->GetText().c_str(), first, next, true) != 0 &&
+         ScanIntAndChar(lastField->GetText().c_str(), last, next, true) != 0;
+}
+
+void CEvent::WritePositionRangeEnd(int end, long long number) {
+  EventFieldTable table;
+  GetFieldTable(table);
+  if (CEventField* field = table.slots[end == 0 ? EventFieldTable::eFirstEvent : EventFieldTable::eLastEvent])
+    field->SetText(FormatInt(number).c_str());
 }
 
 void CEvent::ComputeStates(ToolPathState& state) {

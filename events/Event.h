@@ -88,8 +88,11 @@ public:
   // A new copy owned by the caller, valid, with the same running id; null for a null event.
   static CEvent* Clone(const CEvent* event);
   std::unique_ptr<EventListItem> CloneItem() const override;
-  // Subprogram events name the events they repeat by number.
+  // Subprogram events name the events they repeat by number: FIRSTEVENT and LASTEVENT, read and
+  // written as their texts give them.
   bool RefersToPositions() const override;
+  bool ReadPositionRange(long long& first, long long& last) override;
+  void WritePositionRangeEnd(int end, long long number) override;
 
   virtual int GetSize() const = 0;
   // Another kind of state than the modal state is left alone.

@@ -137,29 +137,10 @@ void ForEachRangeEvent(EventList& list, int from, const std::function<bool(CEven
   }
 }
 
+// The list moves the ranges behind an inserted event itself (they name their events, not numbers);
+// what is left is the answer callers chain their insert on.
 bool RenumberSubEventRanges(EventList& list, int n) {
   if (n < 0) return false;
-  const int count = list.Count();
-  if (n > count) return true;
-  const int remembered = list.Index() >= count ? count - 1 : list.Index();
-  ForEachRangeEvent(list, n - 1, [n](CEvent& event) {
-    if (!event.IsSubroutine()) return true;
-    EventFieldTable table;
-    event.GetFieldTable(table);
-    CEventField& firstField = *table.slots[EventFieldTable::eFirstEvent];
-    CEventField& lastField = *table.slots[EventFieldTable::eLastEvent];
-    long long first = 0;
-    long long last = 0;
-    char next = 0;
-    if (ScanIntAndChar(firstField.GetText().c_str(), first, next, true) == 0 ||
-        ScanIntAndChar(lastField.GetText().c_str(), last, next, true) == 0)
-      return true;
-    if (last < n) return true;
-    if (n <= first) firstField.SetText(FormatInt(first + 1).c_str());
-    lastField.SetText(FormatInt(last + 1).c_str());
-    return true;
-  });
-  if (remembered >= 0) list.SeekTo(remembered);
   if ((list.ErrorFlags() & ~EventList::eEndReached) != 0) return false;
   list.ClearErrors();
   return true;

@@ -1,6 +1,27 @@
 #include "framework/EventList.h"
 
 #include <algorithm>
+#include <utility>
+
+// One end of a named range: a fixed number (none of the elements, 0 or below), the element it names
+// (an element in front of the referrer), a distance from the referrer's own number (the referrer
+// itself or behind it), or, for the first end of a range written backwards, a distance from the last.
+struct EventList::RangeRef {
+  enum Kind { kFixed, kNamed, kFromOwn, kFromLast };
+  struct End {
+    Kind kind = kFixed;
+    long long value = 0;
+    Node* named = nullptr;
+  };
+  bool readable = false;
+  End first;
+  End last;
+  // The numbers the element holds as written, last read or written by the list.
+  long long writtenFirst = 0;
+  long long writtenLast = 0;
+};
+
+EventList::Node::~Node() = default;
 
 EventList::EventList() : cursor(&head) {
   head.next = &tail;
@@ -23,9 +44,12 @@ EventList::~EventList() { RemoveAll(); }
 
 // A copy holds clones of every element, with the cursor on the same index where the original had one.
 void EventList::CopyFrom(const EventList& other) {
-  for (const Node* node : other.nodes)
-    LinkAt(static_cast<int>(nodes.size()), node->payload ? node->payload->CloneItem() : nullptr);
-  count = other.count;
+  other.TakeRangesWrittenInPlace(false);
+  for (Node* node = other.First(); node != &other.tail; node = node->next) {
+    if (node->refers) BringWrittenRangeUpToDate(node);
+    LinkAt(count, node->payload ? node->payload->CloneItem() : nullptr);
+    ++count;
+  }
   errorFlags = other.errorFlags;
   cursorIndex = other.cursorIndex;
   cursorPosition = other.cursorPosition;
@@ -36,31 +60,279 @@ void EventList::CopyFrom(const EventList& other) {
   else if (other.cursor == &other.tail)
     cursor = &tail;
   else
-    cursor = nodes[other.cursorPosition];
+    cursor = NodeAt(other.cursorPosition);
 }
 
-void EventList::LinkAt(int at, std::unique_ptr<EventListItem> payload) {
-  Node* position = at == static_cast<int>(nodes.size()) ? &tail : nodes[at];
-  const bool refers = payload && payload->RefersToPositions();
-  Node* node = new Node{std::move(payload), position, position->previous};
-  position->previous->next = node;
-  position->previous = node;
-  nodes.insert(nodes.begin() + at, node);
-  referrers.insert(referrers.begin() + at, refers ? 1 : 0);
-  if (cursor != nullptr && cursor != &head && cursorPosition >= at) ++cursorPosition;
+// ---- The position tree: a treap ordered by position, each node counting the nodes and the
+// referrers below it.
+
+void EventList::Recount(Node* node) {
+  node->size = 1 + SizeOf(node->left) + SizeOf(node->right);
+  node->referrersBelow = (node->refers ? 1 : 0) + ReferrersOf(node->left) + ReferrersOf(node->right);
 }
 
-void EventList::MoveCursorTo(int at) {
-  cursor = nodes[at];
-  cursorIndex = at;
-  cursorPosition = at;
+void EventList::RecountUpwards(Node* node) {
+  for (; node != nullptr; node = node->parent) Recount(node);
+}
+
+// The first leftSize nodes of the tree go left, the rest right; the parts' roots keep a stale parent
+// for the caller to set.
+void EventList::Split(Node* tree, int leftSize, Node*& left, Node*& right) {
+  if (tree == nullptr) {
+    left = right = nullptr;
+    return;
+  }
+  if (SizeOf(tree->left) >= leftSize) {
+    Split(tree->left, leftSize, left, tree->left);
+    if (tree->left) tree->left->parent = tree;
+    right = tree;
+  } else {
+    Split(tree->right, leftSize - SizeOf(tree->left) - 1, tree->right, right);
+    if (tree->right) tree->right->parent = tree;
+    left = tree;
+  }
+  Recount(tree);
+}
+
+EventList::Node* EventList::Merge(Node* left, Node* right) {
+  if (left == nullptr) return right;
+  if (right == nullptr) return left;
+  if (left->priority > right->priority) {
+    left->right = Merge(left->right, right);
+    left->right->parent = left;
+    Recount(left);
+    return left;
+  }
+  right->left = Merge(left, right->left);
+  right->left->parent = right;
+  Recount(right);
+  return right;
+}
+
+EventList::Node* EventList::NodeAt(int position) const {
+  Node* node = root;
+  while (node != nullptr) {
+    const int before = SizeOf(node->left);
+    if (position < before) {
+      node = node->left;
+    } else if (position == before) {
+      return node;
+    } else {
+      position -= before + 1;
+      node = node->right;
+    }
+  }
+  return nullptr;
+}
+
+int EventList::PositionOf(const Node* node) {
+  int position = SizeOf(node->left);
+  for (; node->parent != nullptr; node = node->parent)
+    if (node == node->parent->right) position += SizeOf(node->parent->left) + 1;
+  return position;
+}
+
+int EventList::FindReferrer(const Node* tree, int from) {
+  if (tree == nullptr || tree->referrersBelow == 0) return -1;
+  const int before = SizeOf(tree->left);
+  if (from < before) {
+    const int found = FindReferrer(tree->left, from);
+    if (found >= 0) return found;
+  }
+  if (from <= before && tree->refers) return before;
+  const int found = FindReferrer(tree->right, std::max(0, from - before - 1));
+  return found >= 0 ? found + before + 1 : -1;
+}
+
+// The tree's shape only: a fixed sequence keeps runs repeatable.
+std::uint32_t EventList::NextPriority() {
+  priorityState ^= priorityState << 13;
+  priorityState ^= priorityState >> 17;
+  priorityState ^= priorityState << 5;
+  return priorityState;
 }
 
 int EventList::NextReferrer(int from) const {
   if (from < 0) from = 0;
-  if (from >= static_cast<int>(referrers.size())) return -1;
-  const auto found = std::find(referrers.begin() + from, referrers.end(), 1);
-  return found == referrers.end() ? -1 : static_cast<int>(found - referrers.begin());
+  return FindReferrer(root, from);
+}
+
+// ---- Named ranges.
+
+void EventList::Anchor(Node* node, long long first, long long last) const {
+  if (!node->range) node->range = std::make_unique<RangeRef>();
+  RangeRef& range = *node->range;
+  range.readable = true;
+  const long long own = PositionOf(node) + 1;
+  const auto end = [&](long long number) {
+    RangeRef::End made;
+    if (number <= 0) {
+      made.kind = RangeRef::kFixed;
+      made.value = number;
+    } else if (number < own) {
+      made.kind = RangeRef::kNamed;
+      made.named = NodeAt(static_cast<int>(number - 1));
+    } else {
+      made.kind = RangeRef::kFromOwn;
+      made.value = number - own;
+    }
+    return made;
+  };
+  range.last = end(last);
+  if (first > last) {
+    // A range written backwards moves as its last end does.
+    range.first.kind = RangeRef::kFromLast;
+    range.first.value = first - last;
+    range.first.named = nullptr;
+  } else {
+    range.first = end(first);
+  }
+  if (range.last.named) range.last.named->namedBy.push_back(node);
+  if (range.first.named && range.first.named != range.last.named) range.first.named->namedBy.push_back(node);
+}
+
+void EventList::Unanchor(Node* node) {
+  if (!node->range) return;
+  RangeRef& range = *node->range;
+  const auto drop = [node](Node* named) {
+    auto& by = named->namedBy;
+    const auto found = std::find(by.begin(), by.end(), node);
+    if (found != by.end()) by.erase(found);
+  };
+  if (range.last.named) drop(range.last.named);
+  if (range.first.named && range.first.named != range.last.named) drop(range.first.named);
+  range.first = RangeRef::End();
+  range.last = RangeRef::End();
+  range.readable = false;
+}
+
+bool EventList::RangeNumbers(const Node* node, long long& first, long long& last) {
+  if (!node->range || !node->range->readable) return false;
+  const RangeRef& range = *node->range;
+  const auto number = [node](const RangeRef::End& end) -> long long {
+    switch (end.kind) {
+      case RangeRef::kNamed: return PositionOf(end.named) + 1;
+      case RangeRef::kFromOwn: return PositionOf(node) + 1 + end.value;
+      default: return end.value;
+    }
+  };
+  last = number(range.last);
+  first = range.first.kind == RangeRef::kFromLast ? last + range.first.value : number(range.first);
+  return true;
+}
+
+// The element's numbers as written become its range, in the list as it stands.
+void EventList::TakeWrittenRange(Node* node) const {
+  long long first = 0;
+  long long last = 0;
+  const bool readable = node->payload && node->payload->ReadPositionRange(first, last);
+  if (node->range && node->range->readable == readable &&
+      (!readable || (first == node->range->writtenFirst && last == node->range->writtenLast)))
+    return;
+  Unanchor(node);
+  if (!node->range) node->range = std::make_unique<RangeRef>();
+  if (!readable) return;
+  Anchor(node, first, last);
+  node->range->writtenFirst = first;
+  node->range->writtenLast = last;
+}
+
+void EventList::BringWrittenRangeUpToDate(Node* node) {
+  long long first = 0;
+  long long last = 0;
+  if (!RangeNumbers(node, first, last)) return;
+  RangeRef& range = *node->range;
+  if (first != range.writtenFirst) {
+    node->payload->WritePositionRangeEnd(0, first);
+    range.writtenFirst = first;
+  }
+  if (last != range.writtenLast) {
+    node->payload->WritePositionRangeEnd(1, last);
+    range.writtenLast = last;
+  }
+}
+
+// Before a change of the list or a look at its ranges every handed-out element's numbers are taken;
+// pointers kept across it are not watched any longer, which bounds the work to what was handed out
+// since the last one.
+void EventList::TakeRangesWrittenInPlace(bool forget) const {
+  for (Node* node : handedOut) {
+    TakeWrittenRange(node);
+    if (forget) node->handedOut = false;
+  }
+  if (forget) handedOut.clear();
+}
+
+// Before the element numbered number goes, the ranges that name it take the numbers that follow the
+// removal: a range's last end on it moves to the element in front (unless the range would be left
+// empty, which then keeps its numbers), its first end to the element behind. They are named again
+// once the element is gone, from these numbers.
+std::vector<EventList::RangeMove> EventList::RangesOffRemoved(Node* removed, int number) const {
+  std::vector<RangeMove> moves;
+  for (Node* node : removed->namedBy) {
+    long long first = 0;
+    long long last = 0;
+    if (!RangeNumbers(node, first, last) || last < number) continue;
+    if (last > number) {
+      --last;
+      if (number < first) --first;
+    } else if (first < number) {
+      --last;
+    }
+    moves.push_back({node, first, last});
+  }
+  for (const RangeMove& move : moves) Unanchor(move.node);
+  if (removed->refers) Unanchor(removed);
+  return moves;
+}
+
+// ---- The list.
+
+void EventList::LinkAt(int at, std::unique_ptr<EventListItem> payload) {
+  TakeRangesWrittenInPlace(true);
+  Node* position = at >= SizeOf(root) ? &tail : NodeAt(at);
+  const bool refers = payload && payload->RefersToPositions();
+  Node* node = new Node;
+  node->payload = std::move(payload);
+  node->next = position;
+  node->previous = position->previous;
+  position->previous->next = node;
+  position->previous = node;
+  node->priority = NextPriority();
+  node->refers = refers;
+  Recount(node);
+  Node* left = nullptr;
+  Node* right = nullptr;
+  Split(root, at, left, right);
+  if (left) left->parent = nullptr;
+  if (right) right->parent = nullptr;
+  root = Merge(Merge(left, node), right);
+  root->parent = nullptr;
+  if (cursor != nullptr && cursor != &head && cursorPosition >= at) ++cursorPosition;
+  if (refers) TakeWrittenRange(node);
+}
+
+void EventList::MoveCursorTo(int at) {
+  cursor = NodeAt(at);
+  cursorIndex = at;
+  cursorPosition = at;
+}
+
+void EventList::ForEachRangeEndingIn(int from, int to,
+                                     const std::function<bool(long long first, long long last)>& visit) {
+  TakeRangesWrittenInPlace(true);
+  if (from < 0) from = 0;
+  if (to >= count) to = count - 1;
+  if (from > to) return;
+  Node* named = NodeAt(from);
+  for (int position = from; position <= to && named != &tail; ++position, named = named->next) {
+    for (const Node* node : named->namedBy) {
+      if (node->range->last.named != named || PositionOf(node) <= to) continue;
+      long long first = 0;
+      long long last = 0;
+      if (RangeNumbers(node, first, last) && !visit(first, last)) return;
+    }
+  }
 }
 
 bool EventList::Append(const EventListItem& item) { return Append(item.CloneItem()); }
@@ -98,8 +370,13 @@ bool EventList::ReplaceCurrent(const EventListItem& item) {
     errorFlags |= eReplaceRefused;
     return false;
   }
+  TakeRangesWrittenInPlace(true);
+  Unanchor(cursor);
+  cursor->range.reset();
   cursor->payload = item.CloneItem();
-  referrers[cursorPosition] = cursor->payload && cursor->payload->RefersToPositions() ? 1 : 0;
+  cursor->refers = cursor->payload && cursor->payload->RefersToPositions();
+  RecountUpwards(cursor);
+  if (cursor->refers) TakeWrittenRange(cursor);
   return true;
 }
 
@@ -107,6 +384,16 @@ EventListItem* EventList::GetCurrent() {
   if (cursor == nullptr || !cursor->payload) {
     errorFlags |= eNoCurrent;
     return nullptr;
+  }
+  if (cursor->refers) {
+    // Numbers written in place since it was last handed out are its range; then the range as the
+    // list now stands is written back.
+    TakeWrittenRange(cursor);
+    BringWrittenRangeUpToDate(cursor);
+    if (!cursor->handedOut) {
+      cursor->handedOut = true;
+      handedOut.push_back(cursor);
+    }
   }
   return cursor->payload.get();
 }
@@ -144,6 +431,23 @@ bool EventList::SeekTo(int index) {
     errorFlags = eBadIndex;
     return false;
   }
+  // Near the cursor a step is cheaper than a descent of the tree.
+  if (cursor != nullptr && cursor != &head && cursor != &tail) {
+    if (index == cursorPosition) {
+      cursorIndex = index;
+      return true;
+    }
+    if (index == cursorPosition + 1 && cursor->next != &tail) {
+      cursor = cursor->next;
+      cursorIndex = cursorPosition = index;
+      return true;
+    }
+    if (index == cursorPosition - 1 && cursor->previous != &head) {
+      cursor = cursor->previous;
+      cursorIndex = cursorPosition = index;
+      return true;
+    }
+  }
   MoveCursorTo(index);
   return true;
 }
@@ -157,13 +461,24 @@ bool EventList::RemoveCurrent() {
     errorFlags = cursor == &tail ? eBrokenAtTail : eBrokenAtCursor;
     return false;
   }
+  TakeRangesWrittenInPlace(true);
   Node* removed = cursor;
+  const std::vector<RangeMove> moves = RangesOffRemoved(removed, cursorPosition + 1);
   Node* after = removed->next;
   removed->previous->next = after;
   after->previous = removed->previous;
-  nodes.erase(nodes.begin() + cursorPosition);
-  referrers.erase(referrers.begin() + cursorPosition);
+  Node* left = nullptr;
+  Node* middle = nullptr;
+  Node* right = nullptr;
+  Split(root, cursorPosition, left, middle);
+  if (middle) middle->parent = nullptr;
+  Split(middle, 1, middle, right);
+  if (left) left->parent = nullptr;
+  if (right) right->parent = nullptr;
+  root = Merge(left, right);
+  if (root) root->parent = nullptr;
   delete removed;
+  for (const RangeMove& move : moves) Anchor(move.node, move.first, move.last);
   count = std::max(count - 1, 0);
   cursorIndex = std::min(cursorIndex, count);
   // The node behind takes the removed one's position.
@@ -177,10 +492,14 @@ bool EventList::RemoveCurrent() {
 }
 
 void EventList::RemoveAll() {
-  if (!nodes.empty()) {
-    for (Node* node : nodes) delete node;
-    nodes.clear();
-    referrers.clear();
+  handedOut.clear();
+  if (head.next != &tail) {
+    for (Node* node = head.next; node != &tail;) {
+      Node* next = node->next;
+      delete node;
+      node = next;
+    }
+    root = nullptr;
     head.next = &tail;
     tail.previous = &head;
     cursor = nullptr;

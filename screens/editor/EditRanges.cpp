@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "events/Event.h"
-#include "events/EventField.h"
-#include "events/NumberText.h"
 #include "events/ProgramDoc.h"
 #include "events/copy/Clipboard.h"
 #include "framework/EventList.h"
@@ -27,17 +25,7 @@ bool IsSubroutine(const CEvent* event) {
   return (type >= kSubRepeat && type <= kSubRotate) || event->IsSubroutine();
 }
 
-bool ReadInt(CEventField* field, long long& value) {
-  char next = 0;
-  return field != nullptr && ScanIntAndChar(field->GetText().c_str(), value, next, true) != 0;
-}
-
-bool ReadSubRange(CEvent& event, long long& first, long long& last) {
-  EventFieldTable table;
-  event.GetFieldTable(table);
-  return ReadInt(table.slots[EventFieldTable::eFirstEvent], first) &&
-         ReadInt(table.slots[EventFieldTable::eLastEvent], last);
-}
+bool ReadSubRange(CEvent& event, long long& first, long long& last) { return event.ReadPositionRange(first, last); }
 
 bool IsCyclePiece(int type) { return type == kCycle || type == kCyclePosn || type == kCycleTurn || type == kCycleArc; }
 }  // namespace
@@ -58,15 +46,8 @@ int CheckDeleteRange(EventList& list, int first, int last) {
     if (groupLast > last) return kCutsContourGroup;
     c = groupLast;
   }
-  // A subprogram behind the range whose whole range goes would repeat nothing.
-  bool cuts = false;
-  ForEachRangeEvent(list, last, [first, last, &cuts](CEvent& event) {
-    long long from = 0;
-    long long to = 0;
-    if (!IsSubroutine(&event) || !ReadSubRange(event, from, to)) return true;
-    cuts = from >= first && to <= last && from <= to;
-    return !cuts;
-  });
+  list.ClearErrors();
+  const bool cuts = DeleteEmptiesSubRange(list, first, last);
   list.ClearErrors();
   return cuts ? kCutsSubprogramRange : 0;
 }

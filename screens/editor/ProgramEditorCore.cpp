@@ -37,23 +37,17 @@ bool IsSubroutineType(const CEvent* event) {
 
 // FIRSTEVENT and LASTEVENT of a subprogram event, read as the field texts give them.
 struct SubRange {
-  CEventField* first = nullptr;
-  CEventField* last = nullptr;
+  CEvent* event = nullptr;
   long long firstValue = 0;
   long long lastValue = 0;
 
-  bool Read(CEvent& event) {
-    EventFieldTable table;
-    event.GetFieldTable(table);
-    first = table.slots[EventFieldTable::eFirstEvent];
-    last = table.slots[EventFieldTable::eLastEvent];
-    char next = 0;
-    return first && last && ScanIntAndChar(first->GetText().c_str(), firstValue, next, true) != 0 &&
-           ScanIntAndChar(last->GetText().c_str(), lastValue, next, true) != 0;
+  bool Read(CEvent& from) {
+    event = &from;
+    return from.ReadPositionRange(firstValue, lastValue);
   }
   void Write(long long newFirst, long long newLast) {
-    first->SetText(FormatInt(newFirst).c_str());
-    last->SetText(FormatInt(newLast).c_str());
+    event->WritePositionRangeEnd(0, newFirst);
+    event->WritePositionRangeEnd(1, newLast);
   }
 };
 
@@ -179,21 +173,13 @@ bool IsContourGroupSolved(EventList& list, int current) {
   return true;
 }
 
+// The list moves the ranges itself when the event goes; what is left to say is whether one of them
+// would be left empty: a range that ends on event n and does not begin in front of it.
 bool RenumberSubEventRangesAfterDelete(int n, EventList& list) {
-  CursorKeeper keeper(list);
   bool result = true;
-  ForEachRangeEvent(list, n, [n, &result](CEvent& event) {
-    SubRange range;
-    if (!IsSubroutineType(&event) || !range.Read(event) || range.lastValue < n) return true;
-    if (range.lastValue == n) {
-      if (range.firstValue >= n)
-        result = false;
-      else
-        range.Write(range.firstValue, range.lastValue - 1);
-      return true;
-    }
-    range.Write(n < range.firstValue ? range.firstValue - 1 : range.firstValue, range.lastValue - 1);
-    return true;
+  list.ForEachRangeEndingIn(n - 1, n - 1, [n, &result](long long first, long long) {
+    result = first < n;
+    return result;
   });
   return result && !ListFailed(list);
 }
@@ -213,20 +199,14 @@ bool ShiftSubEventRangesDown(int k, EventList& list) {
   return result;
 }
 
-namespace {
-// A subprogram behind the deleted events whose whole range lies among them would repeat nothing.
-bool EmptiesSubRange(EventList& list, int first, int last) {
-  CursorKeeper keeper(list);
+bool DeleteEmptiesSubRange(EventList& list, int first, int last) {
   bool empties = false;
-  ForEachRangeEvent(list, last, [first, last, &empties](CEvent& event) {
-    SubRange range;
-    if (!IsSubroutineType(&event) || !range.Read(event)) return true;
-    empties = range.firstValue >= first && range.lastValue <= last && range.firstValue <= range.lastValue;
+  list.ForEachRangeEndingIn(first - 1, last - 1, [first, &empties](long long from, long long to) {
+    empties = from >= first && from <= to;
     return !empties;
   });
   return empties;
 }
-}  // namespace
 
 bool DeleteEventRange(EventList& list, int first, int last) {
   list.ClearErrors();
@@ -234,11 +214,9 @@ bool DeleteEventRange(EventList& list, int first, int last) {
   if (last > list.Count()) last = list.Count();
   if (first > list.Count() || last <= 0 || first > last) return false;
   // Refused before anything goes, so that a refusal leaves the whole program as it was.
-  if (EmptiesSubRange(list, first, last)) return false;
+  if (DeleteEmptiesSubRange(list, first, last)) return false;
+  // The list moves the ranges behind each event as it goes.
   for (int n = first; n <= last; ++n) {
-    // A subprogram whose range would empty here is itself among the events going.
-    RenumberSubEventRangesAfterDelete(first, list);
-    list.ClearErrors();
     if (!list.SeekTo(first - 1)) return false;
     list.RemoveCurrent();
     if (ListFailed(list)) return false;

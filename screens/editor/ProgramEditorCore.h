@@ -39,9 +39,11 @@ bool IsContourGroupSolved(EventList& list, int current);
 // Removes events first..last, the subprogram ranges kept right before each removal. False for a range
 // outside the program, a range that would leave a subprogram empty, or a list error.
 bool DeleteEventRange(EventList& list, int first, int last);
-// Subprogram ranges before event n goes; false (and nothing changed for that event) when a range
-// would become empty.
+// Whether event n may go as far as the subprogram ranges are concerned: false when a range behind it
+// would become empty. The ranges themselves follow the removal inside the list.
 bool RenumberSubEventRangesAfterDelete(int n, EventList& list);
+// A subprogram behind last whose whole range lies among events first..last would repeat nothing.
+bool DeleteEmptiesSubRange(EventList& list, int first, int last);
 // Subprogram ranges of a range copied out and cut down to start at 1: both ends lowered by k.
 bool ShiftSubEventRangesDown(int k, EventList& list);
 

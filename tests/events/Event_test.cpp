@@ -269,8 +269,10 @@ TEST_F(Events, InsertingBeforeASubprogramRangeMovesIt) {
     list.Append(range);
     list.SeekTo(1);
     EXPECT_TRUE(RenumberSubEventRanges(list, c.insertAt));
-    EXPECT_EQ(list.Index(), 1) << "the cursor goes back where it was";
-    list.SeekTo(4);
+    EXPECT_EQ(list.Index(), 1) << "the cursor stays where it was";
+    ASSERT_TRUE(list.SeekTo(c.insertAt - 1));
+    ASSERT_TRUE(list.InsertBeforeCurrent(move));
+    list.SeekTo(5);
     auto* moved = list.Current<RangeEvent>();
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->FIRSTEVENT.GetInt(), c.newFirst) << c.first << "-" << c.last;

@@ -194,6 +194,78 @@ TEST_F(ProgramFiles, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_TRUE(Program().events.Current<MoveEvent>()->END.X.IsIncremental());
 }
 
+// Inserts and removals in front of subprograms, and a range typed in place, save the same file as a
+// program written directly with the numbers counted by hand; loading that file and saving it again,
+// also after an insert and a removal that cancel out, gives the same bytes.
+TEST_F(ProgramFiles, EditedSubprogramRangesSaveAsCounted) {
+  const auto range = [](int first, int last) {
+    RangeEvent event;
+    event.FIRSTEVENT.SetInt(first);
+    event.LASTEVENT.SetInt(last);
+    event.SetOk();
+    return event;
+  };
+  const auto insert = [](int n, const CEvent& event) {
+    EventList& events = Program().events;
+    ASSERT_TRUE(RenumberSubEventRanges(events, n));
+    ASSERT_TRUE(events.SeekTo(n - 1));
+    ASSERT_TRUE(events.InsertBeforeCurrent(event));
+  };
+  const auto remove = [](int n) {
+    EventList& events = Program().events;
+    events.ClearErrors();
+    ASSERT_TRUE(events.SeekTo(n - 1));
+    events.RemoveCurrent();
+    events.ClearErrors();
+  };
+  EventList& events = Program().events;
+  // One range beyond its subprogram, one written backwards, one from 0.
+  events.Append(Move(1, 1, -1));
+  events.Append(Move(2, 2, -1));
+  events.Append(range(1, 2));
+  events.Append(Move(4, 4, -1));
+  events.Append(range(2, 4));
+  events.Append(range(4, 9));
+  events.Append(Move(7, 7, -1));
+  events.Append(range(7, 3));
+  events.Append(range(0, 1));
+  insert(2, Move(50, 50, -1));
+  remove(3);
+  remove(1);
+  events.ClearErrors();
+  ASSERT_TRUE(events.SeekTo(3));
+  RangeEvent* typed = events.Current<RangeEvent>();
+  ASSERT_NE(typed, nullptr);
+  typed->FIRSTEVENT.SetInt(1);
+  typed->LASTEVENT.SetInt(3);
+  insert(4, Move(60, 60, -1));
+  // One file name for every save: the header names it.
+  const std::string path = PathOf("P.QEN");
+  ASSERT_TRUE(Save(path));
+  const std::string edited = Contents(path);
+
+  Program().Reset("0");
+  events.Append(Move(50, 50, -1));
+  events.Append(range(1, 1));
+  events.Append(Move(4, 4, -1));
+  events.Append(Move(60, 60, -1));
+  events.Append(range(1, 3));
+  events.Append(range(3, 9));
+  events.Append(Move(7, 7, -1));
+  events.Append(range(6, 2));
+  events.Append(range(0, 0));
+  ASSERT_TRUE(Save(path));
+  const std::string counted = Contents(path);
+  EXPECT_EQ(WithoutEventIds(edited), WithoutEventIds(counted));
+
+  Program().Reset("0");
+  ASSERT_TRUE(Load(path));
+  insert(1, Move(70, 70, -1));
+  remove(1);
+  ASSERT_TRUE(Save(path));
+  EXPECT_EQ(WithoutEventIds(Contents(path)), WithoutEventIds(counted));
+}
+
 // A program far longer than one piece of the save comes back whole, its last event included.
 TEST_F(ProgramFiles, ALongProgramIsSavedWholeInPieces) {
   constexpr int kEvents = 3000;

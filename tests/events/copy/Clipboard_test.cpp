@@ -69,11 +69,11 @@ TEST_F(ClipboardTest, InsertionPlacesAreCheckedWithTheirMessages) {
     EXPECT_EQ(MessageIds(), c.messages) << c.name;
   }
   // A range that covers the event before the place and the place itself.
-  Role(ProgramEvent(3), EventFieldTable::eLastEvent).SetText("2");
   Program().currentEventNumber = 2;
   Program().events.SeekTo(1);
   Program().events.RemoveCurrent();
   messages.clear();
+  Role(ProgramEvent(2), EventFieldTable::eLastEvent).SetText("2");
   Role(ProgramEvent(2), EventFieldTable::eFirstEvent).SetText("1");
   Program().currentEventNumber = 2;
   EXPECT_FALSE(CanInsertClipboardHere());

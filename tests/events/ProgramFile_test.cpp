@@ -205,6 +205,16 @@ TEST_F(ProgramFiles, EditedSubprogramRangesSaveAsCounted) {
     event.SetOk();
     return event;
   };
+  // A program written as its events: {0, x} a move to x, x, {first, last} a subprogram range
+  // (one with a first of 0 is written {-1, last}).
+  const auto write = [&range](std::initializer_list<std::pair<int, int>> program) {
+    for (const auto& [a, b] : program) {
+      if (a == 0)
+        Program().events.Append(Move(b, b, -1));
+      else
+        Program().events.Append(range(a < 0 ? 0 : a, b));
+    }
+  };
   const auto insert = [](int n, const CEvent& event) {
     EventList& events = Program().events;
     ASSERT_TRUE(RenumberSubEventRanges(events, n));
@@ -220,15 +230,7 @@ TEST_F(ProgramFiles, EditedSubprogramRangesSaveAsCounted) {
   };
   EventList& events = Program().events;
   // One range beyond its subprogram, one written backwards, one from 0.
-  events.Append(Move(1, 1, -1));
-  events.Append(Move(2, 2, -1));
-  events.Append(range(1, 2));
-  events.Append(Move(4, 4, -1));
-  events.Append(range(2, 4));
-  events.Append(range(4, 9));
-  events.Append(Move(7, 7, -1));
-  events.Append(range(7, 3));
-  events.Append(range(0, 1));
+  write({{0, 1}, {0, 2}, {1, 2}, {0, 4}, {2, 4}, {4, 9}, {0, 7}, {7, 3}, {-1, 1}});
   insert(2, Move(50, 50, -1));
   remove(3);
   remove(1);
@@ -245,15 +247,7 @@ TEST_F(ProgramFiles, EditedSubprogramRangesSaveAsCounted) {
   const std::string edited = Contents(path);
 
   Program().Reset("0");
-  events.Append(Move(50, 50, -1));
-  events.Append(range(1, 1));
-  events.Append(Move(4, 4, -1));
-  events.Append(Move(60, 60, -1));
-  events.Append(range(1, 3));
-  events.Append(range(3, 9));
-  events.Append(Move(7, 7, -1));
-  events.Append(range(6, 2));
-  events.Append(range(0, 0));
+  write({{0, 50}, {1, 1}, {0, 4}, {0, 60}, {1, 3}, {3, 9}, {0, 7}, {6, 2}, {-1, 0}});
   ASSERT_TRUE(Save(path));
   const std::string counted = Contents(path);
   EXPECT_EQ(WithoutEventIds(edited), WithoutEventIds(counted));

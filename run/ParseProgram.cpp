@@ -86,9 +86,9 @@ int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& faile
   failed = false;
   if (released.empty()) return 0;
   // Every record reaches the file at once while the run thread keeps its lead of 1000 records; after
-  // that the records gather into pieces of about one file buffer, since one flush, or even one write
-  // call, per record costs most of the preparation. The run thread waits at a record not yet written
-  // until the preparation has ended.
+  // that the records gather into pieces of GatheredRunBytes, since one flush, or even one write call
+  // for every few records, costs much of the preparation. The run thread waits at a record not yet
+  // written until the preparation has ended.
   const bool flush = GetRunRecordCount() <= RunLeadRecords;
   if (gather && !flush && released.size() < GatheredRunBytes) return 0;
   if (std::fwrite(released.data(), 1, released.size(), runFile) != released.size() ||

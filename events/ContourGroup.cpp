@@ -21,7 +21,9 @@ bool CEvent::WriteLinkBetweenContours(CModalState& modal, std::string& out, doub
                                       EventList& lapPieces, EventList& boundaryPieces, CGeoPoint& point,
                                       CGeoVector& direction, EventList* record) {
   const int recordedBefore = record != nullptr ? record->Count() : 0;
-  if (!WriteLapOfTwoContours(modal, out, z, feed, lapPieces, boundaryPieces, point, direction, record)) return false;
+  const bool written = WriteLapOfTwoContours(modal, out, z, feed, lapPieces, boundaryPieces, point, direction, record);
+  ShowToolPathMessages();
+  if (!written) return false;
   CGeoPoint reached = modal.GetCurrentPosition();
   if (record != nullptr) {
     if (record->Count() == recordedBefore) return true;

@@ -81,6 +81,15 @@ void CEvent::WritePositionRangeEnd(int end, long long number) {
     field->SetText(FormatInt(number).c_str());
 }
 
+void CEvent::ShowMessage(int number, int kind) {
+  ShowToolPathMessages();
+  ShowEventMessage(kind, number, GetEventNumber());
+}
+
+void CEvent::ShowToolPathMessages() {
+  for (const ToolPathMessage& message : TakeMessages()) ShowEventMessage(message.kind, message.number, message.eventNumber);
+}
+
 void CEvent::ComputeStates(ToolPathState& state) {
   auto* modalState = dynamic_cast<CModalState*>(&state);
   if (modalState == nullptr) return;

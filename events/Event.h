@@ -207,6 +207,10 @@ public:
   void WriteApproachMove(ToolPathState& state, std::string& out, double clearanceZ, double plungeFeed, double x,
                          double y, double z, int compensation) override;
   using ToolPathEvent::WriteFeedMoveTo;
+  // Shows message `number` with this event's number, after the messages its tool-path calls gave back.
+  void ShowMessage(int number, int kind = 0);
+  // Shows the messages this event's tool-path calls gave back, in order; called when such a call returns.
+  void ShowToolPathMessages();
   virtual bool RunEventDialog() { return false; }
   virtual void AfterWriteGCode() {}
 

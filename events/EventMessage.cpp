@@ -5,7 +5,6 @@
 
 #include "framework/CErrorLog.h"
 #include "framework/LanguageText.h"
-#include "geometry/toolpaths/ToolPathEvent.h"
 
 namespace {
 std::function<void(int, int, int)>& Sink() {
@@ -39,8 +38,3 @@ void SetEventMessageSink(std::function<void(int, int, int)> sink) { Sink() = std
 void SetEventMessageWindow(std::function<void(int, int, int)> window) { Window() = std::move(window); }
 
 bool EventScreensShown() { return static_cast<bool>(Window()); }
-
-void InstallToolPathMessages() {
-  SetToolPathMessageReporter([](int number, int eventNumber, int kind) { ShowEventMessage(kind, number, eventNumber); });
-  SetToolPathTextLookup([](int textId) { return LanguageText(textId); });
-}

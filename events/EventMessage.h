@@ -13,6 +13,3 @@ void SetEventMessageSink(std::function<void(int kind, int textId, int number)> s
 void SetEventMessageWindow(std::function<void(int kind, int textId, int number)> window);
 // Whether the control shows its screens (a load then shows its count).
 bool EventScreensShown();
-// The tool-path code's messages become event messages with the event's number, and its event names
-// come from the language module; called once where the event model starts.
-void InstallToolPathMessages();

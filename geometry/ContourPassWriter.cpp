@@ -146,7 +146,7 @@ bool ToolPathEvent::WriteLapFromRay(ToolPathState& state, std::string& out, doub
       closed = PointsNear(element->GetEndPoint(), point);
     }
     if (!closed) {
-      ShowMessage(kWalkFailedMessage);
+      ReportMessage(kWalkFailedMessage);
       return false;
     }
   } else {
@@ -244,6 +244,6 @@ bool ToolPathEvent::WriteLapOfTwoContours(ToolPathState& state, std::string& out
       if (index < 0) break;
     }
   }
-  ShowMessage(kWalkFailedMessage);
+  ReportMessage(kWalkFailedMessage);
   return false;
 }

@@ -4,7 +4,6 @@
 #include "board/LampTable.h"
 #include "board/Slave.h"
 #include "board/SysStat.h"
-#include "events/EventMessage.h"
 #include "events/basic/StrokeFont.h"
 #include "framework/ScreenDirectory.h"
 #include "framework/TMessagePump.h"
@@ -72,7 +71,6 @@ void ShutdownWindows() {
 }
 
 int RunControl() {
-  InstallToolPathMessages();
   InstallStartPassPanel();
   InstallCopyProgressPopup();
   // The alpha editor shows how wide an engraving text will be.

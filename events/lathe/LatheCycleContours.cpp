@@ -48,7 +48,9 @@ bool CLatheCycleEvent::BuildContours(CModalState& modal, EventList& events, cons
   request.Side = side;
   request.Collect = &profile;
   request.Events = &events;
-  if (!WriteLatheCyclePath(request) || profile.Count() == 0) return false;
+  const bool written = WriteLatheCyclePath(request);
+  ShowToolPathMessages();
+  if (!written || profile.Count() == 0) return false;
   if (group.firstPosition == 0) return false;
   return BuildCycleContour(group.firstPosition, group.lastPosition, walked, profile, chain, events) &&
          chain.Count() > 0;

@@ -246,7 +246,9 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     request.Side = side;
     request.Collect = &offsetProfile;
     request.Events = &events;
-    if (!WriteLatheCyclePath(request) || offsetProfile.Count() == 0) return refuse(kUnroughableMessage);
+    const bool written = WriteLatheCyclePath(request);
+    ShowToolPathMessages();
+    if (!written || offsetProfile.Count() == 0) return refuse(kUnroughableMessage);
   }
   const bool flagA = !layout.start.near;
   const DirectionFlags flags = GetCycleDirectionFlags(layout.kind, flagA, layout.negativeX);
@@ -321,6 +323,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     request.RetractDirection = lead;
     request.ElementShift = elementShift;
     const bool written = WriteLatheCyclePath(request);
+    ShowToolPathMessages();
     stream.Append(out.c_str());
     if (!written && error == 0) error = kUnroughableMessage;
   };

@@ -198,9 +198,12 @@ void CCirclePocketEvent::WritePath(CModalState& modal, std::string& out) {
       ApproachFinish(modal, out, zRapid, zFeed, lead.q.x, lead.q.y, floor);
     }
     WriteOffsetArc({&modal, &out, LeadIn(lead, floor, ccw), r, finishFeed, 0});
+    ShowToolPathMessages();
     WriteArcInHalves(modal, out, ccw ? 1 : 0, centre[0], centre[1], floor, finishRadius, r, finishFeed, 0, lead.angle,
                      2 * std::numbers::pi + 2 * std::fabs(lead.angle));
+    ShowToolPathMessages();
     WriteOffsetArc({&modal, &out, LeadOut(lead, centre[1], floor, ccw), r, finishFeed, 0});
+    ShowToolPathMessages();
   }
   if (rampFailed) ShowMessage(kRampFailedMessage);
 }
@@ -256,6 +259,7 @@ void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
     WriteFeedMove(modal, out, zFeed, lead.q.x, lead.q.y, z, 0);
     WriteArcInHalves(modal, out, ccw ? 1 : 0, centre[0], centre[1], z, roughRadius, r, feed, 0, lead.startAngle,
                      2 * std::numbers::pi);
+    ShowToolPathMessages();
   }
 
   if (side == 0 || allowance == 0) return;
@@ -268,7 +272,10 @@ void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
   // Outside the contour the lead arcs turn against the finishing circle.
   const bool leadCcw = roughRadius <= finishRadius ? ccw : !ccw;
   WriteOffsetArc({&modal, &out, LeadIn(lead, z, leadCcw), r, finishFeed, 0});
+  ShowToolPathMessages();
   WriteArcInHalves(modal, out, ccw ? 1 : 0, centre[0], centre[1], z, finishRadius, r, finishFeed, 0, lead.angle,
                    2 * std::numbers::pi + 2 * std::fabs(lead.angle));
+  ShowToolPathMessages();
   WriteOffsetArc({&modal, &out, LeadOut(lead, centre[1], z, leadCcw), r, finishFeed, 0});
+  ShowToolPathMessages();
 }

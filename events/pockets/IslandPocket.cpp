@@ -142,18 +142,22 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
         boundaryPieces.RemoveAll();
         CopyContourAndSplit(boundary, &boundaryPieces, island);
         WriteLapOfTwoContours(modal, out, z, levelFeed, pieces, boundaryPieces, point, heading, record);
+        ShowToolPathMessages();
       } else if (inside) {
         WriteLapFromRay(modal, out, z, levelFeed, pieces, point, ccw, heading, false, false, direction, record);
+        ShowToolPathMessages();
         heading = CGeoVector(point.x - lapEnd.x, point.y - lapEnd.y, 0);
         lapEnd = point;
       }
       if (!inside) break;
     }
     WriteLapFromRay(modal, out, z, levelFeed, wall, point, ccw, heading, true, false, direction, record);
+    ShowToolPathMessages();
     return 0;
   };
   const auto islandLap = [&](double z, double levelFeed, EventList* record) {
     WriteLapFromRay(modal, out, z, levelFeed, island, point, ccw, heading, false, false, direction, record);
+    ShowToolPathMessages();
     lapEnd = point;
   };
 
@@ -186,6 +190,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
       enterLevel(fromZ, z, levelPath);
       fromZ = z + kAboveLevel;
       WriteContourPass(modal, out, z, feed, levelPath);
+      ShowToolPathMessages();
     }
   }
 
@@ -213,6 +218,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
     }
     WriteLapFromRay(modal, out, floor, finishFeed, islandFinish, point, ccw, heading, false, true, ccw ? 0 : 1,
                     nullptr);
+    ShowToolPathMessages();
     lapEnd = point;
     if (!floorFinish) ChangeSpeed(modal, out, RPM.GetValueInUse());
   }
@@ -222,5 +228,6 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
     EventList wallFinish;
     buildWall(r, floor, wallFinish);
     WriteLapFromRay(modal, out, floor, finishFeed, wallFinish, point, ccw, heading, true, true, direction, nullptr);
+    ShowToolPathMessages();
   }
 }

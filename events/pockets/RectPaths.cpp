@@ -137,6 +137,7 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
     request.LastY = &lastY;
     request.Collect = collect;
     BuildRectPath(request);
+    ShowToolPathMessages();
     if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, z);
   };
 
@@ -229,6 +230,7 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
     (copyY ? ay : ax) = copyY ? yq : xq;
     if (useLead) {
       WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      ShowToolPathMessages();
     } else if (hasLap) {
       WriteFeedMove(modal, out, ff, xq, yq, zb, 0);
       CGeoArcData in;
@@ -244,6 +246,7 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
       BuildLeadIn(lead, line);
       WriteFeedMove(modal, out, ff, line.end[0], line.end[1], zb, 0);
       WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      ShowToolPathMessages();
     } else if (hasLap) {
       WriteFeedMove(modal, out, ff, ax, ay, zb, 0);
       CGeoArcData back;
@@ -326,6 +329,7 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
     request.LastY = &lastY;
     request.Collect = collect;
     BuildRectPath(request);
+    ShowToolPathMessages();
     if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, z);
   };
 
@@ -365,8 +369,12 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
       ChangeSpeed(modal, out, FINRPM.GetValueInUse());
       ApproachFinish(modal, out, run.zRapid, run.zFeed, lastX, lastY, z1);
     }
-    if (useLead) WriteOffsetArc({&modal, &out, lead, r, ff, 0});
-    else WriteFeedMove(modal, out, ff, px, py, z1, 0);
+    if (useLead) {
+      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      ShowToolPathMessages();
+    } else {
+      WriteFeedMove(modal, out, ff, px, py, z1, 0);
+    }
     double endX = 0, endY = 0;
     lap(z1, 0, ff, endX, endY, nullptr);
     if (useLead) {
@@ -374,6 +382,7 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
       BuildLeadIn(lead, line);
       WriteFeedMove(modal, out, ff, line.end[0], line.end[1], z1, 0);
       WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      ShowToolPathMessages();
     } else {
       WriteFeedMove(modal, out, ff, px, py, z1, 0);
     }

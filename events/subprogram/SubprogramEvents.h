@@ -4,6 +4,7 @@
 // private list of transformed clones of its range, built again whenever it is needed, and writes,
 // draws and exports those.
 
+#include <functional>
 #include <memory>
 
 #include "events/copy/CopyFields.h"

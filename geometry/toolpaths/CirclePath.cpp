@@ -17,7 +17,7 @@ bool ToolPathEvent::WriteOffsetArc(OffsetArcRequest request) {
   CGeoArcData arc = request.Arc;
   if (request.State == nullptr || request.Output == nullptr ||
       !OffsetArcData(arc, request.ArcOffset, 0)) {
-    ShowMessage(9154, 2);
+    ReportMessage(9154, 2);
     return false;
   }
   WriteArcMove(*request.State, *request.Output, request.Feed, arc, request.ArcFlag);

@@ -197,7 +197,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
     out = event.MakeContourElement(corner, position);
     if (!out) return false;
     if (check && out->IsArc() && !event.MatchesElement(*out)) {
-      event.ShowMessage(9048, 2);
+      ReportMessage(event, 9048, 2);
       return false;
     }
     out->Translate(request.ElementShift);
@@ -253,13 +253,13 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
       if (!isLast) {
         if (previousIsRadius) {
           if (!FilletContourCorner(*previous, *current, previousCorner, fillet, made)) {
-            ShowMessage(9042);
+            ReportMessage(9042);
             return false;
           }
           corner = &fillet;
         } else {
           if (!ChamferContourCorner(*previous, *current, previousCorner, chamfer, made)) {
-            ShowMessage(9179);
+            ReportMessage(9179);
             return false;
           }
           corner = &chamfer;
@@ -310,7 +310,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
         }
         if (OffsetElementToNext(*corner, *current, request.Offset, request.Side, connection,
                                 arcMade) != 1) {
-          ShowMessage(9154);
+          ReportMessage(9154);
           return false;
         }
         writeElement(*corner, !previousWritten && pairIndex == request.FirstEvent, firstDrop);
@@ -321,7 +321,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
     if (!cornerWritten) {
       if (OffsetElementToNext(*previous, *current, request.Offset, request.Side, connection,
                               arcMade) != 1) {
-        ShowMessage(9154);
+        ReportMessage(9154);
         return false;
       }
       if (request.Collect == nullptr && pairIndex > request.FirstEvent) {

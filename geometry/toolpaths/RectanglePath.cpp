@@ -210,20 +210,20 @@ bool ToolPathEvent::WriteRectSide(ToolPathState& state, std::string* output,
     CGeoArcData fillet;
     bool filletMade = false;
     if (!FilletLines(line, next, cornerRadius, fillet, filletMade)) {
-      ShowMessage(9172);
+      ReportMessage(9172);
       return false;
     }
     CGeoArcData connection;
     bool connectionMade = false;
     if (!FilletLineArcOnSide(line, fillet, cutterOffset, side, connection, connectionMade)) {
-      ShowMessage(9173);
+      ReportMessage(9173);
       return false;
     }
     arc = fillet;
     arcMade = filletMade;
   } else {
     if (!FilletLinesOnSide(line, next, cutterOffset, side, arc, arcMade)) {
-      ShowMessage(9174);
+      ReportMessage(9174);
       return false;
     }
     if (!arcMade && !cornerFlagOff) {

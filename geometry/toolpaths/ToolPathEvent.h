@@ -4,9 +4,9 @@
 // tool-path operations are the non-virtual members below, so an event class that derives from
 // ToolPathEvent offers them under its own name. G-code is appended to a plain std::string.
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/GeoArcData.h"
@@ -34,13 +34,14 @@ public:
   virtual void SetContinuousContour(bool on) = 0;
 };
 
-// Failures of tool paths are numbered messages shown with the event's number. Until the message
-// boxes are there, they reach this reporter (set once at start-up; the default writes to stderr).
-using ToolPathMessageReporter = std::function<void(int number, int eventNumber, int kind)>;
-void SetToolPathMessageReporter(ToolPathMessageReporter reporter);
-// Language texts for the event names of the G-code comment blocks; the default answers "".
-using ToolPathTextLookup = std::function<std::string(int textId)>;
-void SetToolPathTextLookup(ToolPathTextLookup lookup);
+// A numbered message a tool-path call gives back: message `number` of `kind` about the event
+// numbered `eventNumber` (the event walked when it failed, not always the one called).
+struct ToolPathMessage {
+  int number = 0;
+  int kind = 0;
+  int eventNumber = 0;
+  bool operator==(const ToolPathMessage&) const = default;
+};
 
 struct RectPathRequest {
   ToolPathState* State = nullptr;  // copied for the pass; the pass writes against the copy
@@ -144,8 +145,10 @@ public:
                                  int compensation) = 0;
   void WriteFeedMoveTo(ToolPathState& state, std::string& out, double feed, const CGeoPoint& point,
                        int flag);
-  // Shows message `number` with this event's number.
-  virtual void ShowMessage(int number, int kind = 0);
+  // The messages the tool-path calls on this event gave back since they were last taken, oldest
+  // first; whoever made the call shows them once it has returned.
+  std::vector<ToolPathMessage> TakeMessages() { return std::exchange(messages.list, {}); }
+  const std::vector<ToolPathMessage>& GetMessages() const { return messages.list; }
 
   // What the contour walks ask of the events of a contour.
   virtual int GetTypeCode() const = 0;
@@ -283,6 +286,12 @@ public:
   static bool GetContourDirection(int& counterClockwise, EventList& contour, double referenceY);
 
 protected:
+  // Gives back message `number` about this event, or about `about`, an event of the walk.
+  void ReportMessage(int number, int kind = 0) { ReportMessage(*this, number, kind); }
+  void ReportMessage(const ToolPathEvent& about, int number, int kind) {
+    messages.list.push_back({number, kind, about.GetEventNumber()});
+  }
+
   enum class ElementWrite { Written, Skipped, Failed };
   // One element of a pass at the depth; Skipped for degenerate elements, Failed when the link to
   // it could not be written.
@@ -295,7 +304,16 @@ protected:
                          const CGeoArcData& arc, EventList* collect);
 
 private:
+  // The messages belong to the calls that gave them, not to the event: a copy starts without any.
+  struct PendingMessages {
+    PendingMessages() = default;
+    PendingMessages(const PendingMessages&) {}
+    PendingMessages& operator=(const PendingMessages&) { return *this; }
+    std::vector<ToolPathMessage> list;
+  };
+
   int eventNumber = 0;
+  PendingMessages messages;
 };
 
 // Splits the elements of contour where they cross the elements of other; other stays unchanged.

@@ -33,7 +33,6 @@ protected:
     testevents::RegisterTestEvents();
     Program().Reset("0");
     SetEventMessageSink([this](int kind, int id, int number) { messages.push_back({kind, id, number}); });
-    InstallToolPathMessages();
   }
   ~EventModelTest() override {
     SetEventMessageSink(nullptr);

@@ -157,24 +157,29 @@ TEST_F(EventToolPath, ContourPassWalksProgramEvents) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(EventToolPath, ToolPathMessagesCarryTheEventNumber) {
-  struct Case {
-    const char* name;
-    int number;
-    int kind;
-    int eventNumber;
-  } cases[] = {{"warning", 9154, 0, 4}, {"error", 9042, 1, 12}};
-  for (const Case& c : cases) {
-    messages.clear();
-    event.SetEventNumber(c.eventNumber);
-    ToolPathEvent& toolPath = event;
-    toolPath.ShowMessage(c.number, c.kind);
-    ASSERT_EQ(messages.size(), 1u) << c.name;
-    EXPECT_EQ(messages[0].kind, c.kind) << c.name;
-    EXPECT_EQ(messages[0].id, c.number) << c.name;
-    EXPECT_EQ(messages[0].number, c.eventNumber) << c.name;
-    EXPECT_EQ(event.GetEventNumber(), toolPath.GetEventNumber()) << c.name << ": one number per event";
-  }
+// A failed tool-path call shows nothing by itself; its messages reach the boxes when the event shows
+// them, before any message of the event's own, and a copy of the event does not carry them along.
+TEST_F(EventToolPath, ToolPathMessagesAreShownWhenTheEventShowsThem) {
+  event.SetEventNumber(4);
+  std::string out;
+  // The half circle ends at another height on a line through its centre: no arc can be made.
+  ASSERT_FALSE(event.WriteHalfCircle(modal, out, 1, 0, 0, 0, 10, 0, 2, 0.5, 200, 1));
+  EXPECT_TRUE(messages.empty()) << "nothing is shown from inside the call";
+  const MoveEvent copy(event);
+  EXPECT_TRUE(copy.GetMessages().empty()) << "the messages belong to the call, not to the event's copies";
+
+  event.ShowMessage(9220);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].id, 9154);
+  EXPECT_EQ(messages[0].kind, 2);
+  EXPECT_EQ(messages[0].number, 4);
+  EXPECT_EQ(messages[1].id, 9220);
+  EXPECT_EQ(messages[1].number, 4);
+
+  ASSERT_FALSE(event.WriteHalfCircle(modal, out, 1, 0, 0, 0, 10, 0, 2, 0.5, 200, 1));
+  event.ShowToolPathMessages();
+  event.ShowToolPathMessages();
+  EXPECT_EQ(messages.size(), 3u) << "each message is shown once";
 }
 
 }  // namespace

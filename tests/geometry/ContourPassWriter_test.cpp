@@ -123,7 +123,7 @@ TEST_F(PassTest, LapFromRayRefusesAContourThatDoesNotClose) {
   CGeoVector direction(-1, -1, 0);
   EXPECT_FALSE(event.WriteLapFromRay(state, out, -1, 300, open, point, false, direction, true,
                                      false, 0, nullptr));
-  EXPECT_EQ(event.messages, std::vector<int>{9154});
+  EXPECT_EQ(event.MessageNumbers(), std::vector<int>{9154});
 }
 
 TEST_F(PassTest, LapWithoutRayTurnsTheDirectionAndLinksBack) {

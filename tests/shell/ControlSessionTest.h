@@ -23,7 +23,6 @@
 #include "board/WorkerThreads.h"
 #include "drawing/OpenGLWindow.h"
 #include "events/Event.h"
-#include "events/EventMessage.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "framework/KeyCodes.h"
@@ -208,7 +207,6 @@ class ControlSessionTest : public GuiTest {
     SetCurrentDirectory("C:\\QEN");
     SetMachineKeyHost(&keyHost);
     // As the control's start-up does.
-    InstallToolPathMessages();
     InstallStartPassPanel();
     BuildScreenNameTable();
     SetScreenNameCount();

@@ -261,6 +261,33 @@ TEST_F(LatheCycles, ACycleThatCannotBeCutLeavesNothing) {
   }
 }
 
+// A corner radius the profile has no room for: the walk's message comes first, then the cycle's own
+// refusal, both with the cycle's number.
+TEST_F(LatheCycles, ACornerWithoutRoomIsShownBeforeTheRefusal) {
+  struct Case {
+    const char* name;
+    int unitKind;
+    int walkMessage;
+  } cases[] = {{"corner radius", CLatheTurnEvent::kCornerRadius, 9042}, {"chamfer", CLatheTurnEvent::kChamfer, 9179}};
+  for (const Case& c : cases) {
+    Program().events.RemoveAll();
+    messages.clear();
+    EventPtr cycle = NewCycle(3, 0.2);
+    Add(*cycle);
+    EventPtr turn = Make(31);
+    auto& first = As<CLatheG201Event>(turn);
+    Put(first.END.X, 20);
+    Put(first.END.Y, -30);
+    Put(first.Corner(), 50);
+    first.Corner().SetMode(c.unitKind);
+    Add(*turn);
+    AddGroup(*cycle, {"rest", {{30, -30}}, {{30, 0}, {20, 0}}, "Z", {}}, false);
+    WriteProgram();
+    ASSERT_EQ(MessageIds(), (std::vector<int>{c.walkMessage, 9040})) << c.name;
+    for (const Message& m : messages) EXPECT_EQ(m.number, 1) << c.name << " " << m.id;
+  }
+}
+
 // With a Z allowance of 0.1 under a finish allowance of 0.5 the profile pass keeps 0.5 off the
 // diameter (at radius 10 + 0.5 + 0.4) but only 0.1 off the shoulder (at Z -30 + 0.1 + 0.4).
 TEST_F(LatheCycles, ZAllowanceMovesTheProfilePassAlongZ) {

@@ -81,7 +81,7 @@ TEST(CirclePath, ArcThatCannotBeOffsetFailsThePath) {
   std::string out;
   // Start and end at different heights on one line through the centre: no arc can be made.
   EXPECT_FALSE(event.WriteHalfCircle(state, out, 1, 0, 0, 0, 10, 0, 2, 0.5, 200, 1));
-  EXPECT_EQ(event.messages, std::vector<int>{9154});
+  EXPECT_EQ(event.MessageNumbers(), std::vector<int>{9154});
   EXPECT_TRUE(event.moves.empty()) << "nothing after the failed half is written";
 }
 

@@ -63,12 +63,17 @@ public:
     Record(state, out, {'P', CGeoPoint(x, y, clearanceZ), 0, {}}, "G0");
     if (z != clearanceZ) Record(state, out, {'F', CGeoPoint(x, y, z), plungeFeed, {}}, "G1");
   }
-  void ShowMessage(int number, int) override { messages.push_back(number); }
   int GetTypeCode() const override { return 9; }
   int GetNameTextId() const override { return 0; }
 
+  // The numbers of the messages the calls gave back so far.
+  std::vector<int> MessageNumbers() const {
+    std::vector<int> numbers;
+    for (const ToolPathMessage& message : GetMessages()) numbers.push_back(message.number);
+    return numbers;
+  }
+
   std::vector<RecordedMove> moves;
-  std::vector<int> messages;
 
 private:
   void Record(ToolPathState& state, std::string& out, RecordedMove move, const char* code) {
@@ -120,6 +125,7 @@ public:
   int GetNameTextId() const override { return 500 + typeCode; }
   bool IsContourElement() const override { return contour; }
   bool IsCornerRadius() const override { return cornerIsRadius; }
+  bool MatchesElement(const CGeoElement&) const override { return matches; }
   bool SetDepth(double z) override {
     depth = z;
     return true;
@@ -150,6 +156,7 @@ public:
   double corner = 0;
   bool cornerIsRadius = true;
   bool contour = true;
+  bool matches = true;  // false: the event refuses the arc the walk makes of it
   int typeCode = 15;
   double depth = 0;
 };

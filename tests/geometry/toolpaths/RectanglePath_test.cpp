@@ -286,7 +286,7 @@ TEST_F(RectPassTest, CornerThatCannotBeBuiltFailsThePass) {
   // A corner radius larger than the sides: the corner fillet cannot be made.
   RectPathRequest request = Request(30, 3, nullptr);
   EXPECT_FALSE(event.BuildRectPath(request));
-  EXPECT_EQ(event.messages, std::vector<int>{9172});
+  EXPECT_EQ(event.MessageNumbers(), std::vector<int>{9172});
   EXPECT_TRUE(event.moves.empty()) << "no side after the failed corner is written";
 }
 

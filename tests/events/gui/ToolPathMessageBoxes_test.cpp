@@ -1,0 +1,90 @@
+// A tool path that cannot be built shows its message box when the event shows the messages its call gave
+// back, ahead of the event's own box, each with its text and the event's number.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "events/ModalState.h"
+#include "platform/WinKernel.h"
+#include "framework/LanguageText.h"
+#include "tests/events/TestEvents.h"
+#include "tests/support/WidgetTest.h"
+#include "widgets/ErrorMessage.h"
+
+namespace {
+
+using qen::test::WidgetTest;
+
+constexpr int F8 = 119;
+
+struct SeenBox {
+  std::string caption;
+  std::string text;
+};
+
+class ToolPathMessageBoxes : public WidgetTest {
+protected:
+  void SetUp() override { GetMainWindow(); }
+
+  // Runs the action and answers, with F8, the boxes it shows one after the other; what each box said.
+  static std::vector<SeenBox> AnsweringBoxes(int count, const std::function<void()>& action) {
+    std::vector<SeenBox> seen;
+    const DWORD gui = GetCurrentThreadId();
+    std::thread answerer([&] {
+      for (int k = 0; k < count; ++k) {
+        HWND box = nullptr;
+        for (int waited = 0; waited < 10000 && !(box = CErrorMessage::GetShownBox()); waited += 10) Sleep(10);
+        if (!box) return;
+        SeenBox shown;
+        char caption[200] = {};
+        GetWindowText(box, caption, sizeof caption);
+        shown.caption = caption;
+        if (TWin* window = TWin::ObjectFromHwnd(box)) shown.text = window->GetTextA() ? window->GetTextA() : "";
+        seen.push_back(shown);
+        PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(F8), 0);
+        for (int waited = 0; waited < 10000 && CErrorMessage::GetShownBox() == box; waited += 10) Sleep(10);
+      }
+    });
+    action();
+    answerer.join();
+    return seen;
+  }
+
+  // The text of a message as the language module words it: "number~TITLE~text~advice".
+  static std::string TextOf(int id) {
+    const std::string whole = LanguageText(id);
+    const size_t title = whole.find('~');
+    const size_t text = title == std::string::npos ? title : whole.find('~', title + 1);
+    if (text == std::string::npos) return whole;
+    const size_t advice = whole.find('~', text + 1);
+    return whole.substr(text + 1, advice == std::string::npos ? std::string::npos : advice - text - 1);
+  }
+};
+
+TEST_F(ToolPathMessageBoxes, TheWalksMessageShowsBeforeTheEventsOwn) {
+  testevents::MoveEvent event;
+  event.SetEventNumber(6);
+  CModalState modal;
+  std::string out;
+  const std::vector<SeenBox> seen = AnsweringBoxes(2, [&] {
+    // A half circle that ends at another height on a line through its centre cannot be made.
+    EXPECT_FALSE(event.WriteHalfCircle(modal, out, 1, 0, 0, 0, 10, 0, 2, 0.5, 200, 1));
+    EXPECT_EQ(CErrorMessage::GetShownBox(), nullptr) << "nothing shows from inside the call";
+    event.ShowMessage(9220);
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_FALSE(TextOf(9220).empty());
+  EXPECT_EQ(seen[0].text.find(TextOf(9220)), std::string::npos) << "the walk's box comes first: " << seen[0].text;
+  EXPECT_NE(seen[1].text.find(TextOf(9220)), std::string::npos) << seen[1].text;
+  for (const SeenBox& box : seen) {
+    EXPECT_FALSE(box.text.empty());
+    EXPECT_NE(box.caption.find('6'), std::string::npos) << box.caption;
+  }
+  EXPECT_EQ(CErrorMessage::GetShownBox(), nullptr);
+}
+
+}  // namespace

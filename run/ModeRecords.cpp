@@ -1,7 +1,5 @@
 #include "run/ModeRecords.h"
 
-#include <mutex>
-
 #include "board/SlaveInterface.h"
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
@@ -197,19 +195,12 @@ void CRDN::Compose(std::string& out, bool line) const {
 
 namespace {
 
-// "ToolChangeNotPendingEvent", opened by the first program stop or tool change that executes and
-// kept open for both; a failed open is tried again next time.
-HANDLE ToolChangeEvent() {
-  static std::mutex guard;
-  static HANDLE event = nullptr;
-  std::lock_guard<std::mutex> hold(guard);
-  if (!event) event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
-  return event;
-}
-
-// Holds the run thread after this record until the run screen signals the event again.
+// Holds the run thread after this record until the run screen signals "ToolChangeNotPendingEvent"
+// again. The event is opened for each hold: it belongs to the machine the run works for, and a later
+// run (a restart, another machine root) may have made it anew.
 void HoldRun(const char* logText) {
-  if (const HANDLE event = ToolChangeEvent()) ResetEvent(event);
+  const UniqueHandle event(OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent"));
+  if (event) ResetEvent(event.get());
   ErrorLog.LogText(logText);
 }
 
@@ -300,7 +291,6 @@ int CRDM00::Execute(CSlaveInterface& board, CGeoPosition&) const {
 }
 
 int CRDM06::Execute(CSlaveInterface& board, CGeoPosition& position) const {
-  ToolChangeEvent();
   if (GetSysStat().IsTrialRun()) return 0;
   HoldRun("Signaled halt run thread in CRDM06");
   double where[3] = {position.x, position.y, position.z};

@@ -117,6 +117,10 @@ BpRun_Start::BpRun_Start(int slot) : CToolPathRun(slot), programSlot(slot) {}
 
 BpRun_Start::~BpRun_Start() = default;
 
+void BpRun_Start::OpenToolChangeEvent() {
+  toolChangeEvent.reset(CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent"));
+}
+
 void BpRun_Start::EnsureToolChangeEvent() {
   if (!toolChangeEvent) toolChangeEvent.reset(CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent"));
 }
@@ -195,6 +199,7 @@ void BpRun_Start::InitProc() {
   }
   JoinThread(runThread, "The run thread");
   Reset();
+  OpenToolChangeEvent();
   SignalToolChange("Signaled start run thread in BpRun_Start::InitProc");
   status.SetFeedOverride(100);
   if (SysStat::IsLathe()) board.SetSpindleSpeedAndType(board.GetCurrProgRPM(), 0);
@@ -441,6 +446,7 @@ void BpRun_Start::Leave() {
   window.BigDro.SetDisplayOffsets(0.0, 0.0, 0.0);
   window.HideRunPanels();
   ReleaseSubroutineExpansions();
+  toolChangeEvent.reset();
 }
 
 void BpRun_Start::ConfirmToolChange(const char* logLine) {

@@ -73,6 +73,9 @@ class BpRun_Start : public Screen, public CToolPathRun {
   static DWORD RunThreadProc(LPVOID self);
   // Waits for a thread that was told to end; one that does not end in time is left and logged.
   static void JoinThread(UniqueHandle& thread, const char* name);
+  // The run's "ToolChangeNotPendingEvent" lives from entering the run screen to leaving it: made anew on
+  // entry, it is the event of the machine the run works for (a restart, another machine root).
+  void OpenToolChangeEvent();
   void EnsureToolChangeEvent();
   void SignalToolChange(const char* logLine);
   void RamJog(double dz);

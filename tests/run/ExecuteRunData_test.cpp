@@ -23,6 +23,7 @@
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/RecordingBoard.h"
 #include "tests/support/SlaveFixture.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -118,6 +119,30 @@ TEST_F(RunFileExecution, ProgramStopHoldsTheRunUntilTheEventIsSetAgain) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(board.Calls().back(), "LinearMove 2 0 0");
   EXPECT_FALSE(IsRunPaused());
+}
+
+// A restart on another machine root (a second machine in the same process) holds on that machine's
+// event, not on the one the first run held.
+TEST_F(RunFileExecution, AProgramStopOnASecondMachineHoldsThatMachinesRun) {
+  Prepare("M0 (FIRST)\nG1 X1\n");
+  {
+    RunOnThread firstRun(event, [&] { Execute(); });
+    ASSERT_TRUE(board.WaitForCall("ProgramStop [FIRST]"));
+  }
+  ASSERT_TRUE(board.WaitForCall("LinearMove 1"));
+
+  qen::test::MachineRoot second("second-machine");
+  UniqueHandle secondEvent(CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent"));
+  ASSERT_TRUE(secondEvent);
+  FilePtr secondFile{std::tmpfile()};
+  run.swap(secondFile);
+  Prepare("M0 (SECOND)\nG1 X2\n");
+  RunOnThread secondRun(secondEvent.get(), [&] { Execute(); });
+  ASSERT_TRUE(board.WaitForCall("ProgramStop [SECOND]"));
+  EXPECT_FALSE(board.WaitForCall("LinearMove 2", std::chrono::milliseconds(700)))
+      << "the second machine's stop must hold its own run";
+  secondRun.Join();
+  EXPECT_TRUE(board.WaitForCall("LinearMove 2"));
 }
 
 TEST_F(RunFileExecution, ToolChangeHoldsTheRunAndTrialRunSkipsIt) {

@@ -59,6 +59,9 @@ class WidgetTest : public GuiTest {
     MachineMode = 1;
     GetConfig();
   }
+  // The answering clock is this suite's: a suite after it in the same process (the whole control with
+  // its emulated board) starts on the board's own clock.
+  static void TearDownTestSuite() { GetSlave().SetClock(SystemBoardClock()); }
   void TearDown() override { PumpPending(); }
 
   static std::string Text(int id) { return GetLanguageText(id); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -147,9 +148,12 @@ TEST_F(DServerTest, NotificationsTellTheAnsweredAndTheUnansweredPathAndTheCounts
   ASSERT_EQ(unanswered.size(), 1u);
   EXPECT_EQ(unanswered[0].text, "/nothing");
   ASSERT_EQ(closed.size(), 2u);
-  // Milliseconds, bytes received ("GET /x.txt HTTP/1.1\r\n\r\n" is 23), file bytes sent.
-  const std::size_t first = closed[0].text.find(' ');
-  EXPECT_EQ(closed[0].text.substr(first + 1), "23 7");
+  // Milliseconds, bytes received ("GET /x.txt HTTP/1.1\r\n\r\n" is 23), file bytes sent. Each connection
+  // has its own thread, so the two closings may come in either order.
+  std::vector<std::string> counts;
+  for (const TestServer::Note& note : closed) counts.push_back(note.text.substr(note.text.find(' ') + 1));
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::string>{"23 7", "25 0"}));
   EXPECT_TRUE(server.Logged("\tGET /x.txt HTTP/1.1"));
   EXPECT_TRUE(server.Logged("\tServer Stopped"));
   EXPECT_TRUE(server.Logged("\tHTTP Server Started: "));

@@ -55,6 +55,22 @@ bool IsChildLocked(DisplayState& state, HWND parent, HWND window) {
   return false;
 }
 
+// The window of the calling thread that has the focus and takes keys, or null.
+HWND ThreadFocusLocked(DisplayState& state, DWORD self) {
+  auto record = state.focus ? state.Find(state.focus) : nullptr;
+  return record && record->threadId == self && record->enabled ? state.focus : nullptr;
+}
+
+// Keys go to the window that has the focus when the thread takes them, as typed: keys read from the
+// display ahead of a focus change (a quick Tab, Tab, Space in a dialog) follow the focus instead of
+// all going to the window that had it when they were read.
+void FollowFocusLocked(DisplayState& state, DWORD self, ThreadQueue& queue) {
+  const HWND focus = ThreadFocusLocked(state, self);
+  if (!focus) return;
+  for (QueuedMessage& msg : queue.posted)
+    if (msg.keySequence != 0) msg.hwnd = focus;
+}
+
 bool Matches(DisplayState& state, const MSG& msg, HWND filter, UINT low, UINT high) {
   if (filter == HWND_MESSAGE_ONLY_FILTER) {
     if (msg.hwnd) return false;
@@ -100,6 +116,7 @@ BOOL Retrieve(LPMSG msg, HWND filter, UINT low, UINT high, UINT removeFlags, boo
   ThreadQueue& queue = state.QueueOf(self);
   for (;;) {
     RunSentMessages(state, guard, queue);
+    FollowFocusLocked(state, self, queue);
     auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
                               [&](const MSG& candidate) { return Matches(state, candidate, filter, low, high); });
     if (found != queue.posted.end()) {

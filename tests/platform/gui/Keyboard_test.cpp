@@ -1,5 +1,7 @@
 #include "tests/support/GuiTest.h"
 
+#include "platform/Display.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +15,13 @@ std::vector<MSG> received;
 LRESULT RecordKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message >= WM_KEYFIRST && message <= WM_KEYLAST)) received.push_back(MSG{window, message, wParam, lParam, 0, {}});
   return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A field that hands the focus on when Tab is pressed, as a dialog's field does.
+HWND tabTarget = nullptr;
+LRESULT PassFocusOnTab(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_TAB && tabTarget) SetFocus(tabTarget);
+  return RecordKeys(window, message, wParam, lParam);
 }
 
 class KeyboardTest : public GuiTest {
@@ -211,6 +220,33 @@ TEST_F(KeyboardTest, KeysGoToTheFocusWindowEvenWhenHidden) {
   EXPECT_EQ(received.front().hwnd, hidden);
   DestroyWindow(hidden);
   EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(KeyboardTest, KeysTypedAheadOfAFocusChangeFollowTheFocus) {
+  const std::string passing = qen::test::RegisterTestClass("KeyboardTabWindow", PassFocusOnTab);
+  const std::string plain = qen::test::RegisterTestClass("KeyboardTestWindow", RecordKeys);
+  HWND first = CreateWindowEx(0, passing.c_str(), "First", WS_POPUP | WS_VISIBLE, 0, 100, 50, 50, nullptr, nullptr,
+                              nullptr, nullptr);
+  HWND second = CreateWindowEx(0, plain.c_str(), "Second", WS_POPUP | WS_VISIBLE, 60, 100, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  tabTarget = second;
+  SetFocus(first);
+  qen::test::PumpPending();
+  received.clear();
+  // Both keys are in before the first is read, as when a person types Tab and a letter quickly: the
+  // letter goes where the Tab sent the focus.
+  qen::test::TypeKey(VK_TAB);
+  qen::test::TypeKey('X');
+  DisplaySync();
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, 'X'); }));
+  for (const MSG& msg : received) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) EXPECT_EQ(msg.hwnd, first) << "the Tab";
+    if (msg.wParam == 'X' || msg.wParam == 'x') EXPECT_EQ(msg.hwnd, second) << "message " << msg.message;
+  }
+  EXPECT_TRUE(Has(WM_CHAR, 'x'));
+  tabTarget = nullptr;
+  DestroyWindow(second);
+  DestroyWindow(first);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -47,12 +48,16 @@ inline const std::string& CamProgramPath(int lines) {
   std::string& name = made[lines];
   if (name.empty()) {
     name = "/tmp/bench_run_file_program_" + std::to_string(lines) + ".nc";
-    std::FILE* file = std::fopen(name.c_str(), "wb");
+    // Made under a name of this process's own and renamed whole: a benchmark of another program that
+    // is reading the same file meanwhile keeps reading all of it.
+    const std::string part = name + "." + std::to_string(getpid()) + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file) std::abort();
     std::fputs("%\nG21 G17 G40 G80 G90\nT1 M6\nS6000 M3\nG0 X0. Y0. Z25.\n", file);
     Pen pen;
     for (int block = 0; block < lines - 6; ++block) WriteCamBlock(file, block, pen);
     std::fputs("M30\n", file);
-    std::fclose(file);
+    if (std::fclose(file) != 0 || std::rename(part.c_str(), name.c_str()) != 0) std::abort();
   }
   return name;
 }

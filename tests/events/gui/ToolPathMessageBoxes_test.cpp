@@ -80,11 +80,20 @@ TEST_F(ToolPathMessageBoxes, TheWalksMessageShowsBeforeTheEventsOwn) {
   ASSERT_FALSE(TextOf(9220).empty());
   EXPECT_EQ(seen[0].text.find(TextOf(9220)), std::string::npos) << "the walk's box comes first: " << seen[0].text;
   EXPECT_NE(seen[1].text.find(TextOf(9220)), std::string::npos) << seen[1].text;
+  EXPECT_NE(seen[0].text.find(TextOf(9154)), std::string::npos) << seen[0].text;
   for (const SeenBox& box : seen) {
     EXPECT_FALSE(box.text.empty());
     EXPECT_NE(box.caption.find('6'), std::string::npos) << box.caption;
   }
   EXPECT_EQ(CErrorMessage::GetShownBox(), nullptr);
+}
+
+TEST_F(ToolPathMessageBoxes, EveryToolPathRefusalIsWordedInTheLanguageModule) {
+  for (int number : {9042, 9048, 9154, 9172, 9173, 9174, 9179, 9219}) {
+    const std::string whole = LanguageText(number);
+    EXPECT_EQ(whole.rfind(std::to_string(number) + "~", 0), 0u) << number << ": '" << whole << "'";
+    EXPECT_FALSE(TextOf(number).empty()) << number;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
+#include "tests/support/CellText.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
@@ -107,18 +108,7 @@ class EditScreensTest : public WidgetTest {
 
   // Whether the cell's text, in its font, fits its width.
   static bool Fits(int row, int column) {
-    CSpreadSheetCell* cell = GetMainWindow().Sheet3.GetCell(row, column);
-    if (!cell) return false;
-    HDC dc = cell->GetDC();
-    HGDIOBJ old = SelectObject(dc, cell->GetFont());
-    const WCHAR* text = cell->GetTextW();
-    int length = 0;
-    while (text && text[length]) ++length;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    SelectObject(dc, old);
-    cell->ReleaseDC(dc);
-    return size.cx <= cell->GetWidth();
+    return qen::test::CellTextFits(GetMainWindow().Sheet3.GetCell(row, column));
   }
 
   // A program of the given event types, each with its tool (entry 0) set to the next number.

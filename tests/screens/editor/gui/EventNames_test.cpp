@@ -10,8 +10,8 @@
 #include "events/Event.h"
 #include "events/EventFactory.h"
 #include "framework/LanguageText.h"
-#include "platform/Font.h"
 #include "screens/editor/EventSheets.h"
+#include "tests/support/CellText.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SpreadSheet.h"
@@ -25,21 +25,6 @@ class EventNameTest : public WidgetTest {
   void TearDown() override {
     MachineMode = 1;
     WidgetTest::TearDown();
-  }
-
-  // The width of the name cell's text in its own font.
-  static int NameWidth(CSpreadSheet& sheet) {
-    CSpreadSheetCell* cell = sheet.GetCell(0, 1);
-    HDC dc = cell->GetDC();
-    HGDIOBJ old = SelectObject(dc, cell->GetFont());
-    const WCHAR* text = cell->GetTextW();
-    int length = 0;
-    while (text && text[length]) ++length;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    SelectObject(dc, old);
-    cell->ReleaseDC(dc);
-    return size.cx;
   }
 };
 
@@ -59,7 +44,7 @@ TEST_F(EventNameTest, EveryEventOfEveryMachineShowsItsWholeNameInTheEditor) {
       EXPECT_FALSE(name.empty()) << "machine mode " << mode << ", type " << type << ": text "
                                  << event->GetNameTextId() << " is empty";
       sheet.SetCellText(0, 1, name.c_str(), 0);
-      EXPECT_LE(NameWidth(sheet), cell->GetWidth())
+      EXPECT_LE(qen::test::CellTextWidth(cell), cell->GetWidth())
           << "machine mode " << mode << ", type " << type << ": '" << name << "' is cut";
     }
   }

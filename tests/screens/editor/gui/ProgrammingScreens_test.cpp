@@ -39,6 +39,7 @@
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/BoxKeys.h"
+#include "tests/support/CellText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
@@ -114,18 +115,7 @@ class ProgrammingTest : public WidgetTest {
 
   // The width of the cell's text in its font, and "text width / cell width" for a failure message.
   static int TextWidth(CSpreadSheet& sheet, int row, int column) {
-    CSpreadSheetCell* cell = sheet.GetCell(row, column);
-    if (!cell) return 1 << 20;
-    HDC dc = cell->GetDC();
-    HGDIOBJ old = SelectObject(dc, cell->GetFont());
-    const WCHAR* text = cell->GetTextW();
-    int length = 0;
-    while (text && text[length]) ++length;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    SelectObject(dc, old);
-    cell->ReleaseDC(dc);
-    return size.cx;
+    return qen::test::CellTextWidth(sheet.GetCell(row, column));
   }
   static std::string Widths(CSpreadSheet& sheet, int row, int column) {
     CSpreadSheetCell* cell = sheet.GetCell(row, column);

@@ -16,6 +16,7 @@
 #include "screens/mathhelp/MathHelpMenus.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "shell/KeyLoop.h"
+#include "tests/support/CellText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 
@@ -87,18 +88,7 @@ class MathHelpScreenTest : public WidgetTest {
 
   // Whether the cell's text, in the cell's font, fits the cell's width.
   static bool Fits(CSpreadSheet& sheet, int row, int column) {
-    CSpreadSheetCell* cell = sheet.GetCell(row, column);
-    if (!cell) return false;
-    HDC dc = cell->GetDC();
-    HGDIOBJ old = SelectObject(dc, cell->GetFont());
-    const WCHAR* text = cell->GetTextW();
-    int length = 0;
-    while (text && text[length]) ++length;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    SelectObject(dc, old);
-    cell->ReleaseDC(dc);
-    return size.cx <= cell->GetWidth();
+    return qen::test::CellTextFits(sheet.GetCell(row, column));
   }
 
   static void SavePicture(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "platform/WinKernel.h"
 #include "framework/LanguageText.h"
 #include "tests/events/TestEvents.h"
+#include "tests/support/AnsweredBoxes.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/ErrorMessage.h"
 
@@ -21,10 +22,7 @@ using qen::test::WidgetTest;
 
 constexpr int F8 = 119;
 
-struct SeenBox {
-  std::string caption;
-  std::string text;
-};
+using SeenBox = qen::test::AnsweredBox;
 
 class ToolPathMessageBoxes : public WidgetTest {
 protected:
@@ -32,26 +30,7 @@ protected:
 
   // Runs the action and answers, with F8, the boxes it shows one after the other; what each box said.
   static std::vector<SeenBox> AnsweringBoxes(int count, const std::function<void()>& action) {
-    std::vector<SeenBox> seen;
-    const DWORD gui = GetCurrentThreadId();
-    std::thread answerer([&] {
-      for (int k = 0; k < count; ++k) {
-        HWND box = nullptr;
-        for (int waited = 0; waited < 10000 && !(box = CErrorMessage::GetShownBox()); waited += 10) Sleep(10);
-        if (!box) return;
-        SeenBox shown;
-        char caption[200] = {};
-        GetWindowText(box, caption, sizeof caption);
-        shown.caption = caption;
-        if (TWin* window = TWin::ObjectFromHwnd(box)) shown.text = window->GetTextA() ? window->GetTextA() : "";
-        seen.push_back(shown);
-        PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(F8), 0);
-        for (int waited = 0; waited < 10000 && CErrorMessage::GetShownBox() == box; waited += 10) Sleep(10);
-      }
-    });
-    action();
-    answerer.join();
-    return seen;
+    return qen::test::AnswerErrorBoxes(std::vector<int>(count, F8), action);
   }
 
   // The text of a message as the language module words it: "number~TITLE~text~advice".

@@ -3,6 +3,7 @@
 // drive A:, and the message each failure ends in.
 
 #include "tests/service/codes/gui/CodeScreenTest.h"
+#include "tests/support/AnsweredBoxes.h"
 
 #include "board/SysStat.h"
 #include "framework/CErrorLog.h"
@@ -26,10 +27,7 @@ using namespace qen::test;
 constexpr int Help = 328;
 constexpr int ViewerRow = 343, CopyRow = 361;
 
-struct ShownBox {
-  std::string caption;
-  std::string text;
-};
+using ShownBox = qen::test::AnsweredBox;
 
 class LogAndFloppyCodes : public CodeScreenTest {
  protected:
@@ -87,27 +85,10 @@ class LogAndFloppyCodes : public CodeScreenTest {
   // Presses the key and answers the boxes it brings up one after the other; what each box said. Keys
   // the screens post stay queued unless postedToo.
   static std::vector<ShownBox> PressAnsweringBoxes(int key, const std::vector<int>& answers, bool postedToo = true) {
-    std::vector<ShownBox> shown;
-    const DWORD gui = GetCurrentThreadId();
-    std::thread answerer([&] {
-      for (int answer : answers) {
-        HWND box = nullptr;
-        for (int waited = 0; waited < 10000 && !(box = CErrorMessage::GetShownBox()); waited += 10) Sleep(10);
-        if (!box) return;
-        ShownBox seen;
-        char caption[200] = {};
-        GetWindowText(box, caption, sizeof caption);
-        seen.caption = caption;
-        if (TWin* window = TWin::ObjectFromHwnd(box)) seen.text = window->GetTextA() ? window->GetTextA() : "";
-        shown.push_back(seen);
-        PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(answer), 0);
-        for (int waited = 0; waited < 10000 && CErrorMessage::GetShownBox() == box; waited += 10) Sleep(10);
-      }
+    return qen::test::AnswerErrorBoxes(answers, [&] {
+      if (postedToo) Press(key);
+      else MainScreenTable.Dispatch(key, GetScreenTexts());
     });
-    if (postedToo) Press(key);
-    else MainScreenTable.Dispatch(key, GetScreenTexts());
-    answerer.join();
-    return shown;
   }
 
   // Presses the key and answers the question it asks with F1 (yes) or F2 (no).

@@ -469,6 +469,10 @@ int CSlave::ResetEventRing() {
   }
   Ring.WriteIndex = 1;
   Ring.ReadIndex = 1;
+  // An emptied ring has no entry executing and none pushed: the board's next index is news, and
+  // commands stop carrying an index that names a cleared entry.
+  Status.LastServoIdx = 0;
+  LastRingIndex = 0;
   Unlock();
   return 1;
 }

@@ -124,6 +124,25 @@ TEST_F(SlaveStatusTest, RingReportsAnOverflowInsteadOfLosingEventsSilently) {
   EXPECT_EQ(PushEvent(7, 5), 1);
 }
 
+// After a reset the ring starts again at 1: an index the board reported before must not hide the first
+// entry of the new ring, and a command must not carry the index of an entry that was cleared.
+TEST_F(SlaveStatusTest, AnEmptiedRingForgetsTheExecutingAndTheLatestIndex) {
+  for (int i = 1; i <= 3; ++i) PushEvent(100 + i, 5);
+  block->ServoIdxNow = 1;
+  ASSERT_EQ(Poll().LastServoIdx, 1);
+  slave.ResetEventRing();
+  slave.ServoGo();
+  EXPECT_EQ(block->ServoIndexLow, 0);
+  block->Proceed = 0;
+  EXPECT_EQ(Poll().LastServoIdx, 0);
+  EXPECT_EQ(PushEvent(200, 5), 1);
+  block->ServoIdxNow = 1;
+  const CSlaveStatus status = Poll();
+  EXPECT_EQ(status.LastServoIdx, 1);
+  EXPECT_EQ(status.EventChanged, 1);
+  EXPECT_EQ(slave.GetExecutingEventNumber(), 200);
+}
+
 TEST_F(SlaveStatusTest, FixtureAndStopEventsGoIntoTheRing) {
   slave.SelectFixtureG57();
   slave.ProgramStop("CHECK PART");

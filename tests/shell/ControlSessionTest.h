@@ -212,6 +212,13 @@ class ControlSessionTest : public GuiTest {
     SetScreenNameCount();
     CSlave& slave = GetSlave();
     slave.Init();
+    // A control just started has an empty run-event ring and has read nothing from it: a program stop
+    // read by a run of a test before would make a GO answer this run's own program stop.
+    slave.ResetEventRing();
+    runced.Clear();
+    // Nor a program: one a test before left would be offered for replacing when a program is opened.
+    for (int slot = 0; slot < 5; ++slot) GetProgramDoc(slot).Reset("0");
+    GetSysStat().SelectProgram(0);
     CConfig& config = GetConfig();
     config.ApplyModel(model == 0 ? slave.GetProductCode() : model);
     BuildScreenGraphForModel(MainScreenTable);

@@ -114,6 +114,12 @@ class DroTest : public WidgetTest {
     for (int ticks = 0; ticks < bound; ++ticks) {
       if (block.Proceed == 0 && (block.G5ACTIVE != 0 || (board.IsThru() && !board.IsBusy()))) return ticks;
       board.StepEmulator();
+      // The control's status thread takes every run-event index the board reports; a wait (M1) that
+      // carries the index of an earlier run event ends only once it has.
+      if (block.ServoIdxNow != 0) {
+        CSlaveStatus status;
+        board.PollStatus(status);
+      }
     }
     return -1;
   }

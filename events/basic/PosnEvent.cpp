@@ -20,7 +20,6 @@ using namespace eventrecord;
 namespace {
 constexpr int kTeachPendingMessage = 9196;
 constexpr int kToolNotSetUpMessage = 9135;
-constexpr double kFeetPerMetre = 3.280839895013123;
 }  // namespace
 
 CPosnFamily::CPosnFamily() {

@@ -37,6 +37,7 @@ protected:
   ~EventModelTest() override {
     SetEventMessageSink(nullptr);
     Program().Reset("0");
+    testevents::UnregisterTestEvents();
     GetSysStat().SetInch();
     MachineMode = 1;
     GetSysStat().SetProductModel(ProductModel());

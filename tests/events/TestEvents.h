@@ -175,4 +175,10 @@ inline void RegisterTestEvents() {
   RegisterEventFactory(kRangeType, &Make<RangeEvent>);
 }
 
+// The control's own events again, for the tests after this one in the same process.
+inline void UnregisterTestEvents() {
+  RegisterEventFactory(kMoveType, nullptr);
+  RegisterEventFactory(kRangeType, nullptr);
+}
+
 }  // namespace testevents

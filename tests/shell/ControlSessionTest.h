@@ -206,6 +206,8 @@ class ControlSessionTest : public GuiTest {
     std::filesystem::create_directories(TranslatePath("C:\\QEN"));
     SetCurrentDirectory("C:\\QEN");
     SetMachineKeyHost(&keyHost);
+    // A lathe test before may have left the board feeding per revolution; only a lathe may set it back.
+    GetSlave().SetModalFeedType(0);
     // As the control's start-up does.
     InstallStartPassPanel();
     BuildScreenNameTable();

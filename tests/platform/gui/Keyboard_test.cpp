@@ -240,8 +240,12 @@ TEST_F(KeyboardTest, KeysTypedAheadOfAFocusChangeFollowTheFocus) {
   DisplaySync();
   ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYUP, 'X'); }));
   for (const MSG& msg : received) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) EXPECT_EQ(msg.hwnd, first) << "the Tab";
-    if (msg.wParam == 'X' || msg.wParam == 'x') EXPECT_EQ(msg.hwnd, second) << "message " << msg.message;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+      EXPECT_EQ(msg.hwnd, first) << "the Tab";
+    }
+    if (msg.wParam == 'X' || msg.wParam == 'x') {
+      EXPECT_EQ(msg.hwnd, second) << "message " << msg.message;
+    }
   }
   EXPECT_TRUE(Has(WM_CHAR, 'x'));
   tabTarget = nullptr;

@@ -50,6 +50,7 @@ class BrowserActionTest : public LoggedBoxTest {
     GetProgramDoc(0).Reset("0");
     GetProgramDoc(1).Reset("0");
     std::filesystem::remove_all(programs);
+    testevents::UnregisterTestEvents();
     LoggedBoxTest::TearDown();
   }
 

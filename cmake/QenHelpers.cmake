@@ -37,6 +37,9 @@ function(qen_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     QEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QEN_INSTALL_DIR="${QEN_INSTALL_DIR}")
+  # In a debug build the test sources themselves are not optimised: the code they test keeps its own
+  # level, and the large test sources, most of the build, compile in about two thirds of the time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(properties ENVIRONMENT "QEN_INSTALL_DIR=${QEN_INSTALL_DIR}")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")

@@ -122,7 +122,7 @@ void BpRun_Start::OpenToolChangeEvent() {
 }
 
 void BpRun_Start::EnsureToolChangeEvent() {
-  if (!toolChangeEvent) toolChangeEvent.reset(CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent"));
+  if (!toolChangeEvent) OpenToolChangeEvent();
 }
 
 void BpRun_Start::SignalToolChange(const char* logLine) {

@@ -184,6 +184,12 @@ class RunCases : public ::testing::Test {
     std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
     ASSERT_NE(runFile, nullptr);
     RecordingBoard board;
+    // The operator goes on at once from every program stop.
+    board.onProgramStop = [] {
+      const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
+      if (event) SetEvent(event);
+      if (event) CloseHandle(event);
+    };
     EXPECT_EQ(RunToEnd(runFile, board), 0);
     const std::vector<std::string> calls = board.Calls();
     EXPECT_EQ(calls, expectation.calls);

@@ -292,6 +292,12 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
     SetLastPoint(target);
     return eDone;
   }
+  // A repeated point has no direction to offset: the tool stays where the last move left it (the
+  // move before it was already joined to the move after it).
+  if (PointsMatch(target, last)) {
+    WriteLine(lastCompensated, output);
+    return eDone;
+  }
   CGeoLineData line;
   line.Set(last[0], last[1], last[2], target[0], target[1], target[2]);
   Motion next;

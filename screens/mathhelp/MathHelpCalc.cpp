@@ -2,6 +2,7 @@
 
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
+#include "framework/ShownNumber.h"
 #include "framework/TKeyMask.h"
 #include "framework/TString.h"
 #include "screens/mathhelp/MathHelpController.h"
@@ -46,12 +47,6 @@ int LatheReplacement(int id, bool lathe, bool metric, bool output) {
     case 598: return metric ? 599 : id;
     default: return id;
   }
-}
-
-std::string Formatted(int decimals, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%0.*f", decimals, value);
-  return text;
 }
 
 }  // namespace
@@ -322,13 +317,13 @@ void CMathHelpCalc::Repaint() {
 void CMathHelpCalc::ShowField(int n) {
   // Whole-number kinds show no decimals; every other kind shows four, as typed values are held.
   const int decimals = inputKinds[n] == 2 || inputKinds[n] == 3 ? 0 : 4;
-  GetMathHelpWindow().FieldSheet.SetCellText(n, 1, Formatted(decimals, inputs[n]).c_str(), 0);
+  GetMathHelpWindow().FieldSheet.SetCellText(n, 1, ShownNumber(inputs[n], decimals).c_str(), 0);
 }
 
 void CMathHelpCalc::PrepareField(int n) {
   if (n < 0 || n >= inputCount) return;
   const InputKind kind = KindOf(inputKinds[n]);
-  GetMathHelpWindow().ShowEntry(promptIds[n], Formatted(kind.decimals, inputs[n]).c_str());
+  GetMathHelpWindow().ShowEntry(promptIds[n], ShownNumber(inputs[n], kind.decimals).c_str());
 }
 
 void CMathHelpCalc::NextField() {
@@ -393,7 +388,7 @@ void CMathHelpCalc::ShowNextSolution() {
       sheet.SetCellTextColour(row, 0, kRed);
       sheet.SetCellTextColour(row, 1, kRed);
       sheet.SetCellTextById(row, 0, outputIds[k], 0);
-      sheet.SetCellText(row, 1, Formatted(4, SolutionValue(currentSolution - 1, k)).c_str(), 0);
+      sheet.SetCellText(row, 1, ShownNumber(SolutionValue(currentSolution - 1, k), 4).c_str(), 0);
     }
     if (selectablePoints > 1) HighlightSelectedPoint(true);
   }

@@ -3,6 +3,7 @@
 #include "board/SysStat.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "framework/ScreenDirectory.h"
+#include "framework/ShownNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,15 +78,9 @@ CSpreadSheet& MenuSheet(long rows, long columns) {
   return sheet;
 }
 
-std::string Formatted(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", value);
-  return text;
-}
-
 void ShowResult(bool error, double value) {
   CMathHelpWindow& window = GetMathHelpWindow();
-  window.ShowEntryText("", error ? "" : Formatted(value).c_str());
+  window.ShowEntryText("", error ? "" : ShownNumber(value, 6).c_str());
   if (error) window.InputLine.SetValueTextById(kErrorText);
 }
 

@@ -9,6 +9,7 @@
 #include "service/dserver/ServedPath.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,19 @@ void SendStatus(SOCKET socket, int index) {
   if (!page.empty()) (void)send(socket, page.data(), page.size(), MSG_NOSIGNAL);
 }
 
+// Whether the peer sends something (or closes) within the time; a silent peer is not waited for longer.
+bool FirstByteArrives(SOCKET socket, DWORD milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd wait{socket, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return true;  // the receive that follows reports the fault
+  }
+}
+
 // Where a request stands after its bytes so far.
 enum class Received { eIncomplete, eComplete, eTooLong };
 
@@ -106,6 +120,7 @@ struct DServer::State {
   DWORD receiveMilliseconds = 0;
   DWORD sendMilliseconds = 0;
   DWORD requestMilliseconds = 0;
+  DWORD firstByteMilliseconds = 0;
 
   std::mutex lock;
   std::condition_variable changed;
@@ -185,6 +200,7 @@ bool DServer::State::ReceiveRequest(ClientRequest& request, std::string& bytes, 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(requestMilliseconds);
   char buffer[4096];
   tooLong = false;
+  if (!FirstByteArrives(request.socket, firstByteMilliseconds)) return false;
   for (;;) {
     const Received judged = Judge(bytes);
     if (judged == Received::eTooLong) {
@@ -282,7 +298,8 @@ void DServer::State::CloseClient(ClientRequest& request) {
   shutdown(request.socket, SHUT_WR);
   SetSocketTimeouts(request.socket, std::min<DWORD>(receiveMilliseconds, kDrainMilliseconds), sendMilliseconds);
   char discard[4096];
-  for (std::size_t drained = 0; drained < kDrainBytes;) {
+  // A client that sent nothing got no reply to protect: its place is given up at once.
+  for (std::size_t drained = 0; request.bytesReceived > 0 && drained < kDrainBytes;) {
     const ssize_t count = recv(request.socket, discard, sizeof discard, 0);
     if (count <= 0) break;
     drained += static_cast<std::size_t>(count);
@@ -388,6 +405,7 @@ bool DServer::StartServer() {
   fresh->receiveMilliseconds = receiveMilliseconds;
   fresh->sendMilliseconds = sendMilliseconds;
   fresh->requestMilliseconds = requestMilliseconds;
+  fresh->firstByteMilliseconds = firstByteMilliseconds;
 
   std::uint16_t chosen = port;
   if (chosen == 0) {

@@ -47,6 +47,9 @@ class DServer {
   DWORD receiveMilliseconds = 5000;
   DWORD sendMilliseconds = 5000;
   DWORD requestMilliseconds = 10000;
+  // A client that sends nothing at all within this gives its place up, so idle connections cannot
+  // keep the places from clients that have something to ask.
+  DWORD firstByteMilliseconds = 1000;
   DiagnosticHost* host = nullptr;
   // Every notification also reaches this, with its text (the counts of 1025 as "ms bytes sent").
   std::function<void(int code, const std::string& text)> observer;

@@ -6,6 +6,8 @@
 #include "service/dserver/DiagnosticHost.h"
 #include "service/dserver/HttpRequest.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +39,18 @@ struct FolderEntry {
   std::uintmax_t size = 0;
 };
 
-std::time_t WriteTime(const fs::path& path) {
-  std::error_code error;
-  const auto written = fs::last_write_time(path, error);
-  if (error) return 0;
-  return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+// The entry's own facts, never those of what a link points to: a link in the served folder may
+// point anywhere on the machine.
+struct EntryFacts {
+  std::time_t written = 0;
+  std::uintmax_t size = 0;
+};
+
+EntryFacts FactsOf(const fs::path& path) {
+  struct stat facts {};
+  if (lstat(path.c_str(), &facts) != 0) return {};
+  // A link lists as a folder does, without a size: its target's size is not the folder's business.
+  return {facts.st_mtime, S_ISREG(facts.st_mode) ? static_cast<std::uintmax_t>(facts.st_size) : 0};
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& root) {
@@ -49,14 +58,12 @@ std::vector<FolderEntry> ListFolder(const std::string& root) {
   std::error_code error;
   const fs::path folder(root);
   if (!fs::is_directory(folder, error)) return entries;
-  entries.push_back({".", WriteTime(folder), 0});
-  entries.push_back({"..", WriteTime(folder / ".."), 0});
+  entries.push_back({".", FactsOf(folder).written, 0});
+  entries.push_back({"..", FactsOf(folder / "..").written, 0});
   std::vector<FolderEntry> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    FolderEntry entry{it->path().filename().string(), WriteTime(it->path()), 0};
-    std::error_code sizeError;
-    if (it->is_regular_file(sizeError)) entry.size = it->file_size(sizeError);
-    found.push_back(std::move(entry));
+    const EntryFacts facts = FactsOf(it->path());
+    found.push_back({it->path().filename().string(), facts.written, facts.size});
   }
   std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   entries.insert(entries.end(), found.begin(), found.end());

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "geometry/GeoContour.h"
+#include "geometry/GeoLine.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 #include "tests/geometry/toolpaths/ClipperOracle.h"
 #include "tests/geometry/toolpaths/HardContours.h"
@@ -178,6 +180,20 @@ TEST_F(ContourOffsetOracleTest, StarsArcsAndNecks) {
       {"narrow neck", [] { return Dumbbell(6); }, -1, {1, 2.9, 3.1, 5, 15, 19}},
       {"narrow neck, outside", [] { return Dumbbell(6); }, 1, {2, 10}},
   });
+}
+
+// A 40 by 30 rectangle with a needle on its top: a line straight up to a tip and back down along
+// itself, so the contour turns right round at the tip.
+EventList RectangleWithANeedle() {
+  const CGeoPoint corners[] = {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {20, 30, 0}, {20, 45, 0}, {20, 30, 0}, {0, 30, 0}};
+  EventList contour;
+  const int n = static_cast<int>(std::size(corners));
+  for (int k = 0; k < n; ++k) contour.Append(CGeoLine(corners[k], corners[(k + 1) % n]));
+  return contour;
+}
+
+TEST_F(ContourOffsetOracleTest, AGrownNeedleIsRoundedAtItsTip) {
+  ExpectMatchesOracle({{"needle, grown", RectangleWithANeedle, 1, {0.5, 2, 5, 20}}});
 }
 
 TEST_F(ContourOffsetOracleTest, RandomSmoothContours) {

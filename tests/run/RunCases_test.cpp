@@ -1,6 +1,7 @@
 // The run-path case corpus: every folder of tests/run/cases holds a G-code program (program.gcd) and
 // what it must give (expected.txt). Each case runs the whole way a loaded file runs: preprocessing into
-// the run file, then the executor on a recording board. expected.txt holds, one a line:
+// the run file, then the executor on a recording board, where the operator goes on from every program
+// stop at once. expected.txt holds, one a line:
 //   @tool <number> <diameter>   a tool of the machine's tool table, set before the run
 //   @start <block>              a run from the chosen block N
 //   @refused <text id> <place>  the program is refused with that message at that place ("N20", "line 3"),
@@ -184,6 +185,12 @@ class RunCases : public ::testing::Test {
     std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
     ASSERT_NE(runFile, nullptr);
     RecordingBoard board;
+    // The operator goes on at once from every program stop.
+    board.onProgramStop = [] {
+      const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
+      if (event) SetEvent(event);
+      if (event) CloseHandle(event);
+    };
     EXPECT_EQ(RunToEnd(runFile, board), 0);
     const std::vector<std::string> calls = board.Calls();
     EXPECT_EQ(calls, expectation.calls);

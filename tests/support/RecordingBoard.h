@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -70,7 +71,11 @@ class RecordingBoard final : public CSlaveInterface {
     return Note("SetPlaneAngles " + Numbers({bearing, inclination}));
   }
   int SendMCode(int number) override { return Note("SendMCode " + std::to_string(number)); }
-  int ProgramStop(const char* text) override { return Note(std::string("ProgramStop [") + text + "]"); }
+  int ProgramStop(const char* text) override {
+    const int answer = Note(std::string("ProgramStop [") + text + "]");
+    if (onProgramStop) onProgramStop();
+    return answer;
+  }
   int SendOCode(int number) override { return Note("SendOCode " + std::to_string(number)); }
   int ServoGo() override { return Note("ServoGo"); }
   int SetCoolantModeMister() override { return Note("SetCoolantModeMister"); }
@@ -101,6 +106,8 @@ class RecordingBoard final : public CSlaveInterface {
   int MoveToToolChangePosition() override { return Note("MoveToToolChangePosition"); }
 
   int status = 0;  // what every operation answers
+  // The operator at a program stop (for instance, pressing start again); nothing when empty.
+  std::function<void()> onProgramStop;
 
  private:
   static std::string Number(double value) {

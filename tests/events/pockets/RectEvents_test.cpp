@@ -134,9 +134,27 @@ TEST_F(RectEvents, PocketRestartsAndFinishOnly) {
     if (m.Cuts()) {
       EXPECT_LE(m.to[2], -5 + 1e-9) << "nothing of passes 1 and 2";
     }
+  // A restart past the last pass cuts the last one: its roughing laps at the floor as the whole run
+  // cuts them, then the finish lap; move for move as a restart at the last pass.
+  const auto roughingAtTheFloor = [](const std::string& text) {
+    int cuts = 0;
+    for (const Move& m : ReadMoves(text))
+      if (m.Cuts() && m.feed == 300 && std::fabs(m.from[2] + 10) < 1e-5 && std::fabs(m.to[2] + 10) < 1e-5) ++cuts;
+    return cuts;
+  };
+  event->SetFirstPass(1);
+  const int wholeRunRoughing = roughingAtTheFloor(GCodeOf(*event));
+  ASSERT_GT(wholeRunRoughing, 0);
+  event->SetFirstPass(4);
+  const std::string lastPass = GCodeOf(*event);
   event->SetFirstPass(9);
   gcode = GCodeOf(*event);
-  EXPECT_NE(gcode.find("Z-10.000000"), std::string::npos) << "a restart past the last pass cuts the last one";
+  EXPECT_EQ(gcode, lastPass);
+  EXPECT_EQ(roughingAtTheFloor(gcode), wholeRunRoughing) << "the roughing laps of the last pass:\n" << gcode;
+  for (const Move& m : ReadMoves(gcode))
+    if (m.Cuts()) {
+      EXPECT_NEAR(m.to[2], -10, 1e-5) << "nothing above the last pass:\n" << gcode;
+    }
   event->SetFinishOnly(true);
   gcode = GCodeOf(*event);
   const std::vector<Move> moves = ReadMoves(gcode);
@@ -149,6 +167,49 @@ TEST_F(RectEvents, PocketRestartsAndFinishOnly) {
     if (m.Cuts()) {
       EXPECT_NEAR(m.to[2], -10, 1e-5) << gcode;
     }
+}
+
+TEST_F(RectEvents, PocketLevelsWithAndWithoutTheFloorFinish) {
+  struct Case {
+    int passes, startPass;
+    double floorFinish;          // ZFINCUT, 0 for none
+    std::vector<double> levels;  // the heights plunged to, in order
+  } cases[] = {
+      {2, 1, 0, {-5, -10}},
+      // ZRAPID 0, ZEND -10, ZFINCUT 0.3: two levels of 4.85, then the 0.3 of the floor.
+      {2, 1, 0.3, {-4.85, -9.7, -10}},
+      {3, 1, 0.3, {-9.7 / 3, -9.7 * 2 / 3, -9.7, -10}},
+      {2, 3, 0.3, {-10}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.passes) + " passes from " + std::to_string(c.startPass) +
+                             ", floor finish " + std::to_string(c.floorFinish);
+    Shape shape;
+    shape.passes = c.passes;
+    EventPtr event = Pocket(shape);
+    if (c.floorFinish > 0) {
+      CRectPocketEvent& pocket = As<CRectPocketEvent>(event);
+      Enter(pocket.ZFINCUT, c.floorFinish);
+      pocket.FINCUT.SetSecondTextId(0);
+      EditFieldList list;
+      ASSERT_TRUE(event->OnFieldEdited(list)) << name;
+    }
+    event->SetFirstPass(c.startPass);
+    const std::string gcode = GCodeOf(*event);
+    const std::vector<Move> moves = ReadMoves(gcode);
+    std::vector<double> levels;
+    for (const Move& m : moves)
+      if (m.g == 1 && m.from[2] != m.to[2]) levels.push_back(m.to[2]);
+    ASSERT_EQ(levels.size(), c.levels.size()) << name << "\n" << gcode;
+    for (size_t i = 0; i < levels.size(); ++i) EXPECT_NEAR(levels[i], c.levels[i], 1e-5) << name << " level " << i;
+    ExpectSoundMoves(moves, -10, name);
+    if (c.floorFinish > 0 && c.startPass == 1) {
+      // The floor level is cut at FINRPM: the speed changes before the plunge to it.
+      const size_t floorLevel = gcode.find("Z-10.000000");
+      ASSERT_NE(floorLevel, std::string::npos) << name;
+      EXPECT_NE(gcode.rfind("S1500\n", floorLevel), std::string::npos) << name << ": the floor finish runs at FINRPM";
+    }
+  }
 }
 
 TEST_F(RectEvents, PocketRefusals) {

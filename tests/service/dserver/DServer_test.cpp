@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -253,6 +254,36 @@ TEST_F(DServerTest, AtMostSixteenClientsAtOnceAndEveryServedRequestAnswered) {
   EXPECT_EQ(bad.load(), 0);
   EXPECT_LE(server.server.PeakClients(), DServer::kMaxClients);
   EXPECT_GE(server.server.PeakClients(), 2);
+}
+
+TEST_F(DServerTest, ClientsThatSendNothingGiveTheirPlacesUp) {
+  // Time limits far beyond the clients' own: only the first-byte limit can free the places.
+  server.server.StopServer();
+  server.server.receiveMilliseconds = 120000;
+  server.server.requestMilliseconds = 120000;
+  ASSERT_TRUE(server.server.StartServer());
+  std::vector<std::unique_ptr<LoopbackConnection>> idle;
+  for (int i = 0; i < DServer::kMaxClients; ++i) {
+    idle.push_back(std::make_unique<LoopbackConnection>(server.Port()));
+    ASSERT_TRUE(idle.back()->Connected());
+  }
+  // The next client is answered while every idle one still holds its connection open.
+  EXPECT_EQ(Body(Exchange(server.Port(), "GET /x.txt HTTP/1.1\r\n\r\n")), "x text\n");
+  // Each idle client was closed without a reply.
+  for (auto& connection : idle) {
+    std::string reply;
+    EXPECT_TRUE(connection->ReceiveAll(reply));
+    EXPECT_EQ(reply, "");
+  }
+  // A client that speaks within the time is still served in full.
+  LoopbackConnection slow(server.Port());
+  ASSERT_TRUE(slow.Send("GET /x.txt"));
+  ASSERT_TRUE(slow.Send(" HTTP/1.1\r\n\r\n"));
+  std::string reply;
+  EXPECT_TRUE(slow.ReceiveAll(reply));
+  EXPECT_EQ(Body(reply), "x text\n");
+  server.server.StopServer();
+  EXPECT_TRUE(server.Logged("\tNo Request."));
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,6 +134,37 @@ TEST_F(IcmdTest, DirListsTheFolderAsTextOrEscapedLinks) {
   EXPECT_EQ(html.find("</pre>"), std::string::npos);
 
   EXPECT_GT(HeadLength(server.Get("GET /DIR;HTML HTTP/1.1"), 1), 0u) << "parameters are case-sensitive";
+}
+
+// Sets a path's own write time (a link's, not its target's) to the UTC time given.
+void SetOwnWriteTime(const fs::path& path, int year, int month, int day, int hour, int minute) {
+  std::tm utc{};
+  utc.tm_year = year - 1900;
+  utc.tm_mon = month - 1;
+  utc.tm_mday = day;
+  utc.tm_hour = hour;
+  utc.tm_min = minute;
+  const timespec when{timegm(&utc), 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST_F(IcmdTest, DirListsALinkWithItsOwnFactsNotItsTargets) {
+  // A file outside the served folder, of a size and date the listing must not tell.
+  const fs::path outside = server.Folder() / "outside.txt";
+  server.WriteFile(outside, std::string(4321, 's'));
+  SetOwnWriteTime(outside, 2001, 2, 3, 4, 5);
+  fs::create_symlink(outside, server.Root() / "to-outside");
+  fs::create_directory_symlink(server.Folder(), server.Root() / "to-folder");
+  fs::create_symlink(server.Folder() / "no-such-file", server.Root() / "dangling");
+  for (const char* link : {"to-outside", "to-folder", "dangling"}) SetOwnWriteTime(server.Root() / link, 2012, 11, 10, 9, 8);
+
+  const std::string body = AfterHead(server.Get("GET /DIR HTTP/1.1"));
+  EXPECT_EQ(LineOf(body, "to-outside"), "to-outside           10/11/2012 09:08        0 b") << body;
+  EXPECT_EQ(LineOf(body, "to-folder"), "to-folder            10/11/2012 09:08        0 b") << body;
+  EXPECT_EQ(LineOf(body, "dangling"), "dangling             10/11/2012 09:08        0 b") << body;
+  EXPECT_EQ(body.find("4321"), std::string::npos) << body;
+  EXPECT_EQ(body.find("2001"), std::string::npos) << body;
 }
 
 TEST_F(IcmdTest, GetNclPassesTheLevelFromTheQueryAndSendsTheListingWithoutATail) {

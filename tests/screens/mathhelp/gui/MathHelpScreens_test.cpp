@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/TString.h"
 #include "platform/WinUser.h"
@@ -28,7 +30,7 @@ using qen::test::WidgetTest;
 
 constexpr int F1 = 112, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119, Esc = 27, Enter = 321;
 constexpr int MenuRow = 1, GroupARow = 177, GroupFRow = 182, FourFunctionRow = 183, TypeNumRow = 184,
-              TwoLinesRow = 185, CurrentCalculatorRow = 203;
+              TwoLinesRow = 185, CircleThroughTwoPointsRow = 195, CurrentCalculatorRow = 203;
 
 class MathHelpScreenTest : public WidgetTest {
  protected:
@@ -175,6 +177,27 @@ TEST_F(MathHelpScreenTest, TwoLinesAreEnteredFieldByFieldAndTheirMeetingPointIsS
   for (const char* value : {"0", "0", "1", "0", "0", "1", "1", "1"}) Type(value);
   EXPECT_EQ(Cell(sheet, status, 0), Text(614));
   EXPECT_EQ(Cell(sheet, status + 1, 1), "");
+}
+
+TEST_F(MathHelpScreenTest, ACentreOnTheAxisIsShownWithoutTheSignOfAZero) {
+  // The circle of radius 13 through (-5, 12) and (5, 12): its centres (0, 0) and (0, 24), whose X
+  // comes out of the computation as a tiny negative number.
+  Press(F5);
+  Press(F1);
+  ASSERT_EQ(Table().GetCurrent(), CircleThroughTwoPointsRow);
+  for (const char* value : {"-5", "12", "5", "12", "13"}) Type(value);
+  ASSERT_EQ(Help_GroupE_Type20.GetState(), 1);
+  CSpreadSheet& sheet = Window().FieldSheet;
+  EXPECT_EQ(Cell(sheet, 0, 1), "-5.0000");
+  const int status = Help_GroupE_Type20.GetInputCount() + 1;
+  EXPECT_EQ(Cell(sheet, status, 0), Text(1046) + " 1 " + Text(1045) + " 2");
+  std::vector<std::string> shown;
+  for (int solution = 0; solution < 2; ++solution) {
+    shown.push_back(Cell(sheet, status + 1, 1) + " " + Cell(sheet, status + 2, 1));
+    Press(F6);
+  }
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"0.0000 0.0000", "0.0000 24.0000"}));
 }
 
 TEST_F(MathHelpScreenTest, AValueAtTheFieldsBoundKeepsThePreviousValue) {

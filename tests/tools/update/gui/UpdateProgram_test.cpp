@@ -1,7 +1,10 @@
 #include "tests/support/TestFolder.h"
 #include "tests/tools/update/gui/UpdateFixture.h"
 #include "tools/update/UpdateProgram.h"
+#include "framework/CErrorLog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +22,38 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The entries of a log, each whole again: the log writes an entry longer than a log line in pieces of
+// kLineLength characters, each on a line of its own after the entry's one time stamp.
+std::vector<std::string> LogEntries(const std::string& log) {
+  constexpr std::size_t kStampLength = 15;  // "hhmmss.mmm.sss "
+  const auto stampOf = [](const std::string& line) {
+    if (line.size() < kStampLength) return std::string();
+    for (std::size_t i = 0; i < kStampLength; ++i) {
+      const char c = line[i];
+      const bool right = i == 6 || i == 10 ? c == '.' : i == 14 ? c == ' ' : std::isdigit(static_cast<unsigned char>(c)) != 0;
+      if (!right) return std::string();
+    }
+    return line.substr(0, kStampLength);
+  };
+  std::vector<std::string> entries;
+  std::string lastStamp;
+  bool continues = false;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string stamp = stampOf(line);
+    const std::string text = stamp.empty() ? line : line.substr(kStampLength);
+    if (continues && !stamp.empty() && stamp == lastStamp) {
+      entries.back() += text;
+    } else {
+      entries.push_back(text);
+    }
+    lastStamp = stamp;
+    continues = !stamp.empty() && text.size() == static_cast<std::size_t>(CErrorLog::kLineLength);
+  }
+  return entries;
 }
 
 class UpdateProgramTest : public UpdateFixture {
@@ -124,10 +159,11 @@ TEST_F(UpdateProgramTest, TheUpdateDisksExtractorRunsWithItsArgumentsAndIsLogged
             shown.end());
   const std::string arguments = ReadText(machine.QenFolder() / "extract-arguments.txt");
   EXPECT_EQ(arguments.substr(arguments.find('\n') + 1), "/E\n/Y\n/L\nc:/qen\nA:/qensys1.cab\n");
+  // The line names the extractor by its full path, however long this machine's folders make it.
   const std::string log = ReadText(machine.QenFolder() / "QENInstall.txt");
-  EXPECT_NE(log.find("Started: " + (disk / "extract.exe").string() + " (A:/extract /E /Y /L c:/qen A:/qensys1.cab)"),
-            std::string::npos)
-      << log;
+  const std::vector<std::string> entries = LogEntries(log);
+  const std::string started = "Started: " + (disk / "extract.exe").string() + " (A:/extract /E /Y /L c:/qen A:/qensys1.cab)";
+  EXPECT_NE(std::find(entries.begin(), entries.end(), started), entries.end()) << log;
 }
 
 TEST_F(UpdateProgramTest, AnExtractorWithoutTheCabinetIsNoUpdateDisk) {

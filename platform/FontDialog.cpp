@@ -128,8 +128,8 @@ INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       Fill(dialog, *reinterpret_cast<CHOOSEFONTA*>(lParam));
       qen::x11::CatchDialogKeys(dialog, {kFontFamilyList, kFontStyleList, kFontSizeList, kFontStrikeOut, kFontUnderline,
                                          IDOK, IDCANCEL});
-      SetFocus(GetDlgItem(dialog, kFontFamilyList));
-      return FALSE;
+      // The first tab stop, the family list, takes the keys from the start.
+      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
         if (CHOOSEFONTA* request = RequestOf(dialog); request && Accept(dialog, *request)) EndDialog(dialog, IDOK);

@@ -509,6 +509,7 @@ int RunBlockpad(const std::string& commandLine) {
     DispatchMessage(&msg);
   }
   WritePrivateProfileString("LANGUAGE", "LanguageFile", moduleName.c_str(), kSettingsFile);
+  if (editor.font != GetStockObject(SYSTEM_FONT)) DeleteObject(editor.font);
   if (editor.language) FreeLibrary(editor.language);
   return editor.unsaved ? 1 : 0;
 }

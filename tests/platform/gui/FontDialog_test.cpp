@@ -6,6 +6,7 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/OwnMachine.h"
 #include "tests/support/Screenshot.h"
 
 #include <chrono>

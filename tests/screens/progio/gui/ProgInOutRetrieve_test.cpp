@@ -38,7 +38,7 @@ TEST_F(ProgInOutRetrieveTest, TheChosenFileGoesOnAndCancelGoesBack) {
   TString second;
   std::thread person([] {
     if (WaitForOpenDialog() == nullptr) return;
-    for (BYTE key : {'P', '7', VK_RETURN}) qen::test::TypeKey(key);
+    for (BYTE key : {BYTE{'P'}, BYTE{'7'}, BYTE{VK_RETURN}}) qen::test::TypeKey(key);
   });
   EXPECT_EQ(ProgInOut_Retrv.Enter(&first, &second), ScreenResult::PassOn);
   person.join();

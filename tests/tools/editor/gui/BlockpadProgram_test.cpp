@@ -211,15 +211,18 @@ TEST_F(BlockpadProgramTest, TheFontCommandDrawsTheTextInTheChosenSize) {
     dialog = FindWindow(nullptr, "Font");
     return dialog != nullptr && qen::test::HasFocus(dialog);
   })) << "the font dialog opens";
-  // Family and style stay; the size list goes five sizes down, to a larger size.
-  Keys({VK_TAB, VK_TAB, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+  // From the system font's family to the scalable one listed before it; the style stays; the size list
+  // goes five sizes down, to a larger size.
+  Keys({VK_UP, VK_TAB, VK_TAB, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, "Font") == nullptr; })) << "Enter is OK";
-  ASSERT_TRUE(qen::test::PumpUntil([&] { return qen::test::CaptureWindow(Window()).Count(text, ink, 60) > before * 3 / 2; }))
-      << "the text is drawn larger: " << before << " ink pixels before";
+  const bool larger =
+      qen::test::PumpUntil([&] { return qen::test::CaptureWindow(Window()).Count(text, ink, 60) > before * 3 / 2; });
   qen::test::CaptureWindow(Window()).SavePng(qen::test::PicturePath("blockpad-font-chosen.png"));
+  ASSERT_TRUE(larger) << "the text is drawn larger: " << before << " ink pixels before";
   ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(Window()); })) << "the editor takes the keys again";
   Keys({VK_ESCAPE});
-  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(Finish(), 0) << "the text was saved and the chosen font let go";
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X0 Y0\r\n");
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ class BoardField {
   T value_;
 };
 
-// The words in SyncUp that show a board (or the emulator) is there.
-constexpr WORD kSyncReadyWord = 0x5AA5;   // the board has reset and waits for the host
-constexpr WORD kSyncAnswerWord = 0xA55A;  // the host has answered
-constexpr WORD kSyncRunWord = 0x3CC3;     // the emulator runs
-constexpr WORD kSyncFourthWord = 0xC33C;
+// The words in SyncUp that show a board (or the emulator) is there. The board's firmware fixes them:
+// the control, QECheckIO and the firmware downloader all meet the same board.
+constexpr WORD kSyncReadyWord = 0xCC33;   // the board has reset and waits for the host
+constexpr WORD kSyncAnswerWord = 0x33CC;  // the host has answered
+constexpr WORD kSyncRunWord = 0xAA55;     // the emulator runs
+constexpr WORD kSyncFourthWord = 0x55AA;
 
 constexpr std::size_t kSlaveBlockSize = 1024;     // what the host uses of a board's window
 constexpr std::size_t kEmulatedBlockSize = 1413;  // the same layout plus the emulator's private area

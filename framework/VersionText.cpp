@@ -1,19 +1,11 @@
 #include "framework/VersionText.h"
 
-#include <cstdint>
+#include "platform/VersionResource.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The build counter sits between two markers, where update tools can find and raise it.
-struct MarkedBuildCounter {
-  char before[8];
-  std::int32_t counter;
-  char after[8];
-};
-[[gnu::used]] volatile MarkedBuildCounter buildCounter = {{'M', 'A', 'R', 'K', 'E', 'R', '0', '1'}, 4091,
-                                                          {'M', 'A', 'R', 'K', 'E', 'R', '0', '2'}};
 
 const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
 
@@ -35,4 +27,13 @@ const char* FormatVersionText(const char* buildDate, const char* buildTime, int 
   return text;
 }
 
-const char* BuildVersionText() { return FormatVersionText(__DATE__, __TIME__, buildCounter.counter); }
+const char* BuildVersionText() {
+  const VersionStamp stamp = OwnVersionStamp();
+  return FormatVersionText(stamp.date.c_str(), stamp.time.c_str(), stamp.counter);
+}
+
+std::optional<std::string> ProgramVersionText(const std::string& programPath) {
+  const std::optional<VersionStamp> stamp = ReadVersionStamp(programPath);
+  if (!stamp) return std::nullopt;
+  return FormatVersionText(stamp->date.c_str(), stamp->time.c_str(), stamp->counter);
+}

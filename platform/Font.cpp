@@ -411,3 +411,23 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics) {
   metrics->tmCharSet = font.description.lfCharSet;
   return TRUE;
 }
+
+std::vector<std::string> InstalledFontFamilies() {
+  EnsureFontConfig();
+  std::vector<std::string> families;
+  FcPattern* any = FcPatternCreate();
+  FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = any && wanted ? FcFontList(nullptr, any, wanted) : nullptr;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    // A font may name its family in several languages: the first name is the one it is known by.
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+      families.emplace_back(reinterpret_cast<const char*>(family));
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  if (wanted) FcObjectSetDestroy(wanted);
+  if (any) FcPatternDestroy(any);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
+}

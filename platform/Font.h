@@ -4,6 +4,9 @@
 
 #include "platform/WindowTypes.h"
 
+#include <string>
+#include <vector>
+
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTA {
@@ -85,6 +88,10 @@ constexpr UINT TA_CENTER = 6;
 constexpr UINT TA_TOP = 0;
 constexpr UINT TA_BOTTOM = 8;
 constexpr UINT TA_BASELINE = 24;
+
+// The font families the machine has, as fontconfig (with the project's file) lists them: sorted,
+// each once.
+std::vector<std::string> InstalledFontFamilies();
 
 HFONT CreateFontIndirect(const LOGFONTA* description);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,

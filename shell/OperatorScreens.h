@@ -15,6 +15,7 @@
 #include "screens/editor/SearchEditGrid.h"
 #include "screens/editor/SelectEventScreens.h"
 #include "screens/insert/InsertScreens.h"
+#include "screens/progio/ProgInOutRetrieve.h"
 #include "screens/progio/ProgIoScreens.h"
 #include "screens/run/PreprocessProgram.h"
 #include "screens/run/RunScreens.h"
@@ -30,7 +31,6 @@
 
 // name: the object's name in the screen directory, or a plain name for the few without one.
 #define QEN_OPERATOR_SCREENS(X) \
-  X(ProgInOut_Retrv) \
   X(Setup_DroTools) \
   X(Setup_PrgTls_ReTouchYes) \
   X(Setup_ProgTools_ResetTouchOff) \

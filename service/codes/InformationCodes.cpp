@@ -5,7 +5,9 @@
 #include "board/SysStat.h"
 #include "framework/TMessagePump.h"
 #include "framework/TString.h"
+#include "framework/VersionText.h"
 #include "platform/Host.h"
+#include "platform/Processes.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceValueEntry.h"
@@ -30,10 +32,26 @@ void ShowInTextWindow(int titleId, const int (&labels)[8], const std::string& te
 
 }  // namespace
 
+std::vector<VersionFacts::OptionProgram> OptionProgramVersions() {
+  struct Option {
+    const char* program;
+    const char* shortName;
+  };
+  static constexpr Option kOptions[] = {{".\\OPTIONS\\DXF\\QENDXF.EXE", "QENDXF.EXE"},
+                                        {".\\QENCONVERT.EXE", "QENCONVERT.EXE"}};
+  std::vector<VersionFacts::OptionProgram> found;
+  for (const Option& option : kOptions) {
+    const std::optional<std::string> path = ResolveProgram(option.program);
+    const std::optional<std::string> version = path ? ProgramVersionText(*path) : std::nullopt;
+    if (version && !version->empty()) found.push_back({option.shortName, *version});
+  }
+  return found;
+}
+
 void CVersionScreen::InitProc() {
   const SysStat& status = GetSysStat();
   const VersionFacts facts{status.GetProductName(), status.GetVersionText(), status.GetFirmwareVersion(),
-                           status.StationMode};
+                           status.StationMode, OptionProgramVersions()};
   ShowInTextWindow(kSoftwareTitle, {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kExit},
                    VersionListText(facts));
 }

@@ -6,6 +6,10 @@
 #include "service/codes/InformationTexts.h"
 
 #include <cstddef>
+#include <vector>
+
+// The option programs of the installation that carry a version, as code 33 lists them.
+std::vector<VersionFacts::OptionProgram> OptionProgramVersions();
 
 class CVersionScreen : public CKeyedCodeScreen {
  public:

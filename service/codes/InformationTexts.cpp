@@ -29,6 +29,10 @@ std::string VersionListText(const VersionFacts& facts) {
   text += GetLanguageText(1186) + facts.firmwareVersion + "\n\n";
   if (facts.stationMode == 1) text += GetLanguageText(1180);
   text += "\n\n";
+  for (const VersionFacts::OptionProgram& option : facts.optionPrograms) {
+    if (option.version.empty()) continue;
+    text += std::string(GetLanguageText(1291)) + ": " + option.shortName + " " + option.version + "\n";
+  }
   return text;
 }
 

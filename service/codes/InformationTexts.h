@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Code 33: the product, software and firmware versions.
 struct VersionFacts {
@@ -13,6 +14,12 @@ struct VersionFacts {
   std::string softwareVersion;
   std::string firmwareVersion;
   int stationMode = 0;
+  // The option programs found with a version: the name shown and the version.
+  struct OptionProgram {
+    std::string shortName;
+    std::string version;
+  };
+  std::vector<OptionProgram> optionPrograms;
 };
 std::string VersionListText(const VersionFacts& facts);
 

@@ -46,6 +46,28 @@ TEST_F(SlaveHandshakeTest, ReadyBoardIsAnsweredAtOnce) {
   EXPECT_TRUE(slave.GetNotice().empty());
 }
 
+// The words as the board's firmware writes them, the same ones QECheckIO and the firmware downloader
+// meet: every presence word is found, and the ready word is answered.
+TEST_F(SlaveHandshakeTest, TheFirmwaresOwnWordsAreTheControlsToo) {
+  const struct {
+    WORD sync;
+    int result;
+    WORD after;
+  } cases[] = {{0xCC33, 0, 0x33CC}, {0x33CC, 4, 0x33CC}, {0xAA55, 4, 0xAA55}, {0x55AA, 4, 0x55AA}};
+  SlaveSharedBlock* board = Board(0xD0000, 0);
+  for (const auto& c : cases) {
+    board->SyncUp = c.sync;
+    CSlave fresh;
+    fresh.SetHost(host);
+    fresh.SetClock(clock);
+    EXPECT_EQ(fresh.Init(), c.result) << std::hex << c.sync;
+    EXPECT_TRUE(fresh.IsPresent()) << std::hex << c.sync;
+    EXPECT_EQ(board->SyncUp, c.after) << std::hex << c.sync;
+  }
+  EXPECT_EQ(kSyncReadyWord, 0xCC33);
+  EXPECT_EQ(kSyncAnswerWord, 0x33CC);
+}
+
 TEST_F(SlaveHandshakeTest, BoardAtTheSecondAddressIsFound) {
   SlaveSharedBlock* board = Board(0xB0000, kSyncReadyWord);
   EXPECT_EQ(slave.Init(), 0);

@@ -246,3 +246,28 @@ TEST(ServiceCodeTargetRows, ElevenRowsFromTheBase) {
     EXPECT_EQ(lathe.rows[i], i == 9 ? 0 : i == 3 ? 271 : millRows[i]) << i;
   }
 }
+
+// The four screens with no behaviour of their own stand in their rows, but nothing leads there: no
+// key, no pass-on and no refusal of any row of either graph opens an empty screen.
+TEST_F(ScreenGraphTest, NoRowOfEitherGraphLeadsToTheUnbuiltScreens) {
+  const struct {
+    int model;
+    std::vector<int> rows;
+    std::vector<Screen*> screens;
+  } graphs[] = {{1, {137, 144, 244}, {&Setup_DroTools, &Setup_ProgTools_ResetTouchOff, &Setup_PrgTls_ReTouchYes}},
+                {4, {221}, {&ProgInOut_Retrv}}};
+  for (const auto& graph : graphs) {
+    UseModel(graph.model);
+    table = std::make_unique<ScreenTable>();
+    BuildScreenGraphForModel(*table);
+    for (std::size_t i = 0; i < graph.rows.size(); ++i)
+      EXPECT_EQ(table->GetRow(graph.rows[i]).screen, graph.screens[i]) << "row " << graph.rows[i];
+    for (int row = 0; row < ScreenTable::kRowCount; ++row) {
+      for (int key = 0; key < 1000; ++key) {
+        const int target = table->GetRow(row).TargetFor(key);
+        for (int unbuilt : graph.rows)
+          EXPECT_NE(target, unbuilt) << "model " << graph.model << ": row " << row << " key " << key;
+      }
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/FileDialogs.h"
 #include "platform/FindReplace.h"
+#include "platform/FontDialog.h"
 #include "platform/Font.h"
 #include "platform/Gdi.h"
 #include "platform/Keyboard.h"
@@ -227,6 +228,26 @@ void OnSearchRequest(Editor& editor, const FINDREPLACEA& request) {
   }
 }
 
+// The font dialog starts from the font in use; on OK the control gets the new one.
+void ChooseEditorFont(Editor& editor) {
+  LOGFONTA description{};
+  GetObject(editor.font, sizeof description, &description);
+  CHOOSEFONTA request{};
+  request.lStructSize = sizeof request;
+  request.hwndOwner = editor.window;
+  request.lpLogFont = &description;
+  request.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  if (ChooseFont(&request)) {
+    if (HFONT chosen = CreateFontIndirect(&description)) {
+      const HFONT previous = editor.font;
+      editor.font = chosen;
+      SendMessage(editor.edit, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+      if (previous != GetStockObject(SYSTEM_FONT)) DeleteObject(previous);
+    }
+  }
+  TakeFocusBack(editor);
+}
+
 void ShowAbout(const Editor& editor) {
   DialogTemplate about;
   about.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
@@ -311,7 +332,7 @@ LRESULT OnCommand(Editor& editor, WORD command) {
       editor.searchPosition = SelectionEnd(editor);
       OpenSearchDialog(editor, true);
       return 0;
-    case IDM_FONT: return 0;
+    case IDM_FONT: ChooseEditorFont(editor); return 0;
     case IDM_ABOUT: ShowAbout(editor); return 0;
     case IDM_ESCAPE: Close(editor); return 0;
     default: return 0;
@@ -488,6 +509,7 @@ int RunBlockpad(const std::string& commandLine) {
     DispatchMessage(&msg);
   }
   WritePrivateProfileString("LANGUAGE", "LanguageFile", moduleName.c_str(), kSettingsFile);
+  if (editor.font != GetStockObject(SYSTEM_FONT)) DeleteObject(editor.font);
   if (editor.language) FreeLibrary(editor.language);
   return editor.unsaved ? 1 : 0;
 }

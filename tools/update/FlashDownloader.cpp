@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr WORD kSyncReady = 0xCC33;
+constexpr WORD kSyncReady = kSyncReadyWord;
 constexpr WORD kSyncFailedBefore = 0x9966;
 constexpr WORD kSyncDownloadMode = 0x6699;
 constexpr WORD kSyncEmulation = 0xDB77;
-constexpr WORD kSyncTakeOver = 0x33CC;
+constexpr WORD kSyncTakeOver = kSyncAnswerWord;
 constexpr WORD kSyncRetry = 0x6699;
 constexpr BYTE kFlashBlockReady = 1;
 constexpr BYTE kFlashDone = 255;

@@ -120,6 +120,17 @@ TEST_F(InformationTexts, TheVersionListNamesProductSoftwareAndFirmware) {
   EXPECT_NE(VersionListText(facts).find(GetLanguageText(1180)), std::string::npos);
 }
 
+// Each option program with a version gets its line after the station line, in the order given.
+TEST_F(InformationTexts, TheVersionListEndsWithTheOptionPrograms) {
+  VersionFacts facts{"LATHE", "4.2", "DEMO", 1, {{"QENDXF.EXE", "1.0"}, {"QENCONVERT.EXE", "4.2 (121526.17 - 4091 )"}}};
+  const std::string option = GetLanguageText(1291);
+  const std::string text = VersionListText(facts);
+  const std::string tail = option + ": QENDXF.EXE 1.0\n" + option + ": QENCONVERT.EXE 4.2 (121526.17 - 4091 )\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  EXPECT_EQ(option, "Option program");
+}
+
 TEST(ServoFaultTest, FaultNumbersBecomeTheirBoxesAndOthersTheUnknownOne) {
   const struct {
     int typed;

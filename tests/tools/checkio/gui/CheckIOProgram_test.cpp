@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace qen::test {
@@ -71,6 +72,28 @@ TEST_F(CheckIOProgramTest, WithoutABoardItSaysSoAndHandsBackToTheControl) {
   EXPECT_EQ(checkIO.Wait(), 255) << "the exit code is -1";
   ASSERT_TRUE(fs::exists(started));
   EXPECT_EQ(fs::path(ControlFolderSeen()), MachineQenFolder());
+}
+
+// A board as its firmware answers (the literal words, not the names the code gives them): the program
+// takes it, answers the handshake and starts it at the 200 Hz reference, noting it in its debug file.
+TEST_F(CheckIOProgramTest, ABoardAtItsFirmwareSyncWordStartsAtTheDefaultFrequency) {
+  SlaveSharedBlock* block = board.Attach(0xD0000, 0xCC33);
+  ChildProcess checkIO((installation / "QECheckIO").string(), {});
+  ASSERT_TRUE(checkIO.Started());
+  ASSERT_TRUE(PumpUntil([&] { return block->SyncUp == 0x33CC; }, 60000)) << "the handshake is answered";
+  const auto frequencyWord = [&] { return *reinterpret_cast<const volatile WORD*>(board.Bytes() + 226); };
+  ASSERT_TRUE(PumpUntil([&] { return frequencyWord() == 204; }, 60000)) << "the word is " << frequencyWord();
+  const fs::path debugFile = fs::path(std::getenv("QEN_ROOT")) / "C" / "debug.txt";
+  std::string logged;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        std::ifstream file(debugFile);
+        logged.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return logged.find("frequency  = 204\n") != std::string::npos;
+      },
+      30000))
+      << "the debug file holds: " << logged;
+  EXPECT_EQ(OnScreen(RGB(255, 0, 0)), 0) << "no message box";
 }
 
 // F8 typed the moment the start screen shows ends the program: no key typed at the screen is lost.

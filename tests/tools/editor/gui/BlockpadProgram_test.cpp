@@ -196,4 +196,33 @@ TEST_F(BlockpadProgramTest, AloneItHasAMenuAndSaveAsWritesTheChosenFile) {
       << Read("C:\\QEN\\QEBlockpad.ini");
 }
 
+// Font... (the control's command number, as the Format menu sends it) opens the font dialog on the font
+// in use; a larger size chosen there is what the text is drawn in from then on.
+TEST_F(BlockpadProgramTest, TheFontCommandDrawsTheTextInTheChosenSize) {
+  Write("C:\\PARTS\\P3.GCD", "N1 G0 X0 Y0\r\n");
+  ASSERT_TRUE(Start({"C:\\PARTS\\P3.GCD", "C:\\PARTS\\SAVED.GCD", "0", "27"}));
+  const RECT text{2, 2, 400, 120};
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  ASSERT_TRUE(qen::test::PumpUntil([&] { return qen::test::CaptureWindow(Window()).Count(text, ink, 60) > 40; }));
+  const int before = qen::test::CaptureWindow(Window()).Count(text, ink, 60);
+  PostMessage(Window(), WM_COMMAND, MAKEWPARAM(IDM_FONT, 0), 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(qen::test::PumpUntil([&] {
+    dialog = FindWindow(nullptr, "Font");
+    return dialog != nullptr && qen::test::HasFocus(dialog);
+  })) << "the font dialog opens";
+  // From the system font's family to the scalable one listed before it; the style stays; the size list
+  // goes five sizes down, to a larger size.
+  Keys({VK_UP, VK_TAB, VK_TAB, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+  ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, "Font") == nullptr; })) << "Enter is OK";
+  const bool larger =
+      qen::test::PumpUntil([&] { return qen::test::CaptureWindow(Window()).Count(text, ink, 60) > before * 3 / 2; });
+  qen::test::CaptureWindow(Window()).SavePng(qen::test::PicturePath("blockpad-font-chosen.png"));
+  ASSERT_TRUE(larger) << "the text is drawn larger: " << before << " ink pixels before";
+  ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(Window()); })) << "the editor takes the keys again";
+  Keys({VK_ESCAPE});
+  EXPECT_EQ(Finish(), 0) << "the text was saved and the chosen font let go";
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X0 Y0\r\n");
+}
+
 }  // namespace

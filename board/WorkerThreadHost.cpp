@@ -24,7 +24,13 @@ void WorkerThreadHost::DrawTestLightBars() {}
 bool WorkerThreadHost::IsEscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8001) != 0; }
 
 bool WorkerThreadHost::WaitModeKey(DWORD milliseconds) {
-  UniqueHandle modeKey(OpenEvent(0, FALSE, "ModeKeyStateEvent"));
+  constexpr DWORD kLookUpMilliseconds = 1000;
+  const DWORD now = GetTickCount();
+  if (!modeKeyLookedUp || now - modeKeyLookedUpAt >= kLookUpMilliseconds) {
+    modeKey.reset(OpenEvent(0, FALSE, "ModeKeyStateEvent"));
+    modeKeyLookedUp = true;
+    modeKeyLookedUpAt = now;
+  }
   if (!modeKey) {
     Sleep(milliseconds);
     return false;

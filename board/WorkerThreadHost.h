@@ -4,6 +4,7 @@
 // The defaults post keys to the window noted at the threads' start and reach the main window's read-out
 // and run-time field once the main window exists; tests put in their own.
 
+#include "platform/Handles.h"
 #include "platform/WinTypes.h"
 
 #include <string>
@@ -58,4 +59,10 @@ class WorkerThreadHost {
 
  private:
   HWND foreground = nullptr;
+  // The status thread waits on the front panel's MODE key a hundred times a second: the named event is
+  // looked up again once a second, so a driver started or restarted meanwhile is found, and not at
+  // every wait.
+  UniqueHandle modeKey;
+  DWORD modeKeyLookedUpAt = 0;
+  bool modeKeyLookedUp = false;
 };

@@ -4,15 +4,18 @@
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace qen::x11 {
@@ -77,22 +80,79 @@ void HandleEvent(DisplayState* state, XEvent& event) {
   }
 }
 
+// Raw key events come to the reader for every key of the keyboard, whichever window has the focus.
+void WatchRawKeys(DisplayState* state) {
+  Display* display = state->display;
+  int event = 0;
+  int error = 0;
+  int major = 2;
+  int minor = 0;
+  if (!XQueryExtension(display, "XInputExtension", &state->inputExtension, &event, &error)) return;
+  if (XIQueryVersion(display, &major, &minor) != Success || major < 2) return;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawKeyPress);
+  XISetMask(bits, XI_RawKeyRelease);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  XISelectEvents(display, state->root, &mask, 1);
+  // Keys already held when the watch begins.
+  char held[32] = {};
+  XQueryKeymap(display, held);
+  for (int i = 0; i < 32; ++i) state->physicalKeys[i] = static_cast<unsigned char>(held[i]);
+  state->rawKeysWatched = true;
+}
+
+bool TakeRawKeyEvent(DisplayState* state, XEvent& event) {
+  if (event.type != GenericEvent || event.xcookie.extension != state->inputExtension) return false;
+  XGenericEventCookie& cookie = event.xcookie;
+  if (cookie.evtype != XI_RawKeyPress && cookie.evtype != XI_RawKeyRelease) return false;
+  if (!XGetEventData(state->display, &cookie)) return true;
+  const int code = static_cast<const XIRawEvent*>(cookie.data)->detail;
+  if (code > 0 && code < 256) {
+    const auto bit = static_cast<unsigned char>(1 << (code % 8));
+    if (cookie.evtype == XI_RawKeyPress)
+      state->physicalKeys[code / 8] |= bit;
+    else
+      state->physicalKeys[code / 8] &= static_cast<unsigned char>(~bit);
+  }
+  XFreeEventData(state->display, &cookie);
+  return true;
+}
+
+// Rung by a thread whose request took events off the socket into Xlib's queue, where the reader's
+// wait on the socket would not see them.
+int readerWake = -1;
+
+// While events come, the reader looks every few milliseconds for events that other threads' calls
+// took in; at rest it looks rarely, so an idle control sleeps. Keys and exposures on the socket wake it
+// at once either way.
+constexpr int kBusyLookMilliseconds = 5;
+constexpr int kIdleLookMilliseconds = 100;
+constexpr int kQuietLooksBeforeIdle = 200;
+
 // The reader never blocks inside Xlib: a thread waiting there for events races with threads that
 // wait for replies carrying errors, and Xlib then drops the connection. It waits on the socket
-// instead, and looks again every few milliseconds for events that other threads' calls took in.
+// instead.
 void ReadEvents(DisplayState* state) {
   Display* display = state->display;
   std::vector<XEvent> events;
+  int quietLooks = 0;
   while (!readerStopping) {
-    pollfd wait{ConnectionNumber(display), POLLIN, 0};
-    poll(&wait, 1, 5);
+    pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0}, {readerWake, POLLIN, 0}};
+    poll(waits, readerWake >= 0 ? 2 : 1,
+         quietLooks < kQuietLooksBeforeIdle ? kBusyLookMilliseconds : kIdleLookMilliseconds);
+    if (waits[1].revents & POLLIN) {
+      std::uint64_t rings = 0;
+      [[maybe_unused]] const ssize_t got = read(readerWake, &rings, sizeof rings);
+    }
     XLockDisplay(display);
     for (int count = 0; count < 1000 && XPending(display) > 0; ++count) {
       XEvent event;
       XNextEvent(display, &event);
-      events.push_back(event);
+      // A raw event's data lives only until the next event is taken.
+      if (!TakeRawKeyEvent(state, event)) events.push_back(event);
     }
     XUnlockDisplay(display);
+    quietLooks = events.empty() ? quietLooks + 1 : 0;
     for (XEvent& event : events) HandleEvent(state, event);
     events.clear();
   }
@@ -154,6 +214,9 @@ DisplayState* Open() {
   XFreePixmap(display, pixmap);
   XSync(display, False);
 
+  WatchRawKeys(state);
+  XSync(display, False);
+  readerWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   reader = new std::thread(ReadEvents, state);
   return state;
 }
@@ -164,6 +227,12 @@ std::atomic<DisplayState*> instance{nullptr};
 void PruneProcessList();
 
 }  // namespace
+
+void WakeReaderIfEventsQueued(Display* display) {
+  if (readerWake < 0 || XEventsQueued(display, QueuedAlready) == 0) return;
+  const std::uint64_t ring = 1;
+  [[maybe_unused]] const ssize_t put = write(readerWake, &ring, sizeof ring);
+}
 
 DisplayState& Layer() {
   if (DisplayState* open = instance.load(std::memory_order_acquire)) return *open;

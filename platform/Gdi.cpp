@@ -259,6 +259,8 @@ HDC GetWindowDC(HWND window) { return GetDC(window); }
 int ReleaseDC(HWND, HDC dc) {
   if (!ValidDc(dc) || ToDc(dc)->memory) return 0;
   FreeDc(ToDc(dc));
+  // What was drawn reaches the screen now, whichever thread drew it, not at the event reader's next look.
+  XFlush(Layer().display);
   return 1;
 }
 
@@ -294,7 +296,9 @@ int GetDeviceCaps(HDC, int index) {
 }
 
 BOOL GdiFlush() {
-  XSync(Layer().display, False);
+  Display* display = Layer().display;
+  XSync(display, False);
+  WakeReaderIfEventsQueued(display);
   return TRUE;
 }
 

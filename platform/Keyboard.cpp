@@ -191,7 +191,12 @@ SHORT GetAsyncKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey > 255) return 0;
   DisplayState& state = Layer();
   char keys[32] = {};
-  XQueryKeymap(state.display, keys);
+  if (state.rawKeysWatched) {
+    for (int i = 0; i < 32; ++i) keys[i] = static_cast<char>(state.physicalKeys[i].load());
+  } else {
+    XQueryKeymap(state.display, keys);
+    WakeReaderIfEventsQueued(state.display);
+  }
   auto down = [&](KeySym keysym) {
     const KeyCode code = XKeysymToKeycode(state.display, keysym);
     return code != 0 && (keys[code / 8] & (1 << (code % 8)));

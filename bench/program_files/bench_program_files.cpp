@@ -1,7 +1,7 @@
 // Saving and loading programs of 2,000 and 100,000 events as program text,
 // beside the plain work on the same bytes: write, flush to the disk and rename
-// for a save, read whole for a load. Goals: a save within 3 times and a load
-// within 10 times of that floor.
+// for a save, read whole for a load (and a streamed read beside it). Goals: a
+// save within 3 times and a load within 10 times of that floor.
 //
 // The events are the mill's line events, a contour of cuts as a pocket wall
 // gives them (start and end point, feed, tool, a comment), written and read as
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/GoalReport.h"
 #include "events/EventFactory.h"
@@ -130,10 +131,35 @@ void BM_PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
+// The other floor of a load: the file streamed through one small buffer, its lines counted. Reading whole
+// into fresh memory is mostly the kernel handing out pages; a streamed read shows the bare reading.
+void BM_StreamedRead(benchmark::State& state) {
+  const std::string& path = SavedProgram(static_cast<int>(state.range(0)));
+  std::vector<char> buffer(64 * 1024);
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+      state.SkipWithError("streamed read failed");
+      break;
+    }
+    std::size_t lines = 0;
+    size = 0;
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file)) {
+      size += got;
+      for (std::size_t i = 0; i < got; ++i) lines += buffer[i] == '\n';
+    }
+    std::fclose(file);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
 BENCHMARK(BM_SaveProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteFsyncRename)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 
 double Ratio(const qenbench::GoalReporter& report, const std::string& run, const std::string& floor) {
   const double floorSeconds = report.Seconds(floor);
@@ -150,6 +176,9 @@ int main(int argc, char** argv) {
                           Ratio(report, "BM_SaveProgram" + n, "BM_PlainWriteFsyncRename" + n), true, 3.0);
       qenbench::PrintGoal("load of " + std::to_string(events) + " events over plain read",
                           Ratio(report, "BM_LoadProgram" + n, "BM_PlainRead" + n), true, 10.0);
+      // Shown beside, with no goal of its own: what a load costs over reading its bytes at all.
+      std::printf("load of %d events over a streamed read: %.1f\n", events,
+                  Ratio(report, "BM_LoadProgram" + n, "BM_StreamedRead" + n));
     }
   });
   for (const int events : {kFew, kMany}) std::filesystem::remove(ProgramPath(events));

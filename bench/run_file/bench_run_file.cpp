@@ -1,8 +1,9 @@
 // G-code to run file: a CAM-like program (about 38 bytes a line: seven tenths
 // G1 X Y Z F, a quarter arcs, the rest rapids) turned into a run file, beside
 // the floor: the same file read line by line with every number after a letter
-// converted (getline and strtod). A scan that writes no run file shows what the
-// writes cost. Counters: lines per second and the process's peak memory. Goals:
+// converted (getline and strtod). The run file is overwritten as the control
+// overwrites it, truncation included. A scan that writes no run file shows what
+// the writes cost. Counters: lines per second and the process's peak memory. Goals:
 // the run file at half the floor's speed or better, its time per line the same
 // at 250,000 and 1,000,000 lines.
 
@@ -48,14 +49,10 @@ void ParseOnce(int lines, bool withRunFile) {
 void BM_GCodeToRunFile(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   qenbench::CamProgramPath(lines);
-  for (auto _ : state) {
-    // The last pass's run file of some 50 MB goes first, untimed: truncating it on open waits for the
-    // disk to take it, which is no part of turning G-code into a run file.
-    state.PauseTiming();
-    std::remove(RunFilePath);
-    state.ResumeTiming();
-    ParseOnce(lines, true);
-  }
+  // Each pass overwrites the last pass's run file as the control does: opened "w+b" over the old one, so
+  // its truncation is timed, as the user waits for it. One untimed pass leaves the first such file.
+  ParseOnce(lines, true);
+  for (auto _ : state) ParseOnce(lines, true);
   std::remove(RunFilePath);
   qenbench::ReportLineCounters(state, lines);
 }

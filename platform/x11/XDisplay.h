@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -105,6 +106,14 @@ class DisplayState {
   std::uint64_t keySequence = 0;  // key events taken in so far
   bool keysDown[256]{};  // by X key code; the reader thread's own
   bool pressedSinceAsyncRead[256]{};  // by virtual key, for bit 0 of GetAsyncKeyState
+  // The keyboard as the server has it, whichever window has the focus, by X key code: kept from the
+  // input extension's raw key events, so that GetAsyncKeyState asks the server nothing. Without the
+  // extension (rawKeysWatched false) it asks the server each time.
+  // Set before the reader starts; the keys are written by the reader alone, inside its hold of the
+  // X connection, so they take no lock.
+  bool rawKeysWatched = false;
+  int inputExtension = -1;  // the input extension's major opcode
+  std::atomic<unsigned char> physicalKeys[32]{};
   bool altCombined = false;  // another key was pressed while Alt was held
   unsigned long syncRequested = 0;
   unsigned long syncDone = 0;
@@ -125,6 +134,9 @@ class DisplayState {
 
 // Opens the display on first use (DISPLAY); throws std::runtime_error when there is none.
 DisplayState& Layer();
+// After a request that waited for a reply on another thread than the reader: events it took in go
+// to the reader now, not at the reader's next look.
+void WakeReaderIfEventsQueued(Display* display);
 // The state when the display is open, else null; for paths that must not open it.
 DisplayState* LayerIfOpen();
 

@@ -27,6 +27,8 @@ Parse ParseText(const std::string& gcode) {
   FilePtr run(std::tmpfile());
   SetRunRecordCount(1);
   CInterpreterState start;
+  // The snippets are about what they test, not the feed: they run on from a feed already set.
+  start.feedInForce = true;
   TString preamble;
   Parse result;
   result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
@@ -164,6 +166,7 @@ TEST(ParseProgram, StopRequestEndsTheParseWithoutSuccess) {
   FilePtr run(std::tmpfile());
   GetSysStat().RequestStop();
   CInterpreterState start;
+  start.feedInForce = true;
   TString preamble;
   const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
   GetSysStat().ClearStopRequest();
@@ -174,6 +177,7 @@ TEST(ParseProgram, StopRequestEndsTheParseWithoutSuccess) {
 TEST(ParseProgram, ScanStopsAtTheStartBlockWithItsState) {
   FilePtr source = FileWith(G21 + "N1 G0 X1\nN2 G1 X2 F50\nN3 G1 X3\nN4 X4\n");
   CInterpreterState start;
+  start.feedInForce = true;
   TString preamble;
   ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start));
   // The state where block 3 starts, with the block's own text for its label.
@@ -200,6 +204,7 @@ TEST(ParseProgram, ScanLeavesTheFileAtTheStartBlockBeyondTheFirstPiece) {
     SCOPED_TRACE(c.block);
     FilePtr source = FileWith(gcode);
     CInterpreterState start;
+    start.feedInForce = true;
     TString preamble;
     ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, c.block, start));
     char line[64] = {};
@@ -217,6 +222,7 @@ TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
   FilePtr source = FileWith("G1 X2\n");
   FilePtr run(std::tmpfile());
   CInterpreterState start;
+  start.feedInForce = true;
   start.metric = 1;
   TString preamble;
   preamble.Append("T3 M06\nG0 X1 Y1Z5\n");

@@ -31,9 +31,14 @@ bool SpeedHeld(const CBlockWords& block) {
   return topSpeed <= 0 || block.S.value <= topSpeed;
 }
 
-// Moves that cut at the programmed feed; G5 and the thread passes take theirs from the spindle.
-bool IsFeedMove(int motion, int cycle) {
-  return cycle != 80 || motion == 1 || motion == 2 || motion == 3 || motion == 6 || motion == 7;
+// Moves that cut at the programmed feed; G5 and the thread passes take theirs from the spindle. On a
+// two-axis mill the operator moves Z by hand: a move along Z alone and the holes of a drilling cycle
+// need no feed there.
+bool NeedsFeed(const CBlockWords& block, const CBlockWords& before) {
+  const int motion = block.motion.value;
+  const bool alongZ = motion == 1 && block.X.value == before.X.value && block.Y.value == before.Y.value;
+  if (SysStat::IsTwoAxisMill() && (block.cannedCycle.value != 80 || alongZ)) return false;
+  return block.cannedCycle.value != 80 || motion == 1 || motion == 2 || motion == 3 || motion == 6 || motion == 7;
 }
 
 bool AnyAxisGiven(const CBlockWords& block) {
@@ -110,7 +115,7 @@ int CInterpreterState::BuildArcRecords(TString& out) {
 int CInterpreterState::BuildMotionRecords(TString& out) {
   const double x = current.X.value, y = current.Y.value, z = current.Z.value;
   const int cycle = current.cannedCycle.value;
-  if (IsFeedMove(current.motion.value, cycle) && !feedInForce) return RunTextNoFeed;
+  if (!feedInForce && NeedsFeed(current, previous)) return RunTextNoFeed;
   if (cycle == 80) {
     const int code = current.motion.value;
     switch (code) {

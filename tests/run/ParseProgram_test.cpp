@@ -12,6 +12,7 @@
 #include "run/ModeRecords.h"
 #include "run/RunProgress.h"
 #include "run/MotionRecords.h"
+#include "run/RunMessage.h"
 #include "tests/run/RunFileSupport.h"
 
 namespace {
@@ -265,4 +266,38 @@ TEST(ParseProgram, RecordsPastTheLeadAllReachTheFile) {
       EXPECT_EQ(lines, 3000 - CRecordRing::Capacity + 1);
     }
   }
+}
+
+// The operator moves Z by hand on a two-axis mill: a move along Z alone and a drilling cycle run
+// without a feed there, a move in X or Y does not; on a three-axis mill the move along Z needs one.
+TEST(ParseProgram, OnATwoAxisMillOnlyMovesInXOrYNeedAFeed) {
+  struct Case {
+    int machineMode;
+    const char* gcode;
+    std::string refusal;  // "<id> <place>", empty when the program is prepared
+  };
+  const Case cases[] = {
+      {2, "G21\nG0 X0 Y0 Z5\nG1 Z-1\nG81 X10 Y10 Z-5 R1\nG80\nG0 Z5\nM30\n", ""},
+      {2, "G21\nG0 X0 Y0 Z5\nG1 Z-1\nG1 X10\nM30\n", "9241 line 4"},
+      {1, "G21\nG0 X0 Y0 Z5\nG1 Z-1\nM30\n", "9241 line 3"},
+  };
+  const int mode = MachineMode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gcode);
+    MachineMode = c.machineMode;
+    std::vector<std::string> refusals;
+    SetRunRefusalSink([&](int id, const RunLocation& where) {
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
+    FilePtr source = FileWith(c.gcode);
+    FilePtr run(std::tmpfile());
+    SetRunRecordCount(1);
+    CInterpreterState start;
+    TString preamble;
+    const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+    SetRunRefusalSink(nullptr);
+    EXPECT_EQ(ok, c.refusal.empty());
+    EXPECT_EQ(refusals, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+  }
+  MachineMode = mode;
 }

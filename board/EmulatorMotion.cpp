@@ -70,6 +70,9 @@ void EmulatorMotion::SetupStraightMove(SlaveSharedBlock& block, const EmulatorVe
 }
 
 double EmulatorMotion::ThreadSpeed(const EmulatorVector& end, double pitch, double rpm) const {
+  // With the spindle standing there is no turn to follow: the pass is shown at rapid rather than
+  // crawling at the lowest feed for minutes.
+  if (!(rpm > 0) || !(std::fabs(pitch) > 0)) return rapidSpeed;
   const EmulatorVector path = Minus(end, target);
   const double lead = std::fmax(std::fabs(path[0]), std::fabs(path[1]));
   double along = std::fabs(pitch) * rpm;

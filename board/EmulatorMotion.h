@@ -27,7 +27,8 @@ struct EmulatorMotion {
   // the pass and the retract of a thread, whose commands carry other values in the move fields.
   void SetupStraightMove(SlaveSharedBlock& block, const EmulatorVector& end, double moveSpeed);
   // The speed along a thread pass from the current target to end that advances the pitch per spindle
-  // turn along the thread's lead axis (the longer of X and Y, Y being a lathe's Z), within the feed limits.
+  // turn along the thread's lead axis (the longer of X and Y, Y being a lathe's Z), within the feed limits;
+  // rapid while the spindle stands.
   double ThreadSpeed(const EmulatorVector& end, double pitch, double rpm) const;
   void SetupArcMove(int arcDirection);
   void ComputeIncrements();

@@ -180,6 +180,13 @@ TEST_F(SlaveEmulatorTest, ThreadPassCutsAtThePitchPerSpindleTurnAndItsRetractRun
   EXPECT_NEAR(X(), 12.54, 1e-3);
   EXPECT_NEAR(Y(), -20, 1e-3);
   EXPECT_NEAR(Z(), -3, 1e-3);
+
+  // No spindle speed, carried or turning: the pass has no turn to follow and runs at rapid.
+  Post({.group = 'G', .number = 8, .x = 12.54, .y = -40, .z = 1.5, .xc = 12.54, .yc = -20});
+  Tick(2);  // the infeed of length 0, then the pass's first step
+  EXPECT_NEAR(Y(), -20 - 6350 * 0.0002, 1e-3);
+  ASSERT_TRUE(RunUntilIdle(1000));
+  EXPECT_NEAR(Y(), -40, 1e-3);
 }
 
 TEST_F(SlaveEmulatorTest, MoveSpeedsAreLimitedForFeedMovesOnly) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/TString.h"
 #include "run/InterpreterState.h"
@@ -300,4 +301,39 @@ TEST(ParseProgram, OnATwoAxisMillOnlyMovesInXOrYNeedAFeed) {
     EXPECT_EQ(refusals, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
   }
   MachineMode = mode;
+}
+
+// Where the control sets the spindle speed, a speed in revolutions a minute above the machine's saved
+// top speed is refused; a surface speed (G96) is not held to it, nor is any speed on a machine
+// without spindle control.
+TEST(ParseProgram, ASpeedAboveTheMachinesTopSpeedIsRefused) {
+  struct Case {
+    bool spindleControl;
+    const char* gcode;
+    bool ok;
+  };
+  const Case cases[] = {
+      {true, "G21\nS3000 M3\nM30\n", true},
+      {true, "G21\nS3001 M3\nM30\n", false},
+      {true, "G21\nG96 S5000\nM30\n", true},
+      {false, "G21\nS3001 M3\nM30\n", true},
+  };
+  SysStat& status = GetSysStat();
+  const ProductModel model = status.GetProductModel();
+  SlaveSharedBlock& block = *GetSlave().GetSharedBlock();
+  const WORD topSpeed = block.MXRPMSAVE;
+  block.MXRPMSAVE = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gcode);
+    ProductModel withSpindle = model;
+    withSpindle.spindleControl = c.spindleControl;
+    status.SetProductModel(withSpindle);
+    std::vector<int> refusals;
+    SetRunRefusalSink([&](int id, const RunLocation&) { refusals.push_back(id); });
+    EXPECT_EQ(ParseText(c.gcode).ok, c.ok);
+    SetRunRefusalSink(nullptr);
+    EXPECT_EQ(refusals, c.ok ? std::vector<int>{} : std::vector<int>{9233});
+  }
+  block.MXRPMSAVE = topSpeed;
+  status.SetProductModel(model);
 }

@@ -55,6 +55,32 @@ void EmulatorMotion::SetupLinearMove(SlaveSharedBlock& block) {
   if (command.number == 11) {
     for (int axis = 0; axis < 3; ++axis) target[axis] += start[axis];
   }
+  StartTowardTarget(block);
+}
+
+void EmulatorMotion::SetupStraightMove(SlaveSharedBlock& block, const EmulatorVector& end, double moveSpeed) {
+  // Ends on arrival whatever the command's hesitation byte holds (a thread pass carries its side there).
+  command.hesitation = 1;
+  speed = moveSpeed;
+  latestMoveSpeed = moveSpeed;
+  increments = {};
+  start = target;
+  for (int axis = 0; axis < 3; ++axis) target[axis] = std::fmax(-kLinearLimit, std::fmin(kLinearLimit, end[axis]));
+  StartTowardTarget(block);
+}
+
+double EmulatorMotion::ThreadSpeed(const EmulatorVector& end, double pitch, double rpm) const {
+  // With the spindle standing there is no turn to follow: the pass is shown at rapid rather than
+  // crawling at the lowest feed for minutes.
+  if (!(rpm > 0) || !(std::fabs(pitch) > 0)) return rapidSpeed;
+  const EmulatorVector path = Minus(end, target);
+  const double lead = std::fmax(std::fabs(path[0]), std::fabs(path[1]));
+  double along = std::fabs(pitch) * rpm;
+  if (lead > 0) along *= Length(path) / lead;
+  return std::fmax(lowestFeed, std::fmin(static_cast<double>(rapidSpeed), along));
+}
+
+void EmulatorMotion::StartTowardTarget(SlaveSharedBlock& block) {
   block.CMDXEND = EmulatorCounts(target[0]);
   block.CMDYEND = EmulatorCounts(target[1]);
   block.CMDZEND = EmulatorCounts(target[2]);

@@ -23,6 +23,13 @@ struct EmulatorMotion {
 
   // Set up the current command once its speed is set; G11 takes its end as an offset from the start.
   void SetupLinearMove(SlaveSharedBlock& block);
+  // A straight move of the three axes to end at a speed of its own, ending on arrival: the infeed,
+  // the pass and the retract of a thread, whose commands carry other values in the move fields.
+  void SetupStraightMove(SlaveSharedBlock& block, const EmulatorVector& end, double moveSpeed);
+  // The speed along a thread pass from the current target to end that advances the pitch per spindle
+  // turn along the thread's lead axis (the longer of X and Y, Y being a lathe's Z), within the feed limits;
+  // rapid while the spindle stands.
+  double ThreadSpeed(const EmulatorVector& end, double pitch, double rpm) const;
   void SetupArcMove(int arcDirection);
   void ComputeIncrements();
 
@@ -73,6 +80,7 @@ struct EmulatorMotion {
   double baseAngularStep = 0;
 
  private:
+  void StartTowardTarget(SlaveSharedBlock& block);
   bool AtTarget(const EmulatorAxes& axes, unsigned tolerance) const;
   void FinishMove(const EmulatorVector& lastStep, BYTE hesitation, bool positionLock);
 };

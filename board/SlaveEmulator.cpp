@@ -29,6 +29,8 @@ bool SlaveEmulator::Start(BYTE* block) {
   g5Waiting_ = false;
   spindleRpm_ = 0;
   commandCurrent_ = false;
+  threadInfeed_ = false;
+  threadPassToStart_ = false;
   return true;
 }
 
@@ -195,6 +197,10 @@ void SlaveEmulator::StartCommand() {
           g5Waiting_ = true;
           block_->G5ACTIVE = 1;
           break;
+        case 8:
+        case 9:
+          StartThreadCommand();
+          break;
         default:
           break;
       }
@@ -284,9 +290,43 @@ void SlaveEmulator::TickGCommand() {
     case 5:
       if (!g5Waiting_) motion_.ended = true;
       break;
+    case 8:
+    case 9:
+      TickThreadCommand();
+      break;
     default:
       motion_.ended = true;
       break;
+  }
+}
+
+void SlaveEmulator::StartThreadCommand() {
+  const EmulatorCommand& command = motion_.command;
+  const double z = motion_.target[2];
+  threadInfeed_ = command.number == 8;
+  threadPassToStart_ = false;
+  const EmulatorVector to = threadInfeed_ ? EmulatorVector{command.centerX, command.centerY, z}
+                                          : EmulatorVector{command.endX, command.endY, z};
+  motion_.SetupStraightMove(*block_, to, motion_.rapidSpeed);
+}
+
+void SlaveEmulator::TickThreadCommand() {
+  if (threadPassToStart_) {
+    // The infeed's last step was taken on the tick before; the pass starts where it ended.
+    threadPassToStart_ = false;
+    const EmulatorCommand& command = motion_.command;
+    const EmulatorVector end = {command.endX, command.endY, motion_.target[2]};
+    // The pitch rides in the Z end field; the speed is the one the command carries, else the one the
+    // spindle turns at.
+    const double rpm = command.spindleSpeed != 0 ? command.spindleSpeed : spindleRpm_;
+    motion_.SetupStraightMove(*block_, end, motion_.ThreadSpeed(end, command.endZ, rpm));
+  }
+  // A spindle-synchronised move runs at its own speed, whatever the feed override.
+  motion_.StepLinearMove(*block_, axes_, PositionLock());
+  if (threadInfeed_ && motion_.ended) {
+    threadInfeed_ = false;
+    threadPassToStart_ = true;
+    motion_.ended = false;
   }
 }
 

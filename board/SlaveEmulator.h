@@ -43,6 +43,10 @@ class SlaveEmulator {
   void StartCommand();
   void TickCommand();
   void TickGCommand();
+  // G8 runs an infeed to the pass's start at rapid, then the pass at the pitch per spindle turn; G9 a
+  // rapid retract. Z stays where it stands: on a lathe the pass runs along Y.
+  void StartThreadCommand();
+  void TickThreadCommand();
   void TickMCommand();
   void ActOCommand();
   void TickQCommand();
@@ -69,6 +73,8 @@ class SlaveEmulator {
   bool g5Waiting_ = false;
   unsigned spindleRpm_ = 0;  // the speed the spindle turns at, 0 while it stands
   bool commandCurrent_ = false;
+  bool threadInfeed_ = false;      // a G8 is on its way to the pass's start
+  bool threadPassToStart_ = false;  // the infeed has arrived: the pass starts on the next tick
   bool keepLog_ = false;
   std::vector<EmulatedCommand> log_;
 };

@@ -40,3 +40,8 @@ int ArcFault(int plane, const double start[3], const double end[3], const double
   }
   return 0;
 }
+
+int HelixFault(const double start[3], const double end[3], const double centre[3]) {
+  if (std::hypot(start[0] - centre[0], start[1] - centre[1]) < RadiusTolerance) return RunTextArcRadiiDisagree;
+  return ArcRadiiAgree(17, start, end, centre) ? 0 : RunTextArcRadiiDisagree;
+}

@@ -10,3 +10,7 @@ bool ArcRadiiAgree(int plane, const double start[3], const double end[3], const 
 // RunTextArcLeavesPlane for an end or a centre off the start's plane: the board runs arcs flat at the
 // centre's height and steps to the end, so a Z change on G2 or G3 would ramp as a plunge.
 int ArcFault(int plane, const double start[3], const double end[3], const double centre[3]);
+
+// 0 for a helix (G6, G7) the board can cut: its axis is parallel to Z, so its start and end must lie at
+// one distance from the axis in the XY plane, and that distance must not be 0; else RunTextArcRadiiDisagree.
+int HelixFault(const double start[3], const double end[3], const double centre[3]);

@@ -67,6 +67,9 @@ class CInterpreterState {
   int refusalBlock = 0;  // the N of the line where it was found, 0 when the line had none before it
   // Lines of the G-code file read so far, so that a refusal names its line.
   int fileLines = 0;
+  // The program has set a feed above 0: before that a feed move would run at whatever feed the board
+  // kept from an earlier program.
+  bool feedInForce = false;
 
  private:
   void BuildMCodeRecords(TString& out);

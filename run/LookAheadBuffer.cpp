@@ -66,9 +66,11 @@ double ToolRadius(int tool) { return GetSysStat().GetToolTable().GetRecord(tool)
 
 void Copy3(double out[3], const double in[3]) { std::memcpy(out, in, 3 * sizeof(double)); }
 
-bool HasNoLengthXY(const CGeoLineData& line) {
-  return std::fabs(line.end[0] - line.start[0]) < NoLengthXY && std::fabs(line.end[1] - line.start[1]) < NoLengthXY;
+bool NoLengthXYBetween(const double a[3], const double b[3]) {
+  return std::fabs(a[0] - b[0]) < NoLengthXY && std::fabs(a[1] - b[1]) < NoLengthXY;
 }
+
+bool HasNoLengthXY(const CGeoLineData& line) { return NoLengthXYBetween(line.start, line.end); }
 
 // Compensation works in the plane of the first element's end: every Z of both elements is set to
 // it for the computation, and the written records keep their programmed Z.
@@ -131,6 +133,7 @@ void CCutterCompensator::SetStart(const CInterpreterState& start) {
   last[1] = block.Y.value;
   last[2] = block.Z.value;
   lastCompensated[0] = lastCompensated[1] = lastCompensated[2] = 0;
+  LeavePath();
 }
 
 void CCutterCompensator::StoreRestartPosition(CInterpreterState& state) const {
@@ -165,8 +168,8 @@ bool CCutterCompensator::WriteArc(const double end[3], const double centre[3], i
   return true;
 }
 
-CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, const double end[3],
-                                                             Motion& next) const {
+CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, const double end[3], Motion& next,
+                                                             bool pastZMoves) const {
   std::string stored;
   for (bool more = ring.PeekFirst(stored); more; more = ring.PeekNext(stored)) {
     const auto record = ReadStored(stored);
@@ -180,7 +183,7 @@ CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, 
       case eG01: {
         const auto& move = static_cast<const CRDG01&>(*record);
         const double to[3] = {move.X, move.Y, move.Z};
-        if (PointsMatch(to, end)) break;
+        if (PointsMatch(to, end) || (pastZMoves && NoLengthXYBetween(to, end))) break;
         Copy3(next.end, to);
         return Found::Line;
       }
@@ -259,7 +262,29 @@ bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine
 
 }  // namespace
 
+bool CCutterCompensator::LookPastZMoves(CRecordRing& ring, const double end[3], Found& found, Motion& next) const {
+  if (found != Found::Line || !NoLengthXYBetween(end, next.end)) return false;
+  Motion beyond;
+  const Found past = FindNextMotion(ring, end, beyond, true);
+  if (past != Found::Line && past != Found::Arc) return false;
+  found = past;
+  next = beyond;
+  return true;
+}
+
+bool CCutterCompensator::KeepsDirection(const double end[3], const double target[3]) const {
+  const double written[2] = {end[0] - lastCompensated[0], end[1] - lastCompensated[1]};
+  if (std::hypot(written[0], written[1]) < NoLengthXY) return true;
+  return written[0] * (target[0] - last[0]) + written[1] * (target[1] - last[1]) > 0;
+}
+
+void CCutterCompensator::LeavePath() {
+  onPath = false;
+  cornerPending = false;
+}
+
 int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::string& output) {
+  LeavePath();
   if (side == 0) {
     WriteRapid(target, output);
     SetLastPoint(target);
@@ -300,18 +325,23 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
   }
   CGeoLineData line;
   line.Set(last[0], last[1], last[2], target[0], target[1], target[2]);
+  // Taken before the join offsets and trims the line.
+  const bool alongZ = HasNoLengthXY(line);
+  if (onPath && alongZ) return OnLineAlongZ(ring, target, output);
   Motion next;
-  const Found found = FindNextMotion(ring, target, next);
+  Found found = FindNextMotion(ring, target, next);
   if (found == Found::Unreadable) return eUnreadable;
+  const bool cornerAfterZMoves = !alongZ && LookPastZMoves(ring, target, found, next);
   if (found == Found::None || found == Found::Rapid) {
     double to[3] = {lastCompensated[0], lastCompensated[1], target[2]};
     // A move along Z alone stays on the compensated path; leaving P unchanged before a rapid would
     // pull the tool back onto the programmed contour.
-    if (!(found == Found::None ? PointsMatch(target, last) : HasNoLengthXY(line))) {
+    if (!(found == Found::None ? PointsMatch(target, last) : alongZ)) {
       Flatten(line, target[2]);
       if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
       to[0] = line.end[0], to[1] = line.end[1];
     }
+    if (onPath && !KeepsDirection(to, target)) return eGeometryFailed;
     WriteLine(to, output);
   } else {
     Joined joined;
@@ -327,13 +357,42 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
     }
     if (!ok) return eGeometryFailed;
     const double to[3] = {joined.end[0], joined.end[1], target[2]};
+    if (onPath && !KeepsDirection(to, target)) return eGeometryFailed;
     WriteLine(to, output);
-    if (joined.cornerMade && !WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output)) {
-      return eGeometryFailed;
-    }
+    if (!WriteCorner(joined.corner, joined.cornerMade, cornerAfterZMoves, output)) return eGeometryFailed;
   }
+  if (!alongZ) onPath = true;
   SetLastPoint(target);
   return eDone;
+}
+
+// The offset of a move along Z is the one of the XY element before it: the tool goes up or down where it
+// stands. The corner to the next element comes after the last such move.
+int CCutterCompensator::OnLineAlongZ(CRecordRing& ring, const double target[3], std::string& output) {
+  Motion next;
+  const Found found = FindNextMotion(ring, target, next);
+  if (found == Found::Unreadable) return eUnreadable;
+  // Two moves along Z in a row leave the join without an element to go by.
+  if (found == Found::Line && NoLengthXYBetween(target, next.end)) return eGeometryFailed;
+  const double to[3] = {lastCompensated[0], lastCompensated[1], target[2]};
+  WriteLine(to, output);
+  if (cornerPending && (found == Found::Line || found == Found::Arc)) {
+    pendingCorner.end[2] = pendingCorner.center[2] = target[2];
+    if (!WriteArc(pendingCorner.end, pendingCorner.center, pendingCorner.direction, output)) return eGeometryFailed;
+  }
+  cornerPending = false;
+  SetLastPoint(target);
+  return eDone;
+}
+
+bool CCutterCompensator::WriteCorner(const CGeoArcData& corner, bool made, bool afterZMoves, std::string& output) {
+  if (!made) return true;
+  if (afterZMoves) {
+    pendingCorner = corner;
+    cornerPending = true;
+    return true;
+  }
+  return WriteArc(corner.end, corner.center, corner.direction, output);
 }
 
 int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction,
@@ -352,8 +411,9 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
   CGeoArcData arc;
   arc.Set(last, target, centre, direction);
   Motion next;
-  const Found found = FindNextMotion(ring, target, next);
+  Found found = FindNextMotion(ring, target, next);
   if (found == Found::Unreadable) return eUnreadable;
+  const bool cornerAfterZMoves = LookPastZMoves(ring, target, found, next);
   Joined joined;
   if (found == Found::None || found == Found::Rapid) {
     Flatten(arc, target[2]);
@@ -374,9 +434,8 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
   }
   const double to[3] = {joined.end[0], joined.end[1], target[2]};
   if (!WriteArc(to, centre, direction, output)) return eGeometryFailed;
-  if (joined.cornerMade && !WriteArc(joined.corner.end, joined.corner.center, joined.corner.direction, output)) {
-    return eGeometryFailed;
-  }
+  if (!WriteCorner(joined.corner, joined.cornerMade, cornerAfterZMoves, output)) return eGeometryFailed;
+  onPath = true;
   SetLastPoint(target);
   return eDone;
 }
@@ -414,10 +473,13 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
       }
       case eG40:
       case eG41:
-      case eG42:
-        side = type == eG40 ? 0 : type == eG41 ? -1 : 1;
+      case eG42: {
+        const int newSide = type == eG40 ? 0 : type == eG41 ? -1 : 1;
+        if (newSide != side) LeavePath();
+        side = newSide;
         output += stored;
         break;
+      }
       case eG54:
       case eG55:
       case eG56:
@@ -425,11 +487,13 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
       case eG58:
       case eG59:
         side = 0;
+        LeavePath();
         output += stored;
         output += stored;
         break;
       case eM06:
         radius = ToolRadius(LoadStored<CRDM06>(stored).tool);
+        LeavePath();
         output += stored;
         break;
       case eN:

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "geometry/GeoArcData.h"
 #include "run/RunMessage.h"
 
 class CInterpreterState;
@@ -57,15 +58,28 @@ class CCutterCompensator {
   struct Motion;
   enum class Found { None, Rapid, Line, Arc, Unreadable };
 
-  Found FindNextMotion(CRecordRing& ring, const double end[3], Motion& next) const;
+  // With pastZMoves, lines with no XY length from end are looked past as repeated points are: the
+  // motion found is the next one that leaves end in XY.
+  Found FindNextMotion(CRecordRing& ring, const double end[3], Motion& next, bool pastZMoves = false) const;
+  // When the next motion after an element ending at end is a move along Z, looks past it: the corner is
+  // the one with the next element that has XY length. True when one was found (found and next replaced).
+  bool LookPastZMoves(CRecordRing& ring, const double end[3], Found& found, Motion& next) const;
   int OnRapid(CRecordRing& ring, const double target[3], std::string& output);
   int OnLine(CRecordRing& ring, const double target[3], std::string& output);
+  int OnLineAlongZ(CRecordRing& ring, const double target[3], std::string& output);
   int OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction, std::string& output);
   void WriteLine(const double end[3], std::string& output);
   void WriteRapid(const double end[3], std::string& output);
   // False, writing nothing, for an arc whose radii from the written start and to its end disagree.
   bool WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
   void SetLastPoint(const double point[3]);
+  // False when the written line from the last compensated point to end runs against the programmed
+  // one: the tool is too large for the contour there.
+  bool KeepsDirection(const double end[3], const double target[3]) const;
+  void LeavePath();
+  // Writes the corner arc of a join (when one was made), or holds it for the moves along Z that come
+  // before the next element.
+  bool WriteCorner(const CGeoArcData& corner, bool made, bool afterZMoves, std::string& output);
 
   std::string taken;  // the record being handled, its buffer kept from record to record
   double radius = 0;
@@ -73,6 +87,13 @@ class CCutterCompensator {
   double lastCompensated[3] = {0, 0, 0};
   int side = 0;
   int label = 0;
+  // The tool centre stands on the offset of the last XY element written under compensation: a move
+  // with no XY length keeps that offset (an entry, after a rapid or a new side, has none yet).
+  bool onPath = false;
+  // The corner arc between an element and the next one with XY length, held while moves along Z at
+  // the corner run first.
+  CGeoArcData pendingCorner;
+  bool cornerPending = false;
 };
 
 class CLookAheadBuffer {

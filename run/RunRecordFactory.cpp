@@ -10,9 +10,36 @@
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
+#include "board/Slave.h"
+#include "board/SysStat.h"
 #include "run/RunMessage.h"
 
 namespace {
+
+// The board takes a dwell in milliseconds, a spindle speed and a feed per minute in 16-bit fields: a
+// larger number would wrap.
+constexpr double BoardWord = 65535;
+
+bool DwellHeld(int milliseconds) { return milliseconds >= 0 && milliseconds <= BoardWord; }
+
+// A speed in revolutions a minute is also held to the machine's top speed, where the control sets the
+// spindle speed and that speed was saved.
+bool SpeedHeld(const CBlockWords& block) {
+  if (block.S.value < 0 || block.S.value > BoardWord) return false;
+  if (block.spindleMode.value != 97 || !GetSysStat().GetProductModel().spindleControl) return true;
+  const int topSpeed = GetSlave().GetMaxRpmSave();
+  return topSpeed <= 0 || block.S.value <= topSpeed;
+}
+
+// Moves that cut at the programmed feed; G5 and the thread passes take theirs from the spindle. On a
+// two-axis mill the operator moves Z by hand: a move along Z alone and the holes of a drilling cycle
+// need no feed there.
+bool NeedsFeed(const CBlockWords& block, const CBlockWords& before) {
+  const int motion = block.motion.value;
+  const bool alongZ = motion == 1 && block.X.value == before.X.value && block.Y.value == before.Y.value;
+  if (SysStat::IsTwoAxisMill() && (block.cannedCycle.value != 80 || alongZ)) return false;
+  return block.cannedCycle.value != 80 || motion == 1 || motion == 2 || motion == 3 || motion == 6 || motion == 7;
+}
 
 bool AnyAxisGiven(const CBlockWords& block) {
   return block.X.given || block.Y.given || block.Z.given || block.I.given || block.J.given || block.K.given ||
@@ -88,6 +115,7 @@ int CInterpreterState::BuildArcRecords(TString& out) {
 int CInterpreterState::BuildMotionRecords(TString& out) {
   const double x = current.X.value, y = current.Y.value, z = current.Z.value;
   const int cycle = current.cannedCycle.value;
+  if (!feedInForce && NeedsFeed(current, previous)) return RunTextNoFeed;
   if (cycle == 80) {
     const int code = current.motion.value;
     switch (code) {
@@ -101,11 +129,16 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
         break;
       }
       case 6:
-      case 7:
+      case 7: {
+        const double start[3] = {previous.X.value, previous.Y.value, previous.Z.value};
+        const double centre[3] = {start[0] + current.I.value, start[1] + current.J.value, start[2] + current.K.value};
+        const double end[3] = {x, y, z};
+        if (const int fault = HelixFault(start, end, centre)) return fault;
         CRDG06(x, y, z, previous.X.value + current.I.value, previous.Y.value + current.J.value,
                previous.Z.value + current.K.value, current.D.value, code)
             .Serialize(out);
         break;
+      }
       case 8:
         CRDG08(x, y, z, current.I.value, current.J.value, current.L.value,
                static_cast<int>(std::clamp(current.D.value, -2147483648.0, 2147483647.0)))
@@ -125,7 +158,10 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
   const int l = current.L.value;
   switch (cycle) {
     case 81: CRDG81(x, y, z, r, level, l).Serialize(out); break;
-    case 82: CRDG82(x, y, z, r, level, l, current.P.value).Serialize(out); break;
+    case 82:
+      if (!DwellHeld(current.P.value)) return RunTextNumberNotHeld;
+      CRDG82(x, y, z, r, level, l, current.P.value).Serialize(out);
+      break;
     case 83:
       CRDG83(x, y, z, r, level, l, current.Q.value, current.I.value, current.J.value, current.K.value).Serialize(out);
       break;
@@ -166,7 +202,12 @@ int CInterpreterState::BuildRunRecord(TString& out) {
     if (current.spindleMode.value == 97) CRDG97().Serialize(out);
   }
   if (current.returnCode.given) PutReturnCode(out, current.returnCode.value);
+  if (current.S.given && !SpeedHeld(current)) return RunTextNumberNotHeld;
   if (current.S.given && current.S.value != previous.S.value) CRDS(current.S.value).Serialize(out);
+  if (current.F.given) {
+    if (current.F.value > BoardWord) return RunTextNumberNotHeld;
+    feedInForce = current.F.value > 0;
+  }
   if (current.F.given && current.F.value != previous.F.value) CRDF(current.F.value).Serialize(out);
   if (current.compensation.value != previous.compensation.value) {
     if (current.compensation.value == 40) CRDG40().Serialize(out);
@@ -190,6 +231,7 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   if (AnyAxisGiven(current)) status = BuildMotionRecords(out);
   if (current.dwell.value == 4 && current.dwell.given) {
     current.dwell.value = 0;
+    if (current.P.given && !DwellHeld(current.P.value)) return RunTextNumberNotHeld;
     if (current.P.given) CRDG04(current.P.value).Serialize(out);
   }
   return status;

@@ -127,10 +127,8 @@ TEST_F(SlaveEmulatorTest, LinearMoveAdvancesByFeedAndLandsOnTheTarget) {
 // moves nothing leaves the axes where the move put them, and the next move lands on its target.
 TEST_F(SlaveEmulatorTest, CommandsThatMoveNothingDoNotRepeatTheLastStepOfTheMoveBefore) {
   const EmulatorFixture::Command followers[] = {
-      {.group = 'G', .number = 8, .x = 3, .y = 4}, {.group = 'G', .number = 9, .x = 3, .y = 4},
-      {.group = 'G', .number = 16},                {.group = 'S', .number = 31},
-      {.group = 'Q', .number = 15},                {.group = 'Q', .number = 17},
-      {.group = 'M', .number = 9},
+      {.group = 'G', .number = 16}, {.group = 'S', .number = 31}, {.group = 'Q', .number = 15},
+      {.group = 'Q', .number = 17}, {.group = 'M', .number = 9},
   };
   for (const EmulatorFixture::Command& follower : followers) {
     const std::string name = std::string(1, follower.group) + std::to_string(follower.number);
@@ -149,6 +147,46 @@ TEST_F(SlaveEmulatorTest, CommandsThatMoveNothingDoNotRepeatTheLastStepOfTheMove
     EXPECT_NEAR(X(), 1, 1e-3) << name << ": the next move lands on its target";
     EXPECT_NEAR(Y(), 2, 1e-3) << name;
   }
+}
+
+// A lathe's thread: G8 goes in to the pass's start (I, J in the centre fields) at rapid, then cuts to
+// its end along Y at the pitch (in the Z end field) per spindle turn, whatever the feed override; G9
+// retracts at rapid. Z stays where it stood, and each lands on its point after the move before.
+TEST_F(SlaveEmulatorTest, ThreadPassCutsAtThePitchPerSpindleTurnAndItsRetractRunsAtRapid) {
+  block->StopContinue = 1;
+  block->FeedrateOverride = 85;  // 50 %
+  Post({.group = 'G', .number = 0, .x = 12.1, .y = 5.05, .z = -3});
+  ASSERT_TRUE(RunUntilIdle(1000));
+  // 400 turns a minute at 1.5 mm a turn: 600 mm/min, 0.12 mm a tick. The outside side rides in the
+  // hesitation byte and does not change how the pass ends.
+  Post({.group = 'G', .number = 8, .x = 10, .y = -20, .z = 1.5, .xc = 10, .yc = 2, .hesitation = 2, .spindle = 400});
+  int ticks = 0;
+  while (Y() > 1.5 && ticks < 100) Tick(), ++ticks;
+  EXPECT_NEAR(X(), 10, 1e-3) << "the infeed reached the pass's start first";
+  const double before = Y();
+  Tick();
+  EXPECT_NEAR(before - Y(), 0.12, 1e-6);
+  EXPECT_NEAR(X(), 10, 1e-3);
+  EXPECT_NEAR(Z(), -3, 1e-3) << "the pitch is no Z position";
+  ASSERT_TRUE(RunUntilIdle(1000));
+  EXPECT_NEAR(X(), 10, 1e-3);
+  EXPECT_NEAR(Y(), -20, 1e-3);
+  EXPECT_NEAR(Z(), -3, 1e-3);
+
+  Post({.group = 'G', .number = 9, .x = 12.54, .y = -20, .xc = 10, .yc = -20});
+  Tick();
+  EXPECT_NEAR(X(), 10 + 6350 * 0.0002, 1e-3) << "at rapid";
+  ASSERT_TRUE(RunUntilIdle(1000));
+  EXPECT_NEAR(X(), 12.54, 1e-3);
+  EXPECT_NEAR(Y(), -20, 1e-3);
+  EXPECT_NEAR(Z(), -3, 1e-3);
+
+  // No spindle speed, carried or turning: the pass has no turn to follow and runs at rapid.
+  Post({.group = 'G', .number = 8, .x = 12.54, .y = -40, .z = 1.5, .xc = 12.54, .yc = -20});
+  Tick(2);  // the infeed of length 0, then the pass's first step
+  EXPECT_NEAR(Y(), -20 - 6350 * 0.0002, 1e-3);
+  ASSERT_TRUE(RunUntilIdle(1000));
+  EXPECT_NEAR(Y(), -40, 1e-3);
 }
 
 TEST_F(SlaveEmulatorTest, MoveSpeedsAreLimitedForFeedMovesOnly) {
@@ -342,7 +380,7 @@ TEST_F(SlaveEmulatorTest, CommandsEndAsTheCommandTableSays) {
       {"G4 P0 ends on the tick after", {.group = 'G', .number = 4, .feed = 0}, 2, false, 0},
       {"G4 P5 is current on its fifth tick", {.group = 'G', .number = 4, .feed = 5}, 6, true, 0},
       {"G4 P5 ends on its sixth tick", {.group = 'G', .number = 4, .feed = 5}, 7, false, 0},
-      {"G8 ends at once", {.group = 'G', .number = 8}, 1, false, 0},
+      {"G16 ends at once", {.group = 'G', .number = 16}, 1, false, 0},
       {"M1 without servo index ends at once", {.group = 'M', .number = 1, .servoIndex = 0}, 1, false, 0},
       {"M1 waits for the host to clear ServoIdxNow", {.group = 'M', .number = 1, .servoIndex = 5}, 10, true, 0},
       {"M0 waits for StopContinue", {.group = 'M', .number = 0}, 10, true, 0},
@@ -355,7 +393,7 @@ TEST_F(SlaveEmulatorTest, CommandsEndAsTheCommandTableSays) {
       {"Q20 ends once it has reset the servos", {.group = 'Q', .number = 20}, 1, false, 0},
       {"Q22 never ends", {.group = 'Q', .number = 22}, 50, true, 0},
       {"unknown group letter", {.group = 'x', .number = 1}, 1, false, '7'},
-      {"lower-case group letter", {.group = 'g', .number = 8}, 1, false, 0},
+      {"lower-case group letter", {.group = 'g', .number = 16}, 1, false, 0},
   };
   for (const TableCase& c : cases) {
     ASSERT_TRUE(emulator.Start(memory.data()));

@@ -45,6 +45,8 @@ class RunFileExecution : public ::testing::Test {
   void Prepare(const std::string& gcode) {
     FilePtr source = FileWith("G21\n" + gcode);
     CInterpreterState start;
+    // The snippets are about what they test, not the feed: they run on from a feed already set.
+    start.feedInForce = true;
     TString preamble;
     SetRunRecordCount(1);
     ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start));
@@ -213,6 +215,7 @@ TEST_F(RunFileExecution, SubprogramCallsRepeatTheirSectionAndStopPastTheDepthLim
   {
     FilePtr source = FileWith("G21\nM98 P1\nM30\nN1 G1 X1 Y0 Z0\nM98 P2\nG1 X3\nN2 G1 X2 Y0 Z0\nM98 P1\n");
     CInterpreterState start;
+    start.feedInForce = true;
     TString preamble;
     ASSERT_TRUE(ParseProgramStream(preamble, source.get(), file.get(), 0, start));
   }

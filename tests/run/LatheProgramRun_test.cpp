@@ -2,7 +2,9 @@
 // files, made into G-code and a run file, and run to its end on a board that records every call.
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "events/basic/OvuMillEvent.h"
@@ -13,6 +15,7 @@
 #include "events/lathe/ThreadEvents.h"
 #include "settings/CConfig.h"
 #include "tests/run/ProgramRunFixture.h"
+#include "tests/support/SlaveFixture.h"
 
 namespace {
 
@@ -50,6 +53,61 @@ class LatheProgramRun : public ProgramRunTest {
     tool.SetType(type);
     tool.SetWidth(width);
   }
+  // The run file of the last preparation run again on a board of its own with the built-in emulator
+  // behind it (ticking whenever the board waits); what the emulator noted of each command it ended.
+  std::vector<EmulatedMove> RunOnTheBuiltInBoard() {
+    TestClock clock;
+    RecordingHost host;
+    host.logging = false;
+    host.machineMode = MachineMode;
+    CSlave board;
+    board.SetHost(host);
+    board.SetClock(clock);
+    EXPECT_EQ(board.Init(), 0);
+    EXPECT_TRUE(board.StartEmulator());
+    clock.onSleep = [&board] { board.StepEmulator(); };
+    board.KeepEmulatorLog(true);
+    board.ServoGo();
+    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    if (runFile == nullptr) {
+      ADD_FAILURE() << "no run file";
+      return {};
+    }
+    HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    SetRunRecordCount(RunLeadRecords + 1);
+    SetPreprocessingDone(true);
+    CGeoPosition position;
+    long filePosition = 0;
+    EXPECT_EQ(ExecuteRunData(runFile, &filePosition, board, position), 0);
+    CloseHandle(event);
+    std::fclose(runFile);
+    bool idle = false;
+    for (int i = 0; i < 100000 && !idle; ++i) {
+      clock.Sleep(10);
+      idle = board.IsThru() && !board.IsBusy() && board.GetSharedBlock()->Proceed == 0;
+    }
+    EXPECT_TRUE(idle) << "the board never finished";
+    return board.TakeEmulatorLog();
+  }
+  // The first two numbers of each call that starts with name: the point it commands.
+  static std::vector<std::pair<double, double>> PointsOf(const std::vector<std::string>& calls, const std::string& name) {
+    std::vector<std::pair<double, double>> points;
+    for (const std::string& call : calls) {
+      std::istringstream words(call);
+      std::string word;
+      std::pair<double, double> point;
+      if (words >> word >> point.first >> point.second && word == name) points.push_back(point);
+    }
+    return points;
+  }
+  static std::vector<std::pair<double, double>> EndsOf(const std::vector<EmulatedMove>& log, int number) {
+    std::vector<std::pair<double, double>> ends;
+    for (const EmulatedMove& move : log) {
+      if (move.group == 'G' && move.number == number) ends.emplace_back(move.x, move.y);
+    }
+    return ends;
+  }
+
   static void Turn(double x0, double z0, double x1, double z1, double corner) {
     auto* turn = dynamic_cast<CLatheTurnEvent*>(NewEventOfType(4));
     ASSERT_NE(turn, nullptr);
@@ -127,6 +185,50 @@ TEST_F(LatheProgramRun, TurningThreadAndGrooveRunToTheEnd) {
   });
   EXPECT_TRUE(bottomReached);
   EXPECT_EQ(LastMove(calls).rfind("LinearMove 10.708 ", 0), 0u) << LastMove(calls);
+}
+
+// The thread's passes run on the built-in board: each pass ends where the run file ends it, at the
+// thread's end Z, and each retract where it retracts to, as the recording board received them.
+TEST_F(LatheProgramRun, ThreadPassesAndRetractsEndOnTheBuiltInBoardWhereTheProgramEndsThem) {
+  auto* thread = dynamic_cast<CLatheThreadEvent*>(NewEventOfType(30));
+  ASSERT_NE(thread, nullptr);
+  Put(thread->BeginX(), 20);
+  Put(thread->BeginZ(), 2);
+  Put(thread->XEND, 20);
+  Put(thread->END_Z, -20);
+  Put(thread->PITCH, 1.5);
+  Put(thread->SIDE, 2);
+  Put(thread->PASSES, 4);
+  Put(thread->TOOL, 7);
+  Put(thread->RPM, 400);
+  Put(thread->ANGLE, 29.5);
+  Put(thread->SPRING_PASSES, 0);
+  Put(thread->NUMSTARTS, 1);
+  Append(thread);
+  EXPECT_EQ(SaveAndOpen("C:\\QEN\\THREAD.QEN"), (std::vector<int>{30}));
+  const std::vector<std::string> calls = Run("C:\\QEN\\THREAD.GCD");
+  EXPECT_TRUE(refusals.empty()) << refusals.front();
+  const auto passEnds = PointsOf(calls, "SendG08");
+  const auto retracts = PointsOf(calls, "SendG09");
+  ASSERT_EQ(passEnds.size(), 4u);
+  ASSERT_EQ(retracts.size(), 4u);
+
+  const std::vector<EmulatedMove> log = RunOnTheBuiltInBoard();
+  const auto boardPassEnds = EndsOf(log, 8);
+  const auto boardRetracts = EndsOf(log, 9);
+  ASSERT_EQ(boardPassEnds.size(), passEnds.size());
+  ASSERT_EQ(boardRetracts.size(), retracts.size());
+  for (size_t i = 0; i < passEnds.size(); ++i) {
+    SCOPED_TRACE("pass " + std::to_string(i + 1));
+    EXPECT_NEAR(boardPassEnds[i].first, passEnds[i].first, 1e-3);
+    EXPECT_NEAR(boardPassEnds[i].second, passEnds[i].second, 1e-3);
+    EXPECT_NEAR(boardPassEnds[i].second, -20, 1e-3) << "the pass runs to the thread's end";
+    EXPECT_NEAR(boardRetracts[i].first, retracts[i].first, 1e-3);
+    EXPECT_NEAR(boardRetracts[i].second, retracts[i].second, 1e-3);
+    EXPECT_GT(boardRetracts[i].first, boardPassEnds[i].first + 1) << "the retract leaves the thread";
+  }
+  // Deeper on every pass: the outside thread's radius goes down.
+  for (size_t i = 1; i < boardPassEnds.size(); ++i) EXPECT_LT(boardPassEnds[i].first, boardPassEnds[i - 1].first);
 }
 
 // A roughing cycle over a profile of two turns, closed by two positions along the stock, saved and

@@ -35,6 +35,8 @@ Compensated Compensate(const std::string& gcode) {
   SetUpTools();
   CInterpreterState start;
   start.previous.T.value = 1;
+  // The cases are about the path, not the feed: they run on from a feed already set.
+  start.feedInForce = true;
   TString preamble;
   Compensated result;
   result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/TString.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
 #include "run/RunProgress.h"
 #include "run/MotionRecords.h"
+#include "run/RunMessage.h"
 #include "tests/run/RunFileSupport.h"
 
 namespace {
@@ -27,6 +29,8 @@ Parse ParseText(const std::string& gcode) {
   FilePtr run(std::tmpfile());
   SetRunRecordCount(1);
   CInterpreterState start;
+  // The snippets are about what they test, not the feed: they run on from a feed already set.
+  start.feedInForce = true;
   TString preamble;
   Parse result;
   result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
@@ -164,6 +168,7 @@ TEST(ParseProgram, StopRequestEndsTheParseWithoutSuccess) {
   FilePtr run(std::tmpfile());
   GetSysStat().RequestStop();
   CInterpreterState start;
+  start.feedInForce = true;
   TString preamble;
   const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
   GetSysStat().ClearStopRequest();
@@ -174,6 +179,7 @@ TEST(ParseProgram, StopRequestEndsTheParseWithoutSuccess) {
 TEST(ParseProgram, ScanStopsAtTheStartBlockWithItsState) {
   FilePtr source = FileWith(G21 + "N1 G0 X1\nN2 G1 X2 F50\nN3 G1 X3\nN4 X4\n");
   CInterpreterState start;
+  start.feedInForce = true;
   TString preamble;
   ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start));
   // The state where block 3 starts, with the block's own text for its label.
@@ -200,6 +206,7 @@ TEST(ParseProgram, ScanLeavesTheFileAtTheStartBlockBeyondTheFirstPiece) {
     SCOPED_TRACE(c.block);
     FilePtr source = FileWith(gcode);
     CInterpreterState start;
+    start.feedInForce = true;
     TString preamble;
     ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, c.block, start));
     char line[64] = {};
@@ -217,6 +224,7 @@ TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
   FilePtr source = FileWith("G1 X2\n");
   FilePtr run(std::tmpfile());
   CInterpreterState start;
+  start.feedInForce = true;
   start.metric = 1;
   TString preamble;
   preamble.Append("T3 M06\nG0 X1 Y1Z5\n");
@@ -259,4 +267,73 @@ TEST(ParseProgram, RecordsPastTheLeadAllReachTheFile) {
       EXPECT_EQ(lines, 3000 - CRecordRing::Capacity + 1);
     }
   }
+}
+
+// The operator moves Z by hand on a two-axis mill: a move along Z alone and a drilling cycle run
+// without a feed there, a move in X or Y does not; on a three-axis mill the move along Z needs one.
+TEST(ParseProgram, OnATwoAxisMillOnlyMovesInXOrYNeedAFeed) {
+  struct Case {
+    int machineMode;
+    const char* gcode;
+    std::string refusal;  // "<id> <place>", empty when the program is prepared
+  };
+  const Case cases[] = {
+      {2, "G21\nG0 X0 Y0 Z5\nG1 Z-1\nG81 X10 Y10 Z-5 R1\nG80\nG0 Z5\nM30\n", ""},
+      {2, "G21\nG0 X0 Y0 Z5\nG1 Z-1\nG1 X10\nM30\n", "9241 line 4"},
+      {1, "G21\nG0 X0 Y0 Z5\nG1 Z-1\nM30\n", "9241 line 3"},
+  };
+  const int mode = MachineMode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gcode);
+    MachineMode = c.machineMode;
+    std::vector<std::string> refusals;
+    SetRunRefusalSink([&](int id, const RunLocation& where) {
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
+    FilePtr source = FileWith(c.gcode);
+    FilePtr run(std::tmpfile());
+    SetRunRecordCount(1);
+    CInterpreterState start;
+    TString preamble;
+    const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+    SetRunRefusalSink(nullptr);
+    EXPECT_EQ(ok, c.refusal.empty());
+    EXPECT_EQ(refusals, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+  }
+  MachineMode = mode;
+}
+
+// Where the control sets the spindle speed, a speed in revolutions a minute above the machine's saved
+// top speed is refused; a surface speed (G96) is not held to it, nor is any speed on a machine
+// without spindle control.
+TEST(ParseProgram, ASpeedAboveTheMachinesTopSpeedIsRefused) {
+  struct Case {
+    bool spindleControl;
+    const char* gcode;
+    bool ok;
+  };
+  const Case cases[] = {
+      {true, "G21\nS3000 M3\nM30\n", true},
+      {true, "G21\nS3001 M3\nM30\n", false},
+      {true, "G21\nG96 S5000\nM30\n", true},
+      {false, "G21\nS3001 M3\nM30\n", true},
+  };
+  SysStat& status = GetSysStat();
+  const ProductModel model = status.GetProductModel();
+  SlaveSharedBlock& block = *GetSlave().GetSharedBlock();
+  const WORD topSpeed = block.MXRPMSAVE;
+  block.MXRPMSAVE = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gcode);
+    ProductModel withSpindle = model;
+    withSpindle.spindleControl = c.spindleControl;
+    status.SetProductModel(withSpindle);
+    std::vector<int> refusals;
+    SetRunRefusalSink([&](int id, const RunLocation&) { refusals.push_back(id); });
+    EXPECT_EQ(ParseText(c.gcode).ok, c.ok);
+    SetRunRefusalSink(nullptr);
+    EXPECT_EQ(refusals, c.ok ? std::vector<int>{} : std::vector<int>{9233});
+  }
+  block.MXRPMSAVE = topSpeed;
+  status.SetProductModel(model);
 }

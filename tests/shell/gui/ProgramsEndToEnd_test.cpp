@@ -378,6 +378,9 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
   Put(thread->SIDE, 2);
   Put(thread->PASSES, 4);
   Put(thread->TOOL, 7);
+  // The built-in board cuts a thread at the pitch per spindle turn: a spindle left at its lowest speed
+  // would hold the run for minutes.
+  Put(thread->RPM, 400);
   Append(thread);
   auto* groove = New<CGrooveEvent>(33);
   ASSERT_NE(groove, nullptr);

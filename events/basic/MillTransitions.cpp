@@ -112,12 +112,13 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
   CGeoLineData l2;
   MakeLineFromState(next, l2);
   const double R = CONRAD.GetValueInUse();
-  const double t = ToolRadius(TOOL.GetInt());
+  const double toolRadius = ToolRadius(TOOL.GetInt());
   const int offset = TOOL_OFFSET.GetInt();
   Plane plane = Plane::Same;
   if (R != 0 || offset != 0) plane = CheckPlane(*this, AreLinesCoplanar(l1, l2), offset, error);
   if (plane == Plane::Refused) return false;
   const int s = CompensationSide(modal.start.compensation.value);
+  const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
   bool linkMade = false;
@@ -185,12 +186,13 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
   CGeoArcData a2;
   MakeArcFromState(next, a2);
   const double R = CONRAD.GetValueInUse();
-  const double t = ToolRadius(TOOL.GetInt());
+  const double toolRadius = ToolRadius(TOOL.GetInt());
   const int offset = TOOL_OFFSET.GetInt();
   const bool coplanar = AreLineArcCoplanar(l1, a2) || (IsToolpathProgram() && zMove && a2.IsInXYPlane());
   const Plane plane = CheckPlane(*this, coplanar, offset, error);
   if (plane == Plane::Refused) return false;
   const int s = CompensationSide(modal.start.compensation.value);
+  const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
   bool linkMade = false;
@@ -308,6 +310,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
       snapshot->compensation.Set(code, true);
     TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
   }
+  r = JoinRadius(r, side);
   const double zFeed = ZFEEDRATE.GetValueInUse();
   CGeoLineData joined = line;
   CGeoArcData link;

@@ -293,7 +293,8 @@ void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeo
   const double zFeed = ZFEEDRATE.GetValueInUse();
   WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, line.start[0], line.start[1], line.start[2], 0);
   WriteFeedMoveTo(modal, stream, FEEDRATE.GetValueInUse(), line.end, 0);
-  WriteFeedMove(modal, stream, zFeed, line.end[0], line.end[1], modal.end.zRapid.value, 0);
+  // A tool-path program leaves the tool where its path ends; the next move of the path takes it on.
+  if (!IsToolpathProgram()) WriteFeedMove(modal, stream, zFeed, line.end[0], line.end[1], modal.end.zRapid.value, 0);
   modal.continuation = 0;
 }
 
@@ -377,6 +378,6 @@ void CMillEvent::WriteZMoveOutOfContour(CModalState& modal, TString& stream, con
   const double x = modal.lastWritten.x;
   const double y = modal.lastWritten.y;
   WriteFeedMove(modal, stream, FEEDRATE.GetValueInUse(), x, y, line.end[2], 0);
-  WriteFeedMove(modal, stream, ZFEEDRATE.GetValueInUse(), x, y, modal.end.zRapid.value, 0);
+  if (!IsToolpathProgram()) WriteFeedMove(modal, stream, ZFEEDRATE.GetValueInUse(), x, y, modal.end.zRapid.value, 0);
   modal.continuation = 0;
 }

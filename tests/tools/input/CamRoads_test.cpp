@@ -291,7 +291,7 @@ TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
     int code;
     bool header;
   };
-  for (const Dialect dialect : {Dialect{103, true}, Dialect{107, true}}) {
+  for (const Dialect dialect : {Dialect{103, true}, Dialect{107, true}, Dialect{104, false}}) {
     for (unsigned seed = 1; seed <= 25; ++seed) {
       CamProgramMaker maker(seed * 7919u + static_cast<unsigned>(dialect.code));
       const std::string program = maker.Make(dialect.header);
@@ -302,6 +302,46 @@ TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
       EXPECT_TRUE(refusals.empty()) << refusals[0];
       ExpectSameCuts(direct, roundTrip, program);
       if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The converters' golden programs, converted and run as the control's own programs: none is refused, and
+// the cuts a hand can work out of the CAM mill file are where the file puts them (inch input, in mm).
+TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
+  struct Case {
+    const char* input;
+    int sourceCode;
+  };
+  const std::filesystem::path folder = std::filesystem::path(QEN_SOURCE_DIR) / "tests/tools/input/golden";
+  for (const Case& c : {Case{"cam_mill.nc", 103}, Case{"fadal.fad", 107}}) {
+    SCOPED_TRACE(c.input);
+    // A program stop holds this run for a key that no one presses here: the stops go.
+    std::string program = qen::test::FileBytes(folder / c.input);
+    for (const char* stop : {" M0\r", " M0\n"})
+      for (std::size_t at = program.find(stop); at != std::string::npos; at = program.find(stop)) program.erase(at, 3);
+    const std::vector<Cut> cuts = CutsOf(ConvertedRoad(program, c.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ASSERT_GE(cuts.size(), 2u) << converted;
+    {
+      // N50 Z.1, N60 G1 Z-.1 F10., N70 X2. (N30 to N50 in the FADAL file): the plunge at X1 Y1, then
+      // the line along X.
+      Cut plunge;
+      plunge.kind = "line";
+      const double from[3] = {25.4, 25.4, 2.54};
+      const double down[3] = {25.4, 25.4, -2.54};
+      const double along[3] = {50.8, 25.4, -2.54};
+      std::copy(from, from + 3, plunge.start);
+      std::copy(down, down + 3, plunge.end);
+      plunge.feed = 254;
+      Cut line = plunge;
+      std::copy(down, down + 3, line.start);
+      std::copy(along, along + 3, line.end);
+      ExpectSameCuts({plunge, line}, {cuts[0], cuts[1]}, c.input);
     }
   }
 }

@@ -265,8 +265,6 @@ class CamProgramMaker {
     // The end is written as the file writes it; the centre stays where I and J put it.
     x = std::round(x * 10000) / 10000;
     y = std::round(y * 10000) / 10000;
-    const double endRadius = std::hypot(x - cx, y - cy);
-    (void)endRadius;
     text << (clockwise ? "G2" : "G3") << " X" << N(x) << " Y" << N(y) << " I" << N(i) << " J" << N(j)
          << Feed(feedGiven) << "\n";
   }

@@ -166,8 +166,8 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
     rounding = false;
   }
   const double r = CONRAD.GetValueInUse();
-  const double t = ToolRadius(TOOL.GetInt());
   const int s = CompensationSide(modal.start.compensation.value);
+  const double t = JoinRadius(ToolRadius(TOOL.GetInt()), s);
   const double F = FEEDRATE.GetValueInUse();
   const int joinMessage = toArc ? kArcsJoinMessage : kArcLineJoinMessage;
   CGeoArcData link;
@@ -333,8 +333,8 @@ bool CArcEvent::WriteLatheTransition(CModalState& modal, CModalState& nextState,
   if (!toArc && !AreLineArcCoplanar(next.line, arc)) return false;
   const double c = CORNER.GetValueInUse();
   const bool radius = CORNER.GetUnitKind() == 2;
-  const double t = ToolRadius(TOOL.GetInt());
   const int s = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const double t = JoinRadius(ToolRadius(TOOL.GetInt()), s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
   bool linkMade = false;

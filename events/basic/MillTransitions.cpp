@@ -112,12 +112,13 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
   CGeoLineData l2;
   MakeLineFromState(next, l2);
   const double R = CONRAD.GetValueInUse();
-  const double t = ToolRadius(TOOL.GetInt());
+  const double toolRadius = ToolRadius(TOOL.GetInt());
   const int offset = TOOL_OFFSET.GetInt();
   Plane plane = Plane::Same;
   if (R != 0 || offset != 0) plane = CheckPlane(*this, AreLinesCoplanar(l1, l2), offset, error);
   if (plane == Plane::Refused) return false;
   const int s = CompensationSide(modal.start.compensation.value);
+  const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
   bool linkMade = false;
@@ -185,12 +186,13 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
   CGeoArcData a2;
   MakeArcFromState(next, a2);
   const double R = CONRAD.GetValueInUse();
-  const double t = ToolRadius(TOOL.GetInt());
+  const double toolRadius = ToolRadius(TOOL.GetInt());
   const int offset = TOOL_OFFSET.GetInt();
   const bool coplanar = AreLineArcCoplanar(l1, a2) || (IsToolpathProgram() && zMove && a2.IsInXYPlane());
   const Plane plane = CheckPlane(*this, coplanar, offset, error);
   if (plane == Plane::Refused) return false;
   const int s = CompensationSide(modal.start.compensation.value);
+  const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
   bool linkMade = false;
@@ -291,7 +293,8 @@ void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeo
   const double zFeed = ZFEEDRATE.GetValueInUse();
   WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, line.start[0], line.start[1], line.start[2], 0);
   WriteFeedMoveTo(modal, stream, FEEDRATE.GetValueInUse(), line.end, 0);
-  WriteFeedMove(modal, stream, zFeed, line.end[0], line.end[1], modal.end.zRapid.value, 0);
+  // A tool-path program leaves the tool where its path ends; the next move of the path takes it on.
+  if (!IsToolpathProgram()) WriteFeedMove(modal, stream, zFeed, line.end[0], line.end[1], modal.end.zRapid.value, 0);
   modal.continuation = 0;
 }
 
@@ -308,6 +311,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
       snapshot->compensation.Set(code, true);
     TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
   }
+  r = JoinRadius(r, side);
   const double zFeed = ZFEEDRATE.GetValueInUse();
   CGeoLineData joined = line;
   CGeoArcData link;
@@ -374,6 +378,6 @@ void CMillEvent::WriteZMoveOutOfContour(CModalState& modal, TString& stream, con
   const double x = modal.lastWritten.x;
   const double y = modal.lastWritten.y;
   WriteFeedMove(modal, stream, FEEDRATE.GetValueInUse(), x, y, line.end[2], 0);
-  WriteFeedMove(modal, stream, ZFEEDRATE.GetValueInUse(), x, y, modal.end.zRapid.value, 0);
+  if (!IsToolpathProgram()) WriteFeedMove(modal, stream, ZFEEDRATE.GetValueInUse(), x, y, modal.end.zRapid.value, 0);
   modal.continuation = 0;
 }

@@ -135,8 +135,8 @@ bool CLatheTurnEvent::WriteTurnTransition(CModalState& modal, CModalState& nextS
   if (toArc) latheframe::ArcFromState(nextState, next.arc);
   else latheframe::LineFromState(nextState, next.line);
   const double R = SECOND.GetValueInUse();
-  const double r = ToolRadius(TOOL.GetInt());
   const int s = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const double r = JoinRadius(ToolRadius(TOOL.GetInt()), s);
   const double F = FEEDRATE.GetValueInUse();
 
   // The tool nose rounds the plain corner: the offset line up to the corner, then an arc around it.

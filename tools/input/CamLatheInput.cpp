@@ -201,7 +201,7 @@ void CCamLatheInput::WritePosition() {
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
   modal.ApplyWords();
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
   output.Printf("CONTINUE\t\t1\n");
   EndLatheRecord();
@@ -213,7 +213,7 @@ void CCamLatheInput::WriteStopPosition() {
   BeginLatheRecord(1, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("ZEND\t\t", unitFactor * c.z, "A");
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
   output.Printf("CONTINUE\t\t2\n");
   EndLatheRecord();
@@ -238,7 +238,7 @@ void CCamLatheInput::WriteTurn() {
   output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
   WriteFeedLine();
   output.Printf("CHAMFER\t\t%f\n", 0.0);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
   positionPending = false;
   EndLatheRecord();
@@ -278,7 +278,7 @@ void CCamLatheInput::WriteArc(int direction) {
   output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
   WriteFeedLine();
   output.Printf("CHAMFER\t\t%f\n", 0.0);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
   output.Printf("ARCDIR\t\t%d\n", direction);
   positionPending = false;
@@ -303,7 +303,7 @@ void CCamLatheInput::WriteDrillOrBore(int cycle) {
     modal.ApplyWords();
   }
   if (!bore) output.Printf("PECKS\t\t%d\n", pecks);
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   WriteFeedLine();
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
   positionPending = false;
@@ -336,7 +336,7 @@ void CCamLatheInput::WriteThread() {
   output.Printf("ANGLE\t\t%f\n", 29.5);
   output.Printf("SPRING_PASSES\t\t1\n");
   output.Printf("NUMSTARTS\t\t1\n");
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   if (modal.q * 0.001 > 0.0)
     output.Printf("COMMENT\tWARNING: shift angle=%f degrees not supported\n", modal.q * 0.001);
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
@@ -397,7 +397,7 @@ void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
   const NamedWord end = FindNamedWord("ZE", line);
   WriteCoordinate("ZRAPID\t\t", unitFactor * rapid.value, rapid.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * end.value, end.mark);
-  output.Printf("TOOL\t\t%d\n", WholePart(FindNamedWord("T", line).value));
+  output.Printf("TOOL\t\t%d\n", ToolOrFirst(WholePart(FindNamedWord("T", line).value)));
   const double feedPerMinute = FindNamedWord("F", line).value;
   const double feedPerRevolution = FindNamedWord("RV", line).value;
   if (feedPerMinute > 0.0) output.Printf("FEED_PER_MIN\t%f\n", unitFactor * feedPerMinute);
@@ -421,7 +421,7 @@ void CCamLatheInput::WriteThreadCycleLine(const std::string& line, bool withMino
   output.Printf("SPRING_PASSES\t\t%d\n", WholePart(FindNamedWord("SP", line).value));
   output.Printf("NUMSTARTS\t\t%d\n", WholePart(FindNamedWord("ST", line).value));
   output.Printf("PASSES\t\t%d\n", WholePart(FindNamedWord("NP", line).value));
-  output.Printf("TOOL\t\t%d\n", WholePart(FindNamedWord("T", line).value));
+  output.Printf("TOOL\t\t%d\n", ToolOrFirst(WholePart(FindNamedWord("T", line).value)));
   WriteCycleSpeed(line);
   if (withMinorDiameter) {
     const NamedWord minor = FindNamedWord("XM", line);

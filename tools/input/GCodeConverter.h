@@ -86,6 +86,11 @@ class CGCodeConverter {
   // Ends the conversion after this line with a notice for the operator.
   void EndWithNotice(const std::string& text) { notice = text; }
   void AddCurrentTool() { tools.Add(modal.tool, 0.0); }
+  // The tool a record names: the T word in force, or tool 1 (the tool a program starts with on this
+  // control) when the input set none before the move; the control refuses tool 0.
+  int RecordTool() const { return ToolOrFirst(modal.tool); }
+  static int ToolOrFirst(int tool) { return tool >= 1 ? tool : kToolWithoutTWord; }
+  static constexpr int kToolWithoutTWord = 1;
   // "--------------------------", BEGREC and EVENT with their numbers, then the type line: "TYPE",
   // two tabs, the code and the name with its own tabs in front ("\tPOSITION").
   void BeginRecord(int typeCode, std::string_view typeName);

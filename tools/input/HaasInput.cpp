@@ -145,7 +145,7 @@ void CHaasInput::WritePosition() {
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
   WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   output.Printf("RPM\t\t%f\n", modal.speed);
   if (WriteAuxFields()) positionPending = false;
   WriteFixtureField();
@@ -172,7 +172,7 @@ void CHaasInput::WriteBoltHole(int cycle) {
   output.Printf("DWELL\t\t%f\n", dwell);
   output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
   WriteAuxFields();
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   output.Printf("RPM\t\t%f\n", modal.speed);
   positionPending = false;
   EndRecord();
@@ -201,7 +201,7 @@ void CHaasInput::WriteCirclePocket(int direction) {
   output.Printf("FINFEEDRATE\t%f\n", 0.0);
   WriteAuxFields();
   WriteFixtureField();
-  output.Printf("TOOL\t\t%d\n", modal.tool);
+  output.Printf("TOOL\t\t%d\n", RecordTool());
   output.Printf("RPM\t\t%f\n", modal.speed);
   output.Printf("RAMPTYPE\t\t 2 \n");
   positionPending = false;

@@ -194,7 +194,7 @@ void CMillInput::WritePosition() {
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
   WriteWord("ZRAPID\t\t", modal.zWord);
-  output.IntegerLine("TOOL\t\t", modal.tool);
+  output.IntegerLine("TOOL\t\t", RecordTool());
   output.FixedLine("RPM\t\t", modal.speed);
   if (WriteAuxFields()) positionPending = false;
   WriteFixtureField();
@@ -251,7 +251,7 @@ void CMillInput::WriteCutFields(bool withCornerRadius) {
   output.FixedLine("FEEDRATE\t", unitFactor * modal.feed);
   output.FixedLine("ZFEEDRATE\t", unitFactor * modal.feed);
   if (withCornerRadius) output.FixedLine("CONRAD\t\t", 0.0);
-  output.IntegerLine("TOOL\t\t", modal.tool);
+  output.IntegerLine("TOOL\t\t", RecordTool());
   output.FixedLine("RPM\t\t", modal.speed);
 }
 
@@ -415,6 +415,6 @@ void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int
   }
   WriteAuxFields();
   WriteFixtureField();
-  output.IntegerLine("TOOL\t\t", modal.tool);
+  output.IntegerLine("TOOL\t\t", RecordTool());
   output.FixedLine("RPM\t\t", modal.speed);
 }

@@ -1,0 +1,347 @@
+// Two roads, one answer: a CAM G-code program run straight through the run path, and the same program
+// converted by QENInput into events, written back to G-code by the events and run, must cut the same
+// path on the board. A CAM file holds the tool-centre path, so the converted program may add its own
+// rapid approaches, but every feed move (its start, end, centre and feed) is the file's.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "events/Event.h"
+#include "tests/run/ProgramRunFixture.h"
+#include "tests/tools/input/ConverterRun.h"
+
+namespace {
+
+constexpr double kSame = 0.001;  // mm
+
+struct Cut {
+  std::string kind;  // "line", "cw", "ccw", or the drilling cycle's call name
+  double start[3] = {0, 0, 0};
+  double end[3] = {0, 0, 0};
+  double centre[3] = {0, 0, 0};
+  double feed = 0;
+};
+
+std::string Describe(const Cut& c) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%s (%.4f %.4f %.4f)->(%.4f %.4f %.4f) c(%.4f %.4f) F%.1f", c.kind.c_str(),
+                c.start[0], c.start[1], c.start[2], c.end[0], c.end[1], c.end[2], c.centre[0], c.centre[1], c.feed);
+  return text;
+}
+
+bool Near(const double a[3], const double b[3]) {
+  return std::fabs(a[0] - b[0]) < kSame && std::fabs(a[1] - b[1]) < kSame && std::fabs(a[2] - b[2]) < kSame;
+}
+
+// The feed moves of the board's calls, each with where it began; moves that go nowhere are left out.
+std::vector<Cut> CutsOf(const std::vector<std::string>& calls) {
+  std::vector<Cut> cuts;
+  double at[3] = {NAN, NAN, NAN};
+  double feed = 0;
+  for (const std::string& call : calls) {
+    std::istringstream words(call);
+    std::string name;
+    words >> name;
+    std::vector<double> v;
+    for (double value; words >> value;) v.push_back(value);
+    if (name == "SetFeedRate" && !v.empty()) feed = v[0];
+    const bool cut = name == "LinearMove" || name == "ArcCw" || name == "ArcCcw";
+    if ((name == "RapidMove" || cut) && v.size() >= 3) {
+      if (cut) {
+        Cut c;
+        c.kind = name == "LinearMove" ? "line" : name == "ArcCw" ? "cw" : "ccw";
+        for (int i = 0; i < 3; ++i) {
+          c.start[i] = at[i];
+          c.end[i] = v[i];
+          if (v.size() >= 6) c.centre[i] = v[3 + i];
+        }
+        c.feed = feed;
+        if (c.kind != "line" || !Near(c.start, c.end)) cuts.push_back(c);
+      }
+      for (int i = 0; i < 3; ++i) at[i] = v[i];
+    }
+    // A drilling cycle feeds from its R level to the hole's depth: the cut a plunge makes.
+    if (name == "CycleG81" && v.size() >= 5) {
+      Cut c;
+      c.kind = "line";
+      const double start[3] = {v[0], v[1], v[3]};
+      const double end[3] = {v[0], v[1], v[2]};
+      for (int i = 0; i < 3; ++i) {
+        c.start[i] = start[i];
+        c.end[i] = end[i];
+      }
+      c.feed = feed;
+      cuts.push_back(c);
+      at[0] = v[0];
+      at[1] = v[1];
+      at[2] = v[4];
+    }
+  }
+  return cuts;
+}
+
+bool SameCut(const Cut& a, const Cut& b) {
+  if (a.kind != b.kind || !Near(a.end, b.end) || std::fabs(a.feed - b.feed) > kSame) return false;
+  if (!Near(a.start, b.start)) return false;
+  return a.kind == "line" || Near(a.centre, b.centre);
+}
+
+std::string Listing(const std::vector<Cut>& cuts) {
+  std::string text;
+  for (const Cut& c : cuts) text += Describe(c) + "\n";
+  return text;
+}
+
+class CamRoads : public ProgramRunTest {
+ protected:
+  CamRoads() : ProgramRunTest("camroads") {}
+
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    std::filesystem::create_directories(machine.QenFolder());
+    for (int tool = 1; tool <= 4; ++tool) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(3.0);
+  }
+
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(machine.QenFolder() / name, std::ios::binary) << text;
+  }
+
+  // The file run as it stands; empty with a failure when the run path refuses it.
+  std::vector<std::string> DirectRoad(const std::string& gcode) {
+    Write("CAM.GCD", gcode);
+    refusals.clear();
+    TString gcodePath("C:\\QEN\\CAM.GCD");
+    TString runFilePath;
+    SetRunRecordCount(1);
+    const int prepared = ProcessProgram.RunProc(&gcodePath, &runFilePath);
+    EXPECT_EQ(prepared, 135) << "direct road refused: " << (refusals.empty() ? std::string("-") : refusals[0]);
+    if (prepared != 135) return {};
+    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    if (runFile == nullptr) return {};
+    RecordingBoard board;
+    EXPECT_EQ(RunToEnd(runFile, board), 0);
+    std::fclose(runFile);
+    return board.Calls();
+  }
+
+  // The file converted, opened as the control's program, written as G-code by its events and run.
+  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+    Write("CAM.NC", gcode);
+    ConvertRequest request;
+    request.inputPath = "C:\\QEN\\CAM.NC";
+    request.sourceCode = sourceCode;
+    request.outputPath = "C:\\QEN\\CAM.QEN";
+    request.targetCode = 100;
+    auto converter = MakeConverter(request);
+    if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
+      ADD_FAILURE() << "not converted";
+      return {};
+    }
+    Doc().Reset("0");
+    CProgramStream loading(1);
+    if (!Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN")) {
+      ADD_FAILURE() << "converted program not opened";
+      return {};
+    }
+    refusals.clear();
+    std::vector<std::string> calls = Run("C:\\QEN\\CAMOUT.GCD");
+    converted = qen::test::FileBytes(machine.QenFolder() / "CAMOUT.GCD");
+    return calls;
+  }
+
+  void ExpectSameCuts(const std::vector<Cut>& direct, const std::vector<Cut>& roundTrip, const std::string& what) {
+    bool same = direct.size() == roundTrip.size();
+    for (std::size_t i = 0; same && i < direct.size(); ++i) same = SameCut(direct[i], roundTrip[i]);
+    EXPECT_TRUE(same) << what << "\ndirect:\n"
+                      << Listing(direct) << "converted:\n"
+                      << Listing(roundTrip) << "converted G-code:\n"
+                      << converted;
+  }
+
+  std::string converted;
+};
+
+// CAM-like programs: rapids at a safe height, plunges, lines, arcs in XY, Z steps between lines, drilling
+// cycles and tool changes, with and without T words, F given on the first feed move and now and then
+// again.
+class CamProgramMaker {
+ public:
+  explicit CamProgramMaker(unsigned seed) : random(seed) {}
+
+  std::string Make(bool dialectHeader) {
+    text.str("");
+    text << (dialectHeader ? "%\n" : "") << "N5 G90 G21 G17 G40\n";
+    const bool withTool = Chance(0.5);
+    if (withTool) text << "T" << Whole(1, 4) << " M6\n";
+    text << "S" << Whole(800, 3000) << " M3\n";
+    const int operations = Whole(1, 3);
+    bool feedGiven = false;
+    for (int op = 0; op < operations; ++op) {
+      if (op > 0 && withTool && Chance(0.5)) text << "G0 Z25.\nT" << Whole(1, 4) << " M6\n";
+      if (Chance(0.3)) {
+        Drill(feedGiven);
+        feedGiven = true;
+      } else {
+        Contour(feedGiven);
+        feedGiven = true;
+      }
+    }
+    text << "G0 Z25.\nM30\n";
+    return text.str();
+  }
+
+ private:
+  int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+  double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
+  static std::string N(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.4f", v);
+    return t;
+  }
+  std::string Feed(bool& given) {
+    if (given && Chance(0.6)) return "";
+    given = true;
+    return " F" + N(std::round(Real(100, 900)));
+  }
+
+  void Contour(bool& feedGiven) {
+    x = std::round(Real(-40, 40) * 10) / 10;
+    y = std::round(Real(-40, 40) * 10) / 10;
+    z = -std::round(Real(1, 4) * 10) / 10;
+    text << "G0 X" << N(x) << " Y" << N(y) << "\nZ5.\n";
+    text << "G1 Z" << N(z) << Feed(feedGiven) << "\n";
+    const int elements = Whole(2, 6);
+    for (int i = 0; i < elements; ++i) {
+      const int kind = Whole(0, 9);
+      if (kind < 4) {
+        Line(feedGiven);
+      } else if (kind < 8) {
+        Arc(feedGiven);
+      } else {
+        const double step = std::round(Real(0.5, 2) * 10) / 10;
+        z += Chance(0.7) ? -step : step;
+        text << "G1 Z" << N(z) << Feed(feedGiven) << "\n";
+      }
+    }
+    text << "G0 Z5.\n";
+  }
+
+  void Line(bool& feedGiven) {
+    double nx = x;
+    double ny = y;
+    while (std::fabs(nx - x) + std::fabs(ny - y) < 1.0) {
+      nx = std::round(Real(-50, 50) * 10) / 10;
+      ny = std::round(Real(-50, 50) * 10) / 10;
+    }
+    x = nx;
+    y = ny;
+    text << "G1 X" << N(x) << " Y" << N(y) << Feed(feedGiven) << "\n";
+  }
+
+  void Arc(bool& feedGiven) {
+    const double i = std::round(Real(-15, 15) * 10) / 10;
+    const double j = std::round(Real(-15, 15) * 10) / 10;
+    const double radius = std::hypot(i, j);
+    if (radius < 2.0) {
+      Line(feedGiven);
+      return;
+    }
+    const double cx = x + i;
+    const double cy = y + j;
+    const bool clockwise = Chance(0.5);
+    const double sweep = Real(0.2, 5.5) * (clockwise ? -1 : 1);
+    const double angle = std::atan2(y - cy, x - cx) + sweep;
+    x = cx + radius * std::cos(angle);
+    y = cy + radius * std::sin(angle);
+    // The end is written as the file writes it; the centre stays where I and J put it.
+    x = std::round(x * 10000) / 10000;
+    y = std::round(y * 10000) / 10000;
+    text << (clockwise ? "G2" : "G3") << " X" << N(x) << " Y" << N(y) << " I" << N(i) << " J" << N(j)
+         << Feed(feedGiven) << "\n";
+  }
+
+  void Drill(bool& feedGiven) {
+    const int holes = Whole(1, 3);
+    const double depth = -std::round(Real(2, 8) * 10) / 10;
+    const double r = std::round(Real(1, 3) * 10) / 10;
+    text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ10.\n";
+    text << "G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
+    for (int h = 1; h < holes; ++h) text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
+    text << "G80\n";
+  }
+
+  std::mt19937 random;
+  std::ostringstream text;
+  double x = 0, y = 0, z = 0;
+};
+
+TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
+  struct Dialect {
+    int code;
+    bool header;
+  };
+  for (const Dialect dialect : {Dialect{103, true}, Dialect{107, true}, Dialect{104, false}}) {
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+      CamProgramMaker maker(seed * 7919u + static_cast<unsigned>(dialect.code));
+      const std::string program = maker.Make(dialect.header);
+      SCOPED_TRACE("dialect " + std::to_string(dialect.code) + " seed " + std::to_string(seed) + "\n" + program);
+      const std::vector<Cut> direct = CutsOf(DirectRoad(program));
+      ASSERT_FALSE(direct.empty());
+      const std::vector<Cut> roundTrip = CutsOf(ConvertedRoad(program, dialect.code));
+      EXPECT_TRUE(refusals.empty()) << refusals[0];
+      ExpectSameCuts(direct, roundTrip, program);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The converters' golden programs, converted and run as the control's own programs: none is refused, and
+// the cuts a hand can work out of the CAM mill file are where the file puts them (inch input, in mm).
+TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
+  struct Case {
+    const char* input;
+    int sourceCode;
+  };
+  const std::filesystem::path folder = std::filesystem::path(QEN_SOURCE_DIR) / "tests/tools/input/golden";
+  for (const Case& c : {Case{"cam_mill.nc", 103}, Case{"fadal.fad", 107}}) {
+    SCOPED_TRACE(c.input);
+    // A program stop holds this run for a key that no one presses here: the stops go.
+    std::string program = qen::test::FileBytes(folder / c.input);
+    for (const char* stop : {" M0\r", " M0\n"})
+      for (std::size_t at = program.find(stop); at != std::string::npos; at = program.find(stop)) program.erase(at, 3);
+    const std::vector<Cut> cuts = CutsOf(ConvertedRoad(program, c.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ASSERT_GE(cuts.size(), 2u) << converted;
+    {
+      // N50 Z.1, N60 G1 Z-.1 F10., N70 X2. (N30 to N50 in the FADAL file): the plunge at X1 Y1, then
+      // the line along X.
+      Cut plunge;
+      plunge.kind = "line";
+      const double from[3] = {25.4, 25.4, 2.54};
+      const double down[3] = {25.4, 25.4, -2.54};
+      const double along[3] = {50.8, 25.4, -2.54};
+      std::copy(from, from + 3, plunge.start);
+      std::copy(down, down + 3, plunge.end);
+      plunge.feed = 254;
+      Cut line = plunge;
+      std::copy(down, down + 3, line.start);
+      std::copy(along, along + 3, line.end);
+      ExpectSameCuts({plunge, line}, {cuts[0], cuts[1]}, c.input);
+    }
+  }
+}
+
+}  // namespace

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/SysStat.h"
 #include "platform/Sync.h"
+#include "platform/Time.h"
 #include "run/MotionRecords.h"
 #include "run/RunProgress.h"
 #include "tests/run/RunFileSupport.h"
@@ -258,8 +261,19 @@ TEST_F(RunThreadTest, TheBoardGetsNothingBeforeTheProgramIsChecked) {
     GetSysStat().ClearRunActive();
     GetSysStat().SetRunActive();
     std::vector<std::string> callsWhileChecking;
+    std::atomic<bool> checkEnded{false};
+    // A run that does not wait would never poll: the check is ended for it after a while, so that it
+    // ends and fails instead of waiting for ever.
+    std::atomic<bool> endedForARunNotWaiting{false};
+    std::thread watchdog([&] {
+      for (int waited = 0; waited < 10000 && !checkEnded; waited += 10) ::Sleep(10);
+      if (checkEnded.exchange(true)) return;
+      endedForARunNotWaiting = true;
+      GetSysStat().SetRunStopped();
+      SetPreprocessingDone(true);
+    });
     scripted.onSleep = [&](int sleeps) {
-      if (sleeps != CheckPolls) return;
+      if (sleeps != CheckPolls || checkEnded.exchange(true)) return;
       callsWhileChecking = scripted.calls;
       callsWhileChecking.insert(callsWhileChecking.end(), scripted.records.Calls().begin(),
                                 scripted.records.Calls().end());
@@ -271,6 +285,9 @@ TEST_F(RunThreadTest, TheBoardGetsNothingBeforeTheProgramIsChecked) {
       SetPreprocessingDone(true);
     };
     EXPECT_EQ(RunThreadBody(files, scripted), 0);
+    checkEnded = true;
+    watchdog.join();
+    ASSERT_FALSE(endedForARunNotWaiting) << "the run went on without waiting for the check";
     EXPECT_TRUE(callsWhileChecking.empty()) << "the board got " << callsWhileChecking.front();
     EXPECT_GE(scripted.sleeps, CheckPolls);
     EXPECT_EQ(scripted.calls, c.calls);

@@ -98,6 +98,16 @@ class NotedRefusals {
 
 constexpr int LongProgramLines = 200000;
 
+// The moves among the commands the board finished (G0 to G3 and their continuous forms), as text.
+std::string BoardMoves() {
+  std::string moves;
+  for (const EmulatedMove& m : GetSlave().TakeEmulatorLog()) {
+    if (m.group == 'G' && (m.number <= 3 || (m.number >= 11 && m.number <= 13)))
+      moves += " G" + std::to_string(m.number) + Describe({m.x, m.y, m.z});
+  }
+  return moves;
+}
+
 const char* const ToolChangeProgram =
     "G90 G21\n"
     "G0 X10 Y5 Z2\n"
@@ -349,7 +359,7 @@ TEST_F(RunScreenGuiTest, ALongFileRefusedNearItsEndMovesNothing) {
   EXPECT_TRUE(barShown) << "the check showed how far it was";
   // The keys and the board's own reports of a short while after: nothing comes late either.
   HandleKeysUntil([] { return false; }, 1);
-  EXPECT_TRUE(GetSlave().TakeEmulatorLog().empty()) << "the board moved";
+  EXPECT_EQ(BoardMoves(), "") << "the board moved";
   EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&start](const Point& p) { return Near(p, start); }))
       << "the machine left " << Describe(start);
   EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
@@ -379,7 +389,7 @@ TEST_F(RunScreenGuiTest, StopDuringTheCheckGivesUpTheRunBeforeAnythingMoved) {
   EXPECT_TRUE(HandleKeysUntil([] { return !GetSysStat().IsRunActive(); }, 10)) << "the run was given up: " << State();
   ASSERT_TRUE(HandleKeysUntil(IsPreprocessingDone)) << State();
   HandleKeysUntil([] { return false; }, 1);
-  EXPECT_TRUE(GetSlave().TakeEmulatorLog().empty()) << "the board moved";
+  EXPECT_EQ(BoardMoves(), "") << "the board moved";
   EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&start](const Point& p) { return Near(p, start); }))
       << "the machine left " << Describe(start);
   EXPECT_TRUE(HandleKeysUntil([] { return ShownMessage() == GetLanguageText(225); }, 10))

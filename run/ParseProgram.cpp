@@ -178,7 +178,8 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       }
       nextLineStart += length;
       ++state.fileLines;
-      if ((state.fileLines & PreparedShareLines) == 0) NotePreparedShare(nextLineStart - fileStart, fileEnd - fileStart);
+      if ((state.fileLines & PreparedShareLines) == 0)
+        NotePreparedShare(nextLineStart - fileStart, fileEnd - fileStart);
       // A longer line would be cut into pieces that read as other words (X12345 as X123 and 45).
       // Control characters do not occur in G-code: such a line comes from a file that is not a program.
       const int refused = read == CFileLines::Read::TooLong ? RunTextLineTooLong

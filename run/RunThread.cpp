@@ -47,8 +47,7 @@ bool WaitForCheckedProgram(RunThreadServices& services) {
   return !RunStopped() && GetRunRecordCount() > 0;
 }
 
-// Executes the run file; 9062 when the screen named none. A file that does not open is the
-// executor's to report.
+// Executes the run file; 9062 when the screen named none, 9153 when it does not open.
 int ExecuteRunFile(CRunFiles& files, RunThreadServices& services, CGeoPosition& reference) {
   if (files.name.empty()) return RunTextNoRunFile;
   const std::string path = TranslatePath(files.name);

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int MaxSourceLine = 255;
+// The share checked is noted after every so many lines (one less than a power of two, as a mask).
+constexpr int PreparedShareLines = 4095;
 
 // A line of the text source, without its line end.
 bool NextSourceLine(TString& source, std::string& line) {
@@ -139,10 +141,16 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
 
   bool ok = interpret("G64\n", 4) && (!runFile || PassRecords(records, buffer, compensator, runFile, RunLocation{}));
   std::string sourceLine;
-  CFileLines fileLines(gcode);
   // Where the next file line starts, counted rather than asked of the file at every line. The lines are
   // read ahead in large pieces; the file is put back where the lines taken end.
   const long fileStart = std::ftell(gcode);
+  // The length of the file, for the share of it that the run screen shows checked.
+  long fileEnd = -1;
+  if (runFile && fileStart >= 0 && std::fseek(gcode, 0, SEEK_END) == 0) {
+    fileEnd = std::ftell(gcode);
+    if (std::fseek(gcode, fileStart, SEEK_SET) != 0) fileEnd = -1;
+  }
+  CFileLines fileLines(gcode);
   long nextLineStart = fileStart;
   bool fileEnded = false;
   bool readSource = false;
@@ -165,10 +173,13 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     if (fromFile) {
       if (read == CFileLines::Read::End) {
         fileEnded = true;
+        NotePreparedShare(fileEnd - fileStart, fileEnd - fileStart);
         break;
       }
       nextLineStart += length;
       ++state.fileLines;
+      if ((state.fileLines & PreparedShareLines) == 0)
+        NotePreparedShare(nextLineStart - fileStart, fileEnd - fileStart);
       // A longer line would be cut into pieces that read as other words (X12345 as X123 and 45).
       // Control characters do not occur in G-code: such a line comes from a file that is not a program.
       const int refused = read == CFileLines::Read::TooLong ? RunTextLineTooLong

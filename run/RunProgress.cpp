@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "board/MachineDisplay.h"
 #include "board/SysStat.h"
+#include "platform/WinUser.h"
 
 namespace {
 
@@ -13,6 +15,15 @@ std::atomic_ref<int> Counter() {
   return std::atomic_ref<int>(counter);
 }
 std::atomic_ref<unsigned char> DoneFlag() { return std::atomic_ref<unsigned char>(GetSysStat().preprocessingDone); }
+
+// The operator sees the bar move in steps of this many thousandths.
+constexpr int PermilleStep = 10;
+
+// Beside the run's counters: written by the preprocessing thread, read by the run screen.
+std::atomic<int>& PreparedPermille() {
+  static std::atomic<int> permille{-1};
+  return permille;
+}
 
 }  // namespace
 
@@ -26,3 +37,25 @@ void CountRunRecord() {
 int GetRunRecordCount() { return Counter().load(); }
 void SetPreprocessingDone(bool done) { DoneFlag().store(done ? 1 : 0); }
 bool IsPreprocessingDone() { return DoneFlag().load() != 0; }
+
+void ShowPreparedShare() { PreparedPermille().store(0); }
+void HidePreparedShare() { PreparedPermille().store(-1); }
+
+void NotePreparedShare(long done, long whole) {
+  if (whole <= 0) return;
+  const long clamped = done < 0 ? 0 : done > whole ? whole : done;
+  const int permille = static_cast<int>(static_cast<long long>(clamped) * 1000 / whole);
+  std::atomic<int>& shown = PreparedPermille();
+  int before = shown.load();
+  if (before < 0 || permille / PermilleStep == before / PermilleStep) return;
+  // A run screen that stopped showing it meanwhile keeps -1.
+  if (!shown.compare_exchange_strong(before, permille)) return;
+  PostRunCheckProgress();
+}
+
+int GetPreparedPermille() { return PreparedPermille().load(); }
+
+void PostRunCheckProgress() {
+  if (CMachineDisplay* display = GetMachineDisplay())
+    PostMessage(display->GetWindow(), WM_KEYDOWN, static_cast<WPARAM>(RunCheckProgressKey), 0);
+}

@@ -11,3 +11,16 @@ bool IsPreprocessingDone();
 
 // While the preparation runs, the run thread keeps this many records behind it.
 constexpr int RunLeadRecords = 1000;
+
+// How far the preprocessing has checked its G-code file, in thousandths. While a run screen shows it
+// (from ShowPreparedShare to HidePreparedShare), noting a new step posts RunCheckProgressKey to the
+// control's window; otherwise noting does nothing (the part drawing prepares files as well).
+void ShowPreparedShare();
+void HidePreparedShare();
+void NotePreparedShare(long done, long whole);
+// -1 while no run screen shows it.
+int GetPreparedPermille();
+
+// The pseudo-key that tells the run screen the check went on or ended.
+constexpr int RunCheckProgressKey = 488;
+void PostRunCheckProgress();

@@ -9,6 +9,8 @@
 #include "platform/WinUser.h"
 #include "run/ExecuteRunData.h"
 #include "run/RunLocks.h"
+#include "run/RunMessage.h"
+#include "run/RunProgress.h"
 
 namespace {
 
@@ -37,8 +39,15 @@ class SlaveRunThreadServices final : public RunThreadServices {
 
 bool RunStopped() { return GetSysStat().IsRunStopped(); }
 
-// Executes the run file; 9062 when the screen named none. A file that does not open is the
-// executor's to report.
+// Nothing moves before the whole program is checked: a refusal near the end of a long file must find
+// the machine where it stood. True when the check passed and the run was not stopped meanwhile; a
+// failed check leaves no records.
+bool WaitForCheckedProgram(RunThreadServices& services) {
+  while (!IsPreprocessingDone() && !RunStopped()) services.Sleep(PollMilliseconds);
+  return !RunStopped() && GetRunRecordCount() > 0;
+}
+
+// Executes the run file; 9062 when the screen named none, 9153 when it does not open.
 int ExecuteRunFile(CRunFiles& files, RunThreadServices& services, CGeoPosition& reference) {
   if (files.name.empty()) return RunTextNoRunFile;
   const std::string path = TranslatePath(files.name);
@@ -46,6 +55,8 @@ int ExecuteRunFile(CRunFiles& files, RunThreadServices& services, CGeoPosition& 
   std::FILE* drawing = std::fopen(path.c_str(), "r+b");
   files.SetDrawFile(drawing);
   files.SetRunFile(executor);
+  // The board is on its way to the tool-change position: it is stopped before the message shows.
+  if (!executor) return RunTextRunFileMissing;
   return ExecuteRunData(executor, files.GetPositionStore(), services.Records(), reference);
 }
 
@@ -72,6 +83,8 @@ Exit ReturnHome(RunThreadServices& services, int& error) {
   bool stopped = RunStopped();
   if (error != 0) {
     services.Log("RUN THREAD ERROR WHILE RETURNING TO HOME\n");
+    // The board may still run the program's last moves: it stands before the message shows.
+    services.ServoAbortAndWait();
     services.ShowMessage(BoardMessageKind, error);
   } else {
     do {
@@ -125,6 +138,13 @@ long CRunFiles::GetExecutingPosition() const {
 
 int RunThreadBody(CRunFiles& files, RunThreadServices& services) {
   SysStat& status = GetSysStat();
+  if (!WaitForCheckedProgram(services)) {
+    services.Log("RUN THREAD ENDED BEFORE THE PROGRAM WAS CHECKED\n");
+    status.ClearRunActive();
+    status.SetRunStopped();
+    services.Log("RUN THREAD CLOSED\n");
+    return 0;
+  }
   int error = services.MoveToToolChangePosition();
   services.SetRunMode();
   Exit exit = error != 0 ? Exit::Error : RunStopped() ? Exit::Abort : Exit::End;

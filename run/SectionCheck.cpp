@@ -1,5 +1,9 @@
 #include "run/SectionCheck.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "run/ExecuteRunData.h"
 #include "run/InterpreterState.h"
 
 void CSectionCheck::Use(Item item, const RunLocation& where) {
@@ -13,11 +17,14 @@ void CSectionCheck::Use(Item item, const RunLocation& where) {
 }
 
 void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where) {
+  const size_t here = blocks++;
   if (block.numbered) {
     labelIndex.emplace(block.N.value, labels.size());
     labels.emplace_back();
+    labels.back().block = here;
   }
-  if (block.M.given && block.M.value == 98 && block.P.given) calls.push_back({block.P.value, where});
+  if (block.M.given && block.M.value == 98 && block.P.given) calls.push_back({block.P.value, where, here});
+  if (block.M.given && block.M.value == 30) programEnds.push_back(here);
   if (block.plane.given && block.plane.value != 17) otherPlaneUsed = true;
   if (block.compensation.given && block.compensation.value != 40) compensationUsed = true;
 
@@ -37,6 +44,51 @@ void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where
   if (!moves) return;
   for (const Item item : {eX, eY, eZ, eMotion, eCompensation}) Use(item, where);
   if (arc) Use(ePlane, where);
+}
+
+std::pair<size_t, size_t> CSectionCheck::CallsOfBlocks(size_t first, size_t last) const {
+  const auto begin = std::lower_bound(calls.begin(), calls.end(), first,
+                                      [](const Call& call, size_t block) { return call.block < block; });
+  const auto end = std::upper_bound(calls.begin(), calls.end(), last,
+                                    [](size_t block, const Call& call) { return block < call.block; });
+  return {static_cast<size_t>(begin - calls.begin()), static_cast<size_t>(std::max(begin, end) - calls.begin())};
+}
+
+int CSectionCheck::CallHeight(size_t call, int level, std::vector<int>& heights, RunLocation& where) const {
+  if (level > MaxRunCallDepth) {
+    where = calls[call].where;
+    return -1;
+  }
+  // A height found before settles the call unless it passes the limit from this level: then the way
+  // down is walked again to name the call that passes it.
+  if (heights[call] > 0 && level - 1 + heights[call] <= MaxRunCallDepth) return heights[call];
+  const Call& own = calls[call];
+  const size_t labelBlock = labels[labelIndex.at(own.label)].block;
+  // A section before its call runs down to the call; one after it runs to the program's end.
+  if (labelBlock == own.block) return heights[call] = 1;
+  size_t lastBlock = labelBlock < own.block ? own.block - 1 : std::numeric_limits<size_t>::max();
+  // An M30 on the way ends the section too.
+  const auto end = std::lower_bound(programEnds.begin(), programEnds.end(), labelBlock);
+  if (end != programEnds.end()) lastBlock = std::min(lastBlock, *end);
+  const auto [first, last] = CallsOfBlocks(labelBlock, lastBlock);
+  int below = 0;
+  for (size_t inner = first; inner < last; ++inner) {
+    if (calls[inner].label == 0) continue;
+    const int height = CallHeight(inner, level + 1, heights, where);
+    if (height < 0) return -1;
+    below = std::max(below, height);
+  }
+  return heights[call] = below + 1;
+}
+
+bool CSectionCheck::NestsTooDeep(RunLocation& where) const {
+  std::vector<int> heights(calls.size(), 0);
+  const size_t lastBlock = programEnds.empty() ? std::numeric_limits<size_t>::max() : programEnds.front();
+  const auto [first, last] = CallsOfBlocks(0, lastBlock);
+  for (size_t call = first; call < last; ++call) {
+    if (calls[call].label != 0 && CallHeight(call, 1, heights, where) < 0) return true;
+  }
+  return false;
 }
 
 int CSectionCheck::Finish(RunLocation& where) const {
@@ -61,5 +113,8 @@ int CSectionCheck::Finish(RunLocation& where) const {
       return RunTextSectionTakesState;
     }
   }
+  // Every label is there: the nesting can be followed. Calls nested past the run's limit are refused
+  // with the section message, the one the control has for calls that cannot run as written.
+  if (NestsTooDeep(where)) return RunTextSectionTakesState;
   return 0;
 }

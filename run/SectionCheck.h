@@ -3,9 +3,11 @@
 // words of the lines before its label in the file: an axis, the motion, the plane or the compensation
 // that the section does not set itself would be taken from there, not from where the call stands.
 // The check follows the blocks of a G-code file and, at its end, refuses a call whose label is missing
-// or whose section takes such a word from before its label.
+// or whose section takes such a word from before its label, and calls that nest deeper than the run
+// can follow them (the run would stop there with the machine in the middle of the part).
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "run/RunMessage.h"
@@ -24,11 +26,22 @@ class CSectionCheck {
   struct Label {
     RunLocation taken[eItems];  // the first block of the section that takes each item from before it
     bool found[eItems] = {};
+    size_t block = 0;           // the block that carries the label, counted from 0
   };
   struct Call {
     int label;
     RunLocation where;
+    size_t block;  // the block of the call
   };
+
+  // How deep the calls nest from the call on (itself counted), at the nesting level it is called at;
+  // -1 when that passes the run's limit, with where the call that passes it. heights keeps what was
+  // found for each call.
+  int CallHeight(size_t call, int level, std::vector<int>& heights, RunLocation& where) const;
+  // The first and one past the last call of the blocks first to last (inclusive).
+  std::pair<size_t, size_t> CallsOfBlocks(size_t first, size_t last) const;
+  // The first call that nests too deep from the program's own calls (those before its first M30).
+  bool NestsTooDeep(RunLocation& where) const;
 
   void Use(Item item, const RunLocation& where);
   void Set(Item item) { settled[item] = labels.size(); }
@@ -36,6 +49,8 @@ class CSectionCheck {
   std::vector<Label> labels;
   std::map<int, size_t> labelIndex;  // the first label of each N, which a call reaches
   std::vector<Call> calls;
+  std::vector<size_t> programEnds;  // the blocks with M30, where a section after its call ends
+  size_t blocks = 0;
   size_t settled[eItems] = {};  // labels before this index have set the item since they began
   bool otherPlaneUsed = false;
   bool compensationUsed = false;

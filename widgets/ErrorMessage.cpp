@@ -11,6 +11,7 @@
 
 #include "platform/WinKernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -128,6 +129,41 @@ void CMessageBoxWindow::FitToText(const char* text) {
   TWin::Show();
 }
 
+std::string CMessageBoxWindow::BreakIntoLines(const std::string& text, int width) {
+  HDC dc = GetDC();
+  HGDIOBJ previous = GetFont() ? SelectObject(dc, GetFont()) : nullptr;
+  const auto fits = [dc, width](const std::string& line) {
+    int measuredWidth = 0;
+    int measuredHeight = 0;
+    MeasureTextLines(dc, line.c_str(), measuredWidth, measuredHeight);
+    // MeasureTextLines adds its margin of 25 to the widest line.
+    return measuredWidth - 25 <= width;
+  };
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string rest = text.substr(start, end - start);
+    while (!rest.empty() && !fits(rest)) {
+      // The longest head that fits, ended at a blank when there is one.
+      size_t take = 1;
+      while (take < rest.size() && fits(rest.substr(0, take + 1))) ++take;
+      const size_t blank = rest.rfind(' ', take);
+      if (blank != std::string::npos && blank > 0) take = blank;
+      out += rest.substr(0, take) + "\n";
+      rest.erase(0, take);
+      while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    }
+    out += rest;
+    if (end == text.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(dc);
+  return out;
+}
+
 HWND CErrorMessage::GetShownBox() { return shownBox.load(); }
 
 CErrorMessage::CErrorMessage(int kind, const char* title, const char* text, const char* advice) {
@@ -217,7 +253,8 @@ void CErrorMessage::Show(int kind) {
   box.Softkeys.SetLabels(look.labels);
   box.SetCaptionColours(look.bar, look.captionText);
 
-  std::string shown = std::string(GetText()) + "\n\n" + GetAdvice();
+  const std::string shown =
+      box.BreakIntoLines(std::string(GetText()) + "\n\n" + GetAdvice(), CMessageBoxWindow::kWidestLine);
   box.SetTextA(shown.c_str(), TRANSPARENT);
   std::string caption;
   if (look.captionPrefixText) caption = std::string(GetLanguageText(look.captionPrefixText)) + GetNumber() + ": ";

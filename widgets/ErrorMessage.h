@@ -3,6 +3,8 @@
 // coloured caption, its own softkeys and a key loop that ends on the keys its kind allows.
 // Constructing a CErrorMessage shows it; when the constructor returns the box is gone.
 
+#include <string>
+
 #include "framework/TString.h"
 #include "framework/TWin.h"
 #include "widgets/InputLine.h"
@@ -18,6 +20,11 @@ class CMessageBoxWindow : public TWin {
   // Where the layer gives a child window no caption area, the bar is drawn over the client's top.
   LRESULT Draw() override;
   void FitToText(const char* text);
+  // The text with its lines broken between words (inside a word too long for a line) so that no
+  // line is wider than width in the box's font: a line drawn centred is never cut at its ends.
+  std::string BreakIntoLines(const std::string& text, int width);
+  // The widest text line FitToText lets the box hold.
+  static constexpr int kWidestLine = 560;
   void SetCaptionColours(COLORREF bar, COLORREF text);
 
   CMainFrame Frame;

@@ -1,5 +1,6 @@
 #include "screens/run/BpRun_Start.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -267,12 +268,8 @@ int BpRun_Start::Enter(TString* context, TString* key) {
     CErrorMessage(ErrorBoxWithEsc, RunTextNothingToRun);
     return ScreenResult::Refused;
   }
-  if (HasLatheToolChanger()) {
-    ShowMessageLine(Text(ReadyToChangeText) +
-                    Text(SysStat::GetMachineMode() == 2 ? ToolPressGoTwoAxisText : ToolPressGoText));
-  } else {
-    Window().ShowMessageById(PressGoText, 1, 0);
-  }
+  checkShown = 1;
+  ShowCheckState();
   if (context) {
     context->Assign(runFile.c_str());
     context->Seek(0);
@@ -280,6 +277,34 @@ int BpRun_Start::Enter(TString* context, TString* key) {
   files.name = runFile;
   entryKey = key ? 1 : 0;
   return ScreenResult::Handled;
+}
+
+void BpRun_Start::ShowReadyMessage() {
+  if (HasLatheToolChanger()) {
+    ShowMessageLine(Text(ReadyToChangeText) +
+                    Text(SysStat::GetMachineMode() == 2 ? ToolPressGoTwoAxisText : ToolPressGoText));
+  } else {
+    Window().ShowMessageById(PressGoText, 1, 0);
+  }
+}
+
+bool BpRun_Start::IsChecking() const { return preprocessThread && !IsPreprocessingDone(); }
+
+void BpRun_Start::ShowCheckState() {
+  if (IsChecking()) {
+    ProcessProgram.ShowCheckingPopup(GetSysStat().gcodeFileText.c_str(), std::max(0, GetPreparedPermille()));
+    return;
+  }
+  HidePreparedShare();
+  if (checkShown == 0) return;
+  checkShown = 0;
+  // A run that GO started during the check goes on by itself; a refused program has shown why.
+  const bool running = runThread && WaitForSingleObject(runThread.get(), 0) != WAIT_OBJECT_0;
+  if (running || PreprocessFailed) {
+    Window().HideMessage();
+  } else {
+    ShowReadyMessage();
+  }
 }
 
 int BpRun_Start::PrepareRun() {
@@ -303,6 +328,7 @@ int BpRun_Start::PrepareRun() {
     SetPreprocessingDone(false);
     SetRunRecordCount(0);
     PreprocessFailed = false;
+    ShowPreparedShare();
     preprocessThread.reset(CreateThread(nullptr, 0, &BpRun_Start::PreprocessThread, this, 0, nullptr));
   }
   return result;
@@ -355,6 +381,7 @@ DWORD BpRun_Start::PreprocessThread(LPVOID self) {
     SetRunRecordCount(0);
   }
   SetPreprocessingDone(true);
+  PostRunCheckProgress();
   if (written) static_cast<BpRun_Start*>(self)->EstimateRunTime(runFilePath.GetText());
   return static_cast<DWORD>(ProcessProgram.GetResultFlag());
 }
@@ -435,6 +462,8 @@ void BpRun_Start::Leave() {
     status.RequestStop();
     JoinThread(preprocessThread, "The preprocessing thread");
   }
+  HidePreparedShare();
+  checkShown = 0;
   board.ServoStop();
   board.DovkModeOff();
   ShowRunModeText(RunModeText);
@@ -458,7 +487,8 @@ void BpRun_Start::ConfirmToolChange(const char* logLine) {
 void BpRun_Start::OnTrigger_ServoGo() {
   SysStat& status = GetSysStat();
   trialStopPending = 0;
-  Window().HideMessage();
+  // During the check its bar stays: the run starts once the whole program is checked.
+  if (checkShown == 0) Window().HideMessage();
   Window().BigDro.Redraw();
   if (viewMode == PathView) ShowPathWindow(*this);
   StartRunThread();
@@ -481,6 +511,12 @@ void BpRun_Start::OnTrigger_ServoGo() {
 void BpRun_Start::OnStop() {
   CSlave& board = GetSlave();
   Log("STOP PRESSED");
+  // A run that waits for the check is given up before it moved anything; the check goes on, and GO
+  // starts the run again.
+  if (IsChecking() && runThread) {
+    Log("The run waiting for the program check was abandoned");
+    AbortRunThread();
+  }
   Keys().EnableKey(0);
   Keys().EnableKey(1);
   jogKeysEnabled = 1;
@@ -493,6 +529,7 @@ void BpRun_Start::OnStop() {
     Keys().DisableKey(1);
     jogKeysEnabled = 0;
   }
+  if (checkShown != 0) ShowCheckState();
 }
 
 void BpRun_Start::OnTrigger_Exit() {
@@ -798,6 +835,9 @@ int BpRun_Start::OnTrigger(int key) {
       break;
     case GoKey:
       OnTrigger_ServoGo();
+      break;
+    case RunCheckProgressKey:
+      if (checkShown != 0) ShowCheckState();
       break;
     case ServoStoppedKey:
       OnTrigger_ServoStopped();

@@ -65,6 +65,13 @@ class BpRun_Start : public Screen, public CToolPathRun {
   void StopRunTimeAtNextStop(bool readAgain);
 
   int PrepareRun();
+  // The prompt to press GO (to confirm the tool on a lathe with a tool changer).
+  void ShowReadyMessage();
+  // True while the preprocessing of this entry has not yet checked the whole program.
+  bool IsChecking() const;
+  // While checking: the processing pop-up with the share checked; once checked, the pop-up gives way
+  // to the prompt to press GO, or goes when a run is already on or the program was refused.
+  void ShowCheckState();
   int WriteProgramGCode(const char* path);
   int UseGCodeFile(const char* path);
   static DWORD PreprocessThread(LPVOID self);
@@ -100,6 +107,8 @@ class BpRun_Start : public Screen, public CToolPathRun {
   BYTE programStopPending = 0;
   // A trial run's program stop came as an event; GO follows once the board stands at it.
   BYTE trialStopPending = 0;
+  // The pop-up shows the check, until it ended and was replaced.
+  BYTE checkShown = 0;
   int currentKey = 0;
   int programSlot;
 };

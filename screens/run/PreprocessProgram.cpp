@@ -302,12 +302,32 @@ int CPreprocessProgram::ExportNcListing(TString& out, int mode) {
   return result;
 }
 
-void CPreprocessProgram::ShowProcessingPopup(const char* fileName) {
-  if (!MainWindowExists()) return;
+namespace {
+
+std::string ProcessingText(const char* fileName) {
   std::string text = LanguageText(kPopupTextBefore);
   if (fileName && SysStat::GetRunFilePath() != fileName) text += fileName;
-  text += LanguageText(kPopupTextAfter);
-  GetMainWindow().ShowMessage(text.c_str(), 1, 0);
+  return text + LanguageText(kPopupTextAfter);
+}
+
+}  // namespace
+
+void CPreprocessProgram::ShowProcessingPopup(const char* fileName) {
+  if (!MainWindowExists()) return;
+  GetMainWindow().ShowMessage(ProcessingText(fileName).c_str(), 1, 0);
+}
+
+std::string CPreprocessProgram::ProgressBar(int permille) {
+  constexpr int cells = 25;
+  const int share = permille < 0 ? 0 : permille > 1000 ? 1000 : permille;
+  const int filled = share * cells / 1000;
+  return "[" + std::string(static_cast<size_t>(filled), '|') + std::string(static_cast<size_t>(cells - filled), '.') +
+         "] " + std::to_string(share / 10) + "%";
+}
+
+void CPreprocessProgram::ShowCheckingPopup(const char* fileName, int permille) {
+  if (!MainWindowExists()) return;
+  GetMainWindow().ShowMessage((ProcessingText(fileName) + "\n" + ProgressBar(permille)).c_str(), 1, 0);
 }
 
 void CPreprocessProgram::HideProcessingPopup() {

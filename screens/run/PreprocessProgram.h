@@ -55,6 +55,9 @@ class CPreprocessProgram : public Screen {
 
   void ShowProcessingPopup(const char* fileName);
   void HideProcessingPopup();
+  // The processing pop-up with a bar of how far the file is checked (thousandths).
+  void ShowCheckingPopup(const char* fileName, int permille);
+  static std::string ProgressBar(int permille);
 
   // "C:\\TEMP274.BIN" or "D:\\TEMP274.BIN" by the free space of the two drives.
   std::string ChooseRunFilePath() const;

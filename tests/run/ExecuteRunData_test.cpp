@@ -19,6 +19,7 @@
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
 #include "run/ParseProgram.h"
+#include "run/RunMessage.h"
 #include "run/RunProgress.h"
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/RecordingBoard.h"
@@ -209,16 +210,32 @@ TEST_F(RunFileExecution, SubprogramCallsRepeatTheirSectionAndStopPastTheDepthLim
   }
   EXPECT_EQ(moves, (std::vector<std::string>{"1", "2", "1", "2", "1", "2", "3"}));
 
-  // Two sections that call each other nest until the limit, which ends the run.
-  RecordingBoard recursive;
-  FilePtr file(std::tmpfile());
+  // Two sections that call each other would nest without end: the preparation refuses them at the call
+  // that passes the limit (the levels alternate between the calls of lines 5 and 8).
   {
+    std::vector<std::string> refusals;
+    SetRunRefusalSink([&refusals](int id, const RunLocation& where) {
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
     FilePtr source = FileWith("G21\nM98 P1\nM30\nN1 G1 X1 Y0 Z0\nM98 P2\nG1 X3\nN2 G1 X2 Y0 Z0\nM98 P1\n");
+    FilePtr prepared(std::tmpfile());
     CInterpreterState start;
     start.feedInForce = true;
     TString preamble;
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), file.get(), 0, start));
+    EXPECT_FALSE(ParseProgramStream(preamble, source.get(), prepared.get(), 0, start));
+    SetRunRefusalSink(nullptr);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"9234 line 8"}));
   }
+  // A run file of such calls, however it came, nests until the limit, which ends the run.
+  RecordingBoard recursive;
+  FilePtr file(std::tmpfile());
+  const std::string records = StoredForm(CRDM98(1, 1)) + StoredForm(CRDM30()) + StoredForm(CRDN(1)) +
+                              StoredForm(CRDG01(1, 0, 0)) + StoredForm(CRDM98(2, 1)) + StoredForm(CRDG01(3, 0, 0)) +
+                              StoredForm(CRDN(2)) + StoredForm(CRDG01(2, 0, 0)) + StoredForm(CRDM98(1, 1));
+  std::fwrite(records.data(), 1, records.size(), file.get());
+  std::fflush(file.get());
+  SetRunRecordCount(9);
+  SetPreprocessingDone(true);
   EXPECT_EQ(ExecuteRunData(file.get(), nullptr, recursive, position), 1);
   int depth = 0;
   for (const std::string& call : recursive.Calls()) depth += call.rfind("LinearMove", 0) == 0;

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/SysStat.h"
 #include "platform/Sync.h"
+#include "platform/Time.h"
 #include "run/MotionRecords.h"
 #include "run/RunProgress.h"
 #include "tests/run/RunFileSupport.h"
@@ -116,6 +119,8 @@ TEST_F(RunThreadTest, RunGoesFromToolChangeThroughTheFileBackHomeAndPostsTheEnd)
   EXPECT_TRUE(GetSysStat().IsRunStopped()) << "the flag stays set until the next start";
 }
 
+// A message of the run thread shows while the board may still be moving (the program's last moves, the
+// way to the tool-change position): the board is stopped first, and the message comes after.
 TEST_F(RunThreadTest, FailuresEndThroughTheAbortExitWithTheirMessage) {
   struct Case {
     const char* name;
@@ -124,6 +129,7 @@ TEST_F(RunThreadTest, FailuresEndThroughTheAbortExitWithTheirMessage) {
     bool stopFirst;
     std::vector<std::string> calls;
     int result;
+    bool missingFile = false;  // the run file named is not there
   };
   const std::vector<Case> cases = {
       {"the move to the tool-change position fails",
@@ -140,18 +146,21 @@ TEST_F(RunThreadTest, FailuresEndThroughTheAbortExitWithTheirMessage) {
        {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait", "Message 2 9062", "ServoAbortAndWait",
         "ClearRunMode"},
        9062},
-      {"the run was stopped before it began",
-       true,
+      {"the run file does not open",
+       false,
        {},
-       true,
-       {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait", "ClearRunMode"},
-       0},
+       false,
+       {"MoveToToolChangePosition", "SetRunMode", "ServoAbortAndWait", "Message 2 9153", "ServoAbortAndWait",
+        "ClearRunMode"},
+       9153,
+       true},
+      {"the run was stopped before it began: the board is left as it is", true, {}, true, {}, 0},
       {"the return home fails: the end is still posted",
        true,
        {0, 9144},
        false,
-       {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition", "SpindleOff", "Message 2 9144",
-        "PostKey 68", "ServoAbortAndWait", "ClearRunMode"},
+       {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition", "SpindleOff", "ServoAbortAndWait",
+        "Message 2 9144", "PostKey 68", "ServoAbortAndWait", "ClearRunMode"},
        9144},
   };
   for (const Case& c : cases) {
@@ -161,6 +170,7 @@ TEST_F(RunThreadTest, FailuresEndThroughTheAbortExitWithTheirMessage) {
     files.Reset();
     files.name.clear();
     if (c.runFile) WriteRunFile(ThreeMoves(), 3);
+    if (c.missingFile) files.name = folder + "/MISSING.BIN";
     GetSysStat().ClearRunActive();
     GetSysStat().SetRunActive();
     if (c.stopFirst) GetSysStat().SetRunStopped();
@@ -223,4 +233,67 @@ TEST_F(RunThreadTest, StopWhileWaitingForTheBoardEndsAtTheNextPollWithoutTheEndK
     EXPECT_EQ(scripted.calls, expected);
     EXPECT_EQ(scripted.logs.at(2), "RUN THREAD AT ERROR/ABORT EXIT POINT\n");
   }
+}
+
+// Nothing moves before the whole program is checked: the run thread waits for the preprocessing to end,
+// and a check that refused the program or a STOP while waiting leaves the board untouched.
+TEST_F(RunThreadTest, TheBoardGetsNothingBeforeTheProgramIsChecked) {
+  struct Case {
+    const char* name;
+    int recordsWhenDone;  // 0: the check refused the program
+    bool stopWhileWaiting;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"the check passes", 3, false,
+       {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition", "SpindleOff", "PostKey 68",
+        "ClearRunMode"}},
+      {"the check refuses the program", 0, false, {}},
+      {"STOP while the check goes on", 3, true, {}},
+  };
+  constexpr int CheckPolls = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServices scripted;
+    files.Reset();
+    WriteRunFile(ThreeMoves(), 3);
+    SetPreprocessingDone(false);
+    GetSysStat().ClearRunActive();
+    GetSysStat().SetRunActive();
+    std::vector<std::string> callsWhileChecking;
+    std::atomic<bool> checkEnded{false};
+    // A run that does not wait would never poll: the check is ended for it after a while, so that it
+    // ends and fails instead of waiting for ever.
+    std::atomic<bool> endedForARunNotWaiting{false};
+    std::thread watchdog([&] {
+      for (int waited = 0; waited < 10000 && !checkEnded; waited += 10) ::Sleep(10);
+      if (checkEnded.exchange(true)) return;
+      endedForARunNotWaiting = true;
+      GetSysStat().SetRunStopped();
+      SetPreprocessingDone(true);
+    });
+    scripted.onSleep = [&](int sleeps) {
+      if (sleeps != CheckPolls || checkEnded.exchange(true)) return;
+      callsWhileChecking = scripted.calls;
+      callsWhileChecking.insert(callsWhileChecking.end(), scripted.records.Calls().begin(),
+                                scripted.records.Calls().end());
+      if (c.stopWhileWaiting) {
+        GetSysStat().SetRunStopped();
+        return;
+      }
+      SetRunRecordCount(c.recordsWhenDone);
+      SetPreprocessingDone(true);
+    };
+    EXPECT_EQ(RunThreadBody(files, scripted), 0);
+    checkEnded = true;
+    watchdog.join();
+    ASSERT_FALSE(endedForARunNotWaiting) << "the run went on without waiting for the check";
+    EXPECT_TRUE(callsWhileChecking.empty()) << "the board got " << callsWhileChecking.front();
+    EXPECT_GE(scripted.sleeps, CheckPolls);
+    EXPECT_EQ(scripted.calls, c.calls);
+    EXPECT_EQ(scripted.records.Calls().empty(), c.calls.empty());
+    EXPECT_FALSE(GetSysStat().IsRunActive());
+    EXPECT_TRUE(GetSysStat().IsRunStopped());
+  }
+  SetPreprocessingDone(true);
 }

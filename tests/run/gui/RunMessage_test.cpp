@@ -1,5 +1,6 @@
 #include "run/RunMessage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -81,4 +82,80 @@ TEST_F(RunMessageBoxes, TextBoxWaitsForItsOk) {
   EXPECT_EQ(FindWindow("QenMessageBox", "fwrite error"), nullptr);
 }
 
+// What a box draws: its text as laid out in lines, and the widest of them against the room the box
+// gives them, measured in the box's own font.
+struct DrawnBox {
+  std::string text;
+  int widestLine = 0;
+  int room = 0;
+};
+
+DrawnBox ReadShownBox() {
+  DrawnBox drawn;
+  const HWND box = CErrorMessage::GetShownBox();
+  TWin* window = TWin::ObjectFromHwnd(box);
+  if (!window) return drawn;
+  drawn.text = window->GetTextA() ? window->GetTextA() : "";
+  RECT client{};
+  GetClientRect(box, &client);
+  drawn.room = client.right - client.left;
+  HDC dc = GetDC(box);
+  HGDIOBJ previous = window->GetFont() ? SelectObject(dc, window->GetFont()) : nullptr;
+  std::istringstream lines(drawn.text);
+  for (std::string line; std::getline(lines, line);) {
+    std::u16string wide(line.begin(), line.end());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    drawn.widestLine = std::max(drawn.widestLine, static_cast<int>(size.cx));
+  }
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(box, dc);
+  return drawn;
+}
+
+// Blanks for line ends, one blank for each run of them: the words as a reader takes them in.
+std::string Words(const std::string& text) {
+  std::string words;
+  for (const char c : text) {
+    const char shown = c == '\n' ? ' ' : c;
+    if (shown == ' ' && (words.empty() || words.back() == ' ')) continue;
+    words.push_back(shown);
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
 }  // namespace
+
+// A refusal names where the program is at fault after its text: the whole text is on the screen,
+// in lines that fit the box, the place among them.
+TEST_F(RunMessageBoxes, RefusalShowsItsWholeTextWithThePlace) {
+  struct Case {
+    int id;
+    RunLocation where;
+    const char* place;
+  };
+  const Case cases[] = {
+      {RunTextWordWithoutNumber, {0, 1999991}, "(line 1999991)"},
+      {RunTextSectionTakesState, {120, 7}, "(N120)"},
+      {RunTextArcLeavesPlane, {0, 12}, "(line 12)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    DrawnBox drawn;
+    {
+      KeyTyper typer(BoxShown, {{WM_KEYDOWN, KEY_ESC}}, [&drawn] { drawn = ReadShownBox(); });
+      ShowRunRefusal(c.id, c.where);
+    }
+    NextQueuedKey();
+    ASSERT_FALSE(drawn.text.empty()) << "no box was shown";
+    const std::string message = Text(c.id);
+    const size_t textStart = message.find('~', message.find('~') + 1) + 1;
+    const size_t adviceStart = message.find('~', textStart) + 1;
+    const std::string text = message.substr(textStart, adviceStart - 1 - textStart);
+    const std::string advice = message.substr(adviceStart);
+    EXPECT_NE(Words(drawn.text).find(Words(text + " " + c.place)), std::string::npos) << drawn.text;
+    EXPECT_NE(Words(drawn.text).find(Words(advice)), std::string::npos) << drawn.text;
+    EXPECT_LE(drawn.widestLine, drawn.room) << "a line is cut at its ends:\n" << drawn.text;
+  }
+}

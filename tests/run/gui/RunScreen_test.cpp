@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "run/RunMessage.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/shell/ControlSessionTest.h"
 
@@ -51,6 +53,60 @@ class RunScreenGuiTest : public qen::test::ControlSessionTest {
     return HandleKeysUntil([row] { return MainScreenTable.GetCurrent() == row && IsPreprocessingDone(); });
   }
 };
+
+// A long program: a rapid to the part, a plunge, then feed moves to and fro at Z-1 until its end; the
+// line given (when any) stands ten lines before the end.
+std::string LongProgram(int lines, const std::string& nearEnd) {
+  std::string text = "G90 G21\nG0 X0 Y0 Z2\nG1 Z-1 F3000\n";
+  for (int line = 4; line < lines; ++line) {
+    if (line == lines - 10 && !nearEnd.empty()) {
+      text += nearEnd + "\n";
+    } else {
+      text += line % 2 ? "G1 X20 Y10\n" : "G1 X0 Y0\n";
+    }
+  }
+  return text + "M30\n";
+}
+
+std::string ShownMessage() {
+  std::string text;
+  for (const WCHAR* c = GetMainWindow().GetMessageText(); c && *c; ++c) text.push_back(static_cast<char>(*c));
+  return text;
+}
+
+// The refusals of the preparation, taken from its thread instead of a box.
+class NotedRefusals {
+ public:
+  NotedRefusals() {
+    SetRunRefusalSink([this](int id, const RunLocation& where) {
+      const std::lock_guard<std::mutex> hold(lock);
+      noted.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
+  }
+  ~NotedRefusals() { SetRunRefusalSink(nullptr); }
+  NotedRefusals(const NotedRefusals&) = delete;
+  NotedRefusals& operator=(const NotedRefusals&) = delete;
+  std::vector<std::string> Noted() {
+    const std::lock_guard<std::mutex> hold(lock);
+    return noted;
+  }
+
+ private:
+  std::mutex lock;
+  std::vector<std::string> noted;
+};
+
+constexpr int LongProgramLines = 200000;
+
+// The moves among the commands the board finished (G0 to G3 and their continuous forms), as text.
+std::string BoardMoves() {
+  std::string moves;
+  for (const EmulatedMove& m : GetSlave().TakeEmulatorLog()) {
+    if (m.group == 'G' && (m.number <= 3 || (m.number >= 11 && m.number <= 13)))
+      moves += " G" + std::to_string(m.number) + Describe({m.x, m.y, m.z});
+  }
+  return moves;
+}
 
 const char* const ToolChangeProgram =
     "G90 G21\n"
@@ -277,4 +333,68 @@ TEST_F(RunScreenGuiTest, AProgramOpenedFromProgramIoRunsOnceTheReferenceIsSet) {
   Press(GoKey);
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; })) << State();
   EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
+}
+
+// GO on a long file whose fault stands near its end: the run waits while the whole file is checked, the
+// run screen shows how far the check is, and the refused program moves nothing.
+TEST_F(RunScreenGuiTest, ALongFileRefusedNearItsEndMovesNothing) {
+  LoadGCode(LongProgram(LongProgramLines, "G1 X Y5"));
+  NotedRefusals refusals;
+  GetSlave().KeepEmulatorLog(true);
+  const Point start = BoardPosition();
+  Press(F5);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) << State();
+  Press(F1);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunStartRow; })) << State();
+  Press(GoKey);
+  const std::string checking = GetLanguageText(1064);
+  bool barShown = false;
+  ASSERT_TRUE(HandleKeysUntil([&] {
+    const std::string shown = ShownMessage();
+    if (shown.rfind(checking, 0) == 0 && shown.find("%") != std::string::npos) barShown = true;
+    return std::count(keys.begin(), keys.end(), GoKey) > 0 && IsPreprocessingDone() && !GetSysStat().IsRunActive();
+  })) << State();
+  const std::vector<std::string> expected = {"9232 line " + std::to_string(LongProgramLines - 10)};
+  EXPECT_EQ(refusals.Noted(), expected);
+  EXPECT_TRUE(barShown) << "the check showed how far it was";
+  // The keys and the board's own reports of a short while after: nothing comes late either.
+  HandleKeysUntil([] { return false; }, 1);
+  EXPECT_EQ(BoardMoves(), "") << "the board moved";
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&start](const Point& p) { return Near(p, start); }))
+      << "the machine left " << Describe(start);
+  EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
+}
+
+// STOP while the file is checked gives up the run that GO asked for, before anything moved; once the
+// file is checked, GO starts the run.
+TEST_F(RunScreenGuiTest, StopDuringTheCheckGivesUpTheRunBeforeAnythingMoved) {
+  LoadGCode(LongProgram(LongProgramLines, ""));
+  GetSlave().KeepEmulatorLog(true);
+  const Point start = BoardPosition();
+  Press(F5);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) << State();
+  Press(F1);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunStartRow; })) << State();
+  Press(GoKey);
+  Press(StopKey);
+  bool stopDuringCheck = false;
+  ASSERT_TRUE(HandleKeysUntil([&] {
+    if (std::count(keys.begin(), keys.end(), StopKey) == 0) {
+      stopDuringCheck = !IsPreprocessingDone();
+      return false;
+    }
+    return true;
+  })) << State();
+  ASSERT_TRUE(stopDuringCheck) << "the check ended before STOP came";
+  EXPECT_TRUE(HandleKeysUntil([] { return !GetSysStat().IsRunActive(); }, 10)) << "the run was given up: " << State();
+  ASSERT_TRUE(HandleKeysUntil(IsPreprocessingDone)) << State();
+  HandleKeysUntil([] { return false; }, 1);
+  EXPECT_EQ(BoardMoves(), "") << "the board moved";
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&start](const Point& p) { return Near(p, start); }))
+      << "the machine left " << Describe(start);
+  EXPECT_TRUE(HandleKeysUntil([] { return ShownMessage() == GetLanguageText(225); }, 10))
+      << "the checked program waits for GO: " << ShownMessage();
+
+  Press(GoKey);
+  EXPECT_TRUE(HandleKeysUntil([] { return BoardPosition().z < -0.5; })) << "GO runs the checked program: " << State();
 }

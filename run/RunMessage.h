@@ -20,6 +20,7 @@ constexpr int RunTextSectionTakesState = 9234;
 constexpr int RunTextLabelMissing = 9237;
 constexpr int RunTextArcLeavesPlane = 9238;
 constexpr int RunTextToolOutsideTable = 9239;
+constexpr int RunTextCallsNestTooDeep = 9240;
 constexpr int RunTextNoFeed = 9241;
 
 #include <string>

@@ -115,6 +115,6 @@ int CSectionCheck::Finish(RunLocation& where) const {
   }
   // Every label is there: the nesting can be followed. Calls nested past the run's limit are refused
   // with the section message, the one the control has for calls that cannot run as written.
-  if (NestsTooDeep(where)) return RunTextSectionTakesState;
+  if (NestsTooDeep(where)) return RunTextCallsNestTooDeep;
   return 0;
 }

@@ -224,7 +224,7 @@ TEST_F(RunFileExecution, SubprogramCallsRepeatTheirSectionAndStopPastTheDepthLim
     TString preamble;
     EXPECT_FALSE(ParseProgramStream(preamble, source.get(), prepared.get(), 0, start));
     SetRunRefusalSink(nullptr);
-    EXPECT_EQ(refusals, (std::vector<std::string>{"9234 line 8"}));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"9240 line 8"}));
   }
   // A run file of such calls, however it came, nests until the limit, which ends the run.
   RecordingBoard recursive;

@@ -67,7 +67,7 @@ bool LabelNames(const std::string& label, const std::string& name) {
   const std::vector<std::string> labelWords = Words(label);
   const std::vector<std::string> nameWords = Words(name);
   if (labelWords.empty()) return false;
-  // A word broken over two lines ("SUB PROGRAM" for "SUBPROGRAM") reads as the word.
+  // A word broken over two lines ("CLIP BOARD" for "CLIPBOARD") reads as the word.
   std::string joined, nameJoined;
   for (const std::string& word : labelWords) joined += word;
   for (const std::string& word : nameWords) nameJoined += word;

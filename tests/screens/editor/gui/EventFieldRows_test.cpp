@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "events/ProgramDoc.h"
 #include "framework/LanguageText.h"
 #include "framework/ScreenTable.h"
+#include "platform/Window.h"
 #include "platform/WinUser.h"
 #include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgEditor.h"
@@ -52,14 +54,29 @@ class EventFieldRowsTest : public WidgetTest {
     return text.GetText() ? text.GetText() : "";
   }
 
+  // The width a cell shows of its text: its window as placed on the screen, cut by the sheet's edge
+  // and by the window of the cell beside it.
+  static int DrawnWidth(CSpreadSheet& sheet, CSpreadSheetCell* cell, CSpreadSheetCell* beside) {
+    RECT shown{}, edge{}, next{};
+    if (!cell || !GetWindowRect(cell->GetHwnd(), &shown) || !GetWindowRect(sheet.GetHwnd(), &edge)) return 0;
+    LONG right = std::min(shown.right, edge.right);
+    if (beside && GetWindowRect(beside->GetHwnd(), &next) && next.left < right && next.right > shown.left &&
+        next.left > shown.left)
+      right = next.left;
+    return static_cast<int>(right - shown.left);
+  }
+
   // The editor's sheet as it shows the event's fields; what is wrong, row by row.
   static std::string ProblemsShown(const std::string& where) {
     CSpreadSheet& sheet = GetMainWindow().Sheet2;
     std::string problems;
     const std::string title = Cell(0, 1);
     if (title.empty()) problems += where + ": no title; ";
-    if (!qen::test::CellTextFits(sheet.GetCell(0, 1)))
-      problems += where + ": title '" + title + "' is cut; ";
+    CSpreadSheetCell* titleCell = sheet.GetCell(0, 1);
+    const int drawn = DrawnWidth(sheet, titleCell, sheet.GetCell(0, 2));
+    if (qen::test::CellTextWidth(titleCell) > drawn)
+      problems += where + ": title '" + title + "' is " + std::to_string(qen::test::CellTextWidth(titleCell)) +
+                  " wide in " + std::to_string(drawn) + "; ";
     const EditFieldList& fields = ProgEditor.Fields();
     for (int i = 0; i <= fields.lastIndex && i + 1 < sheet.GetRowCount(); ++i) {
       CEventField* field = fields.fields[i];

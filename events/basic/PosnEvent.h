@@ -8,7 +8,8 @@
 class CPosnFamily : public CEvent {
 public:
   int GetTypeCode() const override { return 1; }
-  int GetNameTextId() const override { return 2; }
+  // Text 2 heads the reference position table ("SETTING"); a position is named by its own word.
+  int GetNameTextId() const override { return 783; }
 
   void GetEndState(CModalSnapshot& snapshot) override;
   void TakeOverState(CModalSnapshot& snapshot) override;

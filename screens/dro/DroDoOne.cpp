@@ -23,7 +23,7 @@ namespace {
 constexpr int kMainProgram = 0, kSingleOperationProgram = 2;
 constexpr int kProgramName = 1264;
 constexpr int kDoOneHelp = 954, kDoOneHelpTwoAxis = 964;
-constexpr int kBlank = 61, kExit = 11;
+constexpr int kBlank = 61, kExit = 11, kBack = 1288;
 constexpr int kStepOverPrompt = 1003, kStepOverHelp = 1004;
 constexpr int kMaximumStepOver = 70;
 constexpr int kMoreHelp = 192;
@@ -149,7 +149,8 @@ void Dro_DoOne_ProfileScreen::InitProc() {
 void Dro_DoOne_MoreScreen::InitProc() {
   if (SysStat::IsTwoAxisMill()) return;
   CMainWindow& main = GetMainWindow();
-  main.Softkeys.SetLabels({188, 190, 191, kBlank, kBlank, kBlank, kBlank, 187});
+  // F8 leads back to the single-operation menu, so it reads BACK as the event menus' back key does.
+  main.Softkeys.SetLabels({188, 190, 191, kBlank, kBlank, kBlank, kBlank, kBack});
   main.ShowMessageById(kMoreHelp, 1, 0);
   ShowProgramEditLayout();
 }

@@ -118,6 +118,9 @@ void FormatEventSheet(CSpreadSheet& sheet) {
     name->SetPos(name->GetX() - 30, name->GetY());
     name->SetSize(name->GetWidth() + 40, name->GetHeight());
     status->SetPos(status->GetX() + 10, status->GetY());
+    // The sheet has placed its cell windows already: they are moved to where the cells now are, or
+    // the name stays drawn in its narrow column and is cut.
+    for (CSpreadSheetCell* cell : {number, name, status}) cell->Move();
   }
 }
 

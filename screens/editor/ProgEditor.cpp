@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "events/EventField.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
 #include "framework/TKeyMask.h"
@@ -181,6 +182,10 @@ void ProgEditorScreen::SelectFirstField() {
   ShowFieldHelp();
 }
 
+bool ProgEditorScreen::ShowsHeldChoice(CEventField& field) const {
+  return dynamic_cast<CChoiceField*>(&field) != nullptr && GetContourRole(edited) != 2;
+}
+
 void ProgEditorScreen::ShowFieldPrompt() {
   CMainWindow& main = GetMainWindow();
   if (currentField == nullptr) return;
@@ -191,6 +196,8 @@ void ProgEditorScreen::ShowFieldPrompt() {
     value = field.GetText();
     if (field.IsAbsolute()) value += std::string("   ") + GetLanguageText(216);
     if (field.IsIncremental()) value += std::string("   ") + GetLanguageText(217);
+  } else if (ShowsHeldChoice(field)) {
+    value = field.GetText();
   }
   main.InputLine.SetValueText(value.c_str());
   const int prompt = field.GetPromptTextId();

@@ -30,6 +30,9 @@ class ProgEditorScreen final : public Screen {
   void FillEditSheet();
   void SelectFirstField();
   void ShowFieldPrompt();
+  // A choice field outside a contour always holds a choice: the input line shows it and ENTER alone
+  // keeps it. A contour element's empty field stays empty until typed, as the solver reads it so.
+  bool ShowsHeldChoice(CEventField& field) const;
   void ShowFieldHelp();
   void ScrollToRow(int row);
   int NextEvent();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "events/EventFactory.h"
+#include "events/EventField.h"
 #include "events/ProgramDoc.h"
 #include "events/copy/Clipboard.h"
 #include "framework/KeyCodes.h"
@@ -117,11 +118,13 @@ int ProgEditorScreen::DataEntry(int key) {
     terminators[count++] = KEY_ABS_SET;
     if (!field.IsAbsoluteOnly()) terminators[count++] = KEY_INC_SET;
   }
+  const bool choiceShown = main.InputLine.IsDefaultShown() && ShowsHeldChoice(field);
   if (!main.InputLine.EditValue(key, allowed.c_str(), terminators, count, field.GetMaxInputLength()))
     return ScreenResult::Handled;
   TString value;
   main.InputLine.GetValue(value);
-  const std::string text = value.GetText() ? value.GetText() : "";
+  // ENTER on the choice shown, nothing typed over it, takes that choice.
+  const std::string text = choiceShown ? std::to_string(field.GetInt()) : value.GetText() ? value.GetText() : "";
   if (!field.IsEntryAcceptable(text.c_str(), key)) {
     ShowFieldPrompt();
     return ScreenResult::Handled;

@@ -31,7 +31,8 @@ TEST_F(PosnEvents, EachMachineModeBuildsItsClass) {
     int mode;
     int type;
     int nameTextId;
-  } cases[] = {{1, 1, 2}, {2, 1, 783}, {3, 1, 2}, {4, 1, 2}, {7, 1, 2}};
+  // Every position is named by the word POSITION (text 2 heads the reference position table).
+  } cases[] = {{1, 1, 783}, {2, 1, 783}, {3, 1, 783}, {4, 1, 783}, {7, 1, 783}};
   for (const Case& c : cases) {
     MachineMode = c.mode;
     EventPtr event = Make(1);

@@ -1,0 +1,253 @@
+// A person picks an event by the word on its key. The walk goes through every menu that leads to an
+// event, on a mill, a two-axis mill and a lathe, as a person would: from the mode menu by the labels
+// on the screen. Each key's label must name what the key leads to (the event it makes, as the editor
+// titles it, or the menu it opens), and no two keys of one screen may read alike unless they lead to
+// the same place.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventFactory.h"
+#include "events/ProgramDoc.h"
+#include "framework/ScreenTable.h"
+#include "platform/WinUser.h"
+#include "screens/dro/DroScreens.h"
+#include "screens/editor/ProgEditor.h"
+#include "screens/editor/SelectEventScreens.h"
+#include "screens/insert/InsertScreens.h"
+#include "settings/CConfig.h"
+#include "shell/KeyLoop.h"
+#include "shell/ScreenGraph.h"
+#include "tests/support/WidgetTest.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+using qen::test::WidgetTest;
+
+constexpr int kF1 = 112, kSelectModeRow = 2, kEditorRow = 50, kDoOneEditorRow = 247;
+constexpr int kProgLabel = 141, kInsertLabel = 70, kDroLabel = 59, kDoOneLabel = 63;
+constexpr int kMoreLabel = 187, kBackLabel = 1288, kExitLabel = 11;
+
+// Where a walk starts: the event menu, the DRO's single-operation menu, or the contour menu.
+enum class Root { Events, DoOne, Contour };
+
+struct Machine {
+  const char* name;
+  int model;
+  int mode;
+  bool doOne;  // the DRO's single-operation menus
+};
+
+// The words of a text, line breaks read as spaces.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  std::istringstream in(text);
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const std::string& word : Words(text)) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// Whether the label names the thing: it is not blank and each of its words is a word of the name, so
+// "CIRC POCKET" names the event "CIRC POCKET" and "REPEAT" names "SUB REPEAT" on the sub-program menu.
+bool LabelNames(const std::string& label, const std::string& name) {
+  const std::vector<std::string> labelWords = Words(label);
+  const std::vector<std::string> nameWords = Words(name);
+  if (labelWords.empty()) return false;
+  // A word broken over two lines ("CLIP BOARD" for "CLIPBOARD") reads as the word.
+  std::string joined, nameJoined;
+  for (const std::string& word : labelWords) joined += word;
+  for (const std::string& word : nameWords) nameJoined += word;
+  if (joined == nameJoined) return true;
+  for (const std::string& word : labelWords) {
+    bool found = false;
+    for (const std::string& nameWord : nameWords) found = found || nameWord == word;
+    if (!found) return false;
+  }
+  return true;
+}
+
+class SoftkeyLabelWalkTest : public WidgetTest {
+ protected:
+  void TearDown() override {
+    MainScreenTable.LeaveCurrent();
+    MachineMode = 1;
+    WidgetTest::TearDown();
+  }
+
+  static int Row() { return MainScreenTable.GetCurrent(); }
+
+  static void Press(int key) {
+    RunKeyLoopPass(MainScreenTable, key);
+    for (int i = 0; i < 200; ++i) {
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+      if (msg.message == WM_KEYDOWN) {
+        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
+      } else if (msg.message != WM_KEYUP) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+
+  // The key whose label reads the text, as a person finds it; -1 when none does.
+  static int KeyReading(const std::string& text) {
+    for (int i = 0; i < 8; ++i)
+      if (OneLine(Label(i)) == OneLine(text)) return i;
+    return -1;
+  }
+
+  static void PressLabelled(int textId) {
+    const int key = KeyReading(Text(textId));
+    ASSERT_GE(key, 0) << "no key reads '" << OneLine(Text(textId)) << "' on row " << Row() << ": " << Labels();
+    Press(kF1 + key);
+  }
+
+  // The machine at its mode menu with an empty program, then by the labels to the walk's first menu.
+  void Start(const Machine& machine, Root root) {
+    MainScreenTable.LeaveCurrent();
+    GetSysStat().SetMetric();
+    GetProgramDoc(0).Reset("0");
+    GetSysStat().SelectProgram(0);
+    GetConfig().ApplyModel(machine.model);
+    MachineMode = machine.mode;
+    GetMainWindow().BigDro.RebuildAxes();
+    BuildScreenGraphForModel(MainScreenTable);
+    ScreenRow start = MainScreenTable.GetRow(0);
+    start.passOnTarget = kSelectModeRow;
+    MainScreenTable.SetRow(0, start);
+    MainScreenTable.SetCurrent(0);
+    Press(135);
+    ASSERT_EQ(Row(), kSelectModeRow);
+    if (root == Root::DoOne) {
+      PressLabelled(kDroLabel);
+      PressLabelled(kDoOneLabel);
+      return;
+    }
+    PressLabelled(kProgLabel);
+    // As after a contour's start, the next pick is one of the contour's elements.
+    SwitchSelectEvent.continueChain = root == Root::Contour ? 1 : 0;
+    PressLabelled(kInsertLabel);
+    SwitchSelectEvent.continueChain = 0;
+  }
+
+  // The title a menu shows for itself, as the key that opens it should read.
+  static std::string MenuName(Screen* screen) {
+    if (screen == &Prog_Pocket || screen == &Dro_DoOne_Pocket) return Text(185);
+    if (screen == &Prog_Profile || screen == &Dro_DoOne_Profile) return Text(186);
+    if (screen == &Prog_Sub) return Text(516);
+    if (screen == &Prog_Copy) return Text(100);
+    if (screen == &SelectEventMore || screen == &Select2DEventMore || screen == &Dro_DoOne_More) return Text(kMoreLabel);
+    return "";
+  }
+
+  // Walks every menu reachable from the start by the keys of the path; each menu row once.
+  void Walk(const Machine& machine, Root root, std::vector<int> path, std::vector<int> rows) {
+    Start(machine, root);
+    for (int key : path) Press(kF1 + key);
+    const int here = Row();
+    if (std::find(rows.begin(), rows.end(), here) != rows.end()) return;
+    rows.push_back(here);
+    walked.insert(here);
+    const ScreenRow row = MainScreenTable.GetRow(here);
+    std::string labels[8];
+    for (int i = 0; i < 8; ++i) labels[i] = OneLine(Label(i));
+    const std::string where = std::string(machine.name) + " row " + std::to_string(here);
+    SCOPED_TRACE(where + ": " + Labels());
+    for (int i = 0; i < 8; ++i) {
+      for (int j = i + 1; j < 8; ++j) {
+        if (labels[i].empty() || labels[i] != labels[j]) continue;
+        EXPECT_EQ(row.softkeyTargets[i], row.softkeyTargets[j])
+            << "F" << i + 1 << " and F" << j + 1 << " both read '" << labels[i] << "' and lead apart";
+      }
+    }
+    for (int i = 0; i < 8; ++i) {
+      const int target = row.softkeyTargets[i];
+      if (target == 0) continue;
+      const ScreenRow& next = MainScreenTable.GetRow(target);
+      if (auto* insert = dynamic_cast<InsertEventScreen*>(next.screen)) {
+        // The key makes an event: the label names it, and the editor titles it so.
+        Start(machine, root);
+        for (int key : path) Press(kF1 + key);
+        Press(kF1 + i);
+        if (Row() != kEditorRow && Row() != kDoOneEditorRow) continue;  // refused here (no clipboard, no spindle)
+        CEvent* event = ProgEditor.GetEvent();
+        ASSERT_NE(event, nullptr) << "F" << i + 1;
+        const std::string name = Text(event->GetNameTextId());
+        EXPECT_TRUE(LabelNames(labels[i], name))
+            << "F" << i + 1 << " reads '" << labels[i] << "' and makes '" << name << "' (type " << insert->GetType() << ")";
+        events.insert(insert);
+        continue;
+      }
+      if (std::find(rows.begin(), rows.end(), target) != rows.end() ||
+          (target == 54 && std::find(rows.begin(), rows.end(), 48) != rows.end())) {
+        EXPECT_TRUE(labels[i] == OneLine(Text(kBackLabel)) || labels[i] == OneLine(Text(kExitLabel)))
+            << "F" << i + 1 << " leads back and reads '" << labels[i] << "'";
+        continue;
+      }
+      const std::string name = MenuName(next.screen);
+      EXPECT_FALSE(name.empty()) << "F" << i + 1 << " leads to row " << target << ", which the walk does not know";
+      if (name.empty()) continue;
+      EXPECT_TRUE(LabelNames(labels[i], name))
+          << "F" << i + 1 << " reads '" << labels[i] << "' and opens the menu '" << name << "'";
+      std::vector<int> deeper = path;
+      deeper.push_back(i);
+      Walk(machine, root, deeper, rows);
+    }
+  }
+
+  std::set<int> walked;
+  std::set<InsertEventScreen*> events;
+};
+
+TEST_F(SoftkeyLabelWalkTest, EveryKeyOfEveryEventMenuNamesWhatItLeadsTo) {
+  const Machine machines[] = {
+      {"mill", 1, 1, true},
+      {"two-axis mill", 1, 2, false},
+      {"lathe", 3, 3, false},
+  };
+  std::set<int> millRows;
+  for (const Machine& machine : machines) {
+    SCOPED_TRACE(machine.name);
+    walked.clear();
+    events.clear();
+    Walk(machine, Root::Events, {}, {});
+    if (machine.doOne) Walk(machine, Root::DoOne, {}, {});
+    if (machine.mode != 3) Walk(machine, Root::Contour, {}, {});
+    EXPECT_GE(events.size(), machine.mode == 3 ? 9u : 12u) << "events made by the walk";
+    if (machine.mode == 3) {
+      for (int r : {48, 49}) EXPECT_TRUE(walked.count(r)) << "row " << r << " makes events and the walk never reached it";
+      continue;
+    }
+    millRows.insert(walked.begin(), walked.end());
+    if (machine.mode != 2) continue;
+    // Every row of the mill graph whose key makes an event was walked on one of the two mills.
+    for (int r = 0; r < ScreenTable::kRowCount; ++r) {
+      const ScreenRow& row = MainScreenTable.GetRow(r);
+      if (row.screen == nullptr || row.IsOverlay()) continue;
+      bool leadsToEvent = false;
+      for (int target : row.softkeyTargets)
+        leadsToEvent = leadsToEvent ||
+                       (target != 0 && dynamic_cast<InsertEventScreen*>(MainScreenTable.GetRow(target).screen));
+      if (leadsToEvent) {
+        EXPECT_TRUE(millRows.count(r)) << "row " << r << " makes events and the walk never reached it";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -332,7 +332,7 @@ TEST(ParseProgram, ASpeedAboveTheMachinesTopSpeedIsRefused) {
     SetRunRefusalSink([&](int id, const RunLocation&) { refusals.push_back(id); });
     EXPECT_EQ(ParseText(c.gcode).ok, c.ok);
     SetRunRefusalSink(nullptr);
-    EXPECT_EQ(refusals, c.ok ? std::vector<int>{} : std::vector<int>{9233});
+    EXPECT_EQ(refusals, c.ok ? std::vector<int>{} : std::vector<int>{9242});
   }
   block.MXRPMSAVE = topSpeed;
   status.SetProductModel(model);

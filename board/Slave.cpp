@@ -340,6 +340,14 @@ void CSlave::GetStatus(CSlaveStatus& status) {
   Unlock();
 }
 
+int CSlave::GetExecutingEventNumber() const {
+  // The status thread copies the executing entry in under the lock while the run thread logs its moves.
+  EnterCriticalSection(&BoardLock);
+  const int number = Status.Executing.Cells[CRunEventData::eEventNumber].Value;
+  LeaveCriticalSection(&BoardLock);
+  return number;
+}
+
 void CSlave::GetExecutingEventData(CRunEventData& data) {
   Lock();
   data = Status.Executing;

@@ -183,7 +183,7 @@ class CSlave : public CSlaveInterface {
   void GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const;
   void GetCachedPoint(CGeoPosition& position, double& zToolOffset) const;
   void GetCommandedEndPosition(double& x, double& y, double& z);
-  int GetExecutingEventNumber() const { return Status.Executing.Cells[CRunEventData::eEventNumber].Value; }
+  int GetExecutingEventNumber() const;
   void GetExecutingEventData(CRunEventData& data);
   CRunEventData* GetDisplayedEventData() { return &Displayed; }
   void ClearExecutingEventChanged();

@@ -21,11 +21,13 @@ function(qen_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# qen_add_test(name SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program whose cases CTest lists
-# one by one. Tests run with the source tree and the installation folder known to them, each process on
-# a machine root of its own (tests/support/OwnMachine.cpp).
+# qen_add_test(name [THREADS] SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program whose cases CTest
+# lists one by one. Tests run with the source tree and the installation folder known to them, each
+# process on a machine root of its own (tests/support/OwnMachine.cpp). THREADS labels a program that
+# starts threads "threads"; every GUI program (label "gui") starts them too, since the platform layer
+# reads the X connection on a thread of its own. The race check (scripts/thread-check) runs both labels.
 function(qen_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -40,15 +42,25 @@ function(qen_add_test name)
   # In a debug build the test sources themselves are not optimised: the code they test keeps its own
   # level, and the large test sources, most of the build, compile in about two thirds of the time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  set(properties ENVIRONMENT "QEN_INSTALL_DIR=${QEN_INSTALL_DIR}")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+  # One label a program: the discovery of the cases hands a property's list on flattened.
+  set(label ${ARG_LABELS})
+  if(ARG_THREADS AND NOT label)
+    set(label threads)
   endif()
-  # A build for one check (QEN_TEST_PROGRAMS set) registers only the programs it names.
-  if(QEN_TEST_PROGRAMS AND NOT name IN_LIST QEN_TEST_PROGRAMS)
+  set(properties ENVIRONMENT "QEN_INSTALL_DIR=${QEN_INSTALL_DIR}")
+  if(label)
+    list(APPEND properties LABELS "${label}")
+  endif()
+  # A build for one check (QEN_TEST_LABELS set) registers only the programs with one of those labels,
+  # and builds them with the target qen_labelled_tests.
+  if(QEN_TEST_LABELS AND NOT label IN_LIST QEN_TEST_LABELS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     return()
   endif()
+  if(NOT TARGET qen_labelled_tests)
+    add_custom_target(qen_labelled_tests)
+  endif()
+  add_dependencies(qen_labelled_tests ${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
@@ -61,11 +73,11 @@ function(qen_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qen_add_folder_tests(prefix LIBS ...): every *_test.cpp below the current test folder becomes one test
-# program <prefix>_tests; those under a gui/ sub-folder become <prefix>_gui_tests, labelled gui, with
-# the Xvfb harness.
+# qen_add_folder_tests(prefix [THREADS] LIBS ...): every *_test.cpp below the current test folder becomes
+# one test program <prefix>_tests (THREADS: it starts threads); those under a gui/ sub-folder become
+# <prefix>_gui_tests, labelled gui, with the Xvfb harness.
 function(qen_add_folder_tests prefix)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(plain "")
   set(gui "")
@@ -77,7 +89,11 @@ function(qen_add_folder_tests prefix)
     endif()
   endforeach()
   if(plain)
-    qen_add_test(${prefix}_tests SOURCES ${plain} LIBS ${ARG_LIBS})
+    set(threads "")
+    if(ARG_THREADS)
+      set(threads THREADS)
+    endif()
+    qen_add_test(${prefix}_tests ${threads} SOURCES ${plain} LIBS ${ARG_LIBS})
   endif()
   if(gui)
     qen_add_test(${prefix}_gui_tests SOURCES ${gui} LIBS ${ARG_LIBS} qen_test_support LABELS gui)

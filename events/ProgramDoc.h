@@ -2,6 +2,7 @@
 // One conversational program in memory: its events, its header options, its file name and its modal
 // state. The control keeps five of them for its whole run, each with a fixed role.
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -71,7 +72,9 @@ public:
   unsigned char IS_TOOLPATH = 0;
   unsigned char IS_SPINDLEOFF = 1;
   int currentEventNumber = 0;
-  int USE_FIXTURE = 0;
+  // The position thread asks whether fixture offsets apply while the GUI and run threads load, reset
+  // and edit the program.
+  std::atomic<int> USE_FIXTURE{0};
   std::string name;
   std::string extension = ".QEN";
   int headerOptions;

@@ -39,3 +39,23 @@ qen_build() {
   cmake -S "$QEN_TOP" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$(nproc)"
 }
+
+# A test may skip itself only for what this computer lacks; it then writes a line to the file
+# QEN_SKIP_LOG names (tests/support/SkipVerdict.cpp). qen_collect_skips <file> starts that file unless a
+# calling script did, and lists its lines when the script ends, however it ends.
+qen_collect_skips() {
+  [ -n "${QEN_SKIP_LOG:-}" ] && return 0
+  export QEN_SKIP_LOG=$1
+  mkdir -p "$(dirname "$QEN_SKIP_LOG")"
+  : >"$QEN_SKIP_LOG"
+  trap qen_report_skips EXIT
+}
+
+qen_report_skips() {
+  if [ -s "$QEN_SKIP_LOG" ]; then
+    echo "Skipped, for what this computer lacks:"
+    sort "$QEN_SKIP_LOG" | sed -e "s|$QEN_TOP/||" -e 's/^/  /'
+  else
+    echo "No test was skipped."
+  fi
+}

@@ -286,7 +286,6 @@ CBigDroWindow::CBigDroWindow(TWin* parent, int newX, int newY) {
   SetBackgroundColor(kGrey);
   AddStyle(WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
   CreateAt(newX, newY, kRowWidth, 220);
-  OffsetFactor = 1.0;
   BuildAxes();
   DistanceToGo = 0;
 }
@@ -296,7 +295,10 @@ CBigDroWindow::~CBigDroWindow() = default;
 void CBigDroWindow::BuildAxes() {
   const bool lathe = GetConfig().IsLathe();
   AxisCount = lathe ? 2 : 3;
-  Offsets.reset(new double[AxisCount]());
+  {
+    const std::lock_guard<std::mutex> guard(offsetsLock);
+    Offsets = {};
+  }
   Axes.reset(new CDRO1AxisDisplay[AxisCount]);
   static const char* const kNames[] = {"X", "Y", "Z"};
   for (int i = 0; i < AxisCount; ++i) {
@@ -313,7 +315,6 @@ void CBigDroWindow::BuildAxes() {
 
 void CBigDroWindow::RebuildAxes() {
   Axes.reset();
-  Offsets.reset();
   BuildAxes();
 }
 
@@ -329,7 +330,14 @@ LRESULT CBigDroWindow::Draw() {
 
 void CBigDroWindow::SetPositions(double x, double y, double z) {
   const double values[3] = {x, y, z};
-  for (int i = 0; i < AxisCount; ++i) Axes[i].SetPosition(values[i] - Offsets[i] * OffsetFactor);
+  std::array<double, 3> offsets;
+  double factor;
+  {
+    const std::lock_guard<std::mutex> guard(offsetsLock);
+    offsets = Offsets;
+    factor = OffsetFactor;
+  }
+  for (int i = 0; i < AxisCount; ++i) Axes[i].SetPosition(values[i] - offsets[i] * factor);
 }
 
 void CBigDroWindow::GetPositions(double& x, double& y, double& z) {
@@ -344,17 +352,31 @@ void CBigDroWindow::GetDisplayedValues(double& x, double& y, double& z) {
 
 void CBigDroWindow::SetOffsets(double x, double y, double z) {
   const double values[3] = {x, y, z};
-  for (int i = 0; i < AxisCount; ++i) Offsets[i] = values[i];
+  {
+    const std::lock_guard<std::mutex> guard(offsetsLock);
+    for (int i = 0; i < AxisCount; ++i) Offsets[i] = values[i];
+  }
   double position[3] = {};
   double zOffset = 0;
   GetSlave().GetCachedPosition(position[0], position[1], position[2], zOffset);
-  for (int i = 0; i < AxisCount; ++i) Axes[i].SetPosition(position[i] - Offsets[i]);
+  for (int i = 0; i < AxisCount; ++i) Axes[i].SetPosition(position[i] - values[i]);
 }
 
 void CBigDroWindow::GetOffsets(double& x, double& y, double& z) {
+  const std::lock_guard<std::mutex> guard(offsetsLock);
   x = Offsets[0];
   y = Offsets[1];
   z = AxisCount > 2 ? Offsets[2] : 0;
+}
+
+void CBigDroWindow::EnableOffsets() {
+  const std::lock_guard<std::mutex> guard(offsetsLock);
+  OffsetFactor = 1.0;
+}
+
+void CBigDroWindow::DisableOffsets() {
+  const std::lock_guard<std::mutex> guard(offsetsLock);
+  OffsetFactor = 0.0;
 }
 
 void CBigDroWindow::EnableDistanceToGo() {

@@ -6,6 +6,7 @@
 #include "framework/TString.h"
 #include "framework/TWin.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,8 +104,8 @@ class CBigDroWindow : public CWidget {
   void GetDisplayedValues(double& x, double& y, double& z);
   void SetOffsets(double x, double y, double z);
   void GetOffsets(double& x, double& y, double& z);
-  void EnableOffsets() { OffsetFactor = 1.0; }
-  void DisableOffsets() { OffsetFactor = 0.0; }
+  void EnableOffsets();
+  void DisableOffsets();
   void EnableDistanceToGo();
   void DisableDistanceToGo();
   bool IsDistanceToGo() const { return DistanceToGo != 0; }
@@ -131,7 +132,9 @@ class CBigDroWindow : public CWidget {
   }
 
   std::unique_ptr<CDRO1AxisDisplay[]> Axes;
-  std::unique_ptr<double[]> Offsets;
+  // The run thread sets the offsets at a tool change while the position thread subtracts them.
+  std::mutex offsetsLock;
+  std::array<double, 3> Offsets{};
   double OffsetFactor = 1.0;
   int AxisCount = 0;
   unsigned char DistanceToGo = 0;

@@ -369,7 +369,8 @@ int ProgScreen::EventNumberEntry(int key) {
 void ProgScreen::FixtureEntry() {
   CProgramDoc& doc = Doc();
   CMainWindow& main = GetMainWindow();
-  const int offered = doc.USE_FIXTURE > 0 ? doc.USE_FIXTURE : 1;
+  const int used = doc.USE_FIXTURE;
+  const int offered = used > 0 ? used : 1;
   main.InputLine.SetPromptById(kFixturePrompt);
   main.InputLine.SetValueText(std::to_string(offered).c_str());
   main.InputLine.ShowPrompt(0);

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "tests/platform/MachineFolders.h"
+#include "tests/support/ComputerLacks.h"
 
 #include <locale.h>
 
@@ -83,7 +84,7 @@ TEST_F(TextFiles, GetsStopsAtTheBufferAndAppendAdds) {
 
 TEST_F(TextFiles, NumbersAreWrittenInTheCLocale) {
   locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
-  if (!german) GTEST_SKIP() << "no German locale on this computer";
+  if (!german) QEN_SKIP_COMPUTER_LACKS("a German locale (de_DE.UTF-8)");
   const locale_t previous = uselocale(german);
   auto out = TextFile::Open("C:\\QEN\\n.txt", "wt");
   out->Printf("%.4f", 2.5);

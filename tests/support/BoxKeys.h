@@ -5,6 +5,7 @@
 
 #include "platform/WinKernel.h"
 #include "platform/WinUser.h"
+#include "tests/support/GuiThreadLook.h"
 
 #include <functional>
 #include <thread>
@@ -29,6 +30,12 @@ class KeyTyper {
       for (const TypedKey& k : keys) PostThreadMessage(gui, k.message, static_cast<WPARAM>(k.key), 0);
     });
   }
+  // The same, with shown asked on the GUI thread through the look: for a condition on the GUI's own
+  // objects, which the helper thread may not read while the loop changes them.
+  KeyTyper(GuiThreadLook& look, std::function<bool()> shown, std::vector<TypedKey> keys,
+           std::function<void()> beforeKeys = {})
+      : KeyTyper([&look, shown = std::move(shown)] { return look.WaitFor(shown, 10); }, std::move(keys),
+                 std::move(beforeKeys)) {}
   ~KeyTyper() { worker.join(); }
   KeyTyper(const KeyTyper&) = delete;
   KeyTyper& operator=(const KeyTyper&) = delete;

@@ -33,7 +33,10 @@ void StartDisplay(int width, int height) {
         << "one test program runs on one screen size";
     return;
   }
-  running.server = std::make_unique<XvfbServer>(width, height);
+  XvfbStart start;
+  // Another server program, for a test of this harness that makes the start fail.
+  if (const char* program = std::getenv("QEN_TEST_XVFB")) start.program = program;
+  running.server = std::make_unique<XvfbServer>(width, height, start);
   running.width = width;
   running.height = height;
   setenv("DISPLAY", running.server->DisplayName().c_str(), 1);

@@ -13,7 +13,9 @@
 namespace qen::test {
 
 // Starts the program's Xvfb once, with the first size asked for; it is stopped at exit. Later
-// calls with another size fail the test, since the layer keeps one connection per process.
+// calls with another size fail the test, since the layer keeps one connection per process. When no
+// server comes up it throws, and every test of the suite fails with the reason (tests/support/
+// SkipVerdict.cpp). QEN_TEST_XVFB names another server program.
 void StartDisplay(int width = 640, int height = 480);
 
 class GuiTest : public ::testing::Test {

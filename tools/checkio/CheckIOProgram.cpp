@@ -22,6 +22,7 @@
 #include "widgets/ErrorMessage.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -81,13 +82,24 @@ void PollServoFault() {
   faultShown = 0;
 }
 
-void StartFaultWatch() { FaultWatch().Start(kFaultPollMilliseconds, &PollServoFault); }
+void StartFaultWatch() {
+  FaultWatch().Start(kFaultPollMilliseconds, &PollServoFault);
+  // Joined at exit before the board object and the platform's handles it uses go: registered after
+  // the start made them, so it runs before their destructors.
+  static const bool stopsAtExit = [] {
+    std::atexit(StopFaultWatch);
+    return true;
+  }();
+  (void)stopsAtExit;
+}
+
+void StopFaultWatch() { FaultWatch().Stop(); }
 
 bool IsFaultWatchRunning() { return FaultWatch().IsRunning(); }
 
 void RestartMainProgram() {
   // The watch may hold the board lock: it is stopped and waited for, never killed.
-  FaultWatch().Stop();
+  StopFaultWatch();
   Sleep(200);
   GetIsaServo().ClearSync();
   Sleep(500);
@@ -172,6 +184,6 @@ int RunCheckIO() {
     SetFocus(frame.GetMainHandle());
     key = CheckIOKeyLoop();
   }
-  FaultWatch().Stop();
+  StopFaultWatch();
   return key;
 }

@@ -20,6 +20,8 @@ int FaultShown();
 void PollServoFault();
 // The watch runs PollServoFault every 80 ms from the first motor alignment on.
 void StartFaultWatch();
+// Stops the watch and waits for it; it may hold the board lock, so it is never killed.
+void StopFaultWatch();
 bool IsFaultWatchRunning();
 // Stops the fault watch, hands the board back (sync cleared) and starts the control program from the
 // installation folder in C:\QEN.

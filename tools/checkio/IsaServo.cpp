@@ -53,7 +53,7 @@ int CISA_Servo::Detect() {
   present_ = Probe(kFirstBase) || Probe(kSecondBase) ? 1 : 0;
   if (!present_) {
     bytes_ = nullptr;
-    notices_->ShowError(kCriticalKind, eTextNoBoard);
+    notices_.load()->ShowError(kCriticalKind, eTextNoBoard);
     return -1;
   }
   Lock();
@@ -61,7 +61,7 @@ int CISA_Servo::Detect() {
     clock_->Sleep(1000);
     if (Block().SyncUp != kSyncReadyWord) {
       Unlock();
-      notices_->ShowError(kCriticalKind, eTextNoHandshake);
+      notices_.load()->ShowError(kCriticalKind, eTextNoHandshake);
       return 4;
     }
   }
@@ -229,7 +229,7 @@ void CISA_Servo::LoadEeprom(const char* folder) {
   clock_->Sleep(250);
   UniqueHandle file(CreateFile(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    notices_->ShowError(kErrorKind, eTextEepromOpenFailed);
+    notices_.load()->ShowError(kErrorKind, eTextEepromOpenFailed);
     ClearSync();
     clock_->Sleep(2000);
     Detect();
@@ -251,5 +251,5 @@ void CISA_Servo::LoadEeprom(const char* folder) {
     if (read) Block().REEEP = 255;
     Unlock();
   }
-  if (!read) notices_->ShowError(kErrorKind, eTextEepromReadFailed);
+  if (!read) notices_.load()->ShowError(kErrorKind, eTextEepromReadFailed);
 }

@@ -9,6 +9,7 @@
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <cstddef>
 
 class CheckIONotices;
@@ -40,7 +41,7 @@ class CISA_Servo {
 
   void SetClock(BoardClock& clock) { clock_ = &clock; }
   void SetNotices(CheckIONotices& notices) { notices_ = &notices; }
-  CheckIONotices& Notices() { return *notices_; }
+  CheckIONotices& Notices() { return *notices_.load(); }
 
   // 0 ready, 4 no handshake, -1 no board (its message shown).
   int Detect();
@@ -96,7 +97,8 @@ class CISA_Servo {
   CRITICAL_SECTION lock_;
   unsigned waitCounter_ = 0;
   BoardClock* clock_;
-  CheckIONotices* notices_;
+  // The fault watch tells through it while the GUI thread may change it.
+  std::atomic<CheckIONotices*> notices_;
 };
 
 // The program's one board object.

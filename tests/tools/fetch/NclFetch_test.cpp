@@ -11,7 +11,9 @@
 
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,10 +23,22 @@ using qen::test::Finished;
 using qen::test::ReadAll;
 using qen::test::RunFetch;
 
+// The server's thread makes the listing while the test changes it between fetches.
 class ListingHost : public DiagnosticHost {
  public:
-  NcListing MakeNcListing(int) override { return listing; }
+  NcListing MakeNcListing(int) override { return Listing(); }
   void ShutDownControl() override {}
+  NcListing Listing() {
+    const std::lock_guard hold(lock);
+    return listing;
+  }
+  void SetListing(NcListing made) {
+    const std::lock_guard hold(lock);
+    listing = std::move(made);
+  }
+
+ private:
+  std::mutex lock;
   NcListing listing{true, "G21\nG40\nM09\nM30\n", {}};
 };
 
@@ -51,7 +65,7 @@ class NclFetchTest : public ::testing::Test {
 TEST_F(NclFetchTest, WritesTheListingWithCrLfAndEndsWithZero) {
   std::string big;
   for (int i = 0; big.size() < 200000; ++i) big += "G1 X" + std::to_string(i) + " Y0.5\n";
-  host.listing.text = big;
+  host.SetListing({true, big, {}});
   const Finished finished = RunFetch(fields, ErrorFile());
   EXPECT_EQ(finished.exitCode, eFetched) << finished.error;
   EXPECT_EQ(finished.error, "");
@@ -70,7 +84,7 @@ TEST_F(NclFetchTest, FailuresEndNonZeroWithTheReasonAndLeaveTheOutputAlone) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"no listing made", [&] { host.listing = {false, "", {"The current program has no events."}}; }, fields,
+      {"no listing made", [&] { host.SetListing({false, "", {"The current program has no events."}}); }, fields,
        eNotFetched, "NclFetch: the control made no listing: ICMD: 500 The NC listing was not made.\r\n"
                     "The current program has no events."},
       {"no output field", [] {}, {"in.gcd,", "103"}, eNoOutputPath, "NclFetch: no output path"},
@@ -79,10 +93,10 @@ TEST_F(NclFetchTest, FailuresEndNonZeroWithTheReasonAndLeaveTheOutputAlone) {
       {"no server", [&] { server.server.StopServer(); }, fields, eNotFetched,
        "NclFetch: the listing was not fetched: connect( ) 10061"},
   };
-  const NcListing made = host.listing;
+  const NcListing made = host.Listing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host.listing = made;
+    host.SetListing(made);
     c.arrange();
     const Finished finished = RunFetch(c.fields, ErrorFile());
     EXPECT_EQ(finished.exitCode, c.exitCode);

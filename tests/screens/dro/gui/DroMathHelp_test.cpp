@@ -5,8 +5,8 @@
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "tests/screens/dro/gui/DroTest.h"
+#include "tests/support/GuiThreadLook.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -26,21 +26,20 @@ class DroMathHelpTest : public DroTest {
     help.SetCurrent(0);
     CMainWindow& main = GetMainWindow();
     const int x = main.Frame.GetX(), y = main.Frame.GetY();
-    std::atomic<bool> returned{false}, menuSeen{false}, mainAside{false};
+    bool menuSeen = false, mainAside = false;
     const DWORD gui = GetCurrentThreadId();
+    // Math Help and the main window are looked at on the GUI thread, in Math Help's own loop.
+    qen::test::GuiThreadLook look;
     std::thread operatorHand([&] {
       // Math Help drains what is queued before its menu stands, so BACK goes once the menu is there.
-      while (!returned) {
-        if (!menuSeen && help.GetCurrent() == MathHelpMenuRow) {
-          menuSeen = true;
-          mainAside = main.Frame.GetX() != x || main.Frame.GetY() != y;
-          PostThreadMessage(gui, WM_KEYDOWN, Back, 0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      menuSeen = look.WaitFor([&] {
+        if (help.GetCurrent() != MathHelpMenuRow) return false;
+        mainAside = main.Frame.GetX() != x || main.Frame.GetY() != y;
+        return true;
+      });
+      PostThreadMessage(gui, WM_KEYDOWN, Back, 0);
     });
     Press(Help);
-    returned = true;
     operatorHand.join();
     qen::test::PumpPending();
     EXPECT_EQ(main.Frame.GetX(), x) << "the main window is back where it stood";

@@ -507,6 +507,8 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   const auto pickerShown = [] {
     return IsWindowVisible(GetMainWindow().AlphaEditor.GetHwnd()) && GetMainWindow().IsMessageShown();
   };
+  // The picker is looked at on the GUI thread, in the loop it runs.
+  qen::test::GuiThreadLook look;
   // The fields in front of the text: each takes 1, the character height 5.
   for (int guard = 0; guard < 10 && ProgEditor.CurrentField()->GetPromptTextId() != 1284; ++guard) Type("1");
   ASSERT_EQ(ProgEditor.CurrentField()->GetPromptTextId(), 1284);
@@ -517,7 +519,7 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
     EXPECT_TRUE(LinesFit(main.Softkeys.GetButton(key))) << "F" << key + 1 << " '" << Label(key) << "'";
   main.AlphaEditor.Hide();
   {
-    qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'Q'}, {WM_KEYDOWN, 'E'}, {WM_KEYDOWN, 'N'},
+    qen::test::KeyTyper typer(look, pickerShown, {{WM_KEYDOWN, 'Q'}, {WM_KEYDOWN, 'E'}, {WM_KEYDOWN, 'N'},
                                             {WM_KEYDOWN, 190}, {WM_KEYDOWN, '7'}, {WM_KEYDOWN, KEY_F8}},
                               [] {
                                 qen::test::Screenshot shot;
@@ -544,12 +546,11 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   const DWORD gui = GetCurrentThreadId();
   std::thread watcher([&] {
     while (!done) {
-      if (pickerShown()) {
+      if (look.WaitFor(pickerShown, 20)) {
         opened = true;
         PostThreadMessage(gui, WM_KEYDOWN, KEY_F8, 0);
-        while (pickerShown()) std::this_thread::yield();
+        look.WaitFor([&] { return !pickerShown(); });
       }
-      std::this_thread::yield();
     }
   });
   Press(F4);
@@ -559,7 +560,7 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   EXPECT_EQ(ProgEditor.SelectedRow(), textRow);
   EXPECT_EQ(Prompt(), Text(1285) + ":");
   {
-    qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'X'}, {WM_KEYDOWN, KEY_F8}});
+    qen::test::KeyTyper typer(look, pickerShown, {{WM_KEYDOWN, 'X'}, {WM_KEYDOWN, KEY_F8}});
     Press(328);
   }
   EXPECT_EQ(fields.fields[textRow - 1]->GetText(), "QEN.7X") << "HELP edits the entered text";
@@ -596,10 +597,12 @@ TEST_F(ProgrammingTest, APointPickedInTheGraphicGuessBecomesTheElementsGuess) {
   };
   std::atomic<bool> seen{false};
   {
-    qen::test::KeyTyper typer(viewShown,
+    // The view is looked at on the GUI thread, in the loop the view runs.
+    qen::test::GuiThreadLook look;
+    qen::test::KeyTyper typer(look, viewShown,
                               {{WM_KEYDOWN, 39}, {WM_KEYUP, 39}, {WM_KEYDOWN, 39}, {WM_KEYUP, 39},
                                {WM_KEYDOWN, 38}, {WM_KEYUP, 38}, {WM_KEYDOWN, KEY_F8}},
-                              [&] { seen = viewShown(); });
+                              [&] { look.Read([&] { seen = viewShown(); }); });
     Press(332);
   }
   main.GuessView.KeyReleaseWait = WaitForKeyRelease;
@@ -773,13 +776,15 @@ TEST_F(ProgrammingTest, HelpOnAFieldOpensMathHelpForTheEditedEventAndComesBack) 
   const DWORD gui = GetCurrentThreadId();
   std::atomic<bool> seen{false};
   std::atomic<bool> shown{false};
+  // Math Help is looked at on the GUI thread, in its own loop.
+  qen::test::GuiThreadLook look;
   std::thread closer([&] {
     CMathHelpController& help = GetMathHelpController();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && !(help.IsFromEditor() && help.Table().GetCurrent() == 1))
-      std::this_thread::yield();
-    seen = help.IsFromEditor();
-    shown = IsWindowVisible(GetMathHelpWindow().Frame.GetHwnd()) != 0;
+    look.WaitFor([&] { return help.IsFromEditor() && help.Table().GetCurrent() == 1; });
+    look.Read([&] {
+      seen = help.IsFromEditor();
+      shown = IsWindowVisible(GetMathHelpWindow().Frame.GetHwnd()) != 0;
+    });
     PostThreadMessage(gui, WM_KEYDOWN, 322, 0);
   });
   Press(328);
@@ -816,12 +821,12 @@ TEST_F(ProgrammingTest, APointWorkedOutInMathHelpIsHandedToTheLineAndStored) {
   // before it is up. The lines (0, 0)-(20, 10) and (0, 10)-(20, 0) meet at (10, 5).
   const DWORD gui = GetCurrentThreadId();
   std::atomic<bool> computed{false};
+  // Math Help is looked at on the GUI thread, in its own loop.
+  qen::test::GuiThreadLook look;
   std::thread operatorHands([&] {
     CMathHelpController& help = GetMathHelpController();
-    const auto waitFor = [&help](const std::function<bool()>& condition) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (std::chrono::steady_clock::now() < deadline && !(help.IsFromEditor() && condition()))
-        std::this_thread::yield();
+    const auto waitFor = [&help, &look](const std::function<bool()>& condition) {
+      look.WaitFor([&] { return help.IsFromEditor() && condition(); });
     };
     const auto key = [gui](int code) { PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(code), 0); };
     waitFor([&help] { return help.Table().GetCurrent() == 1; });
@@ -834,7 +839,7 @@ TEST_F(ProgrammingTest, APointWorkedOutInMathHelpIsHandedToTheLineAndStored) {
       key(Enter);
     }
     waitFor([] { return Help_GroupA_Type10.GetState() == 1; });
-    computed = Help_GroupA_Type10.GetState() == 1;
+    look.Read([&] { computed = Help_GroupA_Type10.GetState() == 1; });
     key(F4);
     key(322);
   });

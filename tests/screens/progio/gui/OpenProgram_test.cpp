@@ -173,7 +173,7 @@ TEST_F(OpenProgramTest, ChosenFileBecomesTheCurrentProgram) {
       EXPECT_EQ(doc.named, 1) << c.name;
       EXPECT_STREQ(GetConfig().ProgIoCurrentDir.GetText(), "C:\\QEN\\T") << c.name;
       if (c.gcode) {
-        EXPECT_EQ(doc.USE_FIXTURE, 1) << c.name;
+        EXPECT_EQ(doc.USE_FIXTURE.load(), 1) << c.name;
         EXPECT_EQ(doc.gcodeFolder, "C:\\QEN\\T") << c.name;
       }
     }

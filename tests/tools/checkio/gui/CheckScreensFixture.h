@@ -64,6 +64,8 @@ class CheckScreensTest : public GuiTest {
   }
 
   void TearDown() override {
+    // The watch a motor alignment started reads this test's board and tells this test's notices.
+    StopFaultWatch();
     inputScreen.Leave();
     outputScreen.Leave();
     indexerScreen.Leave();
@@ -109,7 +111,13 @@ class CheckScreensTest : public GuiTest {
     return false;
   }
 
-  void SetInput(std::size_t offset, BYTE value) { board.Bytes()[offset] = value; }
+  // The screens' poll threads read the board's bytes while the test sets them, as a board would.
+  void SetInput(std::size_t offset, BYTE value) {
+    std::atomic_ref<BYTE>(board.Bytes()[offset]).store(value, std::memory_order_release);
+  }
+  BYTE BoardByte(std::size_t offset) {
+    return std::atomic_ref<BYTE>(board.Bytes()[offset]).load(std::memory_order_acquire);
+  }
 
   static std::string ListText(int row) {
     TString text;

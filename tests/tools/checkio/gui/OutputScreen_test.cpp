@@ -31,11 +31,11 @@ TEST_P(OutputScreenTest, SoftkeySwitchesItsOutputAndTheLampFollows) {
   EXPECT_EQ(PopupText(), "Press the soft keys below to check outputs.");
   EXPECT_TRUE(Shows(c.row, -1));
   Press(c.key);
-  EXPECT_EQ(board.Bytes()[kOutputs], c.mask);
+  EXPECT_EQ(BoardByte(kOutputs), c.mask);
   EXPECT_TRUE(Shows(c.row, 1));
   SetInput(kOutputs, static_cast<BYTE>(c.mask | 0x80));
   Press(c.key);
-  EXPECT_EQ(board.Bytes()[kOutputs], 0x80) << "only the output's own bit is switched off";
+  EXPECT_EQ(BoardByte(kOutputs), 0x80) << "only the output's own bit is switched off";
   EXPECT_TRUE(Shows(c.row, -1));
 }
 
@@ -64,11 +64,11 @@ TEST_F(OutputScreenTest, ViewRowsHaveNoBoxAndTheLastKeysDependOnTheMachine) {
   EXPECT_TRUE(Shows(5, -1));
   EXPECT_EQ(SeenState(6), 0);
   EXPECT_EQ(SeenState(7), 0);
-  const BYTE before = board.Bytes()[kOutputs];
+  const BYTE before = BoardByte(kOutputs);
   Press(kKeyF8);
   Press(kKeyF1 + 6);
   EXPECT_EQ(outputScreen.GetView(), 1) << "F7 and F8 do nothing on this machine";
-  EXPECT_EQ(board.Bytes()[kOutputs], before);
+  EXPECT_EQ(BoardByte(kOutputs), before);
 }
 
 TEST_F(OutputScreenTest, TapReverseViewTogglesTheReverseBit) {
@@ -85,10 +85,10 @@ TEST_F(OutputScreenTest, TapReverseViewTogglesTheReverseBit) {
   EXPECT_EQ(Label(0), "TOGGLE\nSPINDLE");
   block->SpindleReversed = 1;
   Press(kKeyF1);
-  EXPECT_EQ(board.Bytes()[kOutputs], 0x11);
+  EXPECT_EQ(BoardByte(kOutputs), 0x11);
   EXPECT_NE(TextView().find("Tapping is in Reverse Mode"), std::string::npos) << "drawn again after the toggle";
   Press(kKeyF1);
-  EXPECT_EQ(board.Bytes()[kOutputs], 0x01);
+  EXPECT_EQ(BoardByte(kOutputs), 0x01);
   Press(kKeyF8);
   EXPECT_EQ(outputScreen.GetView(), 1);
   EXPECT_TRUE(Shows(3, 1)) << "the list is back with its lamps";

@@ -41,6 +41,7 @@ struct Editor {
   std::string title;
   std::string saveTarget;
   bool unsaved = false;
+  bool edited = false;  // typed into since the last save: closing then asks
   bool settingText = false;  // the editor's own text changes are not edits
   std::size_t searchPosition = 0;
   char findText[kTextSize] = {};
@@ -137,6 +138,7 @@ LRESULT SaveTo(Editor& editor, const std::string& destination) {
     return 0;
   }
   editor.unsaved = false;
+  editor.edited = false;
   return 1;
 }
 
@@ -252,7 +254,19 @@ void ShowAbout(const Editor& editor) {
   TakeFocusBack(editor);
 }
 
+// Edits are never dropped unasked: yes saves them, no leaves them out (the save target keeps what it
+// had), cancel keeps the editor open. A text only read is saved without asking.
 void Close(Editor& editor) {
+  if (editor.edited) {
+    const int answer = MessageBox(editor.window, BlockpadMessage(kSaveChanges, editor.title).c_str(), "Blockpad",
+                                  MB_YESNOCANCEL | MB_ICONWARNING);
+    TakeFocusBack(editor);
+    if (answer == IDCANCEL || answer == 0) return;
+    if (answer == IDNO) {
+      DestroyWindow(editor.window);
+      return;
+    }
+  }
   if (editor.unsaved && SendMessage(editor.window, WM_COMMAND, IDM_SAVE, 0) == 0) return;
   DestroyWindow(editor.window);
 }
@@ -264,6 +278,7 @@ LRESULT OnCommand(Editor& editor, WORD command) {
       SetEditorText(editor, "");
       editor.path.clear();
       editor.title.clear();
+      editor.unsaved = editor.edited = false;
       return 0;
     case IDM_OPEN: {
       if (!SavedOrNothingToSave(editor)) return 0;
@@ -277,6 +292,7 @@ LRESULT OnCommand(Editor& editor, WORD command) {
         editor.title.clear();
         editor.unsaved = false;
       }
+      editor.edited = false;
       return 0;
     }
     case IDM_SAVE: return Save(editor);
@@ -349,7 +365,7 @@ LRESULT EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
       if (lParam != 0 && reinterpret_cast<HWND>(lParam) == editor.edit) {
         const WORD code = HIWORD(static_cast<DWORD>(wParam));
-        if (code == EN_UPDATE && !editor.settingText) editor.unsaved = true;
+        if (code == EN_UPDATE && !editor.settingText) editor.unsaved = editor.edited = true;
         if (code == EN_ERRSPACE || code == EN_MAXTEXT) {
           MessageBox(window, "Edit control out of space.", "Blockpad", MB_ICONERROR);
           TakeFocusBack(editor);
@@ -421,6 +437,9 @@ WORD BlockpadAccelerator(const MSG& msg) {
       {'V', true, false, false, IDM_PASTE},      {VK_DELETE, false, false, false, IDM_DEL}, {'F', true, false, false, IDM_FIND},
       {VK_F3, false, false, false, IDM_NEXT},    {'R', true, false, false, IDM_REPLACE},   {VK_F1, false, false, false, IDM_HELP},
       {VK_ESCAPE, false, false, false, IDM_ESCAPE},
+      // The shortcuts the menu shows beside its entries.
+      {'N', true, false, false, IDM_NEW},        {'O', true, false, false, IDM_OPEN},      {'S', true, false, false, IDM_SAVE},
+      {'P', true, false, false, IDM_PRINT},      {'Z', true, false, false, IDM_UNDO},
   };
   for (const Key& key : kKeys) {
     if (key.key == msg.wParam && key.control == control && key.shift == shift && key.alt == alt) return key.command;

@@ -114,9 +114,10 @@ TEST_F(GCodeEditRunTest, ALineChangedInBlockpadIsWhatTheRunCuts) {
   LoadGCode();
   const std::string copy = SysStat::GetEditorTempPath();
   ASSERT_TRUE(EditInBlockpad([] {
-    // The third line, "G1 X20 Y10 F3000": X20 becomes X25; the control's F8 closes the editor, which
-    // saves as it goes.
+    // The third line, "G1 X20 Y10 F3000": X20 becomes X25; the control's F1 (SAVE) saves it and F8
+    // (EXIT) closes the editor.
     Keys({VK_DOWN, VK_DOWN, VK_HOME, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DELETE, VK_DELETE, '2', '5'});
+    Press(F1);
     Press(F8);
   })) << State();
   EXPECT_EQ(GetProgramDoc(0).inEditor, 1) << "the editor's copy is the program now";
@@ -144,9 +145,10 @@ TEST_F(GCodeEditRunTest, F8AtTheControlClosesTheEditorAndTheNextEditOpensTheCopy
   // A link put where the editor's copy belongs is taken away, never written through.
   std::ofstream(TranslatePath("C:\\QEN\\ELSEWHERE.TXT"), std::ios::binary) << "kept";
   fs::create_symlink(TranslatePath("C:\\QEN\\ELSEWHERE.TXT"), TranslatePath(copy));
-  // Typed into the editor, then the control's own F8, which closes the editor: it saves as it goes.
+  // Typed into the editor, then the control's own F1 (SAVE) and F8 (EXIT), which closes the editor.
   ASSERT_TRUE(EditInBlockpad([] {
     Keys({VK_END, '0'});
+    Press(F1);
     Press(F8);
   })) << State();
   EXPECT_EQ(FindWindow("Blockpad", "G Code Editor"), nullptr);
@@ -160,6 +162,7 @@ TEST_F(GCodeEditRunTest, F8AtTheControlClosesTheEditorAndTheNextEditOpensTheCopy
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == SelectModeRow; })) << State();
   ASSERT_TRUE(EditInBlockpad([] {
     Keys({VK_DOWN, VK_END, '1'});
+    Press(F1);
     Press(F8);
   })) << State();
   EXPECT_EQ(Read(copy), "G90 G210\r\nG0 X10 Y5 Z21\r\nG1 X20 Y10 F3000\r\nG0 Z5\r\nM30\r\n");

@@ -92,11 +92,11 @@ class FastTypingTest : public qen::test::WidgetTest {
 };
 
 TEST_F(FastTypingTest, EveryValueOfAPocketTypedAtOnceLandsInItsOwnField) {
-  // PROG, the program's number, the event menu, the pocket menu, the rectangle pocket; then its corners,
+  // PROG, the program's name, the event menu, the pocket menu, the rectangle pocket; then its corners,
   // rapid plane, depth and corner radius.
   const std::vector<std::string> values = {"10", "12", "50", "40", "2", "1", "3"};
   std::vector<BYTE> keys = {VK_F2};
-  for (BYTE key : Value("7")) keys.push_back(key);
+  for (BYTE key : Value("POCKET1")) keys.push_back(key);
   keys.insert(keys.end(), {VK_F5, VK_F6, VK_F2});
   for (const std::string& value : values)
     for (BYTE key : Value(value)) keys.push_back(key);
@@ -114,7 +114,7 @@ TEST_F(FastTypingTest, EveryValueOfAPocketTypedAtOnceLandsInItsOwnField) {
   ASSERT_EQ(MainScreenTable.GetCurrent(), EditorRow);
   ASSERT_NE(ProgEditor.GetEvent(), nullptr);
   EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 7) << "the rectangle pocket";
-  EXPECT_EQ(GetProgramDoc(0).name, "7");
+  EXPECT_EQ(GetProgramDoc(0).name, "POCKET1") << "the name typed with letters";
   const EditFieldList& fields = ProgEditor.Fields();
   for (std::size_t i = 0; i < values.size() && static_cast<int>(i) <= fields.lastIndex; ++i) {
     const std::string name = GetLanguageText(fields.fields[i]->GetPromptTextId());

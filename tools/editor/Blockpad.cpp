@@ -447,6 +447,14 @@ WORD BlockpadAccelerator(const MSG& msg) {
   return 0;
 }
 
+// Started by the control, the editor answers the control's soft keys shown under it: F1 SAVE, F8 EXIT.
+WORD ControlSoftKeyCommand(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000)) return 0;
+  if (msg.wParam == VK_F1) return IDM_SAVE;
+  if (msg.wParam == VK_F8) return IDM_EXIT;
+  return 0;
+}
+
 int RunBlockpad(const std::string& commandLine) {
   Editor editor;
   std::string moduleName;
@@ -498,7 +506,8 @@ int RunBlockpad(const std::string& commandLine) {
     if (editor.dialog && IsDialogMessage(editor.dialog, &msg)) continue;
     if (editor.menu && editor.menu->TakeKey(msg)) continue;
     if (IsEditorMessage(msg, editor.window)) {
-      if (const WORD accelerator = BlockpadAccelerator(msg)) {
+      const WORD softKey = command.any ? ControlSoftKeyCommand(msg) : 0;
+      if (const WORD accelerator = softKey != 0 ? softKey : BlockpadAccelerator(msg)) {
         SendMessage(editor.window, WM_COMMAND, accelerator, 0);
         continue;
       }

@@ -235,6 +235,24 @@ TEST_F(BlockpadProgramTest, EditsAreSavedBySaveAndAClosingOverUnsavedEditsAsks) 
   EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X15\r\nN2 M30\r\n") << "no keeps what SAVE wrote";
 }
 
+// A person at the keyboard presses the keys the control's screen shows under the editor: F1 SAVE and
+// F8 EXIT reach the editor, which has the keys, and do what they say.
+TEST_F(BlockpadProgramTest, TheControlsSoftKeysTypedIntoTheEditorSaveAndExit) {
+  Write("C:\\PARTS\\P6.GCD", "N1 M30\r\n");
+  ASSERT_TRUE(Start({"C:\\PARTS\\P6.GCD", "C:\\PARTS\\SAVED6.GCD", "0", "27"}));
+  Type("2");
+  Keys({VK_F1});
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Read("C:\\PARTS\\SAVED6.GCD") == "2N1 M30\r\n"; }))
+      << "F1 (SAVE) saved: " << Read("C:\\PARTS\\SAVED6.GCD");
+  EXPECT_EQ(FindWindow(nullptr, "Replace"), nullptr) << "F1 opens no Replace dialog";
+  Type("3");
+  Keys({VK_F8});
+  ASSERT_TRUE(AskedToSave()) << "F8 (EXIT) over an edit not saved asks";
+  Keys({'Y'});
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED6.GCD"), "32N1 M30\r\n");
+}
+
 TEST_F(BlockpadProgramTest, SavedTextClosesWithoutAQuestion) {
   Write("C:\\PARTS\\P5.GCD", "N1 M30\r\n");
   ASSERT_TRUE(Start({"C:\\PARTS\\P5.GCD", "C:\\PARTS\\SAVED5.GCD", "0", "27"}));

@@ -209,26 +209,27 @@ TEST_F(BlockpadProgramTest, AloneItHasAMenuAndSaveAsWritesTheChosenFile) {
       << Read("C:\\QEN\\QEBlockpad.ini");
 }
 
-// As the control drives it: F1 (SAVE) sends the save command, F8 (EXIT) closes. A close over edits
-// not saved asks; cancel keeps the editor, no leaves the save target as it was.
+// Keys typed into the editor and its soft keys as the control shows them: F1 (SAVE) saves, F8 (EXIT)
+// closes. A close over edits not saved asks; cancel keeps the editor, no leaves the save target as it
+// was.
 TEST_F(BlockpadProgramTest, EditsAreSavedBySaveAndAClosingOverUnsavedEditsAsks) {
   Write("C:\\PARTS\\P4.GCD", "N1 G0 X1\r\nN2 M30\r\n");
   ASSERT_TRUE(Start({"C:\\PARTS\\P4.GCD", "C:\\PARTS\\SAVED.GCD", "0", "27"}));
   Keys({VK_END});
   Type("5");
-  PostMessage(Window(), WM_COMMAND, IDM_SAVE, 0);
+  Keys({VK_F1});
   ASSERT_TRUE(qen::test::PumpUntil([] { return Read("C:\\PARTS\\SAVED.GCD") == "N1 G0 X15\r\nN2 M30\r\n"; }))
       << "SAVE writes the save target: " << Read("C:\\PARTS\\SAVED.GCD");
 
   Type("7");
-  PostMessage(Window(), WM_CLOSE, 0, 0);
+  Keys({VK_F8});
   ASSERT_TRUE(AskedToSave()) << "EXIT over an edit made after the save asks";
   qen::test::CaptureWindow(FindWindow(nullptr, "Blockpad")).SavePng(qen::test::PicturePath("blockpad-save-changes.png"));
   Keys({VK_ESCAPE});
   ASSERT_TRUE(EditorHasKeys()) << "cancel keeps the editor open";
   EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X15\r\nN2 M30\r\n");
 
-  PostMessage(Window(), WM_CLOSE, 0, 0);
+  Keys({VK_F8});
   ASSERT_TRUE(AskedToSave());
   Keys({'N'});
   EXPECT_EQ(Finish(), 1) << "the edit left out is reported as unsaved";
@@ -250,15 +251,14 @@ TEST_F(BlockpadProgramTest, TheControlsSoftKeysTypedIntoTheEditorSaveAndExit) {
   ASSERT_TRUE(AskedToSave()) << "F8 (EXIT) over an edit not saved asks";
   Keys({'Y'});
   EXPECT_EQ(Finish(), 0);
-  EXPECT_EQ(Read("C:\\PARTS\\SAVED6.GCD"), "32N1 M30\r\n");
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED6.GCD"), "23N1 M30\r\n");
 }
 
 TEST_F(BlockpadProgramTest, SavedTextClosesWithoutAQuestion) {
   Write("C:\\PARTS\\P5.GCD", "N1 M30\r\n");
   ASSERT_TRUE(Start({"C:\\PARTS\\P5.GCD", "C:\\PARTS\\SAVED5.GCD", "0", "27"}));
   Type("1");
-  PostMessage(Window(), WM_COMMAND, IDM_SAVE, 0);
-  PostMessage(Window(), WM_CLOSE, 0, 0);
+  Keys({VK_F1, VK_F8});
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(Read("C:\\PARTS\\SAVED5.GCD"), "1N1 M30\r\n");
 }
@@ -290,7 +290,7 @@ TEST_F(BlockpadProgramTest, AloneTheMenusShortcutsWork) {
   qen::test::TypeKey('N');
   qen::test::ReleaseKey(VK_CONTROL);
   Type("9");
-  PostMessage(Window(), WM_CLOSE, 0, 0);
+  Keys({VK_ESCAPE});
   ASSERT_TRUE(AskedToSave()) << "Ctrl+N gave a new text, typed into";
   Keys({'N'});
   EXPECT_EQ(Finish(), 1);

@@ -119,6 +119,22 @@ int TMessagePump::DrainMessages() {
   return 0;
 }
 
+int TMessagePump::DispatchAllButKeys() {
+  // As DrainMessages, the program's own messages and pseudo-keys included, but for the keyboard's.
+  constexpr int kMaximumDispatched = 100000;
+  constexpr UINT kAllButInput = PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT;
+  MSG msg{};
+  for (int dispatched = 0; dispatched < kMaximumDispatched && PeekMessage(&msg, nullptr, 0, 0, kAllButInput); ++dispatched) {
+    if (msg.message == WM_QUIT) {
+      // The quit stays for the loop that owns it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    Dispatch(msg);
+  }
+  return 0;
+}
+
 int TMessagePump::TraceMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD, int, int) {
   if (!traceWindow) return 0;
   TraceRing& ring = Trace();

@@ -21,7 +21,13 @@ class TMessagePump {
   int ReadKey();
   int GetKey(MSG& msg);
   int PeekKey(MSG& msg);
+  // Dispatches every message already queued, keys included: the keys are forgotten (before a question
+  // that a key typed ahead must not answer).
   int DrainMessages();
+  // Dispatches every message already queued but the keys typed on the keyboard, which stay queued in
+  // their order for the screen that comes up: a key typed ahead of a screen change reaches the screen
+  // in front. The program's own pseudo-keys are dispatched and forgotten, as DrainMessages does.
+  int DispatchAllButKeys();
   int TraceMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, int pointX, int pointY);
   void InspectOnRightClick(const MSG& msg);
 

@@ -117,8 +117,23 @@ BOOL Retrieve(LPMSG msg, HWND filter, UINT low, UINT high, UINT removeFlags, boo
   for (;;) {
     RunSentMessages(state, guard, queue);
     FollowFocusLocked(state, self, queue);
-    auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
-                              [&](const MSG& candidate) { return Matches(state, candidate, filter, low, high); });
+    // As in any Windows queue, messages the program posted come before keys from the keyboard not yet
+    // read: a screen's own follow-up (a pseudo-key, a character) is handled before a key typed ahead.
+    const UINT kinds = removeFlags & (PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_PAINT);
+    const bool takesPosted = kinds == 0 || (kinds & PM_QS_POSTMESSAGE);
+    const bool takesInput = kinds == 0 || (kinds & PM_QS_INPUT);
+    const bool takesPaint = kinds == 0 || (kinds & PM_QS_PAINT);
+    auto found = queue.posted.end();
+    if (takesPosted) {
+      found = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const QueuedMessage& candidate) {
+        return candidate.keySequence == 0 && Matches(state, candidate, filter, low, high);
+      });
+    }
+    if (found == queue.posted.end() && takesInput) {
+      found = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const QueuedMessage& candidate) {
+        return candidate.keySequence != 0 && Matches(state, candidate, filter, low, high);
+      });
+    }
     if (found != queue.posted.end()) {
       *msg = *found;
       if (removeFlags & PM_REMOVE) {
@@ -128,12 +143,12 @@ BOOL Retrieve(LPMSG msg, HWND filter, UINT low, UINT high, UINT removeFlags, boo
       lastMessageTime = msg->time;
       return TRUE;
     }
-    if (queue.quitPosted) {
+    if (queue.quitPosted && takesPosted) {
       *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, state.Now(), {}};
       if (removeFlags & PM_REMOVE) queue.quitPosted = false;
       return TRUE;
     }
-    if ((low == 0 && high == 0) || (WM_PAINT >= low && WM_PAINT <= high)) {
+    if (takesPaint && ((low == 0 && high == 0) || (WM_PAINT >= low && WM_PAINT <= high))) {
       if (HWND window = TakePaintWindow(self, filter)) {
         *msg = MSG{window, WM_PAINT, 0, 0, state.Now(), {}};
         return TRUE;
@@ -206,7 +221,8 @@ void HandleClientMessage(const XClientMessageEvent& event) {
   std::lock_guard guard(state.lock);
   if (event.message_type == state.atoms.wmProtocols && static_cast<Atom>(event.data.l[0]) == state.atoms.wmDelete) {
     if (auto record = state.Find(FromX(event.window))) {
-      state.Post(record->threadId, MakeMessage(FromX(event.window), WM_CLOSE, 0, 0));
+      // As the close command of the window's menu: the window decides what closing means.
+      state.Post(record->threadId, MakeMessage(FromX(event.window), WM_SYSCOMMAND, SC_CLOSE, 0));
     }
     return;
   }

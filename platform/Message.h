@@ -22,6 +22,11 @@ inline HWND const HWND_MESSAGE_ONLY_FILTER = reinterpret_cast<HWND>(static_cast<
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
+// Which messages a look takes; none of them: every kind. Input is what came from the keyboard and not
+// yet read; posted messages are those the program posted (its pseudo-keys among them).
+constexpr UINT PM_QS_INPUT = 0x0407u << 16;
+constexpr UINT PM_QS_POSTMESSAGE = 0x0098u << 16;
+constexpr UINT PM_QS_PAINT = 0x0020u << 16;
 
 // Waits for the next message of the calling thread; 0 for WM_QUIT, -1 on a bad filter window.
 BOOL GetMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);

@@ -341,14 +341,22 @@ BOOL DestroyWindow(HWND window) {
     auto record = state.Find(window);
     if (!record) return FALSE;
     topLevel = IsTopLevel(record->style);
+    // A key typed while its window goes is the person's, not the window's: it stays queued, for the
+    // window the destroyed one sat in, or for the thread (and so the window that has the focus when
+    // it is read).
+    const HWND survivor = topLevel ? nullptr : record->parent;
     for (HWND member : family) {
       state.windows.erase(ToX(member));
       ExtraBytes().erase(member);
       if (state.focus == member) state.focus = nullptr;
       if (state.capture == member) state.capture = nullptr;
       for (auto& [id, queue] : state.queues) {
-        std::erase_if(queue->posted, [&](const QueuedMessage& msg) {
+        std::erase_if(queue->posted, [&](QueuedMessage& msg) {
           if (msg.hwnd != member) return false;
+          if (msg.keySequence != 0) {
+            msg.hwnd = survivor;
+            return false;
+          }
           state.ReadKeyChange(msg);  // a key let go on its way to a window that went stays let go
           return true;
         });
@@ -822,6 +830,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_CLOSE:
       DestroyWindow(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;

@@ -71,11 +71,10 @@ void MachineKeyHost::SignalPositionEvent() { GetSlave().SignalPositionEvent(); }
 void MachineKeyHost::ClearSyncUp() { GetSlave().ClearSyncUp(); }
 void MachineKeyHost::Pause(DWORD milliseconds) { Sleep(milliseconds); }
 void MachineKeyHost::ParkCursor() {
-  // Without a window manager the keys go to the window under the pointer: the window that has the
-  // keyboard keeps it when the pointer is parked outside the control.
+  // The window that has the keyboard keeps it while the pointer moves.
   HWND keeper = GetFocus();
   if (keeper == nullptr) keeper = GetMainWindow().Frame.GetHwnd();
-  SetCursorPos(650, 490);
+  GetMainWindow().ParkPointer();
   if (keeper != nullptr) SetFocus(keeper);
 }
 void MachineKeyHost::ClearAbortCode() { GetSlave().SetMAbortFromServo(0); }

@@ -39,7 +39,7 @@ void RunGuardedPart() {
   CConfig& config = GetConfig();
   CSlave& slave = GetSlave();
   SysStat& status = GetSysStat();
-  SetCursorPos(650, 490);
+  GetMainWindow().ParkPointer();
   ControlRunning = 1;
   MessagePump.DrainMessages();
   MainScreenTable.Dispatch(kStartTrigger, GetScreenTexts());

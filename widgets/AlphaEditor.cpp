@@ -161,7 +161,7 @@ void CAlphaEditor::Insert(const char* characters) {
 
 void CAlphaEditor::RunKeyLoop() {
   ShowEngraveWidth();
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   GetMainWindow().ShowMessageUntilKey(kOpeningMessage, 1);
   for (;;) {
     const int key = MessagePump.ReadKey();

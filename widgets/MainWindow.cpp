@@ -11,6 +11,9 @@
 #include "widgets/FlashingMessages.h"
 #include "widgets/MainWindowDisplay.h"
 
+#include "platform/Cursor.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,6 +102,15 @@ void CMainWindow::ReanchorPopups() {
   }
   if (IsWindowVisible(AlphaEditor.GetHwnd())) AlphaEditor.BringToFront();
   if (IsMessageShown()) Popup.Reanchor();
+}
+
+void CMainWindow::ParkPointer() {
+  RECT frame{};
+  if (!GetWindowRect(Frame.GetHwnd(), &frame) || frame.right <= frame.left || frame.bottom <= frame.top) return;
+  // The corner of the window that lies on the screen: a window larger than the screen is cut there.
+  const LONG right = std::min<LONG>(frame.right, GetSystemMetrics(SM_CXSCREEN));
+  const LONG bottom = std::min<LONG>(frame.bottom, GetSystemMetrics(SM_CYSCREEN));
+  SetCursorPos(std::max(frame.left, right - 1), std::max(frame.top, bottom - 1));
 }
 
 void CMainWindow::ShowInchUnits() {

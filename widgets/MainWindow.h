@@ -120,6 +120,9 @@ class CMainWindow {
 
   // In the windowed mode the pop-ups are top-level windows: every repaint puts them back.
   void ReanchorPopups();
+  // Moves the pointer out of the way, to the lower right corner inside the main window: without a
+  // window manager the keys go to the window under the pointer, so it never leaves the control.
+  void ParkPointer();
 
   CMainFrame Frame;
   CSoftkeyBar Softkeys;

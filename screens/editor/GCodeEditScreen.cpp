@@ -27,7 +27,7 @@ namespace {
 constexpr int kPleaseWait = 740, kNoProgramFile = 9015, kEditorNotStarted = 9990, kCentred = 1;
 constexpr DWORD kWaitStep = 100;
 constexpr int kEsc = 27, kF1 = 112, kF8 = 119, kMode = 333;
-constexpr WPARAM kReplaceCommand = 40015;
+constexpr WPARAM kSaveCommand = 40003;
 constexpr char kEditorClass[] = "Blockpad";
 constexpr char kEditorTitle[] = "G Code Editor";
 
@@ -36,7 +36,7 @@ HANDLE OpenOwnFile(const std::string& path) {
                     nullptr);
 }
 
-// A key for the editor: the closing keys close it, F1 opens its Replace dialog; others are dropped.
+// A key for the editor: the closing keys close it, F1 (SAVE) saves; others are dropped.
 void ForwardKey(int key) {
   HWND editor = FindWindow(kEditorClass, kEditorTitle);
   if (!editor) return;
@@ -44,8 +44,18 @@ void ForwardKey(int key) {
     PostMessage(editor, WM_CLOSE, 0, 0);
   } else if (key == kF1) {
     BringWindowToTop(editor);
-    PostMessage(editor, WM_COMMAND, kReplaceCommand, 0);
+    PostMessage(editor, WM_COMMAND, kSaveCommand, 0);
   }
+}
+
+// When the file was last written, nothing when it is not there: a save shows as a change of it.
+std::string LastWritten(const std::string& path) {
+  WIN32_FIND_DATA found{};
+  const HANDLE search = FindFirstFile(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  FindClose(search);
+  return std::to_string(found.ftLastWriteTime.dwHighDateTime) + ":" + std::to_string(found.ftLastWriteTime.dwLowDateTime) +
+         ":" + std::to_string(found.nFileSizeLow);
 }
 
 // Waits for the editor in steps, looking at the control's messages between them without taking the
@@ -113,6 +123,7 @@ int EditGCodeEditScreen::Enter(TString*, TString*) {
   status.SetScreensaverEnabled(false);
   const char* top = GetMainWindow().Frame.IsFullScreen() ? "27" : "55";
   // By name from the installation folder, with its words as they are: no shell reads them.
+  const std::string writtenBefore = LastWritten(saveTarget);
   const std::intptr_t started =
       _spawnl(_P_NOWAIT, kEditorClass, kEditorClass, fileWord.c_str(), saveTarget.c_str(), "0", top, nullptr);
   MessagePump.DrainMessages();
@@ -124,8 +135,10 @@ int EditGCodeEditScreen::Enter(TString*, TString*) {
   } else {
     CErrorMessage(CErrorMessage::eError, kEditorNotStarted);
   }
-  // Only a copy the editor really saved takes the program's place.
-  if (ran && KeepEditorCopyOwn(saveTarget)) doc.inEditor = 1;
+  // Only a copy the editor really saved takes the program's place: an edit left out when closing
+  // leaves the program as it was, and a copy left by an earlier program is not taken for this one.
+  const bool saved = LastWritten(saveTarget) != writtenBefore;
+  if (ran && (saved || doc.inEditor != 0) && KeepEditorCopyOwn(saveTarget)) doc.inEditor = 1;
   if (screensaver) status.SetScreensaverEnabled(true);
   MessagePump.DrainMessages();
   if (HWND main = GetMainWindow().Frame.GetHwnd()) SetForegroundWindow(main);

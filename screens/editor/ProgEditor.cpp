@@ -231,7 +231,7 @@ void ProgEditorScreen::EditEngraveTextOfSelectedField() {
 
 void ProgEditorScreen::ShowFieldHelp() {
   if (currentField == nullptr || currentField->GetSecondTextId() <= 0) return;
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   GetMainWindow().ShowMessageById(currentField->GetSecondTextId(), kCentred, 0);
 }
 
@@ -336,7 +336,7 @@ int ProgEditorScreen::NextEvent() {
   }
   if (a == count && GetCycleRoleInCurrent(a) != 0 && !chainClosed) SwitchSelectEvent.continueChain = 1;
   doc.currentEventNumber = a + 1;
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   if (a + 1 > count) {
     storeOnLeave = 0;
     return ScreenResult::Refused;
@@ -431,7 +431,7 @@ void ProgEditorScreen::DeleteContourGroupOfCurrent() {
 }
 
 void ProgEditorScreen::InitProc() {
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   CMainWindow& main = GetMainWindow();
   // A lathe names its tool arrangement where a mill names its axes.
   main.ShowToolGroupType();

@@ -99,7 +99,7 @@ void ProgScreen::InitProc() {
   for (int i = 0; i < lastRow; ++i) labels[i + 1] = ids[i];
   selectedRow = 1;
   numberEntry = 0;
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
 
   CSpreadSheet& sheet = main.Sheet1;
   int width = 0;
@@ -377,7 +377,7 @@ void ProgScreen::FixtureEntry() {
   main.Softkeys.DisableKey(0);
   main.Softkeys.DisableKey(1);
   ValidKeys.RemoveKeys({KEY_F1, KEY_F1 + 1});
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   // Bounded by the operator: every pass takes one key, and the ending keys leave.
   for (;;) {
     const int key = MessagePump.ReadKey();

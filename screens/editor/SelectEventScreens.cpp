@@ -60,7 +60,7 @@ void LoadIntoEditor() {
 }  // namespace
 
 void SwitchSelectEventScreen::InitProc() {
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   ProgEditor.stored = 0;
 }
 
@@ -68,12 +68,12 @@ int SwitchSelectEventScreen::OnTrigger(int) { return continueChain ? ScreenResul
 
 int SwitchProgEditorScreen::OnTrigger(int) { return backToProg ? ScreenResult::Refused : ScreenResult::PassOn; }
 
-void Switch2D3DScreen::InitProc() { MessagePump.DrainMessages(); }
+void Switch2D3DScreen::InitProc() { MessagePump.DispatchAllButKeys(); }
 
 int Switch2D3DScreen::OnTrigger(int) { return SysStat::IsMachineMode2() ? ScreenResult::Refused : ScreenResult::PassOn; }
 
 void EventMenuScreen::InitProc() {
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   CMainWindow& main = GetMainWindow();
   LayoutEventSheets();
   FormatEventSheet(main.Sheet1);

@@ -71,7 +71,7 @@ void ProgPocketScreen::EditStepOver() {
   main.Sheet2.Hide();
   main.ShowMessageById(kStepOverNote, 1, 0);
   main.Softkeys.SetLabels({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kExitLabel});
-  MessagePump.DrainMessages();
+  MessagePump.DispatchAllButKeys();
   // Bounded by the operator: each pass takes one key, and the ending keys leave.
   for (;;) {
     const int key = MessagePump.ReadKey();

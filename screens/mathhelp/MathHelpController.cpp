@@ -153,8 +153,10 @@ void CMathHelpController::KeyLoop() {
   for (;;) {
     const int key = pump.ReadKey();
     GetSysStat().NoteKey(key);
+    // Esc leads back to the menu; on the menu there is nothing further back, so it leaves, as MODE does.
+    const bool leavesMenu = key == 27 && table.GetCurrent() == kMenuRow;
     if (key != 0) table.Dispatch(key, GetScreenTexts());
-    if (EndsMathHelp(key)) {
+    if (EndsMathHelp(key) || leavesMenu) {
       table.LeaveCurrent();
       return;
     }

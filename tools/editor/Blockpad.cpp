@@ -42,6 +42,7 @@ struct Editor {
   std::string title;
   std::string saveTarget;
   bool unsaved = false;
+  bool edited = false;  // typed into since the last save: closing then asks
   bool settingText = false;  // the editor's own text changes are not edits
   std::size_t searchPosition = 0;
   char findText[kTextSize] = {};
@@ -138,6 +139,7 @@ LRESULT SaveTo(Editor& editor, const std::string& destination) {
     return 0;
   }
   editor.unsaved = false;
+  editor.edited = false;
   return 1;
 }
 
@@ -273,7 +275,19 @@ void ShowAbout(const Editor& editor) {
   TakeFocusBack(editor);
 }
 
+// Edits are never dropped unasked: yes saves them, no leaves them out (the save target keeps what it
+// had), cancel keeps the editor open. A text only read is saved without asking.
 void Close(Editor& editor) {
+  if (editor.edited) {
+    const int answer = MessageBox(editor.window, BlockpadMessage(kSaveChanges, editor.title).c_str(), "Blockpad",
+                                  MB_YESNOCANCEL | MB_ICONWARNING);
+    TakeFocusBack(editor);
+    if (answer == IDCANCEL || answer == 0) return;
+    if (answer == IDNO) {
+      DestroyWindow(editor.window);
+      return;
+    }
+  }
   if (editor.unsaved && SendMessage(editor.window, WM_COMMAND, IDM_SAVE, 0) == 0) return;
   DestroyWindow(editor.window);
 }
@@ -285,6 +299,7 @@ LRESULT OnCommand(Editor& editor, WORD command) {
       SetEditorText(editor, "");
       editor.path.clear();
       editor.title.clear();
+      editor.unsaved = editor.edited = false;
       return 0;
     case IDM_OPEN: {
       if (!SavedOrNothingToSave(editor)) return 0;
@@ -298,6 +313,7 @@ LRESULT OnCommand(Editor& editor, WORD command) {
         editor.title.clear();
         editor.unsaved = false;
       }
+      editor.edited = false;
       return 0;
     }
     case IDM_SAVE: return Save(editor);
@@ -370,7 +386,7 @@ LRESULT EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
       if (lParam != 0 && reinterpret_cast<HWND>(lParam) == editor.edit) {
         const WORD code = HIWORD(static_cast<DWORD>(wParam));
-        if (code == EN_UPDATE && !editor.settingText) editor.unsaved = true;
+        if (code == EN_UPDATE && !editor.settingText) editor.unsaved = editor.edited = true;
         if (code == EN_ERRSPACE || code == EN_MAXTEXT) {
           MessageBox(window, "Edit control out of space.", "Blockpad", MB_ICONERROR);
           TakeFocusBack(editor);
@@ -442,10 +458,21 @@ WORD BlockpadAccelerator(const MSG& msg) {
       {'V', true, false, false, IDM_PASTE},      {VK_DELETE, false, false, false, IDM_DEL}, {'F', true, false, false, IDM_FIND},
       {VK_F3, false, false, false, IDM_NEXT},    {'R', true, false, false, IDM_REPLACE},   {VK_F1, false, false, false, IDM_HELP},
       {VK_ESCAPE, false, false, false, IDM_ESCAPE},
+      // The shortcuts the menu shows beside its entries.
+      {'N', true, false, false, IDM_NEW},        {'O', true, false, false, IDM_OPEN},      {'S', true, false, false, IDM_SAVE},
+      {'P', true, false, false, IDM_PRINT},      {'Z', true, false, false, IDM_UNDO},
   };
   for (const Key& key : kKeys) {
     if (key.key == msg.wParam && key.control == control && key.shift == shift && key.alt == alt) return key.command;
   }
+  return 0;
+}
+
+// Started by the control, the editor answers the control's soft keys shown under it: F1 SAVE, F8 EXIT.
+WORD ControlSoftKeyCommand(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000)) return 0;
+  if (msg.wParam == VK_F1) return IDM_SAVE;
+  if (msg.wParam == VK_F8) return IDM_EXIT;
   return 0;
 }
 
@@ -500,7 +527,8 @@ int RunBlockpad(const std::string& commandLine) {
     if (editor.dialog && IsDialogMessage(editor.dialog, &msg)) continue;
     if (editor.menu && editor.menu->TakeKey(msg)) continue;
     if (IsEditorMessage(msg, editor.window)) {
-      if (const WORD accelerator = BlockpadAccelerator(msg)) {
+      const WORD softKey = command.any ? ControlSoftKeyCommand(msg) : 0;
+      if (const WORD accelerator = softKey != 0 ? softKey : BlockpadAccelerator(msg)) {
         SendMessage(editor.window, WM_COMMAND, accelerator, 0);
         continue;
       }

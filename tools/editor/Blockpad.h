@@ -1,8 +1,9 @@
 #pragma once
 // Blockpad, the G-code editor: one window around a text control. The control starts it with a file
-// and a save target, and closes it (WM_CLOSE) or opens its Replace dialog (WM_COMMAND 40015) through
-// window messages found by class and title; whatever is left in the editor is written to the save
-// target as it closes. Without a command line it is a plain editor with a menu bar.
+// and a save target, and saves (WM_COMMAND 40003) or closes it (WM_CLOSE) through window messages
+// found by class and title; a text left as it was read reaches the save target as the editor closes,
+// and a close over edits not yet saved asks first. Without a command line it is a plain editor with a
+// menu bar.
 
 #include "platform/Message.h"
 #include "platform/WindowTypes.h"
@@ -41,6 +42,7 @@ inline constexpr char kCannotWrite[] = "Could not write file %s";
 inline constexpr char kZeroByte[] = "The file %s holds a zero byte: it is no text file and is left as it is.";
 inline constexpr char kNotFound[] = "Text not found!";
 inline constexpr char kSearchDone[] = "Searching finished!";
+inline constexpr char kSaveChanges[] = "Save the changes to %s?";
 
 // A message with the title, or "(untitled)" when there is none, in place of %s.
 std::string BlockpadMessage(const char* format, const std::string& title);

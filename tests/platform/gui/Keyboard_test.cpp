@@ -1,6 +1,7 @@
 #include "tests/support/GuiTest.h"
 
 #include "platform/Display.h"
+#include "platform/WinKernel.h"
 
 #include <algorithm>
 #include <string>
@@ -251,6 +252,39 @@ TEST_F(KeyboardTest, KeysTypedAheadOfAFocusChangeFollowTheFocus) {
   tabTarget = nullptr;
   DestroyWindow(second);
   DestroyWindow(first);
+}
+
+// A screen that goes while keys typed for it wait in the queue: the keys are the person's, not the
+// window's, and still come, in their order, to the window that has the focus next.
+TEST_F(KeyboardTest, KeysQueuedForAWindowThatGoesStayQueuedInOrder) {
+  const std::string name = qen::test::RegisterTestClass("KeyboardTestWindow", RecordKeys);
+  HWND field = CreateWindowEx(0, name.c_str(), "Field", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, window_, nullptr, nullptr,
+                              nullptr);
+  HWND screen = CreateWindowEx(0, name.c_str(), "Screen", WS_POPUP | WS_VISIBLE, 0, 100, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetFocus(screen);
+  qen::test::PumpPending();
+  received.clear();
+  for (BYTE key : {'1', '2', '3'}) qen::test::TypeKey(key);
+  DisplaySync();
+  // All three are in the queue before the screen goes, as when a person types ahead of a screen change.
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+  EXPECT_EQ(msg.hwnd, screen);
+  DestroyWindow(screen);
+  SetFocus(field);
+  std::string read;
+  const DWORD deadline = GetTickCount() + 5000;
+  while (read.size() < 3 && GetTickCount() < deadline) {
+    if (!PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+      Sleep(2);
+      continue;
+    }
+    EXPECT_EQ(msg.hwnd, field) << "key " << static_cast<char>(msg.wParam);
+    read += static_cast<char>(msg.wParam);
+  }
+  EXPECT_EQ(read, "123");
+  DestroyWindow(field);
 }
 
 }  // namespace

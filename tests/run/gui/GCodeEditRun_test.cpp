@@ -97,6 +97,13 @@ class GCodeEditRunTest : public qen::test::ControlSessionTest {
   static void Keys(const std::vector<BYTE>& keys) {
     for (BYTE key : keys) qen::test::TypeKey(key);
   }
+  // The keys typed into the editor, ended by F1 (SAVE), and the save waited for: the control's F8
+  // (EXIT) that follows then finds nothing unsaved.
+  static void TypeAndSave(const std::vector<BYTE>& keys, const std::string& copy, const std::string& saved) {
+    Keys(keys);
+    Keys({VK_F1});
+    for (int waited = 0; waited < 20000 && Read(copy) != saved; waited += 20) Sleep(20);
+  }
   // From the mode select through the edit menu into the G-code edit screen, which returns to the
   // edit menu once the editor has ended.
   bool EditInBlockpad(const std::function<void()>& act) {
@@ -113,10 +120,11 @@ class GCodeEditRunTest : public qen::test::ControlSessionTest {
 TEST_F(GCodeEditRunTest, ALineChangedInBlockpadIsWhatTheRunCuts) {
   LoadGCode();
   const std::string copy = SysStat::GetEditorTempPath();
-  ASSERT_TRUE(EditInBlockpad([] {
-    // The third line, "G1 X20 Y10 F3000": X20 becomes X25; the control's F8 closes the editor, which
-    // saves as it goes.
-    Keys({VK_DOWN, VK_DOWN, VK_HOME, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DELETE, VK_DELETE, '2', '5'});
+  ASSERT_TRUE(EditInBlockpad([&copy] {
+    // The third line, "G1 X20 Y10 F3000": X20 becomes X25; F1 (SAVE) typed into the editor saves it,
+    // and the control's F8 (EXIT) closes the editor.
+    TypeAndSave({VK_DOWN, VK_DOWN, VK_HOME, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DELETE, VK_DELETE, '2', '5'}, copy,
+                "G90 G21\r\nG0 X10 Y5 Z2\r\nG1 X25 Y10 F3000\r\nG0 Z5\r\nM30\r\n");
     Press(F8);
   })) << State();
   EXPECT_EQ(GetProgramDoc(0).inEditor, 1) << "the editor's copy is the program now";
@@ -144,9 +152,9 @@ TEST_F(GCodeEditRunTest, F8AtTheControlClosesTheEditorAndTheNextEditOpensTheCopy
   // A link put where the editor's copy belongs is taken away, never written through.
   std::ofstream(TranslatePath("C:\\QEN\\ELSEWHERE.TXT"), std::ios::binary) << "kept";
   fs::create_symlink(TranslatePath("C:\\QEN\\ELSEWHERE.TXT"), TranslatePath(copy));
-  // Typed into the editor, then the control's own F8, which closes the editor: it saves as it goes.
-  ASSERT_TRUE(EditInBlockpad([] {
-    Keys({VK_END, '0'});
+  // Typed into the editor with F1 (SAVE), then the control's own F8 (EXIT), which closes the editor.
+  ASSERT_TRUE(EditInBlockpad([&copy] {
+    TypeAndSave({VK_END, '0'}, copy, "G90 G210\r\nG0 X10 Y5 Z2\r\nG1 X20 Y10 F3000\r\nG0 Z5\r\nM30\r\n");
     Press(F8);
   })) << State();
   EXPECT_EQ(FindWindow("Blockpad", "G Code Editor"), nullptr);
@@ -158,8 +166,8 @@ TEST_F(GCodeEditRunTest, F8AtTheControlClosesTheEditorAndTheNextEditOpensTheCopy
   // The second edit starts from the copy: its edit is kept, and this one is added.
   Press(Esc);
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == SelectModeRow; })) << State();
-  ASSERT_TRUE(EditInBlockpad([] {
-    Keys({VK_DOWN, VK_END, '1'});
+  ASSERT_TRUE(EditInBlockpad([&copy] {
+    TypeAndSave({VK_DOWN, VK_END, '1'}, copy, "G90 G210\r\nG0 X10 Y5 Z21\r\nG1 X20 Y10 F3000\r\nG0 Z5\r\nM30\r\n");
     Press(F8);
   })) << State();
   EXPECT_EQ(Read(copy), "G90 G210\r\nG0 X10 Y5 Z21\r\nG1 X20 Y10 F3000\r\nG0 Z5\r\nM30\r\n");

@@ -1,5 +1,5 @@
 // On a desktop larger than the control, with no window manager, the keys go to the window under the
-// pointer: Esc parks the pointer outside the main window, and the keys typed next must still arrive.
+// pointer: Esc parks the pointer inside the main window, and the keys typed next must still arrive.
 // A program of its own, since one test program keeps one display size.
 
 #include "board/BoardClock.h"
@@ -54,7 +54,7 @@ bool KeyArrives(BYTE key) {
   return false;
 }
 
-TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOutsideTheWindow) {
+TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOnTheWindow) {
   CMainWindow& main = GetMainWindow();
   main.Frame.Show();
   const HWND frame = main.Frame.GetHwnd();
@@ -76,7 +76,17 @@ TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOutsideTheWindow
   GetCursorPos(&parked);
   RECT window{};
   GetWindowRect(frame, &window);
-  ASSERT_FALSE(PtInRect(&window, parked)) << "the pointer left the window";
+  EXPECT_TRUE(PtInRect(&window, parked)) << "the pointer stays on the control, at (" << parked.x << ", " << parked.y
+                                         << ")";
+  // A box that had the keyboard goes again: the keys fall to the window under the parked pointer.
+  HWND second = CreateWindowEx(0, "STATIC", "box", WS_POPUP | WS_VISIBLE, 200, 200, 100, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::Screenshot(RECT{250, 225, 251, 226}).Pixel(0, 0) != 0; }));
+  SetFocus(second);
+  DestroyWindow(second);
+  qen::test::TypeKey('C');
+  EXPECT_TRUE(KeyArrives('C')) << "the key after a box went, with the pointer parked";
 
   qen::test::TypeKey('B');
   EXPECT_TRUE(KeyArrives('B')) << "the key after Esc is not lost";

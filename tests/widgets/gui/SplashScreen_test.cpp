@@ -75,15 +75,19 @@ class SplashTest : public WidgetTest {
     }
     WidgetTest::TearDown();
   }
-  // An installation folder of this test's own that also holds a splash module.
-  void InstallSplashModule() {
+  // An installation folder of this test's own, without the splash module the build ships.
+  void UsePrivateInstallation() {
     installation = std::getenv("QEN_INSTALL_DIR");
     privateInstallation = fs::current_path() / "installation";
     fs::create_directories(privateInstallation);
     for (const char* name : {"QENEnglish.mls", "fonts.conf"})
       fs::create_symlink(fs::path(installation) / name, privateInstallation / name);
-    WriteSplashModule(privateInstallation / "QENslbmp.dll");
     setenv("QEN_INSTALL_DIR", privateInstallation.c_str(), 1);
+  }
+  // ... with a splash module of the test's own.
+  void InstallSplashModule() {
+    UsePrivateInstallation();
+    WriteSplashModule(privateInstallation / "QENslbmp.dll");
   }
   Screenshot Draw() {
     qen::test::PumpPending();
@@ -98,6 +102,7 @@ class SplashTest : public WidgetTest {
 };
 
 TEST_F(SplashTest, WithoutTheModuleTwoCentredLinesSay) {
+  UsePrivateInstallation();
   const Screenshot shot = Draw();
   shot.SavePng(qen::test::PicturePath("widgets_splash_missing.png"));
   struct Case {
@@ -137,6 +142,20 @@ TEST_F(SplashTest, ThePictureOfTheEditionFillsTheWindowFromItsSecondColumn) {
     EXPECT_TRUE(qen::test::Near(shot.Pixel(300, 100), picture, 8)) << "product " << c.productCode;
     EXPECT_GT(shot.Count(RECT{328, 211, 639, 241}, kWhite, 60), 20) << "the version in white";
     EXPECT_GT(shot.Count(RECT{18, 335, 310, 348}, kBlack, 60), 5) << "the notice line in black";
+  }
+}
+
+// The installation has the splash module: the start screen shows a picture for the mill and for the
+// lathe, never the notice of a missing file.
+TEST_F(SplashTest, TheInstallationShipsAPictureForEveryEdition) {
+  for (int productCode : {1, 11, 3, 13}) {
+    GetConfig().ApplyModel(productCode);
+    const Screenshot shot = Draw();
+    shot.SavePng(qen::test::PicturePath("widgets_splash_shipped_" + std::to_string(productCode) + ".png"));
+    EXPECT_EQ(shot.Count(RECT{0, 98, 638, 122}, kGrey, 8), 0)
+        << "product " << productCode << ": the picture, not the window's grey, where the missing-file notice stood";
+    EXPECT_FALSE(qen::test::Near(shot.Pixel(300, 30), kGrey, 8)) << "product " << productCode << ": a picture";
+    EXPECT_GT(shot.Count(RECT{328, 211, 639, 241}, kWhite, 60), 20) << "the version in white";
   }
 }
 

@@ -281,4 +281,38 @@ TEST_F(MathHelpScreenTest, MathHelpStandsInForTheMainWindowUntilBack) {
   Open();
 }
 
+// Esc stands for MODE on a PC keyboard: on a calculator it leads back to the menu, and on the menu,
+// with nothing further back, it leaves Math Help for the screen it was opened from.
+TEST_F(MathHelpScreenTest, EscOnTheMenuLeavesMathHelp) {
+  Table().LeaveCurrent();
+  CMainWindow& main = GetMainWindow();
+  main.Frame.Show();
+  const int x = main.Frame.GetX(), y = main.Frame.GetY();
+  std::atomic<bool> returned{false};
+  std::atomic<bool> backNeeded{false};
+  const DWORD gui = GetCurrentThreadId();
+  std::thread poster([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!returned) {
+      // BACK only ends a Math Help that Esc did not leave, so that the test ends.
+      const bool late = std::chrono::steady_clock::now() > giveUp;
+      if (late) backNeeded = true;
+      PostThreadMessage(gui, WM_KEYDOWN, late ? 322 : 27, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  GetMathHelpController().Run(false);
+  returned = true;
+  poster.join();
+  PumpPending();
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  EXPECT_FALSE(backNeeded) << "Esc did not leave Math Help";
+  EXPECT_EQ(main.Frame.GetX(), x);
+  EXPECT_EQ(main.Frame.GetY(), y);
+  EXPECT_FALSE(IsWindowVisible(Window().Frame.GetHwnd()));
+  Open();
+}
+
 }  // namespace

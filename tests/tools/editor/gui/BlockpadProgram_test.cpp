@@ -64,6 +64,17 @@ class BlockpadProgramTest : public qen::test::GuiTest {
     qen::test::PumpPending();
   }
   int Finish() { return editor_->Wait(); }
+  // The question before edits are closed away, up in front.
+  static bool AskedToSave() {
+    return qen::test::PumpUntil([] {
+      HWND box = FindWindow(nullptr, "Blockpad");
+      return box != nullptr && qen::test::HasFocus(box);
+    }, 30000);
+  }
+  static bool EditorHasKeys() {
+    return qen::test::PumpUntil(
+        [] { return FindWindow(nullptr, "Blockpad") == nullptr && qen::test::HasFocus(Window()); }, 30000);
+  }
 
   std::unique_ptr<qen::test::ChildProcess> editor_;
 };
@@ -127,6 +138,8 @@ TEST_F(BlockpadProgramTest, ALineIsChangedAndReplaceAllRunsFromTheControlsComman
       << "Esc closes the dialog (a second one was never opened) and the editor takes the keys again";
   qen::test::Screenshot().SavePng(qen::test::PicturePath("blockpad-replaced.png"));
   Keys({VK_ESCAPE});
+  ASSERT_TRUE(AskedToSave()) << "the edits are not closed away unasked";
+  Keys({'Y'});
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(Read("C:\\PARTS\\EDITED.GCD"), "N1 G1 X2.75\r\nN2 G1 X2.75 Y9\r\nN3 M30\r\n");
 }
@@ -223,6 +236,94 @@ TEST_F(BlockpadProgramTest, TheFontCommandDrawsTheTextInTheChosenSize) {
   Keys({VK_ESCAPE});
   EXPECT_EQ(Finish(), 0) << "the text was saved and the chosen font let go";
   EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X0 Y0\r\n");
+}
+
+// Keys typed into the editor and its soft keys as the control shows them: F1 (SAVE) saves, F8 (EXIT)
+// closes. A close over edits not saved asks; cancel keeps the editor, no leaves the save target as it
+// was.
+TEST_F(BlockpadProgramTest, EditsAreSavedBySaveAndAClosingOverUnsavedEditsAsks) {
+  Write("C:\\PARTS\\P4.GCD", "N1 G0 X1\r\nN2 M30\r\n");
+  ASSERT_TRUE(Start({"C:\\PARTS\\P4.GCD", "C:\\PARTS\\SAVED.GCD", "0", "27"}));
+  Keys({VK_END});
+  Type("5");
+  Keys({VK_F1});
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Read("C:\\PARTS\\SAVED.GCD") == "N1 G0 X15\r\nN2 M30\r\n"; }))
+      << "SAVE writes the save target: " << Read("C:\\PARTS\\SAVED.GCD");
+
+  Type("7");
+  Keys({VK_F8});
+  ASSERT_TRUE(AskedToSave()) << "EXIT over an edit made after the save asks";
+  qen::test::CaptureWindow(FindWindow(nullptr, "Blockpad")).SavePng(qen::test::PicturePath("blockpad-save-changes.png"));
+  Keys({VK_ESCAPE});
+  ASSERT_TRUE(EditorHasKeys()) << "cancel keeps the editor open";
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X15\r\nN2 M30\r\n");
+
+  Keys({VK_F8});
+  ASSERT_TRUE(AskedToSave());
+  Keys({'N'});
+  EXPECT_EQ(Finish(), 1) << "the edit left out is reported as unsaved";
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED.GCD"), "N1 G0 X15\r\nN2 M30\r\n") << "no keeps what SAVE wrote";
+}
+
+// A person at the keyboard presses the keys the control's screen shows under the editor: F1 SAVE and
+// F8 EXIT reach the editor, which has the keys, and do what they say.
+TEST_F(BlockpadProgramTest, TheControlsSoftKeysTypedIntoTheEditorSaveAndExit) {
+  Write("C:\\PARTS\\P6.GCD", "N1 M30\r\n");
+  ASSERT_TRUE(Start({"C:\\PARTS\\P6.GCD", "C:\\PARTS\\SAVED6.GCD", "0", "27"}));
+  Type("2");
+  Keys({VK_F1});
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Read("C:\\PARTS\\SAVED6.GCD") == "2N1 M30\r\n"; }))
+      << "F1 (SAVE) saved: " << Read("C:\\PARTS\\SAVED6.GCD");
+  EXPECT_EQ(FindWindow(nullptr, "Replace"), nullptr) << "F1 opens no Replace dialog";
+  Type("3");
+  Keys({VK_F8});
+  ASSERT_TRUE(AskedToSave()) << "F8 (EXIT) over an edit not saved asks";
+  Keys({'Y'});
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED6.GCD"), "23N1 M30\r\n");
+}
+
+TEST_F(BlockpadProgramTest, SavedTextClosesWithoutAQuestion) {
+  Write("C:\\PARTS\\P5.GCD", "N1 M30\r\n");
+  ASSERT_TRUE(Start({"C:\\PARTS\\P5.GCD", "C:\\PARTS\\SAVED5.GCD", "0", "27"}));
+  Type("1");
+  Keys({VK_F1, VK_F8});
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(Read("C:\\PARTS\\SAVED5.GCD"), "1N1 M30\r\n");
+}
+
+// Alone, the shortcuts the menu shows beside its entries work: Ctrl+S asks for a name the first time
+// and then writes that file; Ctrl+N starts a new text.
+TEST_F(BlockpadProgramTest, AloneTheMenusShortcutsWork) {
+  ASSERT_TRUE(Start({}));
+  Type("2.5");
+  qen::test::PressKey(VK_CONTROL);
+  qen::test::TypeKey('S');
+  qen::test::ReleaseKey(VK_CONTROL);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(qen::test::PumpUntil([&] {
+    dialog = FindWindow(nullptr, "Save As");
+    return dialog != nullptr && qen::test::HasFocus(dialog);
+  })) << "Ctrl+S on an untitled text asks for a name";
+  Type("43");
+  Keys({VK_RETURN});
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Read("C:\\QEN\\43.txt") == "2.5"; }));
+  ASSERT_TRUE(EditorHasKeys());
+  Type("1");
+  qen::test::PressKey(VK_CONTROL);
+  qen::test::TypeKey('S');
+  qen::test::ReleaseKey(VK_CONTROL);
+  ASSERT_TRUE(qen::test::PumpUntil([] { return Read("C:\\QEN\\43.txt") == "2.51"; }))
+      << "Ctrl+S writes the named file: " << Read("C:\\QEN\\43.txt");
+  qen::test::PressKey(VK_CONTROL);
+  qen::test::TypeKey('N');
+  qen::test::ReleaseKey(VK_CONTROL);
+  Type("9");
+  Keys({VK_ESCAPE});
+  ASSERT_TRUE(AskedToSave()) << "Ctrl+N gave a new text, typed into";
+  Keys({'N'});
+  EXPECT_EQ(Finish(), 1);
+  EXPECT_EQ(Read("C:\\QEN\\43.txt"), "2.51");
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// A fast typist at the keyboard: every key of a rectangle pocket typed at once, before the screens it
+// passes through have come up (the Prog header, the event menu, the pocket menu, the editor). Each value
+// must land in its own field, in order: none lost at a screen change, none moved to the next field.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/SysStat.h"
+#include "events/ProgramDoc.h"
+#include "framework/KeyCodes.h"
+#include "framework/TString.h"
+#include "platform/WinKernel.h"
+#include "platform/WinUser.h"
+#include "screens/editor/ProgEditor.h"
+#include "settings/CConfig.h"
+#include "shell/KeyLoop.h"
+#include "shell/ScreenGraph.h"
+#include "tests/support/WidgetTest.h"
+#include "widgets/MainWindow.h"
+
+namespace {
+
+constexpr int SelectModeRow = 2, EditorRow = 50;
+constexpr int Mill = 1;
+
+class FastTypingTest : public qen::test::WidgetTest {
+ protected:
+  void SetUp() override {
+    GetSysStat().SetMetric();
+    GetProgramDoc(0).Reset("0");
+    GetSysStat().SelectProgram(0);
+    GetConfig().ApplyModel(Mill);
+    MachineMode = 1;
+    GetMainWindow().BigDro.RebuildAxes();
+    BuildScreenGraphForModel(MainScreenTable);
+    ScreenRow start = MainScreenTable.GetRow(0);
+    start.passOnTarget = SelectModeRow;
+    MainScreenTable.SetRow(0, start);
+    MainScreenTable.SetCurrent(0);
+    RunKeyLoopPass(MainScreenTable, 135);
+    ASSERT_TRUE(qen::test::PumpUntil([] { return MainScreenTable.GetCurrent() == SelectModeRow; }));
+    GetMainWindow().Frame.Show();
+    SetForegroundWindow(GetMainWindow().Frame.GetHwnd());
+    ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(GetMainWindow().Frame.GetHwnd()); }));
+  }
+  void TearDown() override {
+    MainScreenTable.LeaveCurrent();
+    WidgetTest::TearDown();
+  }
+
+  // Typed through the X server as keys of the keyboard, all of them before any is handled.
+  static void TypeAll(const std::vector<BYTE>& keys) {
+    for (BYTE key : keys) qen::test::TypeKey(key);
+  }
+  static std::vector<BYTE> Value(const std::string& text) {
+    std::vector<BYTE> keys;
+    for (char c : text) keys.push_back(c == '.' ? VK_OEM_PERIOD : static_cast<BYTE>(c));
+    keys.push_back(VK_RETURN);
+    return keys;
+  }
+
+  // The control's key loop on the keys as they come, until the condition holds or no key came for a while.
+  static bool HandleKeysUntil(const std::function<bool()>& condition) {
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(5)) {
+      if (condition()) return true;
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        Sleep(2);
+        continue;
+      }
+      if (msg.message == WM_KEYDOWN) {
+        quietSince = std::chrono::steady_clock::now();
+        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
+      } else if (msg.message != WM_KEYUP) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    return condition();
+  }
+
+  static std::string Cell(int row, int column) {
+    TString text;
+    GetMainWindow().Sheet2.GetCellText(row, column, text);
+    return text.GetText() ? text.GetText() : "";
+  }
+};
+
+TEST_F(FastTypingTest, EveryValueOfAPocketTypedAtOnceLandsInItsOwnField) {
+  // PROG, the program's name, the event menu, the pocket menu, the rectangle pocket; then its corners,
+  // rapid plane, depth and corner radius.
+  const std::vector<std::string> values = {"10", "12", "50", "40", "2", "1", "3"};
+  std::vector<BYTE> keys = {VK_F2};
+  for (BYTE key : Value("POCKET1")) keys.push_back(key);
+  keys.insert(keys.end(), {VK_F5, VK_F6, VK_F2});
+  for (const std::string& value : values)
+    for (BYTE key : Value(value)) keys.push_back(key);
+  TypeAll(keys);
+
+  const auto allEntered = [&] {
+    if (MainScreenTable.GetCurrent() != EditorRow || ProgEditor.GetEvent() == nullptr) return false;
+    const EditFieldList& fields = ProgEditor.Fields();
+    if (fields.lastIndex + 1 < static_cast<int>(values.size())) return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (!fields.fields[i]->IsEntered()) return false;
+    return true;
+  };
+  EXPECT_TRUE(HandleKeysUntil(allEntered)) << "row " << MainScreenTable.GetCurrent();
+  ASSERT_EQ(MainScreenTable.GetCurrent(), EditorRow);
+  ASSERT_NE(ProgEditor.GetEvent(), nullptr);
+  EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 7) << "the rectangle pocket";
+  EXPECT_EQ(GetProgramDoc(0).name, "POCKET1") << "the name typed with letters";
+  const EditFieldList& fields = ProgEditor.Fields();
+  for (std::size_t i = 0; i < values.size() && static_cast<int>(i) <= fields.lastIndex; ++i) {
+    const std::string name = GetLanguageText(fields.fields[i]->GetPromptTextId());
+    EXPECT_TRUE(fields.fields[i]->IsEntered()) << name;
+    EXPECT_DOUBLE_EQ(std::stod("0" + fields.fields[i]->GetText()), std::stod(values[i])) << name;
+    // As a person reads it on the screen, in the row of the field's name.
+    const std::string shown = Cell(static_cast<int>(i) + 1, 1);
+    EXPECT_EQ(shown.empty() ? -1.0 : std::stod(shown), std::stod(values[i])) << Cell(static_cast<int>(i) + 1, 0);
+  }
+  EXPECT_FALSE(fields.fields[values.size()]->IsEntered()) << "no value moved on to the field after";
+}
+
+}  // namespace

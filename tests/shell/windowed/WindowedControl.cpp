@@ -1,0 +1,154 @@
+// The control program on a screen larger than its window, as on an office PC: first with no window
+// manager, where the keys go to the window under the pointer, then under a small window manager, whose
+// close button must end the control as Pause does. A program of its own: one display size, and the
+// window manager is started half way.
+
+#include "platform/Cursor.h"
+#include "platform/Display.h"
+#include "platform/Window.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kTitle[] = "QEN Offline";
+
+// Pixels of a grid of every fourth one that differ between two looks at the window.
+int ChangedSamples(const qen::test::Screenshot& before, const qen::test::Screenshot& after) {
+  if (before.Width() != after.Width() || before.Height() != after.Height()) return before.Width() * before.Height() + 1;
+  int changed = 0;
+  for (int y = 0; y < before.Height(); y += 4)
+    for (int x = 0; x < before.Width(); x += 4) changed += before.Pixel(x, y) != after.Pixel(x, y);
+  return changed;
+}
+
+class WindowedControlTest : public qen::test::GuiTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QEN_INSTALL_DIR", QEN_INSTALL_DIR, 0);
+    qen::test::StartDisplay(1024, 768);
+  }
+  static void TearDownTestSuite() { manager_.reset(); }
+
+  // The control started on the test's machine folder, its window up and its start screen drawn.
+  void StartControl() {
+    const fs::path program = fs::path(QEN_INSTALL_DIR) / "QEN";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    qen_ = std::make_unique<qen::test::ChildProcess>(program.string(), std::vector<std::string>{});
+    ASSERT_TRUE(qen_->Started());
+    ASSERT_TRUE(qen::test::PumpUntil([this] { return (window_ = FindWindow(nullptr, kTitle)) != nullptr; }, 60000))
+        << "the control's window did not appear";
+    // The pointer is parked as the start-up hands over to the screens.
+    POINT pointer{};
+    EXPECT_TRUE(qen::test::PumpUntil(
+        [&] {
+          RECT frame{};
+          GetWindowRect(window_, &frame);
+          GetCursorPos(&pointer);
+          return PtInRect(&frame, pointer) != FALSE;
+        },
+        60000))
+        << "the pointer was not parked on the control's window at start-up: it stays at (" << pointer.x << ", "
+        << pointer.y << ")";
+    ASSERT_TRUE(WaitUntilSettled(120000)) << "the start screen did not settle";
+  }
+
+  // Two looks at the window a moment apart that agree.
+  bool WaitUntilSettled(int milliseconds) {
+    qen::test::Screenshot last = Look();
+    return qen::test::PumpUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          const qen::test::Screenshot again = Look();
+          // A window still black has not drawn its start screen: the start-up is still running.
+          const int black = again.Count(RECT{0, 0, again.Width(), again.Height()}, 0x000000);
+          const bool settled =
+              again.Width() > 600 && black < again.Width() * again.Height() / 2 && ChangedSamples(last, again) == 0;
+          last = again;
+          return settled;
+        },
+        milliseconds);
+  }
+  qen::test::Screenshot Look() const {
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    return qen::test::Screenshot(frame);
+  }
+
+  qen::test::TestFolder root_{"windowed-control"};
+  ScopedEnvironment machine_{"QEN_ROOT", root_.Path().string()};
+  std::unique_ptr<qen::test::ChildProcess> qen_;
+  HWND window_ = nullptr;
+  static std::unique_ptr<qen::test::ChildProcess> manager_;
+};
+
+std::unique_ptr<qen::test::ChildProcess> WindowedControlTest::manager_;
+
+// The pointer is parked at start-up and by Esc; on this screen (650, 490) lies outside the window, and
+// a key typed there reached nobody.
+TEST_F(WindowedControlTest, WithoutAWindowManagerTheKeysReachTheControlAfterThePointerIsParked) {
+  ASSERT_FALSE(IsWindowManagerRunning());
+  SetCursorPos(900, 700);
+  StartControl();
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  POINT parked{};
+
+  const qen::test::Screenshot start = Look();
+  qen::test::TypeKey(VK_ESCAPE);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return ChangedSamples(start, Look()) > 100; }, 60000))
+      << "Esc did not reach the start screen";
+  ASSERT_TRUE(WaitUntilSettled(60000));
+  GetCursorPos(&parked);
+  EXPECT_TRUE(PtInRect(&frame, parked)) << "parked by Esc at (" << parked.x << ", " << parked.y << ")";
+  const qen::test::Screenshot modes = Look();
+  modes.SavePng(qen::test::OutputPath("windowed-mode-select.png"));
+  qen::test::TypeKey(VK_F2);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return ChangedSamples(modes, Look()) > 100; }, 60000))
+      << "the key after Esc did not reach the control";
+  qen::test::TypeKey(VK_PAUSE);
+  EXPECT_EQ(qen_->Wait(60000), 0) << "Pause ends the control";
+}
+
+// The window manager's close button asks the window to close; the control ends as on Pause.
+TEST_F(WindowedControlTest, UnderAWindowManagerClosingTheWindowEndsTheControl) {
+  manager_ = std::make_unique<qen::test::ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
+  ASSERT_TRUE(qen::test::PumpUntil([] { return IsWindowManagerRunning(); }, 15000)) << "no window manager";
+  StartControl();
+  // Framed: the manager has taken the window in and can close it.
+  ASSERT_TRUE(qen::test::PumpUntil([this] {
+    POINT content{0, 0};
+    ClientToScreen(window_, &content);
+    return content.y > 0;
+  }, 30000));
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window_));
+  event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // on the user's behalf, as the close button does
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+  EXPECT_EQ(qen_->Wait(60000), 0) << "the control ends when its window is closed";
+}
+
+}  // namespace

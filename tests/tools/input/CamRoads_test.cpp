@@ -409,9 +409,11 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
   struct Case {
     const char* input;
     int sourceCode;
+    double plungeFrom;  // mm
   };
   const std::filesystem::path folder = std::filesystem::path(QEN_SOURCE_DIR) / "tests/tools/input/golden";
-  for (const Case& c : {Case{"cam_mill.nc", 103}, Case{"fadal.fad", 107}}) {
+  // The HAAS file plunges (N40 G1 Z-.1) from wherever the tool stands: where the run starts.
+  for (const Case& c : {Case{"cam_mill.nc", 103, 2.54}, Case{"fadal.fad", 107, 2.54}, Case{"haas.has", 104, kReferenceZ}}) {
     SCOPED_TRACE(c.input);
     // A program stop holds this run for a key that no one presses here: the stops go.
     std::string program = qen::test::FileBytes(folder / c.input);
@@ -422,11 +424,11 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
     EXPECT_TRUE(refusals.empty()) << refusals[0];
     ASSERT_GE(cuts.size(), 2u) << converted;
     {
-      // N50 Z.1, N60 G1 Z-.1 F10., N70 X2. (N30 to N50 in the FADAL file): the plunge at X1 Y1, then
-      // the line along X.
+      // N50 Z.1, N60 G1 Z-.1 F10., N70 X2. (N30 to N50 in the FADAL file, N30 to N50 in the HAAS file
+      // with no Z before the plunge): the plunge at X1 Y1, then the line along X.
       Cut plunge;
       plunge.kind = "line";
-      const double from[3] = {25.4, 25.4, 2.54};
+      const double from[3] = {25.4, 25.4, c.plungeFrom};
       const double down[3] = {25.4, 25.4, -2.54};
       const double along[3] = {50.8, 25.4, -2.54};
       std::copy(from, from + 3, plunge.start);

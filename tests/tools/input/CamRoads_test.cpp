@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "board/ToolTable.h"
 #include "events/Event.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/tools/input/ConverterRun.h"
@@ -439,6 +440,136 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
       std::copy(along, along + 3, line.end);
       ExpectSameCuts({plunge, line}, {cuts[0], cuts[1]}, c.input);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The run path reads no CAM lathe file directly (its X is a diameter), so a converted lathe program is
+// checked against the moves the file asks for, worked out beside it: the board takes the radius as X
+// and the lathe's Z as its second axis.
+class CamLatheRoads : public ProgramRunTest {
+ protected:
+  CamLatheRoads() : ProgramRunTest("camlatheroads") {}
+
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    std::filesystem::create_directories(machine.QenFolder());
+    ProductModel model;
+    model.productId = 4;
+    model.edition = 3;
+    model.machineKind = 2;
+    model.spindleControl = true;
+    GetSysStat().SetProductModel(model);
+    MachineMode = 3;
+    // Turning tools with a sharp nose: the path is the programmed point's.
+    for (int n = 1; n <= 4; ++n) {
+      CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
+      tool.SetNumber(n);
+      tool.SetDiameter(0.0);
+      tool.SetType(1);
+    }
+  }
+
+  std::vector<std::string> ConvertedRoad(const std::string& program) {
+    std::ofstream(machine.QenFolder() / "CAM.LNC", std::ios::binary) << program;
+    ConvertRequest request;
+    request.inputPath = "C:\\QEN\\CAM.LNC";
+    request.sourceCode = 602;
+    request.outputPath = "C:\\QEN\\CAM.QEN";
+    request.targetCode = 100;
+    auto converter = MakeConverter(request);
+    if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
+      ADD_FAILURE() << "not converted";
+      return {};
+    }
+    Doc().Reset("0");
+    CProgramStream loading(1);
+    if (!Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN")) {
+      ADD_FAILURE() << "converted program not opened";
+      return {};
+    }
+    refusals.clear();
+    std::vector<std::string> calls = Run("C:\\QEN\\CAMOUT.GCD");
+    converted = qen::test::FileBytes(machine.QenFolder() / "CAMOUT.GCD");
+    events = qen::test::FileBytes(machine.QenFolder() / "CAM.QEN");
+    return calls;
+  }
+
+  std::string converted, events;
+};
+
+// Lathe CAM-like programs: rapids and feed moves in X (diameter) and Z, with and without T and F words;
+// the moves the board must make, worked out as the program is written.
+class CamLatheProgramMaker {
+ public:
+  explicit CamLatheProgramMaker(unsigned seed) : random(seed) {}
+
+  std::string Make(std::vector<Cut>& expected) {
+    std::ostringstream text;
+    text << "%PART\nN10 G21 G97 G99\n";
+    if (Chance(0.5)) text << "T" << Whole(1, 4) << "\n";
+    text << "S" << Whole(300, 1500) << " M3\n";
+    double at[3] = {0, 0, 0};
+    double feed = 0;
+    bool feedGiven = false;
+    const int moves = Whole(3, 8);
+    for (int m = 0; m < moves; ++m) {
+      const bool rapid = m == 0 || Chance(0.3);
+      const double diameter = std::round(Real(2, 80) * 10) / 10;
+      const double z = std::round(Real(-60, 5) * 10) / 10;
+      text << (rapid ? "G0" : "G1") << " X" << N(diameter) << " Z" << N(z);
+      if (!rapid && (!feedGiven || Chance(0.3))) {
+        feed = std::round(Real(0.05, 0.4) * 100) / 100;
+        feedGiven = true;
+        text << " F" << N(feed);
+      }
+      text << "\n";
+      const double to[3] = {diameter / 2, z, 0};
+      if (rapid) {
+        AddRapid(expected, at, to);
+      } else if (!Near(at, to)) {
+        Cut line;
+        line.kind = "line";
+        std::copy(at, at + 3, line.start);
+        std::copy(to, to + 3, line.end);
+        line.feed = feed;
+        expected.push_back(line);
+      }
+      std::copy(to, to + 3, at);
+    }
+    text << "M30\n";
+    return text.str();
+  }
+
+ private:
+  int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+  double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
+  static std::string N(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.4f", v);
+    return t;
+  }
+  std::mt19937 random;
+};
+
+TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    CamLatheProgramMaker maker(seed * 104729u);
+    std::vector<Cut> expected;
+    const std::string program = maker.Make(expected);
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + program);
+    const double from[3] = {0, 0, 0};
+    const std::vector<Cut> moves = CutsOf(ConvertedRoad(program), from);
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    bool same = expected.size() == moves.size();
+    for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], moves[i]);
+    EXPECT_TRUE(same) << "expected:\n" << Listing(expected) << "converted:\n" << Listing(moves) << "events:\n"
+                      << events << "converted G-code:\n" << converted;
+    if (HasFailure()) return;
   }
 }
 

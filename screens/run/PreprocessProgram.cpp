@@ -228,6 +228,13 @@ CPreprocessProgram::Generation CPreprocessProgram::GenerateProgram(CProgramDoc& 
       double z = 0.0;
       GetMainWindow().BigDro.GetPositions(x, y, z);
       modal.SetCurrentPosition(CGeoPosition(x, y, z, z + 2.54));
+    } else if (startEvent <= 1 && !lathe && !SysStat::IsTwoAxisMill()) {
+      // A run starts at the reference point, where the first tool change leaves the tool: what an event
+      // gives as "no change" (0 incremental) stays there, and no rapid goes down to Z 0 unasked.
+      CGeoPosition reference;
+      state.GetRefPoint(reference);
+      reference.w = reference.z;
+      modal.SetCurrentPosition(reference);
     }
     result.eventNumber = WriteEventsGCode(startEvent < 1 ? 1 : startEvent, doc.events.Count(), doc.events, modal,
                                           out, result.status);

@@ -172,6 +172,8 @@ void CHaasInput::WriteBoltHole(int cycle) {
   output.Printf("DWELL\t\t%f\n", dwell);
   output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
   WriteAuxFields();
+  // A program that uses fixtures asks every event for one; without it the bolt hole is incomplete.
+  WriteFixtureField();
   output.Printf("TOOL\t\t%d\n", RecordTool());
   output.Printf("RPM\t\t%f\n", modal.speed);
   positionPending = false;

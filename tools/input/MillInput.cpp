@@ -45,7 +45,12 @@ bool CMillInput::ApplySharedGCode(int code) {
   switch (code) {
     case 54: case 55: case 56: case 57: case 58: case 59: modal.fixture = code - 53; return true;
     case 73: case 83: modal.SetCycle(1); return true;
-    case 80: modal.SetCycle(0); return true;
+    case 80:
+      // The cycle's depth and R level end with it: the next move without Z stays at its height.
+      modal.SetCycle(0);
+      modal.zWord.Clear();
+      modal.rWord.Clear();
+      return true;
     case 81: modal.SetCycle(2); return true;
     case 82: modal.SetCycle(3); return true;
     case 84: modal.SetCycle(6); return true;
@@ -109,9 +114,16 @@ void CMillInput::EndOfBlock() {
 }
 
 void CMillInput::WriteMotion() {
+  const bool zGiven = modal.zWord.IsAbsolute();
+  WriteMotionRecord();
+  if (zGiven) zKnown = true;
+}
+
+void CMillInput::WriteMotionRecord() {
   switch (modal.motion) {
     case 1:
       if (style.rapidWritesPosition) WritePosition();
+      else if (modal.lastMotionRecord == 1) WriteRapidEnd();
       modal.lastMotionRecord = 1;
       modal.ApplyWords();
       break;
@@ -193,10 +205,32 @@ void CMillInput::WritePosition() {
   BeginRecord(1, "\tPOSITION");
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
-  WriteWord("ZRAPID\t\t", modal.zWord);
+  // Once the tool's Z is known the rapid height is written as it is: an incremental one would count
+  // from the event before, whose rapid height is not where the tool stands after a cut or a cycle.
+  if (zKnown) WriteCoordinate("ZRAPID\t\t", unitFactor * target.z, "A");
+  else WriteWord("ZRAPID\t\t", modal.zWord);
   output.IntegerLine("TOOL\t\t", RecordTool());
   output.FixedLine("RPM\t\t", modal.speed);
   if (WriteAuxFields()) positionPending = false;
+  WriteFixtureField();
+  EndRecord();
+}
+
+void CMillInput::WriteRapidEnd() {
+  // A rapid followed by another: the cut after them can begin only where the last one ends, and its
+  // approach would go straight there, so the point between them is a POSITION of its own, which no cut
+  // replaces.
+  const GCodePoint c = modal.CurrentPosition();
+  EnsureHeader();
+  chainOpen = false;
+  positionPending = false;
+  BeginRecord(1, "\tPOSITION");
+  WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
+  WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
+  WriteCoordinate("ZRAPID\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
+  output.IntegerLine("TOOL\t\t", RecordTool());
+  output.FixedLine("RPM\t\t", modal.speed);
+  WriteAuxFields();
   WriteFixtureField();
   EndRecord();
 }
@@ -220,8 +254,10 @@ bool CMillInput::WriteBeginFields(const GCodePoint& c) {
   if (modal.lastMotionRecord == 1 || positionPending) {
     WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
     WriteCoordinate("YBEG\t\t", unitFactor * c.y, "A");
-    WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
-    WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+    const char* zMark = zKnown ? "A" : "I";
+    const double z = zKnown ? unitFactor * c.z : 0.0;
+    WriteCoordinate("ZRAPID\t\t", z, zMark);
+    WriteCoordinate("ZBEG\t\t", z, zMark);
     const double t = Tolerance();
     return Near(chainEndX, c.x, t) && Near(chainEndY, c.y, t);
   }
@@ -358,6 +394,15 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
 }
 
 void CMillInput::WriteCannedCycle(int cycle) {
+  const double initialLevel = modal.CurrentPosition().z;
+  const double returnLevel = modal.returnPlane == 1 ? modal.RLevel() : initialLevel;
+  WriteCycleRecord(cycle);
+  // The cycle leaves the tool at its R level (G99) or where it began (G98), not at the hole's depth.
+  modal.current.z = returnLevel;
+  zKnown = true;
+}
+
+void CMillInput::WriteCycleRecord(int cycle) {
   EnsureHeader();
   const double rLevel = modal.RLevel();
   const double depth = modal.CycleDepth();

@@ -44,6 +44,8 @@ class CMillInput : public CGCodeConverter {
   void WriteHeader(std::string name) override;
   // The record of the block's motion mode when no canned cycle is in force.
   void WriteMotion();
+  void WriteMotionRecord();
+  void WriteRapidEnd();
   virtual void WritePosition();
   void WritePause();
   void WriteMill();
@@ -51,6 +53,7 @@ class CMillInput : public CGCodeConverter {
   void WriteArc(bool counterClockwise, const GCodePoint& centre);
   void WriteHelix(bool counterClockwise, const GCodePoint& centre);
   void WriteCannedCycle(int cycle);
+  void WriteCycleRecord(int cycle);
 
   // Record parts.
   // TOOL_OFFSET, FEEDRATE, ZFEEDRATE, CONRAD (when asked), TOOL and RPM of a cut.
@@ -80,6 +83,9 @@ class CMillInput : public CGCodeConverter {
   std::size_t metricOffset = 0, commentsOffset = 0, auxOffset = 0, dwellOffset = 0, fixtureOffset = 0;
   int lastUnitMode = 0;
   bool positionPending = false;
+  // Whether the file has put the tool at a Z yet; until then its Z is wherever the run starts, which only
+  // an incremental 0 says (an absolute 0 would send the tool down to the work surface).
+  bool zKnown = false;
   std::size_t positionOffset = 0;
   GCodePoint positionEnd;
   bool chainOpen = false;

@@ -1,10 +1,12 @@
 // Two roads, one answer: a CAM G-code program run straight through the run path, and the same program
 // converted by QENInput into events, written back to G-code by the events and run, must cut the same
-// path on the board. A CAM file holds the tool-centre path, so the converted program may add its own
-// rapid approaches, but every feed move (its start, end, centre and feed) is the file's.
+// path on the board. A CAM file holds the tool-centre path: every feed move (its start, end, centre and
+// feed) is the file's, and the rapids go to the points the file's rapids go to, from where a run starts
+// (the reference point, high above the work), so no rapid goes where the file never sent the tool.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "board/ToolTable.h"
 #include "events/Event.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/tools/input/ConverterRun.h"
@@ -23,7 +26,7 @@ namespace {
 constexpr double kSame = 0.001;  // mm
 
 struct Cut {
-  std::string kind;  // "line", "cw", "ccw", or the drilling cycle's call name
+  std::string kind;  // "rapid", "line", "cw", "ccw"
   double start[3] = {0, 0, 0};
   double end[3] = {0, 0, 0};
   double centre[3] = {0, 0, 0};
@@ -41,10 +44,51 @@ bool Near(const double a[3], const double b[3]) {
   return std::fabs(a[0] - b[0]) < kSame && std::fabs(a[1] - b[1]) < kSame && std::fabs(a[2] - b[2]) < kSame;
 }
 
-// The feed moves of the board's calls, each with where it began; moves that go nowhere are left out.
-std::vector<Cut> CutsOf(const std::vector<std::string>& calls) {
+bool Vertical(const double from[3], const double to[3]) {
+  return std::fabs(from[0] - to[0]) < kSame && std::fabs(from[1] - to[1]) < kSame;
+}
+
+// A rapid from one point to another; one that goes on in the same direction as the rapid before it
+// lengthens that one (the board goes the same way), one that goes nowhere is left out. A rise straight
+// up and the fall straight back down that follows it count as the one straight move between their ends:
+// the control may leave out such a climb (a cycle written over the position before it), never a dip.
+void AddRapid(std::vector<Cut>& moves, const double from[3], const double to[3]) {
+  if (Near(from, to)) return;
+  if (!moves.empty() && moves.back().kind == "rapid" && Near(moves.back().end, from)) {
+    Cut& rise = moves.back();
+    if (Vertical(rise.start, rise.end) && Vertical(from, to) && rise.end[2] > rise.start[2] && to[2] < from[2]) {
+      std::copy(to, to + 3, rise.end);
+      if (Near(rise.start, rise.end)) moves.pop_back();
+      return;
+    }
+  }
+  if (!moves.empty() && moves.back().kind == "rapid" && Near(moves.back().end, from)) {
+    const Cut& last = moves.back();
+    double a[3], b[3];
+    for (int i = 0; i < 3; ++i) {
+      a[i] = last.end[i] - last.start[i];
+      b[i] = to[i] - from[i];
+    }
+    const double cross = std::hypot(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
+    const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    if (dot > 0 && cross < kSame * std::hypot(a[0], a[1], a[2])) {
+      std::copy(to, to + 3, moves.back().end);
+      return;
+    }
+  }
+  Cut rapid;
+  rapid.kind = "rapid";
+  std::copy(from, from + 3, rapid.start);
+  std::copy(to, to + 3, rapid.end);
+  moves.push_back(rapid);
+}
+
+// The moves of the board's calls, each with where it began; moves that go nowhere are left out, and a
+// rapid that only goes on from the one before it to a point beyond it (a retract, then on) is kept as
+// it is: the control may add no rapid to the file's.
+std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from[3]) {
   std::vector<Cut> cuts;
-  double at[3] = {NAN, NAN, NAN};
+  double at[3] = {from[0], from[1], from[2]};
   double feed = 0;
   for (const std::string& call : calls) {
     std::istringstream words(call);
@@ -55,6 +99,7 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls) {
     if (name == "SetFeedRate" && !v.empty()) feed = v[0];
     const bool cut = name == "LinearMove" || name == "ArcCw" || name == "ArcCcw";
     if ((name == "RapidMove" || cut) && v.size() >= 3) {
+      if (!cut) AddRapid(cuts, at, v.data());
       if (cut) {
         Cut c;
         c.kind = name == "LinearMove" ? "line" : name == "ArcCw" ? "cw" : "ccw";
@@ -68,8 +113,13 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls) {
       }
       for (int i = 0; i < 3; ++i) at[i] = v[i];
     }
-    // A drilling cycle feeds from its R level to the hole's depth: the cut a plunge makes.
+    // A drilling cycle goes over to the hole, down to its R level, feeds to the hole's depth (the cut a
+    // plunge makes) and goes back up to its return level.
     if (name == "CycleG81" && v.size() >= 5) {
+      const double over[3] = {v[0], v[1], at[2]};
+      const double rLevel[3] = {v[0], v[1], v[3]};
+      AddRapid(cuts, at, over);
+      AddRapid(cuts, over, rLevel);
       Cut c;
       c.kind = "line";
       const double start[3] = {v[0], v[1], v[3]};
@@ -80,15 +130,16 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls) {
       }
       c.feed = feed;
       cuts.push_back(c);
-      at[0] = v[0];
-      at[1] = v[1];
-      at[2] = v[4];
+      const double back[3] = {v[0], v[1], v[4]};
+      AddRapid(cuts, end, back);
+      std::copy(back, back + 3, at);
     }
   }
   return cuts;
 }
 
 bool SameCut(const Cut& a, const Cut& b) {
+  if (a.kind == "rapid") return b.kind == "rapid" && Near(a.start, b.start) && Near(a.end, b.end);
   if (a.kind != b.kind || !Near(a.end, b.end) || std::fabs(a.feed - b.feed) > kSame) return false;
   if (!Near(a.start, b.start)) return false;
   return a.kind == "line" || Near(a.centre, b.centre);
@@ -108,6 +159,39 @@ class CamRoads : public ProgramRunTest {
     ProgramRunTest::SetUp();
     std::filesystem::create_directories(machine.QenFolder());
     for (int tool = 1; tool <= 4; ++tool) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(3.0);
+    // A run starts where the machine stands after its tool change: the reference point, well above the
+    // work, so a rapid down to the work surface that the file never asked for shows.
+    GetSysStat().SetReference(SysStat::RefZ, kReferenceZ);
+    GetSysStat().SetReferenceSet(true);
+  }
+
+  void TearDown() override {
+    GetSysStat().SetReferenceSet(false);
+    GetSysStat().SetReference(SysStat::RefZ, 0.0);
+    ProgramRunTest::TearDown();
+  }
+
+  static constexpr double kReferenceZ = 60.0;
+
+  // The run file run from the reference point, as the run thread runs it.
+  static std::vector<std::string> RunFromReference(std::FILE* runFile) {
+    RecordingBoard board;
+    HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    SetRunRecordCount(RunLeadRecords + 1);
+    SetPreprocessingDone(true);
+    CGeoPosition position;
+    GetSysStat().GetRefPoint(position);
+    long filePosition = 0;
+    EXPECT_EQ(ExecuteRunData(runFile, &filePosition, board, position), 0);
+    CloseHandle(event);
+    return board.Calls();
+  }
+
+  std::vector<Cut> Moves(const std::vector<std::string>& calls) {
+    CGeoPosition start;
+    GetSysStat().GetRefPoint(start);
+    const double from[3] = {start.x, start.y, start.z};
+    return CutsOf(calls, from);
   }
 
   void Write(const char* name, const std::string& text) {
@@ -126,10 +210,9 @@ class CamRoads : public ProgramRunTest {
     if (prepared != 135) return {};
     std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
     if (runFile == nullptr) return {};
-    RecordingBoard board;
-    EXPECT_EQ(RunToEnd(runFile, board), 0);
+    std::vector<std::string> calls = RunFromReference(runFile);
     std::fclose(runFile);
-    return board.Calls();
+    return calls;
   }
 
   // The file converted, opened as the control's program, written as G-code by its events and run.
@@ -152,8 +235,20 @@ class CamRoads : public ProgramRunTest {
       return {};
     }
     refusals.clear();
-    std::vector<std::string> calls = Run("C:\\QEN\\CAMOUT.GCD");
+    EXPECT_EQ(ProcessProgram.WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
     converted = qen::test::FileBytes(machine.QenFolder() / "CAMOUT.GCD");
+    TString gcodePath("C:\\QEN\\CAMOUT.GCD");
+    TString runFilePath;
+    SetRunRecordCount(1);
+    EXPECT_EQ(ProcessProgram.RunProc(&gcodePath, &runFilePath), 135)
+        << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
+    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    if (runFile == nullptr) {
+      ADD_FAILURE() << "no run file";
+      return {};
+    }
+    std::vector<std::string> calls = RunFromReference(runFile);
+    std::fclose(runFile);
     return calls;
   }
 
@@ -274,7 +369,8 @@ class CamProgramMaker {
     const double depth = -std::round(Real(2, 8) * 10) / 10;
     const double r = std::round(Real(1, 3) * 10) / 10;
     text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ10.\n";
-    text << "G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
+    // Between holes back to the R level, as CAM posts write many-hole cycles.
+    text << "G99 G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
     for (int h = 1; h < holes; ++h) text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
     text << "G80\n";
   }
@@ -294,9 +390,9 @@ TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
       CamProgramMaker maker(seed * 7919u + static_cast<unsigned>(dialect.code));
       const std::string program = maker.Make(dialect.header);
       SCOPED_TRACE("dialect " + std::to_string(dialect.code) + " seed " + std::to_string(seed) + "\n" + program);
-      const std::vector<Cut> direct = CutsOf(DirectRoad(program));
+      const std::vector<Cut> direct = Moves(DirectRoad(program));
       ASSERT_FALSE(direct.empty());
-      const std::vector<Cut> roundTrip = CutsOf(ConvertedRoad(program, dialect.code));
+      const std::vector<Cut> roundTrip = Moves(ConvertedRoad(program, dialect.code));
       EXPECT_TRUE(refusals.empty()) << refusals[0];
       ExpectSameCuts(direct, roundTrip, program);
       if (HasFailure()) return;
@@ -314,23 +410,26 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
   struct Case {
     const char* input;
     int sourceCode;
+    double plungeFrom;  // mm
   };
   const std::filesystem::path folder = std::filesystem::path(QEN_SOURCE_DIR) / "tests/tools/input/golden";
-  for (const Case& c : {Case{"cam_mill.nc", 103}, Case{"fadal.fad", 107}}) {
+  // The HAAS file plunges (N40 G1 Z-.1) from wherever the tool stands: where the run starts.
+  for (const Case& c : {Case{"cam_mill.nc", 103, 2.54}, Case{"fadal.fad", 107, 2.54}, Case{"haas.has", 104, kReferenceZ}}) {
     SCOPED_TRACE(c.input);
     // A program stop holds this run for a key that no one presses here: the stops go.
     std::string program = qen::test::FileBytes(folder / c.input);
     for (const char* stop : {" M0\r", " M0\n"})
       for (std::size_t at = program.find(stop); at != std::string::npos; at = program.find(stop)) program.erase(at, 3);
-    const std::vector<Cut> cuts = CutsOf(ConvertedRoad(program, c.sourceCode));
+    std::vector<Cut> cuts = Moves(ConvertedRoad(program, c.sourceCode));
+    std::erase_if(cuts, [](const Cut& cut) { return cut.kind == "rapid"; });
     EXPECT_TRUE(refusals.empty()) << refusals[0];
     ASSERT_GE(cuts.size(), 2u) << converted;
     {
-      // N50 Z.1, N60 G1 Z-.1 F10., N70 X2. (N30 to N50 in the FADAL file): the plunge at X1 Y1, then
-      // the line along X.
+      // N50 Z.1, N60 G1 Z-.1 F10., N70 X2. (N30 to N50 in the FADAL file, N30 to N50 in the HAAS file
+      // with no Z before the plunge): the plunge at X1 Y1, then the line along X.
       Cut plunge;
       plunge.kind = "line";
-      const double from[3] = {25.4, 25.4, 2.54};
+      const double from[3] = {25.4, 25.4, c.plungeFrom};
       const double down[3] = {25.4, 25.4, -2.54};
       const double along[3] = {50.8, 25.4, -2.54};
       std::copy(from, from + 3, plunge.start);
@@ -341,6 +440,136 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
       std::copy(along, along + 3, line.end);
       ExpectSameCuts({plunge, line}, {cuts[0], cuts[1]}, c.input);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The run path reads no CAM lathe file directly (its X is a diameter), so a converted lathe program is
+// checked against the moves the file asks for, worked out beside it: the board takes the radius as X
+// and the lathe's Z as its second axis.
+class CamLatheRoads : public ProgramRunTest {
+ protected:
+  CamLatheRoads() : ProgramRunTest("camlatheroads") {}
+
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    std::filesystem::create_directories(machine.QenFolder());
+    ProductModel model;
+    model.productId = 4;
+    model.edition = 3;
+    model.machineKind = 2;
+    model.spindleControl = true;
+    GetSysStat().SetProductModel(model);
+    MachineMode = 3;
+    // Turning tools with a sharp nose: the path is the programmed point's.
+    for (int n = 1; n <= 4; ++n) {
+      CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
+      tool.SetNumber(n);
+      tool.SetDiameter(0.0);
+      tool.SetType(1);
+    }
+  }
+
+  std::vector<std::string> ConvertedRoad(const std::string& program) {
+    std::ofstream(machine.QenFolder() / "CAM.LNC", std::ios::binary) << program;
+    ConvertRequest request;
+    request.inputPath = "C:\\QEN\\CAM.LNC";
+    request.sourceCode = 602;
+    request.outputPath = "C:\\QEN\\CAM.QEN";
+    request.targetCode = 100;
+    auto converter = MakeConverter(request);
+    if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
+      ADD_FAILURE() << "not converted";
+      return {};
+    }
+    Doc().Reset("0");
+    CProgramStream loading(1);
+    if (!Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN")) {
+      ADD_FAILURE() << "converted program not opened";
+      return {};
+    }
+    refusals.clear();
+    std::vector<std::string> calls = Run("C:\\QEN\\CAMOUT.GCD");
+    converted = qen::test::FileBytes(machine.QenFolder() / "CAMOUT.GCD");
+    events = qen::test::FileBytes(machine.QenFolder() / "CAM.QEN");
+    return calls;
+  }
+
+  std::string converted, events;
+};
+
+// Lathe CAM-like programs: rapids and feed moves in X (diameter) and Z, with and without T and F words;
+// the moves the board must make, worked out as the program is written.
+class CamLatheProgramMaker {
+ public:
+  explicit CamLatheProgramMaker(unsigned seed) : random(seed) {}
+
+  std::string Make(std::vector<Cut>& expected) {
+    std::ostringstream text;
+    text << "%PART\nN10 G21 G97 G99\n";
+    if (Chance(0.5)) text << "T" << Whole(1, 4) << "\n";
+    text << "S" << Whole(300, 1500) << " M3\n";
+    double at[3] = {0, 0, 0};
+    double feed = 0;
+    bool feedGiven = false;
+    const int moves = Whole(3, 8);
+    for (int m = 0; m < moves; ++m) {
+      const bool rapid = m == 0 || Chance(0.3);
+      const double diameter = std::round(Real(2, 80) * 10) / 10;
+      const double z = std::round(Real(-60, 5) * 10) / 10;
+      text << (rapid ? "G0" : "G1") << " X" << N(diameter) << " Z" << N(z);
+      if (!rapid && (!feedGiven || Chance(0.3))) {
+        feed = std::round(Real(0.05, 0.4) * 100) / 100;
+        feedGiven = true;
+        text << " F" << N(feed);
+      }
+      text << "\n";
+      const double to[3] = {diameter / 2, z, 0};
+      if (rapid) {
+        AddRapid(expected, at, to);
+      } else if (!Near(at, to)) {
+        Cut line;
+        line.kind = "line";
+        std::copy(at, at + 3, line.start);
+        std::copy(to, to + 3, line.end);
+        line.feed = feed;
+        expected.push_back(line);
+      }
+      std::copy(to, to + 3, at);
+    }
+    text << "M30\n";
+    return text.str();
+  }
+
+ private:
+  int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+  double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
+  static std::string N(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.4f", v);
+    return t;
+  }
+  std::mt19937 random;
+};
+
+TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    CamLatheProgramMaker maker(seed * 104729u);
+    std::vector<Cut> expected;
+    const std::string program = maker.Make(expected);
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + program);
+    const double from[3] = {0, 0, 0};
+    const std::vector<Cut> moves = CutsOf(ConvertedRoad(program), from);
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    bool same = expected.size() == moves.size();
+    for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], moves[i]);
+    EXPECT_TRUE(same) << "expected:\n" << Listing(expected) << "converted:\n" << Listing(moves) << "events:\n"
+                      << events << "converted G-code:\n" << converted;
+    if (HasFailure()) return;
   }
 }
 

@@ -631,12 +631,15 @@ void BpRun_Start::OnTrigger_ServoStopped() {
     std::string text = Text(ToolText) + std::to_string(toolChangeTool);
     if (status.IsMillModel()) {
       if (IsTwoAxisMillWithQuill3()) Keys().EnableKey(2);
+      const CToolTable& tools = status.GetToolTable();
       const double diameter = status.GetToolTable().GetRecord(toolChangeTool).GetDiameter();
       const int kind = status.GetToolKind(toolChangeTool);
-      // A tool the table does not hold (a G-code file brings none) has no diameter or type to show.
-      if (kind >= 1 && kind <= 9) {
-        text += ", " + status.FormatAxisValue(diameter, 'Q') + " " + Text(ToolKindSeparatorText) + " " +
-                Text(ToolKindTexts[kind - 1]);
+      const bool typed = kind >= 1 && kind <= 9;
+      // A tool given only its diameter in the table is in it all the same; one the table does not
+      // hold (a G-code file brings none) has no diameter or type to show.
+      if (typed || (tools.IsToolDefined(toolChangeTool) && diameter > 0.0)) {
+        text += ", " + status.FormatAxisValue(diameter, 'Q') + " " + Text(ToolKindSeparatorText);
+        if (typed) text += " " + Text(ToolKindTexts[kind - 1]);
       } else {
         text += ", " + Text(ToolNotInTableText);
       }

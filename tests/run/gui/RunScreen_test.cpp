@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "board/SysStat.h"
+#include "board/ToolTable.h"
 #include "run/RunMessage.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/shell/ControlSessionTest.h"
@@ -160,6 +162,26 @@ TEST_F(RunScreenGuiTest, ToolChangeAndProgramStopWaitForGoAndTheRunEndsWithKey68
   EXPECT_TRUE(keyHost.messages.empty()) << keyHost.messages.front();
   EXPECT_FALSE(Run_Start.HasRunThread());
   SaveScreen("run-screen-run-over.png");
+}
+
+// A tool given only its diameter in SETUP TOOLS is in the table: the tool change shows that diameter,
+// never "not in the tool table".
+TEST_F(RunScreenGuiTest, ToolChangeShowsTheDiameterOfAToolGivenNoType) {
+  CToolRecord& tool = GetSysStat().GetToolTable().GetRecord(2);
+  tool.SetDiameter(6.0);
+  tool.SetNumber(2);
+  LoadGCode(ToolChangeProgram);
+  ASSERT_TRUE(EnterRunStart(F1, RunStartRow)) << "keys: " << keys.size();
+  Press(GoKey);
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return Run_Start.IsWaitingForToolChange() && Run_Start.GetToolChangeTool() == 2 && GetSlave().IsStopped();
+  })) << State();
+  std::string toolLine = GetLanguageText(820);
+  toolLine += "2, 6.00 ";
+  toolLine += GetLanguageText(117);
+  toolLine += "\n";
+  EXPECT_TRUE(HandleKeysUntil([&] { return ShownMessage().rfind(toolLine, 0) == 0; })) << ShownMessage();
+  EXPECT_EQ(ShownMessage().find(GetLanguageText(4203)), std::string::npos) << ShownMessage();
 }
 
 namespace {

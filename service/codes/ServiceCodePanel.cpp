@@ -39,6 +39,10 @@ void CServiceCodePanel::ShowFrame(int titleId, const int (&labelIds)[8]) {
   main.Frame.Show();
 }
 
+void CServiceCodePanel::ShowTitle(int titleId) {
+  GetMainWindow().TopStrip.GetField(CTopStatusStrip::eModeTitle).SetTextFromRes(titleId, TRANSPARENT);
+}
+
 void CServiceCodePanel::ShowCodeList(int count, int rowHeight, const int* column0, const int* column1,
                                      const int* column2) {
   CSpreadSheet& sheet = GetMainWindow().Sheet1;

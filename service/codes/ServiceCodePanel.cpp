@@ -67,7 +67,8 @@ void CServiceCodePanel::ShowCodeList(int count, int rowHeight, const int* column
     sheet.SetCellTextById(row, 1, column1[row - 1], kLeft);
     sheet.SetCellTextById(row, 2, column2[row - 1], kLeft);
   }
-  sheet.ShowWidget();
+  // The sheet's own Show places and shows its cells; showing the bare window leaves it blank.
+  sheet.Show();
 }
 
 void CServiceCodePanel::PrepareTextWindow() {

@@ -101,7 +101,8 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
 
   SysStat& status = GetSysStat();
   CProgramDoc& doc = CurrentProgramDoc();
-  if (doc.events.Count() > 0) {
+  // An edit not yet in the event list (a program emptied by deletes, a store still owed) is work too.
+  if (doc.events.Count() > 0 || doc.modified) {
     const CSoftkeyPrompt prompt(kAskReplaceProgram);
     if (!prompt.GetAnswer()) return eProgramKept;
     doc.Reset("0");

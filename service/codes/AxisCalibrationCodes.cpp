@@ -23,7 +23,7 @@ constexpr int F1 = 112, F7 = 118, F8 = 119, kGo = 327, kIncSet = 329, kInchMm = 
 constexpr int kBlank = 61, kExit = 11, kJog = 58, kQuill = 1213, kStart = 651;
 constexpr int kReleaseWait = 1000;
 constexpr int kChooseAxisLathe = 1193, kChooseAxisMill = 1194, kWorking = 1047;
-constexpr int kMachineSetUpTitle = 1206, kDiagnosticTitle = 1207;
+constexpr int kMachineSetUpTitle = 1206, kDiagnosticTitle = 1207, kOperatorDefaultTitle = 1208;
 constexpr const char* kLengthCharacters = "1234567890.";
 
 bool Lathe() { return SysStat::IsLathe(); }
@@ -44,6 +44,8 @@ T ReadRaw(const SlaveSharedBlock& block, std::size_t offset) {
 void CVelocityTestScreen::InitProc() {
   CMainWindow& main = GetMainWindow();
   main.Sheet1.HideWidget();
+  // A code typed by number follows another code's screen: its own title replaces that one's.
+  ServiceCodePanel.ShowTitle(kMachineSetUpTitle);
   { CErrorMessage warning(CErrorMessage::eAnyKeyError, 7002); }
   main.BigDro.DisableOffsets();
   base = 1;
@@ -131,6 +133,7 @@ void CStandardLengthScreen::InitProc() {
   quillAllowed = 0;
   step = 1;
   ServiceCodePanel.currentAxis = -1;
+  ServiceCodePanel.ShowTitle(kMachineSetUpTitle);
   CMainWindow& main = GetMainWindow();
   main.Sheet1.HideWidget();
   main.InputLine.HidePrompt(0);
@@ -302,6 +305,7 @@ void CBacklashScreen::Leave() {
 // Code 129, arc accuracy.
 
 void CArcAccuracyScreen::InitProc() {
+  ServiceCodePanel.ShowTitle(kOperatorDefaultTitle);
   ServiceCodePanel.PrepareTextWindow();
   ServiceCodePanel.ShowText(TString(GetLanguageText(1170)));
   Message(1169);
@@ -386,6 +390,7 @@ void CManualDroScreen::Leave() {
 void CMotorAlignmentScreen::InitProc() {
   if (!GetSysStat().IsFamilyOne()) return;
   CMainWindow& main = GetMainWindow();
+  ServiceCodePanel.ShowTitle(kMachineSetUpTitle);
   main.Sheet1.HideWidget();
   main.InputLine.HidePrompt(0);
   CSlave& board = GetSlave();

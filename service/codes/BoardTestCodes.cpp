@@ -260,6 +260,7 @@ void CDroBoardTestScreen::Leave() { EndBoardTestWithDro(); }
 void CHandwheelTestScreen::InitProc() {
   if (!GetSysStat().HasHandwheels()) return;
   CMainWindow& main = GetMainWindow();
+  ServiceCodePanel.ShowTitle(kDiagnosticTitle);
   main.Sheet1.HideWidget();
   { CErrorMessage box(CErrorMessage::eAnyKeyError, Lathe() ? 7040 : 7004); }
   Board().SetCommand('Q', 12);

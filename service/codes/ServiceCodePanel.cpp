@@ -39,6 +39,10 @@ void CServiceCodePanel::ShowFrame(int titleId, const int (&labelIds)[8]) {
   main.Frame.Show();
 }
 
+void CServiceCodePanel::ShowTitle(int titleId) {
+  GetMainWindow().TopStrip.GetField(CTopStatusStrip::eModeTitle).SetTextFromRes(titleId, TRANSPARENT);
+}
+
 void CServiceCodePanel::ShowCodeList(int count, int rowHeight, const int* column0, const int* column1,
                                      const int* column2) {
   CSpreadSheet& sheet = GetMainWindow().Sheet1;
@@ -63,7 +67,8 @@ void CServiceCodePanel::ShowCodeList(int count, int rowHeight, const int* column
     sheet.SetCellTextById(row, 1, column1[row - 1], kLeft);
     sheet.SetCellTextById(row, 2, column2[row - 1], kLeft);
   }
-  sheet.ShowWidget();
+  // The sheet's own Show places and shows its cells; showing the bare window leaves it blank.
+  sheet.Show();
 }
 
 void CServiceCodePanel::PrepareTextWindow() {

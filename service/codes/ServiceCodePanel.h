@@ -28,6 +28,8 @@ class CServiceCodePanel {
   CServiceCodePanel& operator=(const CServiceCodePanel&) = delete;
 
   void ShowFrame(int titleId, const int (&labelIds)[8]);
+  // The title alone, for the codes that lay out the rest of the screen themselves.
+  void ShowTitle(int titleId);
   void ShowCodeList(int count, int rowHeight, const int* column0, const int* column1, const int* column2);
   void PrepareTextWindow();
   void SetText(const TString& text);

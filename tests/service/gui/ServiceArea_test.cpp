@@ -10,6 +10,7 @@
 #include "settings/CConfig.h"
 #include "shell/OperatorScreens.h"
 #include "tests/service/gui/ServiceTest.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -42,6 +43,27 @@ TEST_F(ServiceAreaTest, MenuListsTheGroupsAndBlanksTheLubeGroupOutsideTheFirstFa
     }
   }
   SavePicture("service-menu.png");
+}
+
+// The person reads each group's letter and name on the screen beside the keys A-F, not only in the sheet.
+TEST_F(ServiceAreaTest, MenuShowsEachGroupBesideItsLetterOnTheScreen) {
+  OpenServiceMenu(Mill);
+  PumpPending();
+  CSpreadSheet& sheet = GetMainWindow().Sheet1;
+  ASSERT_TRUE(IsWindowVisible(sheet.GetHwnd()));
+  SavePicture("service-menu-groups.png");
+  // Dark pixels of the cell as the screen shows it: the letter or the name is painted there.
+  const auto inked = [](CSpreadSheetCell* cell) {
+    RECT area{};
+    GetWindowRect(cell->GetHwnd(), &area);
+    const Screenshot shot(area);
+    return shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, RGB(0, 0, 0), 80);
+  };
+  for (int row = 1; row <= 6; ++row) {
+    ASSERT_TRUE(sheet.GetCell(row, 0) && sheet.GetCell(row, 1));
+    EXPECT_GT(inked(sheet.GetCell(row, 0)), 10) << "row " << row << " " << Cell(row, 0);
+    EXPECT_GT(inked(sheet.GetCell(row, 1)), 10) << "row " << row << " " << Cell(row, 1);
+  }
 }
 
 TEST_F(ServiceAreaTest, TypedCodeWritesTheRunTimeRowWithItsWaysOn) {

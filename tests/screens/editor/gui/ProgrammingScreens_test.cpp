@@ -339,6 +339,30 @@ TEST_F(ProgrammingTest, MillProgramWrittenFromNothingIsSavedAndReopenedByteForBy
   ExpectSavedReopenedAndSavedAlike("EDIT1.QEN", "C:\\QEN\\EDIT1");
 }
 
+// The header's last-line message tells where F5 and F6 lead; their labels say the same, and F7
+// reads as the event-number entry it opens.
+TEST_F(ProgrammingTest, TheHeaderKeysReadWhatTheLastLineMessageSaysTheyDo) {
+  Use(Mill);
+  Press(F2);
+  ASSERT_EQ(Row(), ProgRow);
+  Type("PART7");
+  for (int guard = 0; guard < 12 && Popup() != Text(403); ++guard) Press(Enter);
+  ASSERT_EQ(Popup(), Text(403));
+  EXPECT_NE(Popup().find("F5 starts at event 1"), std::string::npos) << Popup();
+  EXPECT_NE(Popup().find("F6 at the first"), std::string::npos) << Popup();
+  CMainWindow& main = GetMainWindow();
+  const struct {
+    int key;
+    const char* label;
+  } keys[] = {{4, "EVENT 1"}, {5, "TO\nFINISH"}, {6, "GO TO\nEVENT"}};
+  for (const auto& k : keys) {
+    EXPECT_EQ(Label(k.key), k.label) << "F" << k.key + 1;
+    EXPECT_TRUE(LinesFit(main.Softkeys.GetButton(k.key))) << "F" << k.key + 1 << " '" << Label(k.key) << "'";
+  }
+  Press(F7);
+  EXPECT_EQ(Prompt(), Text(179) + ":");
+}
+
 TEST_F(ProgrammingTest, LatheProgramIsWrittenWithTheLatheMenus) {
   Use(Lathe);
   Press(F2);

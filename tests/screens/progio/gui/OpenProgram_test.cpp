@@ -180,6 +180,27 @@ TEST_F(OpenProgramTest, ChosenFileBecomesTheCurrentProgram) {
   }
 }
 
+// Unsaved work is asked for before an open replaces it, on a mill and on a lathe alike, even while
+// the event list itself is still empty.
+TEST_F(OpenProgramTest, UnsavedProgramIsAskedForBeforeItIsReplaced) {
+  for (const int mode : {1, 3}) {
+    Restore();
+    CProgramDoc& doc = GetProgramDoc(0);
+    doc.modified = 1;
+    GetSysStat().SetMachineMode(mode);
+    OpenChoice choice;
+    choice.nameEntered = true;
+    choice.path = "C:\\QEN\\T\\PART.QEN";
+    choice.type = ".QEN";
+    OpenOutcome outcome;
+    Answerer answerer({false});
+    EXPECT_EQ(OpenProgramFile(choice, outcome), eProgramKept) << "mode " << mode;
+    EXPECT_EQ(answerer.Prompts(), 1) << "mode " << mode;
+    EXPECT_EQ(doc.modified, 1) << "mode " << mode;
+    EXPECT_EQ(doc.name, "0") << "mode " << mode;
+  }
+}
+
 // Without the transfer program a receive counts as done; a transfer file already there stands for
 // what was received.
 TEST_F(OpenProgramTest, ReceivedFileIsOpenedFromItsTransferFile) {

@@ -34,6 +34,9 @@ class CalibrationCodes : public CodeScreenTest {
     const bool placed = popup.right > popup.left && panel.right > panel.left;
     return placed && !IntersectRect(&both, &popup, &panel);
   }
+  static std::string ModeTitle() {
+    return Narrow(GetMainWindow().TopStrip.GetField(CTopStatusStrip::eModeTitle).GetTextW());
+  }
   static std::string PanelLine(int index) {
     CPromptPanel* panel = TravelCheck().Panel();
     return panel ? Narrow(panel->GetLine(index).Text.GetW()) : "";
@@ -158,6 +161,36 @@ TEST_F(CalibrationCodes, VelocityTestRunsTheChosenAxisAndKeepsWhatTheFeedShowed)
   EXPECT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow);
   const char* shown = GetMainWindow().FeedStrip.GetField(COverrideStrip::eValue).GetTextA();
   EXPECT_STREQ(GetConfig().Code100XNegValue.GetText(), shown ? shown : "");
+}
+
+// A code typed right after another code's screen names its own group, not the one before.
+TEST_F(CalibrationCodes, CodeTypedAfterAnotherShowsItsOwnTitle) {
+  struct Case {
+    const char* code;
+    bool box;  // the code opens with a warning box
+    int title;
+    int leaveKey;
+  };
+  const Case cases[] = {
+      {"100", true, 1206, F8},
+      {"123", false, 1206, F8},
+      {"129", false, 1208, F1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    OpenCode(Mill, "33");
+    ASSERT_EQ(ModeTitle(), Text(1205));
+    Press(F8);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), EnterCodeRow);
+    Type(c.code, false);
+    if (c.box) {
+      PressAnsweringBox(Enter);
+    } else {
+      Press(Enter);
+    }
+    EXPECT_EQ(ModeTitle(), Text(c.title));
+    Press(c.leaveKey);
+  }
 }
 
 TEST_F(CalibrationCodes, TravelCheckJogsTheChosenAxisUntilItIsLeft) {

@@ -202,7 +202,14 @@ TEST_F(DialogTest, KeysTypedAsADialogOpensReachItsField) {
     HWND dialog = WaitForDialog();
     if (!dialog) return;
     for (BYTE key : {'A', 'B', '7'}) qen::test::TypeKey(key);
-    // Behind the keys in the queue, so the dialog ends once it has read them.
+    // A posted command is read before keys not yet read, as Windows reads them: OK waits until the field
+    // holds what was typed, or 10 s, after which the test fails on the field's text.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char text[16] = {};
+    while ((GetDlgItemText(dialog, kField, text, sizeof text), std::string(text) != "ab7") &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
   EXPECT_EQ(DialogBoxParam(nullptr, "FieldDialog", nullptr, FieldDialogProc, 0), IDOK);

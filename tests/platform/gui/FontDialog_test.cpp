@@ -1,6 +1,7 @@
 // The font dialog worked by keys as a person works it: the family, style and size lists and the
 // effects, starting from the font given.
 
+#include "platform/Button.h"
 #include "platform/FontDialog.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
@@ -54,6 +55,13 @@ TEST_F(FontDialogTest, KeysChooseFamilyStyleSizeAndEffects) {
     qen::test::Screenshot().SavePng(qen::test::PicturePath("font-dialog.png"));
     // The next family; Bold (two lines down from Regular); one size up; strike-out ticked.
     for (BYTE key : {VK_DOWN, VK_TAB, VK_DOWN, VK_DOWN, VK_TAB, VK_DOWN, VK_TAB, VK_SPACE}) qen::test::TypeKey(key);
+    // A posted command is read before keys not yet read, as Windows reads them: OK waits for the last
+    // key's tick (the keys before it were read first), or for 10 s, after which the test fails on it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SendDlgItemMessage(dialog, kFontStrikeOut, BM_GETCHECK, 0, 0) != BST_CHECKED &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
   const BOOL chosen = ChooseFont(&request);

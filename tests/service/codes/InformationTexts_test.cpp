@@ -128,7 +128,7 @@ TEST_F(InformationTexts, TheVersionListEndsWithTheOptionPrograms) {
   const std::string tail = option + ": QENDXF.EXE 1.0\n" + option + ": QENCONVERT.EXE 4.2 (121526.17 - 4091 )\n";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
-  EXPECT_EQ(option, "Option program");
+  EXPECT_EQ(option, "Option");
 }
 
 TEST(ServoFaultTest, FaultNumbersBecomeTheirBoxesAndOthersTheUnknownOne) {

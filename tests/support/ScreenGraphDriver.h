@@ -28,6 +28,22 @@ inline void PressOnGraph(int key) {
   }
 }
 
+// Hands the key to a whole pass of the key loop, then every key the screens post in answer: as the
+// control takes a person's key.
+inline void PressThroughKeyLoop(int key) {
+  RunKeyLoopPass(MainScreenTable, key);
+  for (int i = 0; i < 200; ++i) {
+    MSG msg{};
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    if (msg.message == WM_KEYDOWN) {
+      RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
+    } else if (msg.message != WM_KEYUP) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
 // The machine of the model and its screen graph, whose start row leads straight to the mode menu (the
 // system start-up is not what these tests test); the mode menu is then current.
 inline void UseModelGraph(int model, int selectModeRow) {

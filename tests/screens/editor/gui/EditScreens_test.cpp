@@ -23,6 +23,7 @@
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/CellText.h"
 #include "tests/support/WidgetTest.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -66,19 +67,7 @@ class EditScreensTest : public WidgetTest {
     ASSERT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
   }
 
-  static void Press(int key) {
-    RunKeyLoopPass(MainScreenTable, key);
-    for (int i = 0; i < 200; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-  }
+  static void Press(int key) { qen::test::PressThroughKeyLoop(key); }
 
   // A key pressed and let go: the screens that repeat a held key see it up at once.
   static void Tap(int key) {

@@ -26,6 +26,7 @@
 #include "shell/ScreenGraph.h"
 #include "tests/support/CellText.h"
 #include "tests/support/WidgetTest.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SpreadSheet.h"
 
@@ -101,19 +102,7 @@ class EventFieldRowsTest : public WidgetTest {
   }
 
   static constexpr int kEnter = 321;
-  static void Press(int key) {
-    RunKeyLoopPass(MainScreenTable, key);
-    for (int i = 0; i < 200; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-  }
+  static void Press(int key) { qen::test::PressThroughKeyLoop(key); }
   // The softkey whose label reads the text, pressed as a person finds it.
   static void PressLabelled(int textId) {
     for (int i = 0; i < 8; ++i) {

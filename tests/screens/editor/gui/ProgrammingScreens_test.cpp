@@ -42,6 +42,7 @@
 #include "tests/support/CellText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -85,19 +86,7 @@ class ProgrammingTest : public WidgetTest {
   }
 
   // The key through the control's key loop, then every key the screens post in answer.
-  static void Press(int key) {
-    RunKeyLoopPass(MainScreenTable, key);
-    for (int i = 0; i < 200; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-  }
+  static void Press(int key) { qen::test::PressThroughKeyLoop(key); }
 
   static void Type(const std::string& text, int end = Enter) {
     for (char c : text) Press(c == '.' ? 190 : c == '-' ? 189 : c);

@@ -26,6 +26,7 @@
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/support/WidgetTest.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -90,19 +91,7 @@ class SoftkeyLabelWalkTest : public WidgetTest {
 
   static int Row() { return MainScreenTable.GetCurrent(); }
 
-  static void Press(int key) {
-    RunKeyLoopPass(MainScreenTable, key);
-    for (int i = 0; i < 200; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-  }
+  static void Press(int key) { qen::test::PressThroughKeyLoop(key); }
 
   // The key whose label reads the text, as a person finds it; -1 when none does.
   static int KeyReading(const std::string& text) {

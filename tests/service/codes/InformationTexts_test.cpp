@@ -108,7 +108,7 @@ TEST_F(InformationTexts, MemoryStatusRoundsKilobytesAndShowsTheChange) {
 }
 
 TEST_F(InformationTexts, TheVersionListNamesProductSoftwareAndFirmware) {
-  VersionFacts facts{"MILL 3-01", "4.1", "EMULATOR", 2};
+  VersionFacts facts{"MILL 3-01", "4.1", "EMULATOR", 2, {}};
   const std::string text = VersionListText(facts);
   // Each text is copied at once: the next look-up reuses the buffer.
   const std::string product = GetLanguageText(1184);

@@ -112,12 +112,17 @@ TEST_F(BlockpadProgramTest, ALineIsChangedAndReplaceAllRunsFromTheControlsComman
   Keys({VK_DOWN, VK_END, VK_BACK});
   Type("9");
 
-  PostMessage(Window(), WM_COMMAND, IDM_REPLACE, 0);
+  // Typed, not posted: a posted command is read before keys not yet read, and would open the dialog in
+  // front of the line's edit.
+  qen::test::PressKey(VK_CONTROL);
+  qen::test::TypeKey('R');
+  qen::test::ReleaseKey(VK_CONTROL);
   HWND replace = nullptr;
   ASSERT_TRUE(qen::test::PumpUntil([&] {
     replace = FindWindow(nullptr, "Replace");
     return replace && qen::test::HasFocus(replace);
-  })) << "WM_COMMAND 40015 opens the Replace dialog";
+  })) << "Ctrl+R opens the Replace dialog";
+  // The control's command (WM_COMMAND 40015) while the dialog is up opens no second one.
   PostMessage(Window(), WM_COMMAND, IDM_REPLACE, 0);
   qen::test::CaptureWindow(replace).SavePng(qen::test::PicturePath("blockpad-replace-dialog.png"));
   // The dialog's fields in its own pixels: the find field's row, then the replace field's.

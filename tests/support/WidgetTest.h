@@ -72,6 +72,15 @@ class WidgetTest : public GuiTest {
     for (int i = 0; i < 8; ++i) all += (i ? "|" : "") + Label(i);
     return all;
   }
+  // The soft key (F1 112 ... F8 119) whose label reads the text, as a person finds it; 0, and a failure,
+  // when none does.
+  static int SoftkeyReading(int textId) {
+    for (int i = 0; i < 8; ++i) {
+      if (Label(i) == Text(textId)) return 112 + i;
+    }
+    ADD_FAILURE() << "no key reads '" << Text(textId) << "': " << Labels();
+    return 0;
+  }
   static std::string LabelsOf(const int (&ids)[8]) {
     std::string all;
     for (int i = 0; i < 8; ++i) all += (i ? "|" : "") + Text(ids[i]);

@@ -105,13 +105,7 @@ class EventFieldRowsTest : public WidgetTest {
   static void Press(int key) { qen::test::PressThroughKeyLoop(key); }
   // The softkey whose label reads the text, pressed as a person finds it.
   static void PressLabelled(int textId) {
-    for (int i = 0; i < 8; ++i) {
-      if (Label(i) == Text(textId)) {
-        Press(112 + i);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no key reads '" << Text(textId) << "': " << Labels();
+    if (const int key = SoftkeyReading(textId)) Press(key);
   }
 
   // The editor posts its pass-on key for the key loop; no key loop runs here.

@@ -56,13 +56,7 @@ class LatheGrooveEntryTest : public WidgetTest {
 
   static void Press(int key) { qen::test::PressThroughKeyLoop(key); }
   static void PressLabelled(int textId) {
-    for (int i = 0; i < 8; ++i) {
-      if (Label(i) == Text(textId)) {
-        Press(112 + i);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no key reads '" << Text(textId) << "': " << Labels();
+    if (const int key = SoftkeyReading(textId)) Press(key);
   }
 
   static void GroovingTool(double noseDiameter, double width) {

@@ -21,6 +21,7 @@
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -66,17 +67,7 @@ class DrawPartTest : public WidgetTest {
   static void Press(int key) {
     // A key is let go at once: the screens that repeat a held key see it up.
     PostMessage(nullptr, WM_KEYUP, static_cast<WPARAM>(key), 0);
-    RunKeyLoopPass(MainScreenTable, key);
-    for (int i = 0; i < 200; ++i) {
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (msg.message == WM_KEYDOWN) {
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
+    qen::test::PressThroughKeyLoop(key);
   }
 
   // A square of 20 mm cut at Z -1, as a G-code program of the machine folder.

@@ -14,8 +14,9 @@
 class CGeoPosition;
 class CGeoVec3;
 
-// 1 mill 3-axis, 2 mill 2-axis, 3 lathe, 4 lathe of the second family.
-extern int MachineMode;
+// 1 mill 3-axis, 2 mill 2-axis, 3 lathe, 4 lathe of the second family. Opening a program sets it while
+// the status thread reads it.
+extern std::atomic<int> MachineMode;
 
 // |x| rounded to a multiple of step, halves up, sign kept.
 double RoundToMultiple(double x, double step);

@@ -45,7 +45,7 @@ bool IsSingleFloatFormat(const std::string& format) {
 }
 }  // namespace
 
-int MachineMode = 1;
+std::atomic<int> MachineMode{1};
 
 double RoundToMultiple(double x, double step) {
   // Counted in steps: a remainder taken in millimetres misses an exact half by the binary error of the

@@ -48,6 +48,7 @@
 #include "shell/ScreenGraph.h"
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/QuickBoardClock.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestFolder.h"
@@ -213,6 +214,8 @@ class ControlSessionTest : public GuiTest {
     BuildScreenNameTable();
     SetScreenNameCount();
     CSlave& slave = GetSlave();
+    // Before the worker threads start: they read the clock for as long as they run.
+    slave.SetClock(QuickClock());
     slave.Init();
     // A control just started has an empty run-event ring and has read nothing from it: a program stop
     // read by a run of a test before would make a GO answer this run's own program stop.
@@ -246,6 +249,7 @@ class ControlSessionTest : public GuiTest {
     GetSlave().KeepEmulatorLog(false);
     MainScreenTable.LeaveCurrent();
     GetWorkerThreads().Stop();
+    GetSlave().SetClock(SystemBoardClock());
     ControlRunning = 0;
     SetMachineKeyHost(nullptr);
   }
@@ -494,6 +498,15 @@ class ControlSessionTest : public GuiTest {
   std::vector<int> keys;
   std::vector<BoardPoint> seen;
   bool started = false;
+
+ private:
+  // The board's threads and the built-in board run four times the wall's pace: a program's run takes a
+  // quarter of its time, the same moves in the same order. Outlives every test of the program, since a
+  // control whose start-up failed half-way may still hold it.
+  static BoardClock& QuickClock() {
+    static QuickBoardClock clock(4);
+    return clock;
+  }
 };
 
 }  // namespace qen::test

@@ -211,6 +211,8 @@ TEST_F(MillToolTableTest, ToolsAreTouchedOffAgainstTheReference) {
   EXPECT_DOUBLE_EQ(Tool(2).GetZOffset(), -9.5);
   EXPECT_EQ(GetSysStat().GetTool(), 2);
   // A tool touched off one count below the reference reads zero, not a negative offset.
+  Press(F1);
+  Press(F3);
   ASSERT_EQ(Setup_ProgTools.GetCursorRow(), 4);
   ASSERT_EQ(Setup_ProgTools.GetCursorColumn(), 2);
   SetBoardZ(-12.5 - 1.5 / CountsPerMm);

@@ -8,6 +8,7 @@
 #include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "framework/LanguageText.h"
+#include "framework/ShownNumber.h"
 #include "geometry/GeoVec3.h"
 
 namespace {
@@ -98,5 +99,6 @@ std::string SysStat::FormatAxisValue(double valueMm, char axisLetter) const {
   if (!IsSingleFloatFormat(format)) return std::string();
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-  return buffer;
+  // An axis settling a hair below zero rounds to a zero that must not read as a negative position.
+  return WithoutZeroSign(buffer);
 }

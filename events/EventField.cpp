@@ -7,6 +7,7 @@
 #include "events/KeywordTable.h"
 #include "events/NumberText.h"
 #include "framework/LanguageText.h"
+#include "framework/ShownNumber.h"
 
 namespace {
 constexpr double kFeetPerMetre = 3.280839895013123;
@@ -119,7 +120,7 @@ double CDoubleField::FromDisplay(double shown) const { return GetStatusFacts().D
 
 int CDoubleField::DisplayDecimals() const { return GetStatusFacts().IsMetric() ? 3 : 4; }
 
-std::string CDoubleField::GetText() { return FormatFixed(ToDisplay(value), DisplayDecimals()); }
+std::string CDoubleField::GetText() { return ShownNumber(ToDisplay(value), DisplayDecimals()); }
 
 std::string CDoubleField::GetFileText() {
   return FormatFixed(ToDisplay(value), GetStatusFacts().IsMetric() ? 6 : 7);
@@ -144,7 +145,7 @@ bool CDoubleField::SetText(const char* text) {
 const char* CDoubleField::GetAltText() {
   double shown = altValue;
   shown = GetStatusFacts().MmToDisplay(shown);
-  altTextBuffer = FormatFixed(shown, GetStatusFacts().IsMetric() ? 3 : 4);
+  altTextBuffer = ShownNumber(shown, GetStatusFacts().IsMetric() ? 3 : 4);
   return altTextBuffer.c_str();
 }
 

@@ -35,7 +35,7 @@
   X(Setup_PrgTls_ReTouchYes) \
   X(Setup_ProgTools_ResetTouchOff) \
 
-// The screens of the service area, and the service code a mill model offers in place of 203. The service
+// The screens of the service area, and the alignment late models offer in place of code 203. The service
 // library fills each with its behaviour at start-up (InstallServiceCodeScreens); an unfilled one says it
 // is not built.
 #define QEN_SERVICE_SCREENS(X) \

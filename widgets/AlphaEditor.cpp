@@ -2,13 +2,13 @@
 
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
+#include "framework/ShownNumber.h"
 #include "framework/TMessagePump.h"
 #include "settings/CConfig.h"
 #include "widgets/InputLine.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyBar.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -139,10 +139,9 @@ void CAlphaEditor::UpdateText() {
 void CAlphaEditor::ShowEngraveWidth() {
   if (EngraveHeight <= 0.0001f) return;
   const float width = EngraveWidth() ? EngraveWidth()(Text.GetA(), EngraveHeight) : 0.0f;
-  char text[64];
-  std::snprintf(text, sizeof text, GetSysStat().IsMetric() ? "%.3f" : "%.4f", static_cast<double>(width));
+  const std::string text = ShownNumber(static_cast<double>(width), GetSysStat().IsMetric() ? 3 : 4);
   inputLine->SetPromptText(GetLanguageText(kEngraveWidthPrompt));
-  inputLine->ShowValue(TString(text), 20);
+  inputLine->ShowValue(TString(text.c_str()), 20);
   inputLine->ShowPrompt(0);
 }
 

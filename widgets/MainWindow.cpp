@@ -5,6 +5,7 @@
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/ResourceText.h"
+#include "framework/ShownNumber.h"
 #include "framework/TMessagePump.h"
 #include "geometry/GeoVec3.h"
 #include "settings/CConfig.h"
@@ -198,9 +199,7 @@ void CMainWindow::ShowFeed(int sign) {
     status.lastShownFeed = static_cast<int>(slave.GetVelocityOut());
   }
   if (sign < 0) shown = -shown;
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", shown);
-  FeedStrip.GetField(COverrideStrip::eValue).SetTextA(text, TRANSPARENT);
+  FeedStrip.GetField(COverrideStrip::eValue).SetTextA(ShownNumber(shown, 1).c_str(), TRANSPARENT);
   FeedStrip.SetBar(override);
   ShowSpindle();
 }
@@ -231,9 +230,7 @@ void CMainWindow::ShowSpindle() {
   } else if (state < 2) {
     value.SetTextFromRes(626, TRANSPARENT);
   } else {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.0f", rpm);
-    value.SetTextA(text, TRANSPARENT);
+    value.SetTextA(ShownNumber(rpm, 0).c_str(), TRANSPARENT);
   }
   SpindleStrip.GetField(COverrideStrip::eOverrideValue).SetTextA(std::to_string(override).c_str(), TRANSPARENT);
   SpindleStrip.SetBar(override);

@@ -2,6 +2,7 @@
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/ScreenDirectory.h"
+#include "framework/ShownNumber.h"
 #include "framework/TKeyMask.h"
 #include "platform/Display.h"
 #include "screens/dro/DroCommon.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -81,9 +81,7 @@ int Dro_JogScreen::OnTrigger(int key) {
   CInputLine& line = GetMainWindow().InputLine;
   if (!entryPending && key >= '0' && key <= '9') {
     entryPending = 1;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%0.1f", dro::MmToDisplay(feed));
-    dro::ShowEntry(kFeedPrompt, shown);
+    dro::ShowEntry(kFeedPrompt, ShownNumber(dro::MmToDisplay(feed), 1).c_str());
     line.EditValueDefault(key, kFeedDigits, EntryWidth());
   } else if (entryPending) {
     const bool finished = line.EditValueDefault(key, kFeedDigits, EntryWidth());

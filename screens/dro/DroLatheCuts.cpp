@@ -5,13 +5,13 @@
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/ScreenDirectory.h"
+#include "framework/ShownNumber.h"
 #include "screens/dro/DroCommon.h"
 #include "screens/dro/DroScreens.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -143,9 +143,8 @@ void DroLatheCutScreen::PrepareArc(double r) {
 void DroLatheCutScreen::PrepareTaper(double degrees) {
   double at[3];
   dro::PositionWithoutOffsets(at);
-  char shown[64];
-  std::snprintf(shown, sizeof shown, " = %.1f", degrees);
-  GetMainWindow().Popup.ShowText((std::string(GetLanguageText(kTaperPrompt)) + shown).c_str(), kPopupPlacement, 0);
+  const std::string shown = std::string(GetLanguageText(kTaperPrompt)) + " = " + ShownNumber(degrees, 1);
+  GetMainWindow().Popup.ShowText(shown.c_str(), kPopupPlacement, 0);
   const double a = degrees * std::numbers::pi / 180.0;
   double end[3] = {at[0] + std::sin(a) * kTaperLength, at[1] - std::cos(a) * kTaperLength, at[2]};
   CSlave& board = GetSlave();

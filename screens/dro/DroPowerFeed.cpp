@@ -4,6 +4,7 @@
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
 #include "framework/ScreenDirectory.h"
+#include "framework/ShownNumber.h"
 #include "framework/TKeyMask.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
@@ -13,7 +14,6 @@
 #include "widgets/MainWindow.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -49,10 +49,8 @@ bool StepOverrideWhileBusy(int step) {
 void ShowFeedValue(double divisor, int decimals) {
   SysStat& status = GetSysStat();
   const double value = dro::MmToDisplay(status.GetFeedRate() * status.GetFeedOverride() * 0.01) / divisor;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   CMainWindow& main = GetMainWindow();
-  main.FeedStrip.GetField(COverrideStrip::eValue).SetTextA(text, TRANSPARENT);
+  main.FeedStrip.GetField(COverrideStrip::eValue).SetTextA(ShownNumber(value, decimals).c_str(), TRANSPARENT);
   main.FeedStrip.SetBar(status.GetFeedOverride());
 }
 

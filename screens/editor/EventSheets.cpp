@@ -1,10 +1,10 @@
 #include "screens/editor/EventSheets.h"
 
-#include <cstdio>
 #include <string>
 
 #include "events/Event.h"
 #include "events/ProgramDoc.h"
+#include "framework/ShownNumber.h"
 #include "screens/editor/ProgEditor.h"
 #include "screens/editor/ProgramEditorCore.h"
 #include "settings/CConfig.h"
@@ -129,9 +129,7 @@ void FillHeaderValues(CSpreadSheet& sheet, const CProgramDoc& doc) {
   if (doc.named || doc.name != "0") sheet.SetCellText(row, 1, doc.name.c_str(), kLeft);
   ++row;
   if (doc.headerOptions & CProgramDoc::eOfferScale) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", doc.SCALE);
-    sheet.SetCellText(row++, 1, text, kLeft);
+    sheet.SetCellText(row++, 1, ShownNumber(doc.SCALE, 3).c_str(), kLeft);
   }
   if (doc.headerOptions & CProgramDoc::eOfferDwell) sheet.SetCellText(row++, 1, YesNo(doc.USE_DWELL).c_str(), kLeft);
   if (doc.headerOptions & CProgramDoc::eOfferAux) sheet.SetCellText(row++, 1, YesNo(doc.USE_AUX).c_str(), kLeft);

@@ -1,11 +1,11 @@
 // The graphic guess: the operator moves a cross over the drawing to the end or the centre of an
 // unsolved contour element, and the point becomes the guess of the element's X and Y fields.
 
-#include <cstdio>
 #include <memory>
 
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
+#include "framework/ShownNumber.h"
 #include "geometry/GeoElement.h"
 #include "geometry/GeoPosition.h"
 #include "screens/editor/EventSheets.h"
@@ -55,11 +55,9 @@ GuessElement ElementOf(CEvent& event, int n) {
 }  // namespace
 
 void ProgEditorScreen::PutGuess(CEventField& field, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
   field.SetText("0.0");
   field.SetState(CEventField::eEmpty);
-  field.SetAltText(text);
+  field.SetAltText(ShownNumber(value, 4).c_str());
   field.SetAltMode(CEventField::eAbsolute);
 }
 

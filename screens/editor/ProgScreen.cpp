@@ -1,6 +1,5 @@
 #include "screens/editor/ProgScreen.h"
 
-#include <cstdio>
 #include <string>
 
 #include "board/SysStat.h"
@@ -8,6 +7,7 @@
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
+#include "framework/ShownNumber.h"
 #include "framework/TKeyMask.h"
 #include "framework/TMessagePump.h"
 #include "screens/editor/EventSheets.h"
@@ -333,9 +333,7 @@ int ProgScreen::RowEntry(int key) {
       ShowRowPrompt();
       return ScreenResult::Handled;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", scale);
-    value = text;
+    value = ShownNumber(scale, 3);
   }
   main.Sheet1.SetCellText(selectedRow, 1, value.c_str(), kLeft);
   if (selectedRow < lastRow)

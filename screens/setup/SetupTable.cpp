@@ -1,9 +1,8 @@
 #include "screens/setup/SetupTable.h"
 
-#include <cstdio>
-
 #include "board/StatusFacts.h"
 #include "board/SysStat.h"
+#include "framework/ShownNumber.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -78,8 +77,6 @@ int CSetupCursorScreen::Action(int, int) {
 }
 
 std::string FormatTableLength(double mm) {
-  char text[64];
-  if (GetSysStat().IsMetric()) std::snprintf(text, sizeof text, "%.3f", mm);
-  else std::snprintf(text, sizeof text, "%.4f", mm * kInchPerMm);
-  return text;
+  if (GetSysStat().IsMetric()) return ShownNumber(mm, 3);
+  return ShownNumber(mm * kInchPerMm, 4);
 }

@@ -1,5 +1,6 @@
 #include "service/codes/CalibrationTexts.h"
 
+#include "framework/ShownNumber.h"
 #include "settings/CConfig.h"
 
 #include <cstdio>
@@ -9,14 +10,15 @@ namespace {
 constexpr double kInchPerMm = 0.03937007874015748;
 
 void AppendBacklash(std::string& text, int labelId, double value) {
-  char number[64];
-  std::snprintf(number, sizeof number, "%f", value);
   text += GetLanguageText(labelId);
-  text += number;
+  text += ShownNumber(value, 6);
   text += "\n";
 }
 
 void AppendMotorLine(std::string& text, char axis, double value, unsigned long raw, bool metric) {
+  // The line always signs its number; a zero reads "+".
+  const int decimals = metric ? 2 : 4;
+  if (ShownNumber(value, decimals) == ShownNumber(0.0, decimals)) value = 0.0;
   char line[128];
   if (metric) std::snprintf(line, sizeof line, "%c Motor Encoder:         %0+.2f           %08lx\n", axis, value, raw);
   else std::snprintf(line, sizeof line, "%c Motor Encoder:      %0+.4f         %08lx\n", axis, value, raw);

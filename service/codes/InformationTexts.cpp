@@ -1,5 +1,6 @@
 #include "service/codes/InformationTexts.h"
 
+#include "framework/ShownNumber.h"
 #include "settings/CConfig.h"
 
 #include <cstdio>
@@ -14,6 +15,9 @@ std::string Format(const char* format, auto... values) {
   std::snprintf(text, sizeof text, format, values...);
   return text;
 }
+
+// "%f" of a value, without the sign of a zero.
+std::string Six(double value) { return ShownNumber(value, 6); }
 
 const char* OnOff(bool on) { return on ? "ON " : "OFF "; }
 
@@ -44,15 +48,16 @@ std::string ConfigurationFirstScreen(const ConfigurationValues& v) {
   text += Format("\nLube Cycle Time = %d minutes", v.lubeCycleMinutes);
   text += Format("\nLube Discharge Time = %d seconds", v.lubeOnSeconds);
   if (v.lathe) {
-    text += Format("\nMotor Encoder Calibration Constants\n     X=%08f, Z=%08f", v.motorCalibration[0],
-                   v.motorCalibration[1]);
+    text += Format("\nMotor Encoder Calibration Constants\n     X=%s, Z=%s", Six(v.motorCalibration[0]).c_str(),
+                   Six(v.motorCalibration[1]).c_str());
   } else {
-    text += Format("\nMotor Encoder Calibration Constants\n     X=%08f, Y=%08f, Z=%08f", v.motorCalibration[0],
-                   v.motorCalibration[1], v.motorCalibration[2]);
-    text += Format("\nSensor or Glass Scale Calibration Constants\n     X=%08f, Y=%08f, Z=%08f",
-                   v.sensorCalibration[0], v.sensorCalibration[1], v.sensorCalibration[2]);
+    text += Format("\nMotor Encoder Calibration Constants\n     X=%s, Y=%s, Z=%s", Six(v.motorCalibration[0]).c_str(),
+                   Six(v.motorCalibration[1]).c_str(), Six(v.motorCalibration[2]).c_str());
+    text += Format("\nSensor or Glass Scale Calibration Constants\n     X=%s, Y=%s, Z=%s",
+                   Six(v.sensorCalibration[0]).c_str(), Six(v.sensorCalibration[1]).c_str(),
+                   Six(v.sensorCalibration[2]).c_str());
   }
-  text += Format("\n Arc Accuracy = %f inch", v.arcAccuracyInch);
+  text += Format("\n Arc Accuracy = %s inch", Six(v.arcAccuracyInch).c_str());
   if (!v.lathe) {
     const int status = ((v.sensorFlags & 2) ? 2 : 0) + (v.sensorFlags & 1);
     text += Format("\n Secondary Feedback Status = %d\n     (0=xy off, 1=x on only, 2=y on only, 3=xy on)", status);
@@ -67,7 +72,7 @@ std::string ConfigurationSecondScreen(const ConfigurationValues& v) {
   const int* p = v.feedForwardPositive;
   const int* n = v.feedForwardNegative;
   if (v.lathe) {
-    text += Format("\nCode 128:  x = %f, z = %f", v.backlash[0], v.backlash[1]);
+    text += Format("\nCode 128:  x = %s, z = %s", Six(v.backlash[0]).c_str(), Six(v.backlash[1]).c_str());
     text += Format("\nCode 12 (+):  x = %06d, z = %06d", p[0], p[1]);
     text += Format("\n             (-):  x = %06d, z = %06d", n[0], n[1]);
     text += Format("\nCode 100 (+):  x = %s, z = %s", v.velocityPositive[0].c_str(), v.velocityPositive[1].c_str());
@@ -75,8 +80,9 @@ std::string ConfigurationSecondScreen(const ConfigurationValues& v) {
                    v.velocityNegative[1].c_str());
     return text;
   }
-  text += Format("\nCode 11:  x = %f, y = %f", v.backlash[0], v.backlash[1]);
-  text += Format("\nCode 128:  x = %f, y = %f, z = %f", v.backlash[0], v.backlash[1], v.backlash[2]);
+  text += Format("\nCode 11:  x = %s, y = %s", Six(v.backlash[0]).c_str(), Six(v.backlash[1]).c_str());
+  text += Format("\nCode 128:  x = %s, y = %s, z = %s", Six(v.backlash[0]).c_str(), Six(v.backlash[1]).c_str(),
+                 Six(v.backlash[2]).c_str());
   text += Format("\nCode 12 (+):  x = %06d, y = %06d, z = %06d", p[0], p[1], p[2]);
   text += Format("\n             (-):  x = %06d, y = %06d, z = %06d", n[0], n[1], n[2]);
   text += v.accessoryIsPump ? "\nAccessory Key = Coolant " : "\nAccessory Key = Mist ";

@@ -1,5 +1,6 @@
 // The screens of the service area itself: its menu, the code entry, the exit, the group menus and the
-// reserved codes, which return at once without doing anything.
+// reserved codes, which return at once without doing anything, as the start screen's alternative
+// alignment of late models does: its row leads straight on past it.
 
 #include "service/codes/EnterServiceCode.h"
 #include "service/codes/GroupMenus.h"
@@ -8,8 +9,10 @@
 
 namespace {
 
-class CReservedCodeScreen final : public Screen {};
-CReservedCodeScreen ReservedCode;
+// Only the base handlers: entering answers pass-on, so the row's pass-on target follows at once.
+class CPassOnScreen final : public Screen {};
+CPassOnScreen ReservedCode;
+CPassOnScreen AlternativeAlignment;
 
 }  // namespace
 
@@ -29,4 +32,5 @@ void FillServiceAreaScreens() {
   for (ServiceScreenSlot* reserved : {&ServiceCode22, &ServiceCode89, &ServiceCode101, &ServiceCode102,
                                       &ServiceCode103, &ServiceCode145, &ServiceCode324})
     FillServiceScreen(*reserved, ReservedCode);
+  FillServiceScreen(ServiceCode203Alt, AlternativeAlignment);
 }

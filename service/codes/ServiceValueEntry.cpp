@@ -1,5 +1,6 @@
 #include "service/codes/ServiceValueEntry.h"
 
+#include "framework/ShownNumber.h"
 #include "framework/TString.h"
 #include "widgets/MainWindow.h"
 
@@ -35,5 +36,5 @@ int ServiceValueInteger(const std::string& value) {
 std::string FormatServiceValue(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
-  return text;
+  return WithoutZeroSign(text);
 }

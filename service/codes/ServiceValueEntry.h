@@ -12,5 +12,5 @@ bool EditServiceValue(int key, const char* allowed, int maximumLength, std::stri
 double ServiceValueNumber(const std::string& value);
 // The typed text as a whole number, held to the range of int (ten digits may be typed).
 int ServiceValueInteger(const std::string& value);
-// A number in the printf form, in the C locale the control formats with.
+// A number in the printf form, in the C locale the control formats with, without the sign of a zero.
 std::string FormatServiceValue(const char* format, double value);

@@ -24,3 +24,15 @@ TEST(ShownNumber, AZeroIsShownWithoutASignAndEveryOtherValueAsPrintfWritesIt) {
     }
   }
 }
+
+TEST(ShownNumber, AZeroWrittenInAFormatOfItsOwnLosesItsMinusAndKeepsItsPlace) {
+  const struct {
+    const char* written;
+    const char* shown;
+  } cases[] = {
+      {"-0.000", "0.000"},     {"   -0.000", "    0.000"}, {"-0.000   ", "0.000   "}, {"-0", "0"},
+      {"-0.001", "-0.001"},    {"  -1.000", "  -1.000"},   {"-10.00", "-10.00"},     {"-0.000000", "0.000000"},
+      {"0.000", "0.000"},      {"", ""},                   {"-", "-"},               {"-0.00 mm", "-0.00 mm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutZeroSign(c.written), c.shown) << '"' << c.written << '"';
+}

@@ -161,6 +161,8 @@ TEST_F(SysStatScreen, DroNumbersUseTheLanguageModuleFormats) {
       {false, 'X', false, 1.0, "0.0394"},   {false, 'X', true, 1.0, "0.0395"},  {false, 'Z', false, -25.4, "-1.0000"},
       {true, 'X', false, 12.3456, "12.345"}, {true, 'Z', false, 0.013, "0.020"}, {true, 'Z', true, 0.03, "0.05"},    {true, 'T', false, -0.012, "-0.010"},
       {true, 'Q', false, 3.14159, "3.14"},   {false, 'Q', false, 0.0, "0.0000"},
+      // A hair below zero rounds to a zero, which reads without a sign.
+      {true, 'Q', false, -0.001, "0.00"},    {false, 'X', false, -0.00001, "0.0000"}, {true, 'T', false, -0.002, "0.000"},
   };
   SlaveSharedBlock* block = GetSlave().GetSharedBlock();
   for (const Case& c : cases) {
@@ -178,6 +180,10 @@ TEST_F(SysStatScreen, DroNumbersUseTheLanguageModuleFormats) {
   ASSERT_NE(xAxis, nullptr);
   xAxis->DrawValue(true);
   EXPECT_NE(xAxis->GetLastText().find("1.0000"), std::string::npos) << "'" << xAxis->GetLastText() << "'";
+  // An axis settled a hair below zero reads zero on the big DRO, without a minus.
+  main->BigDro.SetPositions(-0.00001, 0, 0);
+  xAxis->DrawValue(true);
+  EXPECT_EQ(xAxis->GetLastText(), "  0.0000");
 }
 
 TEST_F(SysStatScreen, MillLatheSwitchAppliesTheOtherKindAndEmptiesTheProgram) {

@@ -1,7 +1,9 @@
-// The texts of the axis codes: the backlash list of codes 127 and 128 and the raw counts of code 131.
+// The texts of the axis codes: the backlash list of codes 127 and 128, the raw counts of code 131 and
+// the travel check's distances.
 
 #include "service/codes/CalibrationTexts.h"
 
+#include "service/codes/TravelCheck.h"
 #include "settings/CConfig.h"
 #include "tests/support/OwnMachine.h"
 
@@ -25,6 +27,9 @@ TEST_F(CalibrationTexts, BacklashListsEveryAxisOfTheMachine) {
                                              "0.500000\n" + Text(1200) + "1.000000\n");
   // A lathe has two axes; its Z is the board's second one.
   EXPECT_EQ(BacklashText(values, true), Text(1197) + "\n\n" + Text(1198) + "0.012500\n" + Text(1200) + "0.500000\n");
+  // A backlash typed as "-0" reads as the zero it is.
+  const double zero[3] = {-0.0, -0.0000001, 0.0};
+  EXPECT_EQ(BacklashText(zero, true), Text(1197) + "\n\n" + Text(1198) + "0.000000\n" + Text(1200) + "0.000000\n");
 }
 
 TEST_F(CalibrationTexts, ManualReadoutShowsPositionsAndRawCounts) {
@@ -51,6 +56,12 @@ TEST_F(CalibrationTexts, ManualReadoutShowsPositionsAndRawCounts) {
                "X Motor Encoder:      +1.0000         00000001\n"
                "Y Motor Encoder:      +0.0000         00000002\n"
                "Z Motor Encoder:      -2.0000         00000003\n\n"},
+      {"mill a hair below zero reads a zero, signed as a zero is",
+       {false, true, {-0.001, -0.0, -0.004}, {0, 0, 0}, {0, 0}, 0},
+       intro + "                              Actual(mm)      Raw (hex)\n"
+               "X Motor Encoder:         +0.00           00000000\n"
+               "Y Motor Encoder:         +0.00           00000000\n"
+               "Z Motor Encoder:         +0.00           00000000\n\n"},
       {"lathe: X and Z only, no sensor lines",
        {true, true, {1, 2, 3}, {4, 5, 6}, {7, 8}, 3},
        intro + "                              Actual(mm)      Raw (hex)\n"
@@ -58,6 +69,14 @@ TEST_F(CalibrationTexts, ManualReadoutShowsPositionsAndRawCounts) {
                "Z Motor Encoder:         +2.00           00000005\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ManualDroText(c.facts), c.expected) << c.name;
+}
+
+// The travel check's panel lines: a distance a hair below zero reads as zero.
+TEST_F(CalibrationTexts, TravelLinesShowAZeroWithoutASign) {
+  EXPECT_EQ(TravelMillimetres(-0.0001), "0.000");
+  EXPECT_EQ(TravelInches(-0.001), "0.0000");
+  EXPECT_EQ(TravelMillimetres(-12.5), "-12.500");
+  EXPECT_EQ(TravelInches(-25.4), "-1.0000");
 }
 
 }  // namespace

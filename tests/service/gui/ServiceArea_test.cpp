@@ -246,3 +246,46 @@ TEST_F(ServiceAreaTest, EscWithTheListOpenClosesItAndLeavesTheArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// START on the start screen of a model with option C or a model row above 34 leads through the
+// alternative alignment, which passes on at once: to the mode menu on a mill, to the top spindle speed
+// on a lathe, and never to a screen that says it is not built.
+TEST_F(ServiceAreaTest, StartOnLateModelsPassesTheAlternativeAlignmentStraightOn) {
+  constexpr int StartRow = 1, AlignmentRow = 5, StartUpTopSpeedRow = 10, Start = 769, ModeMenuFirst = 59,
+                NotBuilt = 4202, ScreenSwitched = 132;
+  struct Case {
+    const char* name;
+    int model;
+    int row;
+  } const cases[] = {
+      {"mill with option C", 5, SelectModeRow},
+      {"mill of model row 35", 35, SelectModeRow},
+      {"lathe with option C", 6, StartUpTopSpeedRow},
+      {"lathe of model row 36", 36, StartUpTopSpeedRow},
+  };
+  for (const Case& c : cases) {
+    LeaveTable();
+    UseModelGraph(c.model, SelectModeRow);
+    ASSERT_EQ(MainScreenTable.GetRow(AlignmentRow).screen, &ServiceCode203Alt) << c.name;
+    // The start screen as the system start leaves it, without starting the worker threads again.
+    MainScreenTable.LeaveCurrent();
+    MainScreenTable.SetCurrent(StartRow);
+    MainScreenTable.GetRow(StartRow).screen->InitProc();
+    // START alone, before the table takes the keys the alignment posts: what the person sees while the
+    // alignment is current is the start screen still, with no "not built" message over it.
+    MainScreenTable.Dispatch(SoftkeyReading(Start), GetScreenTexts());
+    EXPECT_EQ(MainScreenTable.GetCurrent(), AlignmentRow) << c.name;
+    EXPECT_FALSE(GetMainWindow().IsMessageShown() && Narrow(GetMainWindow().GetMessageText()) == Text(NotBuilt))
+        << c.name;
+    EXPECT_EQ(Label(0), Text(Start)) << c.name;
+    PressOnGraph(ScreenSwitched);
+    EXPECT_EQ(MainScreenTable.GetCurrent(), c.row) << c.name;
+    if (c.row == SelectModeRow) {
+      EXPECT_EQ(Label(0), Text(ModeMenuFirst)) << c.name;
+    }
+  }
+}
+
+}  // namespace

@@ -146,6 +146,11 @@ TEST_F(MainWindowTest, FeedShowsVelocityOrProgrammedFeed) {
   slave.GetSharedBlock()->VelocityOut = 321;
   main->ShowFeed(-1);
   EXPECT_EQ(Field(main->FeedStrip.GetField(COverrideStrip::eValue)), "-321.0");
+  // A standing axis on its way back reads a feed of zero, not a negative one.
+  slave.SetFeedRate(0);
+  slave.GetSharedBlock()->VelocityOut = 0;
+  main->ShowFeed(-1);
+  EXPECT_EQ(Field(main->FeedStrip.GetField(COverrideStrip::eValue)), "0.0");
 }
 
 TEST_F(MainWindowTest, WarningFlagsFollowTheBoard) {

@@ -655,6 +655,40 @@ TEST_F(ProgrammingTest, APointPickedInTheGraphicGuessBecomesTheElementsGuess) {
   EXPECT_NEAR(std::stod(storedFields.fields[xRow - 1]->GetAltText()), view.GuessX, 6e-4);
 }
 
+// A contour starting a hair left of zero: the point taken at once in the graphic guess is a zero, and
+// the operator reads it as one, not as a negative position.
+TEST_F(ProgrammingTest, AGuessAHairLeftOfZeroReadsZeroWithoutASign) {
+  Use(Mill);
+  Press(F2);
+  Press(F5);
+  Press(F6);
+  Press(F3);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 8);
+  FillEvent({{197, "-0.0001"}, {198, "20"}});
+  EXPECT_EQ(ProgramField(Doc().currentEventNumber - 1, 0), "0.000") << "the start as its field shows it";
+  Press(F1);
+  ASSERT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 15);
+  while (ProgEditor.CurrentField()->GetPromptTextId() != 201 && ProgEditor.SelectedRow() < 3) Press(F3);
+  ASSERT_EQ(ProgEditor.CurrentField()->GetPromptTextId(), 201);
+  const int xRow = ProgEditor.SelectedRow();
+  Press(KEY_F8);
+  CMainWindow& main = GetMainWindow();
+  main.GuessView.KeyReleaseWait = [](int) { return 0; };
+  const auto viewShown = [] {
+    COpenGLWindow* window = GetMainWindow().GuessView.GetWindow();
+    return window != nullptr && IsWindowVisible(window->GetHwnd());
+  };
+  {
+    qen::test::GuiThreadLook look;
+    qen::test::KeyTyper typer(look, viewShown, {{WM_KEYDOWN, KEY_F8}});
+    Press(332);
+  }
+  main.GuessView.KeyReleaseWait = WaitForKeyRelease;
+  ASSERT_LT(main.GuessView.GuessX, 0.0) << "the cross starts on the element's start";
+  EXPECT_EQ(Cell(main.Sheet2, xRow, 1), "G 0.000");
+  EXPECT_EQ(Cell(main.Sheet2, xRow + 1, 1), "G 20.000");
+}
+
 TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
   Use(Mill);
   Press(F2);

@@ -210,6 +210,15 @@ TEST_F(MillToolTableTest, ToolsAreTouchedOffAgainstTheReference) {
   Type("2");
   EXPECT_DOUBLE_EQ(Tool(2).GetZOffset(), -9.5);
   EXPECT_EQ(GetSysStat().GetTool(), 2);
+  // A tool touched off one count below the reference reads zero, not a negative offset.
+  Press(F1);
+  Press(F3);
+  ASSERT_EQ(Setup_ProgTools.GetCursorRow(), 4);
+  ASSERT_EQ(Setup_ProgTools.GetCursorColumn(), 2);
+  SetBoardZ(-12.5 - 1.5 / CountsPerMm);
+  Press(Enter);
+  EXPECT_LT(Tool(3).GetZOffset(), 0.0);
+  EXPECT_EQ(Cell(4, 2), "0.000");
   // A second touch-off on the reference changes nothing.
   Setup_ProgTools.SetZOffset(-40.0, 0);
   EXPECT_DOUBLE_EQ(GetSysStat().GetToolRefZ(), -12.5);

@@ -27,7 +27,6 @@ class CRecordRing {
   // Peeking walks from the head without taking; false at the tail.
   bool PeekFirst(std::string& out);
   bool PeekNext(std::string& out);
-  bool PeekAtEnd() const { return peek == tail; }
   int Pending() const;
   int Count() const { return count; }
 
@@ -51,7 +50,6 @@ class CCutterCompensator {
   int ProcessOne(CRecordRing& ring, std::string& output);
 
   double GetRadius() const { return radius; }
-  int GetSide() const { return side; }
   int GetLabel() const { return label; }
 
  private:

@@ -45,12 +45,6 @@ int RecordImage::GetInt(int offset) const {
   return value;
 }
 
-unsigned short RecordImage::GetWord(int offset) const {
-  unsigned short value;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-
 void AppendFixed(std::string& out, int precision, double value) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);

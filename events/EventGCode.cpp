@@ -12,6 +12,7 @@
 #include "events/ProgramDoc.h"
 #include "framework/LanguageText.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPosition.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kZeroFeed = 0.00001;
-constexpr double kZPassRetract = 0.508;
+constexpr double kZPassRetract = kClearance;
 constexpr double kPi = 3.14159265358979323846;
 
 double ToDisplay(double mm) {

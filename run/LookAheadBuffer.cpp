@@ -145,6 +145,13 @@ void CCutterCompensator::StoreRestartPosition(CInterpreterState& state) const {
 
 void CCutterCompensator::SetLastPoint(const double point[3]) { Copy3(last, point); }
 
+void CCutterCompensator::PassUncompensated(const std::string& stored, const double end[3], std::string& output) {
+  output += stored;
+  LeavePath();
+  SetLastPoint(end);
+  Copy3(lastCompensated, end);
+}
+
 void CCutterCompensator::WriteRapid(const double end[3], std::string& output) {
   Append(output, CRDG00(end[0], end[1], end[2]));
   Copy3(lastCompensated, end);
@@ -195,6 +202,13 @@ CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, 
         next.direction = record->GetEventType() == eG02 ? 0 : 1;
         return Found::Arc;
       }
+      // Moves that pass uncompensated (synchronised move, helix, thread pass and retract) end the
+      // element before them on its own offset, as a rapid does.
+      case eG05:
+      case eG06:
+      case eG08:
+      case eG09:
+        return Found::Rapid;
       case eG41:
         if (side != -1) return Found::None;
         break;
@@ -469,6 +483,31 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         const double target[3] = {arc.X, arc.Y, arc.Z};
         const double centre[3] = {arc.XC, arc.YC, arc.ZC};
         status = OnArc(ring, target, centre, type == eG02 ? 0 : 1, output);
+        break;
+      }
+      case eG05: {
+        const CRDG05 move = LoadStored<CRDG05>(stored);
+        const double end[3] = {move.X, move.Y, last[2]};
+        PassUncompensated(stored, end, output);
+        break;
+      }
+      case eG06: {
+        const CRDG06 helix = LoadStored<CRDG06>(stored);
+        const double end[3] = {helix.X, helix.Y, helix.Z};
+        PassUncompensated(stored, end, output);
+        break;
+      }
+      case eG08: {
+        // The thread pass's Z word is its pitch: the height stays.
+        const CRDG08 pass = LoadStored<CRDG08>(stored);
+        const double end[3] = {pass.X, pass.Y, last[2]};
+        PassUncompensated(stored, end, output);
+        break;
+      }
+      case eG09: {
+        const CRDG09 retract = LoadStored<CRDG09>(stored);
+        const double end[3] = {retract.X, retract.Y, retract.Z};
+        PassUncompensated(stored, end, output);
         break;
       }
       case eG40:

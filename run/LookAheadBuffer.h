@@ -71,6 +71,8 @@ class CCutterCompensator {
   // False, writing nothing, for an arc whose radii from the written start and to its end disagree.
   bool WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
   void SetLastPoint(const double point[3]);
+  // A move the compensator does not offset goes on as programmed: the tool stands at its end after it.
+  void PassUncompensated(const std::string& stored, const double end[3], std::string& output);
   // False when the written line from the last compensated point to end runs against the programmed
   // one: the tool is too large for the contour there.
   bool KeepsDirection(const double end[3], const double target[3]) const;

@@ -1,6 +1,7 @@
 #include "board/Slave.h"
 
 #include "board/LogText.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoTolerance.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 namespace {
 
 const double kTwoPi = 4 * std::acos(0.0);
-constexpr double kPeckClearance = 0.508;
+constexpr double kPeckClearance = kClearance;
 constexpr double kPeckTolerance = 0.001;
 constexpr double kHelixChordHeight = 0.00635;
 constexpr double kMostHelixSegments = 1000000;

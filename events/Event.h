@@ -177,12 +177,9 @@ public:
   virtual void WriteAuxEnd(TString& stream);
   virtual void WriteApproachMove(CModalState& modal, TString& stream, double zRapid, double feed, double x,
                                  double y, double z, int compensationCode);
-  virtual void WriteToolChangeMoves(CModalState& modal, TString& stream);
   virtual bool WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField);
   virtual void WriteRapidMove(CModalState& modal, TString& stream, double x, double y, double z);
   virtual void WriteRapidToField(CModalState& modal, TString& stream, double x, double y, const CEventField& zField);
-  virtual void WriteRapidToFields(CModalState& modal, TString& stream, const CEventField& xField,
-                                  const CEventField& yField, const CEventField& zField);
   virtual void WriteFeedMoveTo(CModalState& modal, TString& stream, double feed, const double point[3], int flag);
   virtual void WriteFeedMove(CModalState& modal, TString& stream, double feed, double x, double y, double z,
                              int flag);
@@ -226,15 +223,6 @@ public:
   // The direction of a contour from its chords (arcs split at their middles), measured against a
   // reference height: 1 counterclockwise (also for a sum of 0), 0 clockwise. The contour is unchanged.
   static bool MakeChordContour(int& direction, EventList& contour, double referenceY);
-  // A lap's pieces joined by the boundary's pieces between them; the current point and direction
-  // follow the tool. With a record list the elements are recorded instead of written.
-  bool WriteLinkBetweenContours(CModalState& modal, std::string& out, double z, double feed, EventList& lapPieces,
-                                EventList& boundaryPieces, CGeoPoint& point, CGeoVector& direction,
-                                EventList* record);
-  // True when every element lies inside the rounded rectangle narrowed by the margin and the contour
-  // does not cross the boundary. Changes nothing.
-  static bool FilterContourInside(double x1, double y1, double x2, double y2, double cornerRadius, double margin,
-                                  EventList& contour, EventList& boundary);
   // True when the two contours do not cross, false when they do.
   static bool TestContoursCross(EventList& contour, EventList& other);
   // The list a program write walks: a repeat's expansion while one is expanded, else the current

@@ -38,12 +38,6 @@ CEventField& CEventField::operator=(const CEventField& other) {
   return *this;
 }
 
-std::string CEventField::GetModeText() const {
-  if (mode == eAbsolute) return "A";
-  if (mode == eIncremental) return "I";
-  return " ";
-}
-
 void CEventField::ReadCoord(CKeywordValue* keyword) {
   if (keyword == nullptr) return;
   SetState(keyword->IsPresent() ? eEntered : eEmpty);
@@ -429,11 +423,4 @@ void CPointFields::GetXYZ(double& x, double& y, double& z) const {
   x = X.GetValueInUse();
   y = Y.GetValueInUse();
   z = Z.GetValueInUse();
-}
-
-void CPointFields::GetXYZAndModes(double& x, double& y, double& z, bool& xAbs, bool& yAbs, bool& zAbs) const {
-  GetXYZ(x, y, z);
-  xAbs = X.IsAbsolute();
-  yAbs = Y.IsAbsolute();
-  zAbs = Z.IsAbsolute();
 }

@@ -24,7 +24,6 @@ public:
 
   virtual std::string GetText() = 0;
   virtual std::string GetFileText() { return GetText(); }
-  virtual std::string GetModeText() const;
   virtual bool SetText(const char* text) = 0;
   // Null (no alternate value) for the classes that have none.
   virtual const char* GetAltText() { return nullptr; }
@@ -49,7 +48,6 @@ public:
   virtual bool IsEmpty() const { return state == eEmpty; }
   virtual bool IsMarked() const { return takenOver != 0; }
   virtual void SetMarked() { takenOver = 1; }
-  virtual void ClearMarked() { takenOver = 0; }
   virtual bool IsAbsolute() const { return mode == eAbsolute; }
   virtual bool IsIncremental() const { return mode == eIncremental; }
   virtual bool IsAltAbsolute() const { return altMode == eAbsolute; }
@@ -57,7 +55,6 @@ public:
   virtual bool HasNoMode() const { return mode == eNoMode; }
   virtual bool IsIncrementalOnly() const { return false; }
   virtual bool IsAbsoluteOnly() const { return false; }
-  virtual bool TakesModeFromKey() const { return false; }
   virtual bool IsCoordinate() const { return false; }
   virtual bool IsNumeric() const = 0;
   virtual int Compare(CEventField& other) = 0;
@@ -105,7 +102,6 @@ public:
   int GetMaxInputLength() const override { return maxLength; }
   void GetAllowedChars(std::string& out) const override;
   bool IsRealField() const override { return true; }
-  bool TakesModeFromKey() const override { return true; }
   bool IsNumeric() const override { return true; }
   int Compare(CEventField& other) override;
 
@@ -421,5 +417,4 @@ struct CPointFields {
   CCoordField Z;
 
   void GetXYZ(double& x, double& y, double& z) const;
-  void GetXYZAndModes(double& x, double& y, double& z, bool& xAbs, bool& yAbs, bool& zAbs) const;
 };

@@ -12,6 +12,7 @@
 #include "events/ProgramDoc.h"
 #include "framework/LanguageText.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPosition.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kZeroFeed = 0.00001;
-constexpr double kZPassRetract = 0.508;
+constexpr double kZPassRetract = kClearance;
 constexpr double kPi = 3.14159265358979323846;
 
 double ToDisplay(double mm) {
@@ -258,16 +259,6 @@ void CEvent::WriteApproachMove(CModalState& modal, TString& stream, double zRapi
   if (z != zRapid) WriteFeedMove(modal, stream, feed, x, y, z, 1);
 }
 
-void CEvent::WriteToolChangeMoves(CModalState& modal, TString& stream) {
-  if (WriteToolAndSpeed(modal, stream)) {
-    WriteSpindleModePrefix(modal, stream);
-    return;
-  }
-  WriteSpindleModePrefix(modal, stream);
-  WriteRapidMove(modal, stream, modal.previous.pointX.value, modal.previous.pointY.value,
-                 std::max(modal.previous.zRapid.value, modal.end.zRapid.value));
-}
-
 bool CEvent::WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField) {
   const int tool = modal.end.tool.value;
   if (tool != modal.lastToolWritten || modal.forceToolChange != 0) {
@@ -297,11 +288,6 @@ void CEvent::WriteRapidMove(CModalState& modal, TString& stream, double x, doubl
 
 void CEvent::WriteRapidToField(CModalState& modal, TString& stream, double x, double y, const CEventField& zField) {
   WriteRapidMove(modal, stream, x, y, zField.GetValueInUse());
-}
-
-void CEvent::WriteRapidToFields(CModalState& modal, TString& stream, const CEventField& xField,
-                                const CEventField& yField, const CEventField& zField) {
-  WriteRapidMove(modal, stream, xField.GetValueInUse(), yField.GetValueInUse(), zField.GetValueInUse());
 }
 
 void CEvent::WriteFeedMoveTo(CModalState& modal, TString& stream, double feed, const double point[3], int flag) {

@@ -13,3 +13,7 @@ void SetEventMessageSink(std::function<void(int kind, int textId, int number)> s
 void SetEventMessageWindow(std::function<void(int kind, int textId, int number)> window);
 // Whether the control shows its screens (a load then shows its count).
 bool EventScreensShown();
+
+// The event's tool is not of a kind that cuts it (or is not set up): a warning, the G-code is still
+// written.
+inline constexpr int kToolKindMessage = 9135;

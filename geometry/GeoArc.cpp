@@ -207,8 +207,6 @@ void CGeoArc::SetZ(double z) {
   center.z = z;
 }
 
-double CGeoArc::GetInfiniteValue(int) const { return DBL_MAX; }
-
 void CGeoArc::OffsetFrameAt(const CGeoVector& axis, double t, CGeoFrame& frame) const {
   bool atEnd = t >= 1;
   CGeoVector& tangent = atEnd ? frame.endTangent : frame.startTangent;

@@ -35,21 +35,16 @@ public:
   int GetType() const override { return GeoKindArc; }
   bool IsArc() const override { return true; }
   bool IsLine() const override { return false; }
-  int GetCompSide() const override { return compSide; }
   bool ReadWords(int count, const char* const* words, ElementWordState& state) override;
   std::unique_ptr<CGeoElement> Clone() const override;
   void Reverse() override;
   bool HasNormal() const override { return true; }
   const CGeoVector& GetNormal() const override { return normal; }
   void SetZ(double z) override;
-  double GetCornerRadius() const override { return cornerRadius; }
   double GetToolRadius() const override { return toolDiameter / 2; }
-  double GetToolDiameter() const override { return toolDiameter; }
   void SetToolNumber(int number) override { toolNumber = number; }
   void SetCompSide(int side) override { compSide = side; }
   int GetToolNumber() const override { return toolNumber; }
-  void SetToolDiameter(double diameter) override { toolDiameter = diameter; }
-  double GetInfiniteValue(int which) const override;
   bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) override;
   bool MoveStart(const CGeoPoint& point, double t) override;
   bool MoveEnd(const CGeoPoint& point, double t) override;
@@ -71,18 +66,9 @@ public:
   virtual void MarkDegenerate() { flags |= GeoDegenerate; }
   virtual void ClearDegenerate() { flags &= ~GeoDegenerate; }
   virtual bool IsUsable() const { return (flags & GeoDegenerate) == 0; }
-  virtual double GetStartX() const { return start.x; }
-  virtual double GetStartY() const { return start.y; }
   virtual double GetStartZ() const { return start.z; }
-  virtual double GetEndX() const { return end.x; }
-  virtual double GetEndY() const { return end.y; }
-  virtual double GetEndZ() const { return end.z; }
-  virtual double GetCenterX() const { return center.x; }
-  virtual double GetCenterY() const { return center.y; }
   virtual double GetCenterZ() const { return center.z; }
-  virtual double GetZRapid() const { return zRapid; }
   virtual int GetDirection() const { return direction; }
-  virtual double GetZFeed() const { return zFeed; }
   virtual double GetFeed() const { return feed; }
   virtual double GetRadiusFromPoints() const { return start.DistanceTo(center); }
   virtual double GetSweepAngle() const { return sweep; }

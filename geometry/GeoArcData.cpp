@@ -48,8 +48,6 @@ void CGeoLineData::SetFromElement(const CGeoElement& element) {
 
 void CGeoLineData::SetStart(const double s[3]) { Copy3(start, s); }
 
-void CGeoLineData::SetEnd(const double e[3]) { Copy3(end, e); }
-
 void CGeoLineData::GetDirection(CGeoVector& out) const {
   out.Set(end[0] - start[0], end[1] - start[1], end[2] - start[2]);
 }
@@ -58,10 +56,6 @@ void CGeoLineData::GetUnitDirection(CGeoVector& out) const {
   GetDirection(out);
   out.Normalize();
 }
-
-void CGeoLineData::StartAsVector(CGeoVector& out) const { out.SetCoords(start); }
-
-void CGeoLineData::EndAsVector(CGeoVector& out) const { out.SetCoords(end); }
 
 bool CGeoLineData::IsZeroLengthXY() const {
   return std::fabs(end[0] - start[0]) + std::fabs(end[1] - start[1]) < GetGeoTolerance();

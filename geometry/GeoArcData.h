@@ -18,11 +18,8 @@ public:
   void SetFromPoints(const CGeoPoint& p, const CGeoPoint& q);
   void SetFromElement(const CGeoElement& element);
   void SetStart(const double s[3]);
-  void SetEnd(const double e[3]);
   void GetDirection(CGeoVector& out) const;
   void GetUnitDirection(CGeoVector& out) const;
-  void StartAsVector(CGeoVector& out) const;
-  void EndAsVector(CGeoVector& out) const;
   bool IsZeroLengthXY() const;
   bool IsLevel() const;
 };

@@ -44,29 +44,9 @@ const CGeoVector& CGeoElement::GetNormal() const {
   return unitZ;
 }
 
-bool CGeoElement::IntersectsAtAll(const CGeoElement& other) const {
-  int count = 0;
-  double mine[GeoIntersectionCapacity];
-  double theirs[GeoIntersectionCapacity];
-  return Intersect(other, count, mine, theirs);
-}
-
-bool CGeoElement::IntersectsTwice(const CGeoElement& other) const {
-  int count = 0;
-  double mine[GeoIntersectionCapacity];
-  double theirs[GeoIntersectionCapacity];
-  return Intersect(other, count, mine, theirs) && count > 1;
-}
-
 bool CGeoElement::OffsetSimple(const CGeoOffsetSpec& offset, int type) {
   CGeoFrame frame;
   return Offset(offset, frame, type);
-}
-
-bool CGeoElement::OffsetOpposite(const CGeoOffsetSpec& offset, CGeoFrame& frame, int side) {
-  if (side == -1) return Offset(offset, frame, 1);
-  if (side == 1) return Offset(offset, frame, -1);
-  return true;
 }
 
 bool CGeoElement::OffsetSimpleOpposite(const CGeoOffsetSpec& offset, int side) {

@@ -48,9 +48,6 @@ public:
   bool IsOffsetCollapsed() const { return (flags & GeoOffsetCollapsed) != 0; }
   bool IsLevel() const;
   bool IsConnectedTo(const CGeoElement* next) const;
-  // Defined with the connection and fillet code: ConnectElements with this element first, and the
-  // fillet builder's FilletWith.
-  bool ConnectTo(CGeoElement* next, const CGeoOffsetSpec& offset, int side, CGeoArc& arc);
   bool FilletWith(CGeoElement* next, double radius, CGeoArc& arc);
   // Defined with the transfer records: false unless IsArc; an arc fills the record.
   bool GetArcData(CGeoArcData& record) const;
@@ -65,31 +62,22 @@ public:
   virtual bool IsArc() const = 0;
   virtual bool IsLine() const = 0;
   virtual int GetId() const { return id; }
-  virtual int GetCompSide() const = 0;
   virtual bool ReadWords(int count, const char* const* words, ElementWordState& state);
   virtual std::unique_ptr<CGeoElement> Clone() const = 0;
   virtual void Reverse() = 0;
   virtual bool HasNormal() const = 0;
   virtual const CGeoVector& GetNormal() const;
   virtual void SetZ(double z) = 0;
-  virtual double GetCornerRadius() const = 0;
   virtual double GetToolRadius() const = 0;
-  virtual double GetToolDiameter() const = 0;
   virtual void SetToolNumber(int number) = 0;
   virtual void SetCompSide(int side) = 0;
   virtual int GetToolNumber() const = 0;
-  virtual void SetToolDiameter(double diameter) = 0;
   virtual bool IsOutOfPlane() const { return (flags & GeoOutOfPlane) != 0; }
   virtual bool IsZeroLengthXY() const { return false; }
-  virtual void SetOutOfPlane() { flags |= GeoOutOfPlane; }
-  virtual double GetInfiniteValue(int which) const = 0;
   // count receives the number of crossings; the lists take GeoIntersectionCapacity entries.
   virtual bool Intersect(const CGeoElement& other, int& count, double* thisParams, double* otherParams) const;
-  virtual bool IntersectsAtAll(const CGeoElement& other) const;
-  virtual bool IntersectsTwice(const CGeoElement& other) const;
   virtual bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) = 0;
   virtual bool OffsetSimple(const CGeoOffsetSpec& offset, int type);
-  virtual bool OffsetOpposite(const CGeoOffsetSpec& offset, CGeoFrame& frame, int side);
   virtual bool OffsetSimpleOpposite(const CGeoOffsetSpec& offset, int side);
   virtual bool MoveStart(const CGeoPoint& point, double t) = 0;
   virtual bool MoveEnd(const CGeoPoint& point, double t) = 0;

@@ -131,10 +131,6 @@ CGeoArc CornerArc(const CGeoElement& a, const CGeoPoint& from, const CGeoPoint& 
 
 }  // namespace
 
-bool CGeoElement::ConnectTo(CGeoElement* next, const CGeoOffsetSpec& offset, int side, CGeoArc& arc) {
-  return next != nullptr && ConnectElements(*this, *next, offset, side, arc);
-}
-
 bool CGeoElement::FilletWith(CGeoElement* next, double radius, CGeoArc& arc) {
   CGeoFilletBuilder builder;
   return next != nullptr && builder.FilletWith(*this, *next, radius, arc);

@@ -207,12 +207,14 @@ int IntersectArcArc(const CGeoArc& a, const CGeoArc& b, CGeoPoint* points, doubl
     candidates[candidateCount++] = onA(v - e);
   }
   int count = 0;
+  // Counted crossings are packed in order in all three lists, as IntersectLineArc packs them: the
+  // point at index k is the one whose parameters are at index k before the sort.
   for (int i = 0; i < candidateCount; ++i) {
-    if (points != nullptr) points[i] = candidates[i];
     double ta = ArcParameterOfPoint(a, candidates[i]);
     double tb = ArcParameterOfPoint(b, candidates[i]);
     bool counted = -1e-10 <= ta && ta <= 1.0000000001 && -1e-10 <= tb && tb <= 1.0000000001;
     if (!counted) continue;
+    if (points != nullptr) points[count] = candidates[i];
     if (aParams != nullptr) aParams[count] = ta;
     if (bParams != nullptr) bParams[count] = tb;
     ++count;

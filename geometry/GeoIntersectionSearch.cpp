@@ -69,12 +69,6 @@ void CGeoIntersectionSearch::GetHits(int& count, const CGeoIntersectionHit*& hit
   hitArray = hits.data();
 }
 
-void CGeoIntersectionSearch::GetHitPoints(int& count, std::vector<CGeoPoint>& points) const {
-  count = GetHitCount();
-  points.clear();
-  for (const CGeoIntersectionHit& hit : hits) points.push_back(hit.gap.from);
-}
-
 const CGeoIntersectionHit* CGeoIntersectionSearch::GetHit(int i) const {
   if (i < 0 || i >= GetHitCount()) return nullptr;
   return &hits[i];

@@ -38,14 +38,11 @@ public:
   virtual double DistanceOnFirst(double t1, double t2) const;
   virtual double DistanceOnSecond(double t1, double t2) const;
   virtual void GetHits(int& count, const CGeoIntersectionHit*& hitArray) const;
-  virtual void GetHitPoints(int& count, std::vector<CGeoPoint>& points) const;
   virtual bool SolveSinglePair();
   virtual bool SolveAllPairs();
   virtual bool IsConverged() const;
   virtual bool Solve();
   virtual void Refine();
-  virtual const CGeoElement& GetFirst() const { return first; }
-  virtual const CGeoElement& GetSecond() const { return second; }
   virtual const CGeoIntersectionHit* GetHit(int i) const;
   virtual int GetHitCount() const { return static_cast<int>(hits.size()); }
   virtual bool RefineOnce(int level);

@@ -19,5 +19,3 @@ private:
   std::string text;
 };
 
-// The one empty label of the program.
-const CGeoLabel& EmptyGeoLabel();

@@ -71,8 +71,6 @@ bool CGeoLine::IsZeroLengthXY() const {
   return std::fabs(end.x - start.x) + std::fabs(end.y - start.y) < GetGeoTolerance();
 }
 
-double CGeoLine::GetInfiniteValue(int) const { return DBL_MAX; }
-
 bool CGeoLine::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
   double d = offset.GetRadius();
   const CGeoVector& axis = offset.GetDirection();

@@ -24,21 +24,16 @@ public:
   int GetType() const override { return GeoKindLine; }
   bool IsArc() const override { return false; }
   bool IsLine() const override { return true; }
-  int GetCompSide() const override { return compSide; }
   bool ReadWords(int count, const char* const* words, ElementWordState& state) override;
   std::unique_ptr<CGeoElement> Clone() const override;
   void Reverse() override;
   bool HasNormal() const override { return false; }
   void SetZ(double z) override;
-  double GetCornerRadius() const override { return cornerRadius; }
   double GetToolRadius() const override { return toolDiameter / 2; }
-  double GetToolDiameter() const override { return toolDiameter; }
   void SetToolNumber(int number) override { toolNumber = number; }
   void SetCompSide(int side) override { compSide = side; }
   int GetToolNumber() const override { return toolNumber; }
-  void SetToolDiameter(double diameter) override { toolDiameter = diameter; }
   bool IsZeroLengthXY() const override;
-  double GetInfiniteValue(int which) const override;
   bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) override;
   bool MoveStart(const CGeoPoint& point, double t) override;
   bool MoveEnd(const CGeoPoint& point, double t) override;

@@ -6,13 +6,6 @@
 
 #include "geometry/GeoTolerance.h"
 
-bool CGeoPoint::SetCoords(const double coords[3]) {
-  x = coords[0];
-  y = coords[1];
-  z = coords[2];
-  return true;
-}
-
 void CGeoPoint::SetWeightedSum(const CGeoPoint& p, const CGeoPoint& q, double a, double b) {
   x = a * p.x + b * q.x;
   y = a * p.y + b * q.y;
@@ -24,13 +17,6 @@ void CGeoPoint::SetInterpolated(double t, const CGeoPoint& p, const CGeoPoint& q
   x = (1 - t) * p.x + t * q.x;
   y = (1 - t) * p.y + t * q.y;
   z = (1 - t) * p.z + t * q.z;
-}
-
-void CGeoPoint::SetFromVector(const CGeoVector& v) {
-  x = v.x;
-  y = v.y;
-  z = v.z;
-  status = 0;
 }
 
 CGeoPoint CGeoPoint::operator+(const CGeoPoint& q) const { return CGeoPoint(x + q.x, y + q.y, z + q.z); }
@@ -47,12 +33,6 @@ void CGeoPoint::Translate(const CGeoVector& v) { Offset(v.x, v.y, v.z); }
 
 double CGeoPoint::DistanceTo(const CGeoPoint& q) const {
   return std::sqrt((x - q.x) * (x - q.x) + (y - q.y) * (y - q.y) + (z - q.z) * (z - q.z));
-}
-
-void CGeoPoint::SwapXY() {
-  double keep = x;
-  x = y;
-  y = keep;
 }
 
 CGeoVector::CGeoVector(char axis) {
@@ -169,12 +149,6 @@ bool PointsNearTight(const CGeoPoint& p, const CGeoPoint& q) {
 
 bool PointsCoincide(const CGeoPoint& p, const CGeoPoint& q) { return IsNearlyZero(p.DistanceTo(q)); }
 
-void ScalePoint(CGeoPoint& out, double factor, const CGeoPoint& p) {
-  out.x = factor * p.x;
-  out.y = factor * p.y;
-  out.z = factor * p.z;
-}
-
 bool ArePointsCollinear(const CGeoPoint& p, const CGeoPoint& q, const CGeoPoint& r) {
   if (PointsNearTight(p, q) || PointsNearTight(q, r) || PointsNearTight(p, r)) return true;
   return IsNearlyZero((p - r).Cross(q - r).GetLength());
@@ -184,36 +158,6 @@ bool AreEquidistant(const CGeoPoint& p, const CGeoPoint& q, const CGeoPoint& c) 
   double m = p.DistanceTo(c);
   double n = q.DistanceTo(c);
   return IsSmallRelative(m - n, m + n);
-}
-
-void ScaleVector(CGeoVector& out, double f, const CGeoVector& v) { out.Set(f * v.x, f * v.y, f * v.z); }
-
-void CrossVectors(const CGeoVector& a, const CGeoVector& b, CGeoVector& out) { a.CrossInto(b, out); }
-
-double DotVectors(const CGeoVector& a, const CGeoVector& b) { return a.Dot(b); }
-
-double VectorLength(const CGeoVector& v) { return v.GetLength(); }
-
-double Vec3Length(const double v[3]) { return std::sqrt(Vec3Dot(v, v)); }
-
-bool Vec3Normalize(double v[3]) {
-  double length = Vec3Length(v);
-  if (length == 0) return false;
-  for (int i = 0; i < 3; ++i) v[i] /= length;
-  return true;
-}
-
-void Vec3CrossProduct(const double a[3], const double b[3], double out[3]) {
-  double x = a[1] * b[2] - a[2] * b[1];
-  double y = a[2] * b[0] - a[0] * b[2];
-  double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-void Vec3Subtract(const double a[3], const double b[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
 
 double Vec3Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

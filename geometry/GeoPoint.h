@@ -12,21 +12,17 @@ public:
   double GetX() const { return x; }
   double GetY() const { return y; }
   double GetZ() const { return z; }
-  void GetCoords(double out[3]) const { out[0] = x; out[1] = y; out[2] = z; }
   bool SetX(double value) { x = value; return true; }
   bool SetY(double value) { y = value; return true; }
   bool SetZ(double value) { z = value; return true; }
-  bool SetCoords(const double coords[3]);
 
   void SetWeightedSum(const CGeoPoint& p, const CGeoPoint& q, double a, double b);
   void SetInterpolated(double t, const CGeoPoint& p, const CGeoPoint& q);
-  void SetFromVector(const CGeoVector& v);
   CGeoPoint operator+(const CGeoPoint& q) const;
   CGeoVector operator-(const CGeoPoint& q) const;
   void Offset(double dx, double dy, double dz);
   void Translate(const CGeoVector& v);
   double DistanceTo(const CGeoPoint& q) const;
-  void SwapXY();
 
   int status = 0;
   double x = 0;
@@ -48,7 +44,6 @@ public:
 
   void Set(double nx, double ny, double nz) { x = nx; y = ny; z = nz; }
   void SetY(double value) { y = value; }
-  void SetCoords(const double coords[3]) { Set(coords[0], coords[1], coords[2]); }
 
   double GetLength() const;
   double GetAbsSum() const;
@@ -82,18 +77,9 @@ double PointDistance(const CGeoPoint& p, const CGeoPoint& q);
 bool PointsNear(const CGeoPoint& p, const CGeoPoint& q);
 bool PointsNearTight(const CGeoPoint& p, const CGeoPoint& q);
 bool PointsCoincide(const CGeoPoint& p, const CGeoPoint& q);
-void ScalePoint(CGeoPoint& out, double factor, const CGeoPoint& p);
 bool ArePointsCollinear(const CGeoPoint& p, const CGeoPoint& q, const CGeoPoint& r);
 bool AreEquidistant(const CGeoPoint& p, const CGeoPoint& q, const CGeoPoint& c);
 
-void ScaleVector(CGeoVector& out, double f, const CGeoVector& v);
-void CrossVectors(const CGeoVector& a, const CGeoVector& b, CGeoVector& out);
-double DotVectors(const CGeoVector& a, const CGeoVector& b);
-double VectorLength(const CGeoVector& v);
-double Vec3Length(const double v[3]);
-bool Vec3Normalize(double v[3]);
-void Vec3CrossProduct(const double a[3], const double b[3], double out[3]);
-void Vec3Subtract(const double a[3], const double b[3], double out[3]);
 double Vec3Dot(const double a[3], const double b[3]);
 void ChordNormal(const CGeoPoint& p, const CGeoPoint& q, const CGeoVector& n, CGeoVector& out);
 

@@ -17,12 +17,6 @@ void CGeoPosition::SetXYZ(double nx, double ny, double nz) {
   xAbs = yAbs = zAbs = 1;
 }
 
-void CGeoPosition::SetXYZW(double nx, double ny, double nz, double nw) {
-  SetXYZ(nx, ny, nz);
-  w = nw;
-  wAbs = 1;
-}
-
 void CGeoPosition::SetAxes(int mask, double nx, double ny, double nz, double nw) {
   if (mask & 1) x = nx;
   if (mask & 2) y = ny;

@@ -7,11 +7,9 @@ public:
   CGeoPosition(double x, double y, double z, double w) : x(x), y(y), z(z), w(w) {}
 
   void Assign(const CGeoPosition& other) { *this = other; }
-  void CopyTo(CGeoPosition& out) const { out = *this; }
   void GetXYZ(double& outX, double& outY, double& outZ) const;
   double GetX() const { return x; }
   void SetXYZ(double nx, double ny, double nz);
-  void SetXYZW(double nx, double ny, double nz, double nw);
   // Mask bits 1 x, 2 y, 4 z, 8 w; every axis is marked absolute afterwards, selected or not.
   void SetAxes(int mask, double nx, double ny, double nz, double nw);
   void SetX(double value) { x = value; }

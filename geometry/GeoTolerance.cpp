@@ -9,8 +9,6 @@ double GetGeoZeroTolerance() { return 1e-09; }
 double GetGeoMinLength() { return 0.0127; }
 double GetGeoCoarseTolerance() { return 0.0254; }
 
-bool IsGeoZero(double a) { return std::fabs(a) < GetGeoZeroTolerance(); }
-
 bool NearlyEqual(double a, double b) {
   double scale = std::fabs(a) + std::fabs(b);
   if (scale <= 1) scale = 1;

@@ -11,7 +11,6 @@ double GetGeoCoarseTolerance();  // coarse comparisons of the event code: 0.0254
 // Z agreement of an element's points (IsLevel, out-of-plane lines).
 inline constexpr double GeoLevelTolerance = 0.0001;
 
-bool IsGeoZero(double a);
 bool NearlyEqual(double a, double b);
 bool IsNearlyZero(double a);
 bool IsSmallRelative(double a, double b);

@@ -17,9 +17,3 @@ CGeoVec3 CGeoVec3::GetUnit() const {
   unit.z /= length;
   return unit;
 }
-
-CGeoVec3 Vec3Difference(const CGeoVec3& a, const CGeoVec3& b) { return CGeoVec3(a.x - b.x, a.y - b.y, a.z - b.z); }
-
-CGeoVec3 Vec3Cross(const CGeoVec3& a, const CGeoVec3& b) {
-  return CGeoVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}

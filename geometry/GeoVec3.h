@@ -27,5 +27,3 @@ public:
   double z = 0;
 };
 
-CGeoVec3 Vec3Difference(const CGeoVec3& a, const CGeoVec3& b);
-CGeoVec3 Vec3Cross(const CGeoVec3& a, const CGeoVec3& b);

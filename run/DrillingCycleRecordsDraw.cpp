@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "geometry/Clearance.h"
 #include "geometry/GeoPoint.h"
 #include "geometry/GeoPosition.h"
 #include "run/DrillingCycleRecords.h"
@@ -8,7 +9,7 @@
 namespace {
 
 // The tool re-enters a peck hole this far above the depth it reached.
-constexpr double PeckClearance = 0.508;
+constexpr double PeckClearance = kClearance;
 // Peck values from a damaged file could ask for any number of pecks; the drawing stops here.
 constexpr int MaxPecks = 10000;
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "board/SysStat.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
 #include "run/InterpreterState.h"
@@ -61,8 +60,14 @@ bool PointsMatch(const double a[3], const double b[3]) {
          MatchDistance;
 }
 
-// Half the diameter of a tool of the machine's tool table.
-double ToolRadius(int tool) { return GetSysStat().GetToolTable().GetRecord(tool).GetDiameter() / 2; }
+// The side a compensation code or record sets; any other leaves none.
+CompSide SideOfCode(int code) {
+  return code == 41 ? CompSide::Left : code == 42 ? CompSide::Right : CompSide::None;
+}
+
+CompSide SideOfRecord(unsigned short type) {
+  return type == eG41 ? CompSide::Left : type == eG42 ? CompSide::Right : CompSide::None;
+}
 
 void Copy3(double out[3], const double in[3]) { std::memcpy(out, in, 3 * sizeof(double)); }
 
@@ -127,8 +132,8 @@ struct CCutterCompensator::Motion {
 void CCutterCompensator::SetStart(const CInterpreterState& start) {
   const CBlockWords& block = start.previous;
   label = block.N.value;
-  side = block.compensation.value == 41 ? -1 : block.compensation.value == 42 ? 1 : 0;
-  radius = ToolRadius(block.T.value);
+  side = SideOfCode(block.compensation.value);
+  radius = radii.RadiusOf(block.T.value);
   last[0] = block.X.value;
   last[1] = block.Y.value;
   last[2] = block.Z.value;
@@ -137,13 +142,20 @@ void CCutterCompensator::SetStart(const CInterpreterState& start) {
 }
 
 void CCutterCompensator::StoreRestartPosition(CInterpreterState& state) const {
-  if (side == 0) return;
+  if (side == CompSide::None) return;
   state.previous.X.Set(lastCompensated[0]);
   state.previous.Y.Set(lastCompensated[1]);
   state.previous.Z.Set(lastCompensated[2]);
 }
 
 void CCutterCompensator::SetLastPoint(const double point[3]) { Copy3(last, point); }
+
+void CCutterCompensator::PassUncompensated(const std::string& stored, const double end[3], std::string& output) {
+  output += stored;
+  LeavePath();
+  SetLastPoint(end);
+  Copy3(lastCompensated, end);
+}
 
 void CCutterCompensator::WriteRapid(const double end[3], std::string& output) {
   Append(output, CRDG00(end[0], end[1], end[2]));
@@ -195,11 +207,18 @@ CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, 
         next.direction = record->GetEventType() == eG02 ? 0 : 1;
         return Found::Arc;
       }
+      // Moves that pass uncompensated (synchronised move, helix, thread pass and retract) end the
+      // element before them on its own offset, as a rapid does.
+      case eG05:
+      case eG06:
+      case eG08:
+      case eG09:
+        return Found::Rapid;
       case eG41:
-        if (side != -1) return Found::None;
+        if (side != CompSide::Left) return Found::None;
         break;
       case eG42:
-        if (side != 1) return Found::None;
+        if (side != CompSide::Right) return Found::None;
         break;
       case eG40:
       case eG54:
@@ -221,7 +240,8 @@ namespace {
 // Joins a first element (a line or an arc) to the next programmed motion (a line or an arc) on the
 // compensation side; the results are in joined. Returns false when the geometry cannot be joined.
 bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine, CGeoArcData* nextArc, double radius,
-          int side, Joined& joined) {
+          CompSide side, Joined& joined) {
+  const int sign = OffsetSign(side);
   const double z = firstLine ? firstLine->end[2] : firstArc->end[2];
   if (firstLine) Flatten(*firstLine, z);
   if (firstArc) Flatten(*firstArc, z);
@@ -232,27 +252,27 @@ bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine
     const bool firstFlat = HasNoLengthXY(*firstLine), nextFlat = HasNoLengthXY(*nextLine);
     if (firstFlat && nextFlat) return false;
     if (firstFlat) {
-      ok = OffsetLineData(*nextLine, radius, side);
+      ok = OffsetLineData(*nextLine, radius, sign);
       firstLine->end[0] = nextLine->start[0], firstLine->end[1] = nextLine->start[1];
     } else if (nextFlat) {
-      ok = OffsetLineData(*firstLine, radius, side);
+      ok = OffsetLineData(*firstLine, radius, sign);
     } else {
-      ok = FilletLinesOnSide(*firstLine, *nextLine, radius, side, joined.corner, joined.cornerMade);
+      ok = FilletLinesOnSide(*firstLine, *nextLine, radius, sign, joined.corner, joined.cornerMade);
     }
   } else if (firstLine) {
     if (HasNoLengthXY(*firstLine)) {
-      ok = OffsetArcData(*nextArc, radius, side);
+      ok = OffsetArcData(*nextArc, radius, sign);
       firstLine->end[0] = nextArc->start[0], firstLine->end[1] = nextArc->start[1];
     } else {
-      ok = FilletLineArcOnSide(*firstLine, *nextArc, radius, side, joined.corner, joined.cornerMade);
+      ok = FilletLineArcOnSide(*firstLine, *nextArc, radius, sign, joined.corner, joined.cornerMade);
     }
   } else if (nextLine) {
     // An arc followed by a plunge or a retract is offset alone, as a line before one is.
-    ok = HasNoLengthXY(*nextLine) ? OffsetArcData(*firstArc, radius, side)
-                                  : FilletArcLineOnSide(*firstArc, *nextLine, radius, side, joined.corner,
+    ok = HasNoLengthXY(*nextLine) ? OffsetArcData(*firstArc, radius, sign)
+                                  : FilletArcLineOnSide(*firstArc, *nextLine, radius, sign, joined.corner,
                                                         joined.cornerMade);
   } else {
-    ok = FilletArcsOnSide(*firstArc, *nextArc, radius, side, joined.corner, joined.cornerMade);
+    ok = FilletArcsOnSide(*firstArc, *nextArc, radius, sign, joined.corner, joined.cornerMade);
   }
   if (!ok) return false;
   const double* end = firstLine ? firstLine->end : firstArc->end;
@@ -285,7 +305,7 @@ void CCutterCompensator::LeavePath() {
 
 int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::string& output) {
   LeavePath();
-  if (side == 0) {
+  if (side == CompSide::None) {
     WriteRapid(target, output);
     SetLastPoint(target);
     return eDone;
@@ -297,13 +317,13 @@ int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::
   if (found == Found::Line) {
     CGeoLineData line;
     line.Set(target[0], target[1], next.end[2], next.end[0], next.end[1], next.end[2]);
-    if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
+    if (!OffsetLineData(line, radius, OffsetSign(side))) return eGeometryFailed;
     to[0] = line.start[0], to[1] = line.start[1];
   } else if (found == Found::Arc) {
     CGeoArcData arc;
     arc.Set(target[0], target[1], next.end[2], next.end[0], next.end[1], next.end[2], next.centre[0], next.centre[1],
             next.end[2], next.direction);
-    if (!OffsetArcData(arc, radius, side)) return eGeometryFailed;
+    if (!OffsetArcData(arc, radius, OffsetSign(side))) return eGeometryFailed;
     to[0] = arc.start[0], to[1] = arc.start[1];
   }
   WriteRapid(to, output);
@@ -312,7 +332,7 @@ int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::
 }
 
 int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::string& output) {
-  if (side == 0) {
+  if (side == CompSide::None) {
     WriteLine(target, output);
     SetLastPoint(target);
     return eDone;
@@ -338,7 +358,7 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
     // pull the tool back onto the programmed contour.
     if (!(found == Found::None ? PointsMatch(target, last) : alongZ)) {
       Flatten(line, target[2]);
-      if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
+      if (!OffsetLineData(line, radius, OffsetSign(side))) return eGeometryFailed;
       to[0] = line.end[0], to[1] = line.end[1];
     }
     if (onPath && !KeepsDirection(to, target)) return eGeometryFailed;
@@ -397,7 +417,7 @@ bool CCutterCompensator::WriteCorner(const CGeoArcData& corner, bool made, bool 
 
 int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction,
                               std::string& output) {
-  if (side == 0) {
+  if (side == CompSide::None) {
     // Uncompensated arcs were checked as programmed; the written start is the programmed one.
     if (direction == 0) {
       Append(output, CRDG02(target[0], target[1], target[2], centre[0], centre[1], centre[2]));
@@ -417,7 +437,7 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
   Joined joined;
   if (found == Found::None || found == Found::Rapid) {
     Flatten(arc, target[2]);
-    if (!OffsetArcData(arc, radius, side)) return eGeometryFailed;
+    if (!OffsetArcData(arc, radius, OffsetSign(side))) return eGeometryFailed;
     joined.end[0] = arc.end[0], joined.end[1] = arc.end[1];
   } else {
     CGeoLineData nextLine;
@@ -471,10 +491,35 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         status = OnArc(ring, target, centre, type == eG02 ? 0 : 1, output);
         break;
       }
+      case eG05: {
+        const CRDG05 move = LoadStored<CRDG05>(stored);
+        const double end[3] = {move.X, move.Y, last[2]};
+        PassUncompensated(stored, end, output);
+        break;
+      }
+      case eG06: {
+        const CRDG06 helix = LoadStored<CRDG06>(stored);
+        const double end[3] = {helix.X, helix.Y, helix.Z};
+        PassUncompensated(stored, end, output);
+        break;
+      }
+      case eG08: {
+        // The thread pass's Z word is its pitch: the height stays.
+        const CRDG08 pass = LoadStored<CRDG08>(stored);
+        const double end[3] = {pass.X, pass.Y, last[2]};
+        PassUncompensated(stored, end, output);
+        break;
+      }
+      case eG09: {
+        const CRDG09 retract = LoadStored<CRDG09>(stored);
+        const double end[3] = {retract.X, retract.Y, retract.Z};
+        PassUncompensated(stored, end, output);
+        break;
+      }
       case eG40:
       case eG41:
       case eG42: {
-        const int newSide = type == eG40 ? 0 : type == eG41 ? -1 : 1;
+        const CompSide newSide = SideOfRecord(type);
         if (newSide != side) LeavePath();
         side = newSide;
         output += stored;
@@ -486,13 +531,13 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
       case eG57:
       case eG58:
       case eG59:
-        side = 0;
+        side = CompSide::None;
         LeavePath();
         output += stored;
         output += stored;
         break;
       case eM06:
-        radius = ToolRadius(LoadStored<CRDM06>(stored).tool);
+        radius = radii.RadiusOf(LoadStored<CRDM06>(stored).tool);
         LeavePath();
         output += stored;
         break;

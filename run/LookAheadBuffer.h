@@ -27,7 +27,6 @@ class CRecordRing {
   // Peeking walks from the head without taking; false at the tail.
   bool PeekFirst(std::string& out);
   bool PeekNext(std::string& out);
-  bool PeekAtEnd() const { return peek == tail; }
   int Pending() const;
   int Count() const { return count; }
 
@@ -40,9 +39,27 @@ class CRecordRing {
   int count = 0;
 };
 
+// The side the tool runs on, seen along its travel: G41 left, G42 right. The geometry's offsets and
+// fillets take it as the sign of the offset.
+enum class CompSide : int { Left = -1, None = 0, Right = 1 };
+
+inline int OffsetSign(CompSide side) { return static_cast<int>(side); }
+
+// The radii of the tools a program names. The run hands the compensator the machine's tool table
+// (MachineToolRadii, ParseProgram.h); the compensator itself reads no machine state.
+class CToolRadii {
+ public:
+  virtual double RadiusOf(int tool) const = 0;
+
+ protected:
+  ~CToolRadii() = default;
+};
+
 class CCutterCompensator {
  public:
   enum Status { eDone = 0, eGeometryFailed = 2, eUnreadable = 3 };
+
+  explicit CCutterCompensator(const CToolRadii& radii) : radii(radii) {}
 
   void SetStart(const CInterpreterState& start);
   // At a restart block the programmed position is where the compensated path stands.
@@ -51,7 +68,6 @@ class CCutterCompensator {
   int ProcessOne(CRecordRing& ring, std::string& output);
 
   double GetRadius() const { return radius; }
-  int GetSide() const { return side; }
   int GetLabel() const { return label; }
 
  private:
@@ -73,6 +89,8 @@ class CCutterCompensator {
   // False, writing nothing, for an arc whose radii from the written start and to its end disagree.
   bool WriteArc(const double end[3], const double centre[3], int direction, std::string& output);
   void SetLastPoint(const double point[3]);
+  // A move the compensator does not offset goes on as programmed: the tool stands at its end after it.
+  void PassUncompensated(const std::string& stored, const double end[3], std::string& output);
   // False when the written line from the last compensated point to end runs against the programmed
   // one: the tool is too large for the contour there.
   bool KeepsDirection(const double end[3], const double target[3]) const;
@@ -81,11 +99,12 @@ class CCutterCompensator {
   // before the next element.
   bool WriteCorner(const CGeoArcData& corner, bool made, bool afterZMoves, std::string& output);
 
+  const CToolRadii& radii;
   std::string taken;  // the record being handled, its buffer kept from record to record
   double radius = 0;
   double last[3] = {0, 0, 0};
   double lastCompensated[3] = {0, 0, 0};
-  int side = 0;
+  CompSide side = CompSide::None;
   int label = 0;
   // The tool centre stands on the offset of the last XY element written under compensation: a move
   // with no XY length keeps that offset (an entry, after a rapid or a new side, has none yet).

@@ -9,36 +9,58 @@
 
 namespace {
 
-const char* CodeText(unsigned short type) {
-  switch (type) {
-    case eG40: return "G40";
-    case eG41: return "G41";
-    case eG42: return "G42";
-    case eG54: return "G54";
-    case eG55: return "G55";
-    case eG56: return "G56";
-    case eG57: return "G57";
-    case eG58: return "G58";
-    case eG59: return "G59";
-    case eG61: return "G61";
-    case eG64: return "G64";
-    case eG96: return "G96";
-    case eG97: return "G97";
-    case eG98: return "G98";
-    case eG99: return "G99";
-    case eM00: return "M00";
-    case eM01: return "M01";
-    case eM05: return "M05";
-    case eM06: return "M06";
-    case eM07: return "M07";
-    case eM08: return "M08";
-    case eM09: return "M09";
-    case eM21: return "M21";
-    case eM30: return "M30";
-    case eM79: return "M79";
-    case eM98: return "M98";
-    default: return "";
+// One row for each code record: its text, what it asks of the board (none: nothing reaches the board)
+// and the mode it sets for the time estimate (none: the estimate's modes stay). The records with values
+// that show only their code (M00, M06, M79, M98) take their text from here.
+struct CodeRow {
+  RunEventType type;
+  const char* text;
+  void (*run)(CSlaveInterface& board);
+  void (*estimate)();
+};
+
+const CodeRow kCodeRows[] = {
+    {eG40, "G40", nullptr, nullptr},
+    {eG41, "G41", nullptr, nullptr},
+    {eG42, "G42", nullptr, nullptr},
+    {eG54, "G54", [](CSlaveInterface& board) { board.SelectFixtureG54(); }, nullptr},
+    {eG55, "G55", [](CSlaveInterface& board) { board.SelectFixtureG55(); }, nullptr},
+    {eG56, "G56", [](CSlaveInterface& board) { board.SelectFixtureG56(); }, nullptr},
+    {eG57, "G57", [](CSlaveInterface& board) { board.SelectFixtureG57(); }, nullptr},
+    {eG58, "G58", [](CSlaveInterface& board) { board.SelectFixtureG58(); }, nullptr},
+    {eG59, "G59", [](CSlaveInterface& board) { board.SelectFixtureG59(); }, nullptr},
+    {eG61, "G61", [](CSlaveInterface& board) { board.ExactStopOn(); }, nullptr},
+    {eG64, "G64", [](CSlaveInterface& board) { board.ExactStopOff(); }, nullptr},
+    {eG96, "G96", [](CSlaveInterface& board) { board.SetModalSpeedType(1); }, [] { EstimateCss = true; }},
+    {eG97, "G97", [](CSlaveInterface& board) { board.SetModalSpeedType(0); }, [] { EstimateCss = false; }},
+    // Feed per revolution is a lathe's: a mill's board keeps feed per minute.
+    {eG98, "G98", [](CSlaveInterface& board) { if (SysStat::IsLathe()) board.SetModalFeedType(0); },
+     [] { EstimateFeedPerRev = false; }},
+    {eG99, "G99", [](CSlaveInterface& board) { if (SysStat::IsLathe()) board.SetModalFeedType(1); },
+     [] { EstimateFeedPerRev = true; }},
+    {eM00, "M00", nullptr, nullptr},
+    {eM01, "M01", [](CSlaveInterface& board) { board.SendMCode(1); }, nullptr},
+    {eM05, "M05", [](CSlaveInterface& board) { board.SpindleOff(); }, nullptr},
+    {eM06, "M06", nullptr, nullptr},
+    {eM07, "M07", [](CSlaveInterface& board) { board.MisterOn(); }, nullptr},
+    {eM08, "M08", [](CSlaveInterface& board) { board.CoolantOn(); }, nullptr},
+    {eM09, "M09", [](CSlaveInterface& board) { board.CoolantOff(); }, nullptr},
+    {eM21, "M21", [](CSlaveInterface& board) { board.PulseIndexer(); }, nullptr},
+    {eM30, "M30", nullptr, nullptr},
+    {eM79, "M79", nullptr, nullptr},
+    {eM98, "M98", nullptr, nullptr},
+};
+
+const CodeRow* FindCodeRow(unsigned short type) {
+  for (const CodeRow& row : kCodeRows) {
+    if (row.type == type) return &row;
   }
+  return nullptr;
+}
+
+const char* CodeText(unsigned short type) {
+  const CodeRow* row = FindCodeRow(type);
+  return row ? row->text : "";
 }
 
 void ComposeCode(std::string& out, unsigned short type, bool line) {
@@ -100,23 +122,15 @@ CRDCode::CRDCode(RunEventType type) : CRunDataRecord(type, 8) {}
 
 void CRDCode::Compose(std::string& out, bool line) const { ComposeCode(out, GetEventType(), line); }
 
-void CRDG96::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
-  EstimateCss = true;
-  minutes = 0;
+int CRDCode::Execute(CSlaveInterface& board, CGeoPosition&) const {
+  const CodeRow* row = FindCodeRow(GetEventType());
+  if (row && row->run) row->run(board);
+  return 0;
 }
 
-void CRDG97::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
-  EstimateCss = false;
-  minutes = 0;
-}
-
-void CRDG98::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
-  EstimateFeedPerRev = false;
-  minutes = 0;
-}
-
-void CRDG99::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
-  EstimateFeedPerRev = true;
+void CRDCode::GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const {
+  const CodeRow* row = FindCodeRow(GetEventType());
+  if (row && row->estimate) row->estimate();
   minutes = 0;
 }
 
@@ -205,78 +219,6 @@ void HoldRun(const char* logText) {
 }
 
 }  // namespace
-
-int CRDFixture::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  switch (GetEventType()) {
-    case eG54: board.SelectFixtureG54(); break;
-    case eG55: board.SelectFixtureG55(); break;
-    case eG56: board.SelectFixtureG56(); break;
-    case eG57: board.SelectFixtureG57(); break;
-    case eG58: board.SelectFixtureG58(); break;
-    default: board.SelectFixtureG59(); break;
-  }
-  return 0;
-}
-
-int CRDG61::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.ExactStopOn();
-  return 0;
-}
-
-int CRDG64::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.ExactStopOff();
-  return 0;
-}
-
-int CRDG96::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.SetModalSpeedType(1);
-  return 0;
-}
-
-int CRDG97::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.SetModalSpeedType(0);
-  return 0;
-}
-
-int CRDG98::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  if (SysStat::IsLathe()) board.SetModalFeedType(0);
-  return 0;
-}
-
-int CRDG99::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  if (SysStat::IsLathe()) board.SetModalFeedType(1);
-  return 0;
-}
-
-int CRDM01::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.SendMCode(1);
-  return 0;
-}
-
-int CRDM05::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.SpindleOff();
-  return 0;
-}
-
-int CRDM07::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.MisterOn();
-  return 0;
-}
-
-int CRDM08::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.CoolantOn();
-  return 0;
-}
-
-int CRDM09::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.CoolantOff();
-  return 0;
-}
-
-int CRDM21::Execute(CSlaveInterface& board, CGeoPosition&) const {
-  board.PulseIndexer();
-  return 0;
-}
 
 int CRDG04::Execute(CSlaveInterface& board, CGeoPosition&) const { return board.Dwell(P); }
 

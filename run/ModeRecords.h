@@ -4,8 +4,14 @@
 
 #include "run/RunDataRecord.h"
 
-// A record with no values: its line is its code and ";\n", its display text the code alone.
+// A record with no values: its line is its code and ";\n", its display text the code alone. What it
+// does on the board and to the time estimate is its row of the code table (ModeRecords.cpp), so a
+// new code is one row and one name below.
 class CRDCode : public CRunDataRecord {
+ public:
+  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
+  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
+
  protected:
   explicit CRDCode(RunEventType type);
   void Compose(std::string& out, bool line) const override;
@@ -21,6 +27,20 @@ class CRDPlainCode final : public CRDCode {
 using CRDG40 = CRDPlainCode<eG40>;
 using CRDG41 = CRDPlainCode<eG41>;
 using CRDG42 = CRDPlainCode<eG42>;
+// Path, spindle and feed modes.
+using CRDG61 = CRDPlainCode<eG61>;
+using CRDG64 = CRDPlainCode<eG64>;
+using CRDG96 = CRDPlainCode<eG96>;
+using CRDG97 = CRDPlainCode<eG97>;
+using CRDG98 = CRDPlainCode<eG98>;
+using CRDG99 = CRDPlainCode<eG99>;
+// Machine codes.
+using CRDM01 = CRDPlainCode<eM01>;
+using CRDM05 = CRDPlainCode<eM05>;
+using CRDM07 = CRDPlainCode<eM07>;
+using CRDM08 = CRDPlainCode<eM08>;
+using CRDM09 = CRDPlainCode<eM09>;
+using CRDM21 = CRDPlainCode<eM21>;
 
 // G54 to G59: fixtures 1 to 6.
 class CRDFixture : public CRDCode {
@@ -30,7 +50,6 @@ class CRDFixture : public CRDCode {
   // Sets the drawing offset to the fixture's offset.
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
   explicit CRDFixture(RunEventType type) : CRDCode(type) {}
@@ -48,82 +67,6 @@ using CRDG56 = CRDFixtureCode<eG56>;
 using CRDG57 = CRDFixtureCode<eG57>;
 using CRDG58 = CRDFixtureCode<eG58>;
 using CRDG59 = CRDFixtureCode<eG59>;
-
-class CRDG61 final : public CRDCode {
- public:
-  CRDG61() : CRDCode(eG61) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDG64 final : public CRDCode {
- public:
-  CRDG64() : CRDCode(eG64) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDG96 final : public CRDCode {
- public:
-  CRDG96() : CRDCode(eG96) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
-};
-
-class CRDG97 final : public CRDCode {
- public:
-  CRDG97() : CRDCode(eG97) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
-};
-
-class CRDG98 final : public CRDCode {
- public:
-  CRDG98() : CRDCode(eG98) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
-};
-
-class CRDG99 final : public CRDCode {
- public:
-  CRDG99() : CRDCode(eG99) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override;
-};
-
-class CRDM01 final : public CRDCode {
- public:
-  CRDM01() : CRDCode(eM01) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDM05 final : public CRDCode {
- public:
-  CRDM05() : CRDCode(eM05) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDM07 final : public CRDCode {
- public:
-  CRDM07() : CRDCode(eM07) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDM08 final : public CRDCode {
- public:
-  CRDM08() : CRDCode(eM08) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDM09 final : public CRDCode {
- public:
-  CRDM09() : CRDCode(eM09) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
-
-class CRDM21 final : public CRDCode {
- public:
-  CRDM21() : CRDCode(eM21) {}
-  int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
-};
 
 class CRDM30 final : public CRDCode {
  public:

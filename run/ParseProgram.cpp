@@ -105,13 +105,27 @@ int ParseFileToRunData(CLookAheadBuffer& buffer, std::FILE* runFile, bool& faile
   return written;
 }
 
+namespace {
+
+class CMachineToolRadii final : public CToolRadii {
+ public:
+  double RadiusOf(int tool) const override { return GetSysStat().GetToolTable().GetRecord(tool).GetDiameter() / 2; }
+};
+
+}  // namespace
+
+const CToolRadii& MachineToolRadii() {
+  static const CMachineToolRadii radii;
+  return radii;
+}
+
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
                         CInterpreterState& startState) {
   // Looked up once: the stop request is asked before every line.
   const SysStat& sysStat = GetSysStat();
   CInterpreterState state = startState;
   CLookAheadBuffer buffer;
-  CCutterCompensator compensator;
+  CCutterCompensator compensator(MachineToolRadii());
   compensator.SetStart(startState);
   if (!gcode) return !StopRequested(sysStat);
 

@@ -15,6 +15,9 @@ class TString;
 // parse ran to its end; false when the stop request ended it or a line, block or record was refused
 // (after its message). Every record handed on counts in the run record counter of the status
 // object, which the run thread follows; the status object's stop request ends the parse.
+// Half the diameter of each tool of the machine's tool table, for the cutter compensator.
+const CToolRadii& MachineToolRadii();
+
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
                         CInterpreterState& startState);
 

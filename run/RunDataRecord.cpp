@@ -45,12 +45,6 @@ int RecordImage::GetInt(int offset) const {
   return value;
 }
 
-unsigned short RecordImage::GetWord(int offset) const {
-  unsigned short value;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-
 void AppendFixed(std::string& out, int precision, double value) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
@@ -101,57 +95,75 @@ void CRunDataRecord::GetTime(const CGeoPosition&, const CGeoPosition&, double& m
 
 namespace {
 
+template <class R>
+std::unique_ptr<CRunDataRecord> Make() {
+  return std::make_unique<R>();
+}
+
+// The class each type code names; a code with no row names none.
+struct RecordClass {
+  RunEventType type;
+  std::unique_ptr<CRunDataRecord> (*make)();
+};
+
+constexpr RecordClass kRecordClasses[] = {
+    {eG00, Make<CRDG00>},
+    {eG01, Make<CRDG01>},
+    {eG02, Make<CRDG02>},
+    {eG03, Make<CRDG03>},
+    {eG04, Make<CRDG04>},
+    {eG05, Make<CRDG05>},
+    {eG06, Make<CRDG06>},
+    {eG08, Make<CRDG08>},
+    {eG09, Make<CRDG09>},
+    {eG16, Make<CRDG16>},
+    {eG17, Make<CRDG17>},
+    {eG18, Make<CRDG18>},
+    {eG19, Make<CRDG19>},
+    {eG40, Make<CRDG40>},
+    {eG41, Make<CRDG41>},
+    {eG42, Make<CRDG42>},
+    {eG54, Make<CRDG54>},
+    {eG55, Make<CRDG55>},
+    {eG56, Make<CRDG56>},
+    {eG57, Make<CRDG57>},
+    {eG58, Make<CRDG58>},
+    {eG59, Make<CRDG59>},
+    {eG61, Make<CRDG61>},
+    {eG64, Make<CRDG64>},
+    {eG81, Make<CRDG81>},
+    {eG82, Make<CRDG82>},
+    {eG83, Make<CRDG83>},
+    {eG84, Make<CRDG84>},
+    {eG85, Make<CRDG85>},
+    {eG96, Make<CRDG96>},
+    {eG97, Make<CRDG97>},
+    {eG98, Make<CRDG98>},
+    {eG99, Make<CRDG99>},
+    {eM00, Make<CRDM00>},
+    {eM01, Make<CRDM01>},
+    {eM05, Make<CRDM05>},
+    {eM06, Make<CRDM06>},
+    {eM07, Make<CRDM07>},
+    {eM08, Make<CRDM08>},
+    {eM09, Make<CRDM09>},
+    {eM21, Make<CRDM21>},
+    {eM30, Make<CRDM30>},
+    {eM79, Make<CRDM79>},
+    {eM98, Make<CRDM98>},
+    {eF, Make<CRDF>},
+    {eS, Make<CRDS>},
+    {eN, Make<CRDN>},
+};
+
 std::unique_ptr<CRunDataRecord> NewRecordOfType(unsigned short type) {
-  switch (type) {
-    case eG00: return std::make_unique<CRDG00>();
-    case eG01: return std::make_unique<CRDG01>();
-    case eG02: return std::make_unique<CRDG02>();
-    case eG03: return std::make_unique<CRDG03>();
-    case eG04: return std::make_unique<CRDG04>();
-    case eG05: return std::make_unique<CRDG05>();
-    case eG06: return std::make_unique<CRDG06>();
-    case eG08: return std::make_unique<CRDG08>();
-    case eG09: return std::make_unique<CRDG09>();
-    case eG16: return std::make_unique<CRDG16>();
-    case eG17: return std::make_unique<CRDG17>();
-    case eG18: return std::make_unique<CRDG18>();
-    case eG19: return std::make_unique<CRDG19>();
-    case eG40: return std::make_unique<CRDG40>();
-    case eG41: return std::make_unique<CRDG41>();
-    case eG42: return std::make_unique<CRDG42>();
-    case eG54: return std::make_unique<CRDG54>();
-    case eG55: return std::make_unique<CRDG55>();
-    case eG56: return std::make_unique<CRDG56>();
-    case eG57: return std::make_unique<CRDG57>();
-    case eG58: return std::make_unique<CRDG58>();
-    case eG59: return std::make_unique<CRDG59>();
-    case eG61: return std::make_unique<CRDG61>();
-    case eG64: return std::make_unique<CRDG64>();
-    case eG81: return std::make_unique<CRDG81>();
-    case eG82: return std::make_unique<CRDG82>();
-    case eG83: return std::make_unique<CRDG83>();
-    case eG84: return std::make_unique<CRDG84>();
-    case eG85: return std::make_unique<CRDG85>();
-    case eG96: return std::make_unique<CRDG96>();
-    case eG97: return std::make_unique<CRDG97>();
-    case eG98: return std::make_unique<CRDG98>();
-    case eG99: return std::make_unique<CRDG99>();
-    case eM00: return std::make_unique<CRDM00>();
-    case eM01: return std::make_unique<CRDM01>();
-    case eM05: return std::make_unique<CRDM05>();
-    case eM06: return std::make_unique<CRDM06>();
-    case eM07: return std::make_unique<CRDM07>();
-    case eM08: return std::make_unique<CRDM08>();
-    case eM09: return std::make_unique<CRDM09>();
-    case eM21: return std::make_unique<CRDM21>();
-    case eM30: return std::make_unique<CRDM30>();
-    case eM79: return std::make_unique<CRDM79>();
-    case eM98: return std::make_unique<CRDM98>();
-    case eF: return std::make_unique<CRDF>();
-    case eS: return std::make_unique<CRDS>();
-    case eN: return std::make_unique<CRDN>();
-    default: return nullptr;
-  }
+  // Every record read from a run file comes through here: the rows by their code.
+  static constexpr auto byType = [] {
+    std::array<std::unique_ptr<CRunDataRecord> (*)(), RunEventTypeCount> table{};
+    for (const RecordClass& row : kRecordClasses) table[row.type] = row.make;
+    return table;
+  }();
+  return type < RunEventTypeCount && byType[type] ? byType[type]() : nullptr;
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ class RecordImage {
   void GetText(int offset, int size, char* out) const;
   double GetDouble(int offset) const;
   int GetInt(int offset) const;
-  unsigned short GetWord(int offset) const;
   const unsigned char* Bytes() const { return bytes; }
   unsigned char* Bytes() { return bytes; }
 

@@ -4,6 +4,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/basic/ArcEvent.h"
@@ -20,7 +21,6 @@ using namespace eventrecord;
 namespace {
 constexpr int kCoincideMessage = 9038;
 constexpr int kNotEquidistantMessage = 9048;
-constexpr int kToolKindMessage = 9135;
 constexpr int kOffsetMessage = 9154;
 constexpr int kArcLineJoinMessage = 9165;
 constexpr int kArcLineFilletMessage = 9166;

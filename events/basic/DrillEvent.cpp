@@ -6,6 +6,7 @@
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -13,6 +14,7 @@
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoPoint.h"
 #include "geometry/GeoPosition.h"
 
@@ -22,9 +24,8 @@ using namespace drillcycles;
 namespace {
 constexpr int kTeachPendingMessage = 9196;
 constexpr int kBottomNotBelowMessage = 9046;
-constexpr int kNotADrillMessage = 9135;
 constexpr int kDrillToolKind = 5;
-constexpr double kPeckRetract = 0.508;
+constexpr double kPeckRetract = kClearance;
 constexpr double kPi = 3.14159265358979323846;
 // The flank of a 118 degree drill point, as the curve file draws it.
 constexpr double kDrillPointAngle = 121.0;
@@ -322,7 +323,7 @@ void CLatheDrillEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double sum = n * (n + 1) / 2.0;
   WriteToolChange(modal, stream);
   WriteSpindleModePrefix(modal, stream);
-  if (GetSysStat().GetToolTable().GetTool(tool).GetType() != kDrillToolKind) ShowMessage(kNotADrillMessage);
+  if (GetSysStat().GetToolTable().GetTool(tool).GetType() != kDrillToolKind) ShowMessage(kToolKindMessage);
   WriteRapidMove(modal, stream, 0.0, r, 0.0);
   const double feed = ZFEEDRATE.GetValueInUse();
   const int type = PECKTYPE.GetInt();

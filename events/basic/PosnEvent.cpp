@@ -8,6 +8,7 @@
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
@@ -19,7 +20,6 @@ using namespace eventrecord;
 
 namespace {
 constexpr int kTeachPendingMessage = 9196;
-constexpr int kToolNotSetUpMessage = 9135;
 }  // namespace
 
 CPosnFamily::CPosnFamily() {
@@ -278,7 +278,7 @@ void CLathePosnEvent::GetStartState(CModalSnapshot& snapshot) {
 void CLathePosnEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool exportForm) {
   SysStat& status = GetSysStat();
   const int tool = TOOL.GetInt();
-  if (!exportForm && status.GetToolTable().GetTool(tool).GetType() == 0) ShowMessage(kToolNotSetUpMessage);
+  if (!exportForm && status.GetToolTable().GetTool(tool).GetType() == 0) ShowMessage(kToolKindMessage);
   double dx = 0.0;
   double dz = 0.0;
   status.GetToolNoseOffset(&dx, &dz, tool);

@@ -24,8 +24,6 @@ public:
   // The store behind GetGlyph: count (at most kMaxPoints kept) pairs of cell units appended to buffer.
   int SetPoints(StrokePoint* buffer, int count, const short* pairs);
   int GetAdvance() const { return advance; }
-  int GetCellBottom() const { return cellBottom; }
-  int GetCellTop() const { return cellTop; }
 
 private:
   unsigned char current = 0;

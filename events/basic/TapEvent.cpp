@@ -4,6 +4,7 @@
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -16,7 +17,6 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kNotATapMessage = 9135;
 constexpr int kTapToolKind = 12;
 // The lathe starts and ends its tapping this far above the Z rapid position.
 constexpr double kLatheTapLead = 2.54;
@@ -201,7 +201,7 @@ void CLatheTapEvent::WriteGCode(CModalState& modal, TString& stream) {
   stream.Append("G97\nG98\n");
   WriteSpindleSpeed(modal, stream, true);
   if (GetSysStat().GetToolTable().GetTool(modal.end.tool.value).GetType() != kTapToolKind)
-    ShowMessage(kNotATapMessage);
+    ShowMessage(kToolKindMessage);
   const double lead = rapid + kLatheTapLead;
   WriteRapidMove(modal, stream, 0.0, lead, 0.0);
   if (bottom == rapid) return;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "framework/EventList.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoBox.h"
 #include "geometry/GeoLine.h"
@@ -20,7 +21,7 @@ constexpr double kAlongLine = 0.0254;
 constexpr double kUndercutReach = 25.4;
 constexpr double kShortSegment = 0.0254;
 constexpr double kClosed = 0.0127;
-constexpr double kOutside = 0.508;
+constexpr double kOutside = kClearance;
 
 bool Equal(double a, double b) { return std::fabs(a - b) < kEqual; }
 

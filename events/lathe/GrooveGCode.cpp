@@ -5,6 +5,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/lathe/FinishSpindle.h"
 #include "events/lathe/GrooveEvent.h"
@@ -14,7 +15,6 @@
 #include "geometry/GeoPosition.h"
 
 namespace {
-constexpr int kToolKindMessage = 9135;
 constexpr int kToolShapeMessage = 9210;
 constexpr int kToolTooWideMessage = 9211;
 constexpr int kRadialOutwardTool = 10;

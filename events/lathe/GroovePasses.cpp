@@ -8,6 +8,7 @@
 #include "events/ModalState.h"
 #include "events/lathe/GrooveEvent.h"
 #include "framework/EventList.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr double kMinLength = 0.0127;
 constexpr double kTolerance = 0.0005;
 constexpr double kProbeReach = 100.0;
-constexpr double kOverlap = 0.508;
+constexpr double kOverlap = kClearance;
 
 // The groove's two coordinates of a point, and back.
 struct Axes {
@@ -30,11 +31,11 @@ struct Axes {
   double MaxDepth(const GrooveProfileInfo& i) const { return face ? i.maxY : i.maxX; }
 };
 
-double Clearance(double r) { return r + 0.508; }
+double Clearance(double r) { return r + kClearance; }
 
 double StepBetweenPlunges(double r, double w) {
   if (r > 0.254) return std::fabs(w - r);
-  return w >= 0.508 ? std::fabs(w - 0.254) : std::fabs(0.75 * w);
+  return w >= kClearance ? std::fabs(w - 0.254) : std::fabs(0.75 * w);
 }
 
 // The depth level the tool retracts to, clear of the whole profile.

@@ -41,7 +41,6 @@ public:
   bool IsDepthMode() const { return depthMode != 0; }
   void SetDepthMode(bool on) { depthMode = on ? 1 : 0; }
   bool HasZAllowance() const { return zAllowance != 0; }
-  bool IsFinishShown() const { return finishShown != 0; }
   // Passes along Z unless APPROACH is "X".
   bool PassesAlongZ() const { return APPROACH.Text() != "X"; }
 

@@ -8,24 +8,25 @@
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/lathe/FinishSpindle.h"
 #include "events/lathe/LatheCycleEvent.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoLine.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 using namespace lathecycle;
 
 namespace {
-constexpr int kToolKindMessage = 9135;
 constexpr int kUnroughableMessage = 9040;
 constexpr int kUndercutMessage = 9195;
 constexpr int kChainStepsBackMessage = 9197;
 constexpr int kChainOpenMessage = 9236;
 constexpr int kFewerPassesMessage = 9201;
 constexpr double kSmallestPassDepth = 0.0127;
-constexpr double kClear = 0.508;
+constexpr double kClear = kClearance;
 constexpr double kSame = 0.0005;
 constexpr double kFar = 1000000;
 

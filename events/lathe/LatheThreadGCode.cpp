@@ -8,15 +8,16 @@
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/ThreadEvents.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 
 using namespace eventrecord;
 
 namespace {
-constexpr int kToolKindMessage = 9135;
 constexpr int kEndAboveBeginMessage = 9204;
 constexpr int kFewPassDepthsMessage = 9213;
 constexpr int kFlankAngleMessage = 9233;
@@ -108,7 +109,7 @@ void CLatheThreadEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double flank = h / std::cos(theta);
   double allowance = passes > 0 ? std::fmin(flank * 0.5 / passes, 0.05) : 0.05;
   if (IsDepthMode()) allowance = 0.0;
-  const double clearance = side == 1 ? 0.508 : 1.27;
+  const double clearance = side == 1 ? kClearance : 1.27;
   const double sigma = (side == 2 && beginX > 0) || (side == 1 && beginX < 0) ? -1.0 : 1.0;
 
   const V2 s{beginX / 2.0, beginZ};

@@ -10,6 +10,7 @@
 #include "events/basic/EventRecord.h"
 #include "events/lathe/ThreadEvents.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPosition.h"
 
@@ -20,7 +21,6 @@ constexpr int kMinorNotBelowMajorMessage = 9140;
 constexpr int kFinishCutMessage = 9141;
 constexpr int kNoMinorMessage = 9138;
 // The tool's edge starts this far clear of the thread.
-constexpr double kClearance = 0.508;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/LatheTurnEvent.h"
@@ -17,7 +18,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr int kToolKindMessage = 9135;
 constexpr int kZeroLengthMessage = 9151;
 constexpr int kOffsetMessage = 9154;
 constexpr int kLineRadiusMessage = 9177;

@@ -4,6 +4,7 @@
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -16,7 +17,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr int kNotABoringBarMessage = 9135;
 constexpr int kNoTravelMessage = 9039;
 // The step off the wall before the tool returns.
 constexpr double kWallClearance = 0.254;
@@ -92,7 +92,7 @@ void CBoreEvent::ScaleLengths(double factor) { ScaleFields({&END.X, &END.Y, &END
 
 void CBoreEvent::WriteGCode(CModalState& modal, TString& stream) {
   const int tool = modal.end.tool.value;
-  if (!IsBoringBar(GetSysStat().GetToolTable().GetTool(tool).GetType())) ShowMessage(kNotABoringBarMessage);
+  if (!IsBoringBar(GetSysStat().GetToolTable().GetTool(tool).GetType())) ShowMessage(kToolKindMessage);
   double rapid = ZRAPID.GetValueInUse();
   double bottom = END.Y.GetValueInUse();
   double x = END.X.GetValueInUse() / 2.0;

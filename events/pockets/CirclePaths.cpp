@@ -8,6 +8,7 @@
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/CircleEvents.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 
 using namespace eventrecord;
@@ -15,7 +16,7 @@ using namespace eventrecord;
 namespace {
 
 constexpr double kLeadAngle = std::numbers::pi * 0.02777777777777778;  // 5 degrees
-constexpr double kAboveLevel = 0.508;
+constexpr double kAboveLevel = kClearance;
 constexpr double kNoToolRadius = 1e-5;
 constexpr int kRampFailedMessage = 9130;
 constexpr int kNoToolMessage = 9044;

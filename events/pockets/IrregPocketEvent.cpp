@@ -9,6 +9,7 @@
 #include "events/lathe/LatheCycleEvent.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoBox.h"
 #include "geometry/GeoElement.h"
 #include "geometry/toolpaths/ContourAccess.h"
@@ -21,7 +22,7 @@ constexpr int kNoToolMessage = 9044;
 constexpr int kOpenContourMessage = 9132;
 constexpr int kPathMessage = 9040;
 constexpr int kRampMessage = 9130;
-constexpr double kAboveLevel = 0.508;
+constexpr double kAboveLevel = kClearance;
 constexpr double kMinimumExtent = 0.001;
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "events/pockets/ContourStartEvent.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoElement.h"
 #include "geometry/GeoPosition.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kAllowanceMessage = 9043;
 constexpr int kNoToolMessage = 9044;
 constexpr int kPathMessage = 9040;
-constexpr double kAboveLevel = 0.508;
+constexpr double kAboveLevel = kClearance;
 constexpr double kMinimumExtent = 0.001;
 }  // namespace
 

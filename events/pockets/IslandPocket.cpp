@@ -9,6 +9,7 @@
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/IslandEvents.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoElement.h"
 #include "geometry/GeoPoint.h"
 #include "geometry/toolpaths/ContourAccess.h"
@@ -17,7 +18,7 @@ using namespace eventrecord;
 
 namespace {
 
-constexpr double kAboveLevel = 0.508;
+constexpr double kAboveLevel = kClearance;
 constexpr double kBoundaryMargin = 0.0508;
 constexpr int kAllowanceMessage = 9043;
 constexpr int kNoToolMessage = 9044;

@@ -11,6 +11,7 @@
 #include "events/basic/EventRecord.h"
 #include "events/pockets/StartPassDialog.h"
 #include "framework/TString.h"
+#include "geometry/Clearance.h"
 #include "settings/CConfig.h"
 
 using namespace eventrecord;
@@ -178,7 +179,7 @@ void CPocketFamily::ChangeSpeed(CModalState& modal, std::string& out, double spe
 void CPocketFamily::ApproachFinish(CModalState& modal, std::string& out, double zRapid, double zFeed, double x,
                                    double y, double floor) {
   WriteApproachMove(modal, out, zRapid, zFeed, x, y, zRapid, 0);
-  WriteRapidMove(modal, out, x, y, floor + 0.508);
+  WriteRapidMove(modal, out, x, y, floor + kClearance);
   WriteFeedMove(modal, out, zFeed, x, y, floor, 0);
 }
 

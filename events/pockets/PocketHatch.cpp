@@ -9,6 +9,7 @@
 #include "events/ModalState.h"
 #include "events/pockets/IrregPocketEvent.h"
 #include "framework/EventList.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr double kParallel = 0.001;
 constexpr double kNudge = 0.005;
 constexpr double kOnCut = 0.001;
-constexpr double kAboveLevel = 0.508;
+constexpr double kAboveLevel = kClearance;
 constexpr double kLapReach = 500.0;
 constexpr double kLapSnap = 0.254;
 constexpr int kRampMessage = 9130;

@@ -8,6 +8,7 @@
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/RectEvents.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
 #include "geometry/toolpaths/ContourAccess.h"
@@ -17,7 +18,7 @@ using namespace eventrecord;
 
 namespace {
 
-constexpr double kAboveLevel = 0.508;
+constexpr double kAboveLevel = kClearance;
 constexpr double kSmallest = 0.001;
 constexpr int kCornerMessage = 9041;
 constexpr int kAllowanceMessage = 9043;

@@ -56,11 +56,6 @@ double OvuCosBetween(const OvuVector& a, const OvuVector& b) {
   return OvuDot(a, b) / (la * lb);
 }
 
-double OvuSinBetween(const OvuVector& a, const OvuVector& b) {
-  double c = OvuCosBetween(a, b);
-  return OvuSqrt(1 - c * c);
-}
-
 double OvuDirection(const OvuVector& v) {
   double length = OvuLength(v);
   if (length == 0) return 0;

@@ -40,7 +40,6 @@ OvuVector OvuUnit(const OvuVector& v);
 OvuVector OvuLeftNormal(const OvuVector& v);
 double OvuDot(const OvuVector& a, const OvuVector& b);
 double OvuCosBetween(const OvuVector& a, const OvuVector& b);
-double OvuSinBetween(const OvuVector& a, const OvuVector& b);
 // Direction of (x, y) in degrees, [0, 360); 0 for the zero vector.
 double OvuDirection(const OvuVector& v);
 // The unit vector of a direction in degrees.

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
@@ -11,7 +12,7 @@ namespace {
 // Lathe cycle position events stand for a break in the profile.
 constexpr int kCyclePositionEvent = 29;
 // Approach and retract moves that do not run along the retract direction are this long.
-constexpr double kShortRetract = 0.508;
+constexpr double kShortRetract = kClearance;
 
 CGeoVector UnitChord(const CGeoElement& element) {
   CGeoVector v = element.GetEndPoint() - element.GetStartPoint();

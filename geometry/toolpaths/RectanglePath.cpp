@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "framework/EventList.h"
+#include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/toolpaths/ContourAccess.h"
@@ -126,8 +127,8 @@ void ToolPathEvent::BuildLeadIn(CGeoArcData& arc, CGeoLineData& line) {
     ux /= length;
     uy /= length;
   }
-  const double dx = 0.508 * ux;
-  const double dy = 0.508 * uy;
+  const double dx = kClearance * ux;
+  const double dy = kClearance * uy;
   const double z = arc.end[2];
   line.Set(arc.end[0], arc.end[1], z, arc.end[0] + dx, arc.end[1] + dy, z);
   const double cx = arc.center[0] + dx;

@@ -249,3 +249,27 @@ TEST(GeoIntersect, RandomLevelPairsLieOnBothElements) {
   EXPECT_GT(found, 100);
 }
 }  // namespace
+
+// The points list of two arcs pairs with the parameter lists: a crossing outside one arc's span takes
+// no place in any list.
+TEST(GeoIntersect, ArcArcPointsPairWithTheirParameters) {
+  // The circles about (0, 0) and (6, 0) of radius 5 cross at (3, 4) and (3, -4).
+  const CGeoArc lowerQuarter = Arc(0, -5, 5, 0, 0, 0, 1);  // holds (3, -4) only
+  const CGeoArc rightHalf = Arc(0, -5, 0, 5, 0, 0, 1);     // holds both
+  const CGeoArc leftHalf = Arc(6, 5, 6, -5, 6, 0, 1);      // holds both
+  auto distance = [](const CGeoPoint& p, const CGeoPoint& q) { return std::hypot(p.x - q.x, p.y - q.y); };
+
+  CGeoPoint points[2];
+  double ta[2] = {-1, -1}, tb[2] = {-1, -1};
+  ASSERT_EQ(IntersectArcArc(lowerQuarter, leftHalf, points, ta, tb), 1);
+  EXPECT_LT(distance(points[0], CGeoPoint(3, -4, 0)), 1e-9) << points[0].x << " " << points[0].y;
+  CGeoPoint onA, onB;
+  lowerQuarter.PointAtParameter(onA, ta[0]);
+  leftHalf.PointAtParameter(onB, tb[0]);
+  EXPECT_LT(distance(onA, points[0]), 1e-6) << "the point is the one at the first arc's parameter";
+  EXPECT_LT(distance(onB, points[0]), 1e-6) << "the point is the one at the second arc's parameter";
+
+  ASSERT_EQ(IntersectArcArc(rightHalf, leftHalf, points, ta, tb), 2);
+  EXPECT_LT(distance(points[0], CGeoPoint(3, 4, 0)), 1e-9);
+  EXPECT_LT(distance(points[1], CGeoPoint(3, -4, 0)), 1e-9);
+}

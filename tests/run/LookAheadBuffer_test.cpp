@@ -99,9 +99,34 @@ TEST(CutterCompensation, GeometryThatCannotBeOffsetEndsThePreparation) {
   for (const std::string& text : result.texts) EXPECT_NE(text, "G01 X20.000000 Y5.000000 Z-2.000000");
 }
 
+// Tool 3 has radius 2; the machine's tool table is not asked.
+class GivenRadii final : public CToolRadii {
+ public:
+  double RadiusOf(int tool) const override { return tool == 3 ? 2 : 0; }
+};
+
+TEST(CutterCompensation, OffsetsByTheRadiusTheRunHandsIt) {
+  GetSysStat().GetToolTable().GetRecord(3).SetDiameter(10);
+  const GivenRadii radii;
+  CCutterCompensator compensator(radii);
+  CInterpreterState start;
+  start.previous.T.value = 3;
+  compensator.SetStart(start);
+  CLookAheadBuffer buffer;
+  int status = 0;
+  for (const std::string& stored : {StoredForm(CRDG42()), StoredForm(CRDG01(10, 0, 0)), StoredForm(CRDG40())}) {
+    FeedLookAhead(buffer, compensator, stored, status);
+  }
+  while (FeedLookAhead(buffer, compensator, std::string(), status) > 0) ASSERT_EQ(status, CCutterCompensator::eDone);
+  std::string output;
+  TakeReleasedRecords(buffer, output);
+  EXPECT_EQ(TextsOf(output), Expect({"G42", "G01 X10.000000 Y-2.000000 Z0.000000", "G40"}));
+}
+
 TEST(LookAheadBuffer, RecordsLeaveInOrderOnlyWhenSixtyThreeWaitBehindOrAtTheFlush) {
   CLookAheadBuffer buffer;
-  CCutterCompensator compensator;
+  const GivenRadii radii;
+  CCutterCompensator compensator(radii);
   std::string expected;
   int status = 0;
   for (int i = 0; i < 10; ++i) {

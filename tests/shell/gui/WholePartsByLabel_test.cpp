@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -180,8 +181,12 @@ class WholePartsByLabel : public qen::test::ControlSessionTest {
         const std::string field = GetLanguageText(list.fields[i]->GetPromptTextId());
         const auto typed = steps[n].values.find(field);
         if (typed == steps[n].values.end() || typed->second.empty() || !list.fields[i]->IsNumeric()) continue;
+        // A choice shows its word: its number is the value.
         const std::string held = list.fields[i]->GetText();
-        if (held.empty() || std::fabs(std::stod(held) - std::stod(typed->second)) > 1e-6)
+        char* end = nullptr;
+        double value = std::strtod(held.c_str(), &end);
+        if (held.empty() || *end != '\0') value = list.fields[i]->GetInt();
+        if (std::fabs(value - std::stod(typed->second)) > 1e-6)
           text += " event " + std::to_string(n + 1) + " " + field + " holds '" + held + "', typed " + typed->second + ";";
       }
     }
@@ -252,6 +257,60 @@ TEST_F(WholePartsByLabel, MillPocketWithIslandBoltCircleAndEngraving) {
   EXPECT_GT(std::count_if(strokes.begin(), strokes.end(), [](const EmulatedMove& m) { return std::fabs(m.z + 0.3) < 1e-3; }),
             10)
       << "the letters cut at their depth: " << record.Ends(3);
+}
+
+TEST_F(WholePartsByLabel, LatheTurnGrooveAndThread) {
+  StartAt(LatheModel);
+  // A turning tool and a threading tool of sharp nose, so the board's positions are the program's own,
+  // and a grooving tool 3 wide.
+  SetEndMill(1, 0.0);
+  SetEndMill(7, 0.0);
+  GetSysStat().GetToolTable().GetTool(7).SetType(7);
+  SetEndMill(10, 0.4);
+  GetSysStat().GetToolTable().GetTool(10).SetType(10);
+  GetSysStat().GetToolTable().GetTool(10).SetWidth(3.0);
+  const std::string more = GetLanguageText(MoreLabel);
+  const std::vector<Step> part = {
+      // Diameter 30 turned from Z 2 to Z -30.
+      {{}, 4, {{"BEGIN X", "30"}, {"BEGIN Z", "2"}, {"END X", "30"}, {"END Z", "-30"}, {"CHAMFER", "0"},
+               {"TOOL OFFSET", ""}, {"SPINDLE SPEED", "800"}, {"FEED", "150"}, {"TOOL", "1"}}},
+      // A groove 4 wide down to diameter 26 between Z -20 and Z -16.
+      {{more}, 33, {{"OD/ID OR FACE", ""}, {"BEGIN X", "30"}, {"WALL 1 TOP Z", "-20"}, {"WALL 1 BOTTOM Z", "-20"},
+                    {"END X", "26"}, {"WALL 2 BOTTOM Z", "-16"}, {"WALL 2 TOP Z", "-16"}, {"TOP CHAMFER", "0"},
+                    {"BOTTOM CHAMFER", "0"}, {"SPINDLE SPEED", "600"}, {"FEED", "50"}, {"FINISH ALLOWANCE", "0.2"},
+                    {"FIN RPM", "600"}, {"FINISH FEED", "30"}, {"TOOL", "10"}}},
+      // An outside thread of pitch 1.5 on diameter 30 from Z 2 to Z -12.
+      {{}, 30, {{"BEGIN X", "30"}, {"BEGIN Z", "2"}, {"END X", "30"}, {"END Z", "-12"}, {"PITCH", "1.5"},
+                {"NUMBER OF PASSES", "3"}, {"SPRING PASSES", "0"}, {"THREAD ANGLE", ""}, {"THREAD SIDE", "2"},
+                {"STARTS", "1"}, {"RPM", "400"}, {"TOOL", "7"}}},
+  };
+  ASSERT_TRUE(ProgramPart("SHAFT", part));
+  SaveScreen("whole-lathe-programmed.png");
+  RunRecord record;
+  SaveOpenDrawAndRun("SHAFT.QEN", part, record);
+  // The board's X is the radius, its second axis the lathe's Z.
+  EXPECT_TRUE(record.Reached(1, {15, -30, 0})) << "the turn reached its end: " << record.Ends(1);
+  // The groove's plunges stay between its walls, 0.2 (the nose radius) off them and a tool's width
+  // from the far one; its finish runs along the bottom, radius 13 with the nose's 0.2.
+  double bottom = 1e9;
+  for (const EmulatedMove& m : record.MovesOf(2)) {
+    if (m.x > 15 - 1e-3) continue;
+    bottom = std::min(bottom, m.x);
+    EXPECT_TRUE(m.y >= -19.8 - 1e-3 && m.y <= -18.8 + 1e-3) << "a groove cut outside its walls at Z " << m.y;
+  }
+  EXPECT_NEAR(bottom, 13.2, 1e-3) << record.Ends(2);
+  // The thread's passes (the board's thread moves) each run to its end, the last at the full depth:
+  // 1.5 x 0.61343 under radius 15.
+  int passes = 0;
+  double deepest = 1e9;
+  for (const EmulatedMove& m : record.moves) {
+    if (m.eventNumber != 3 || m.group != 'G' || m.number != 8) continue;
+    ++passes;
+    deepest = std::min(deepest, m.x);
+    EXPECT_NEAR(m.y, -12, 1e-3) << record.Ends(3);
+  }
+  EXPECT_EQ(passes, 3) << record.Ends(3);
+  EXPECT_NEAR(deepest, 15 - 1.5 * 0.61343, 1e-3) << record.Ends(3);
 }
 
 }  // namespace

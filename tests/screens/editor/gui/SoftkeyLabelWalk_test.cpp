@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,8 @@
 
 namespace {
 
+using qen::test::LabelNames;
+using qen::test::OneLine;
 using qen::test::WidgetTest;
 
 constexpr int kF1 = 112, kSelectModeRow = 2, kEditorRow = 50, kDoOneEditorRow = 247;
@@ -50,40 +51,6 @@ struct Machine {
   int mode;
   bool doOne;  // the DRO's single-operation menus
 };
-
-// The words of a text, line breaks read as spaces.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  std::istringstream in(text);
-  while (in >> word) words.push_back(word);
-  return words;
-}
-
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (const std::string& word : Words(text)) line += (line.empty() ? "" : " ") + word;
-  return line;
-}
-
-// Whether the label names the thing: it is not blank and each of its words is a word of the name, so
-// "CIRC POCKET" names the event "CIRC POCKET" and "REPEAT" names "SUB REPEAT" on the sub-program menu.
-bool LabelNames(const std::string& label, const std::string& name) {
-  const std::vector<std::string> labelWords = Words(label);
-  const std::vector<std::string> nameWords = Words(name);
-  if (labelWords.empty()) return false;
-  // A word broken over two lines ("CLIP BOARD" for "CLIPBOARD") reads as the word.
-  std::string joined, nameJoined;
-  for (const std::string& word : labelWords) joined += word;
-  for (const std::string& word : nameWords) nameJoined += word;
-  if (joined == nameJoined) return true;
-  for (const std::string& word : labelWords) {
-    bool found = false;
-    for (const std::string& nameWord : nameWords) found = found || nameWord == word;
-    if (!found) return false;
-  }
-  return true;
-}
 
 class SoftkeyLabelWalkTest : public WidgetTest {
  protected:

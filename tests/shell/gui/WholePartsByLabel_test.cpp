@@ -44,8 +44,11 @@ BYTE KeyOf(char c) {
 
 class WholePartsByLabel : public qen::test::ControlSessionTest {
  protected:
+  // The control at its mode menu, its window in front with the keyboard's focus, and an empty tool
+  // table (a test before may have left tools with their Z offsets).
   void StartAt(int model) {
     StartControl(model);
+    GetSysStat().GetToolTable().ClearAll();
     GetMainWindow().Frame.Show();
     SetForegroundWindow(GetMainWindow().Frame.GetHwnd());
     ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(GetMainWindow().Frame.GetHwnd()); }));

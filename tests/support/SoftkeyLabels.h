@@ -1,14 +1,52 @@
 #pragma once
-// Whether a person reads every softkey label whole: each line of each shown label lies inside its key's
-// edge, in the face the key draws it with, and the lines fit its height.
+// How a person reads the soft keys: the words of a label, whether a label names the thing it leads to,
+// and whether every label is read whole (each line inside its key's edge, in the face the key draws it
+// with, and the lines within its height).
 
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace qen::test {
+
+// The words of a text, line breaks read as spaces.
+inline std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  std::istringstream in(text);
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+inline std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const std::string& word : Words(text)) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// Whether the label names the thing: it is not blank and each of its words is a word of the name, so
+// "CIRC POCKET" names the event "CIRC POCKET" and "REPEAT" names "SUB REPEAT" on the sub-program menu.
+inline bool LabelNames(const std::string& label, const std::string& name) {
+  const std::vector<std::string> labelWords = Words(label);
+  const std::vector<std::string> nameWords = Words(name);
+  if (labelWords.empty()) return false;
+  // A word broken over two lines ("CLIP BOARD" for "CLIPBOARD") reads as the word.
+  std::string joined, nameJoined;
+  for (const std::string& word : labelWords) joined += word;
+  for (const std::string& word : nameWords) nameJoined += word;
+  if (joined == nameJoined) return true;
+  for (const std::string& word : labelWords) {
+    bool found = false;
+    for (const std::string& nameWord : nameWords) found = found || nameWord == word;
+    if (!found) return false;
+  }
+  return true;
+}
+
 
 // What is cut, key by key, named after where; empty when every label is whole.
 inline std::string CutLabels(CSoftkeyBar& keys, const std::string& where) {

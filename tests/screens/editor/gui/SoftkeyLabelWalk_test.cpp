@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,17 +24,23 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/SoftkeyLabels.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
+using qen::test::LabelNames;
+using qen::test::OneLine;
 using qen::test::WidgetTest;
 
 constexpr int kF1 = 112, kSelectModeRow = 2, kEditorRow = 50, kDoOneEditorRow = 247;
 constexpr int kProgLabel = 141, kInsertLabel = 70, kDroLabel = 59, kDoOneLabel = 63;
 constexpr int kMoreLabel = 187, kBackLabel = 1288, kExitLabel = 11;
+constexpr int kEnter = 321, kCycleMenuRow = 52, kCycleLabel = 537, kTurnElementLabel = 959;
+// The lathe contour menu's keys that end or drop the chain: they ask first and make no event.
+constexpr int kCloseCycleLabel = 922, kCancelCycleLabel = 923;
 
 // Where a walk starts: the event menu, the DRO's single-operation menu, or the contour menu.
 enum class Root { Events, DoOne, Contour };
@@ -46,40 +51,6 @@ struct Machine {
   int mode;
   bool doOne;  // the DRO's single-operation menus
 };
-
-// The words of a text, line breaks read as spaces.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  std::istringstream in(text);
-  while (in >> word) words.push_back(word);
-  return words;
-}
-
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (const std::string& word : Words(text)) line += (line.empty() ? "" : " ") + word;
-  return line;
-}
-
-// Whether the label names the thing: it is not blank and each of its words is a word of the name, so
-// "CIRC POCKET" names the event "CIRC POCKET" and "REPEAT" names "SUB REPEAT" on the sub-program menu.
-bool LabelNames(const std::string& label, const std::string& name) {
-  const std::vector<std::string> labelWords = Words(label);
-  const std::vector<std::string> nameWords = Words(name);
-  if (labelWords.empty()) return false;
-  // A word broken over two lines ("CLIP BOARD" for "CLIPBOARD") reads as the word.
-  std::string joined, nameJoined;
-  for (const std::string& word : labelWords) joined += word;
-  for (const std::string& word : nameWords) nameJoined += word;
-  if (joined == nameJoined) return true;
-  for (const std::string& word : labelWords) {
-    bool found = false;
-    for (const std::string& nameWord : nameWords) found = found || nameWord == word;
-    if (!found) return false;
-  }
-  return true;
-}
 
 class SoftkeyLabelWalkTest : public WidgetTest {
  protected:
@@ -128,10 +99,35 @@ class SoftkeyLabelWalkTest : public WidgetTest {
       return;
     }
     PressLabelled(kProgLabel);
+    const bool lathe = machine.mode == 3;
     // As after a contour's start, the next pick is one of the contour's elements.
-    SwitchSelectEvent.continueChain = root == Root::Contour ? 1 : 0;
+    SwitchSelectEvent.continueChain = root == Root::Contour && !lathe ? 1 : 0;
     PressLabelled(kInsertLabel);
     SwitchSelectEvent.continueChain = 0;
+    if (root == Root::Contour && lathe) {
+      // The lathe's contour menu follows a roughing cycle; after the first element of its profile every
+      // key of the menu may make its event.
+      PressLabelled(kCycleLabel);
+      Fill({{197, "20"}, {200, "0"}, {411, "3"}, {786, "Z"}, {412, "0.2"}});
+      ASSERT_EQ(Row(), kCycleMenuRow) << "the cycle asks for its profile";
+      PressLabelled(kTurnElementLabel);
+      Fill({{201, "20"}, {203, "-30"}, {219, "0"}});
+      ASSERT_EQ(Row(), kCycleMenuRow);
+    }
+  }
+
+  // The fields of the event in the editor, each the given value by its prompt or else 1, until the
+  // event is stored.
+  static void Fill(std::initializer_list<std::pair<int, const char*>> values) {
+    for (int guard = 0; guard < 40 && Row() == kEditorRow; ++guard) {
+      CEventField* field = ProgEditor.CurrentField();
+      ASSERT_NE(field, nullptr);
+      std::string value = field->IsNumeric() ? "1" : "NOTE";
+      for (const auto& [prompt, text] : values)
+        if (field->GetPromptTextId() == prompt) value = text;
+      for (char c : value) Press(c == '.' ? 190 : c == '-' ? 189 : c);
+      Press(kEnter);
+    }
   }
 
   // The title a menu shows for itself, as the key that opens it should read.
@@ -157,12 +153,33 @@ class SoftkeyLabelWalkTest : public WidgetTest {
     for (int i = 0; i < 8; ++i) labels[i] = OneLine(Label(i));
     const std::string where = std::string(machine.name) + " row " + std::to_string(here);
     SCOPED_TRACE(where + ": " + Labels());
+    EXPECT_EQ(qen::test::CutLabels(GetMainWindow().Softkeys, where), "") << "every label is read whole";
     for (int i = 0; i < 8; ++i) {
       for (int j = i + 1; j < 8; ++j) {
         if (labels[i].empty() || labels[i] != labels[j]) continue;
         EXPECT_EQ(row.softkeyTargets[i], row.softkeyTargets[j])
             << "F" << i + 1 << " and F" << j + 1 << " both read '" << labels[i] << "' and lead apart";
       }
+    }
+    if (row.screen == &SelectCycleEvent) {
+      // The menu makes its events itself, without rows of the graph: each key is pressed.
+      for (int i = 0; i < 8; ++i) {
+        if (labels[i].empty() || labels[i] == OneLine(Text(kCloseCycleLabel)) ||
+            labels[i] == OneLine(Text(kCancelCycleLabel)))
+          continue;
+        Start(machine, root);
+        for (int key : path) Press(kF1 + key);
+        Press(kF1 + i);
+        EXPECT_EQ(Row(), kEditorRow) << "F" << i + 1 << " reads '" << labels[i] << "' and opens no editor";
+        if (Row() != kEditorRow) continue;
+        CEvent* event = ProgEditor.GetEvent();
+        ASSERT_NE(event, nullptr) << "F" << i + 1;
+        const std::string name = Text(event->GetNameTextId());
+        EXPECT_TRUE(LabelNames(labels[i], name))
+            << "F" << i + 1 << " reads '" << labels[i] << "' and makes '" << name << "' (type " << event->GetTypeCode() << ")";
+        contourEvents.insert(event->GetTypeCode());
+      }
+      return;
     }
     for (int i = 0; i < 8; ++i) {
       const int target = row.softkeyTargets[i];
@@ -201,6 +218,7 @@ class SoftkeyLabelWalkTest : public WidgetTest {
 
   std::set<int> walked;
   std::set<InsertEventScreen*> events;
+  std::set<int> contourEvents;  // the types the lathe's contour menu made
 };
 
 TEST_F(SoftkeyLabelWalkTest, EveryKeyOfEveryEventMenuNamesWhatItLeadsTo) {
@@ -214,12 +232,14 @@ TEST_F(SoftkeyLabelWalkTest, EveryKeyOfEveryEventMenuNamesWhatItLeadsTo) {
     SCOPED_TRACE(machine.name);
     walked.clear();
     events.clear();
+    contourEvents.clear();
     Walk(machine, Root::Events, {}, {});
     if (machine.doOne) Walk(machine, Root::DoOne, {}, {});
-    if (machine.mode != 3) Walk(machine, Root::Contour, {}, {});
+    Walk(machine, Root::Contour, {}, {});
     EXPECT_GE(events.size(), machine.mode == 3 ? 9u : 12u) << "events made by the walk";
     if (machine.mode == 3) {
-      for (int r : {48, 49}) EXPECT_TRUE(walked.count(r)) << "row " << r << " makes events and the walk never reached it";
+      for (int r : {48, 49, kCycleMenuRow}) EXPECT_TRUE(walked.count(r)) << "row " << r << " makes events and the walk never reached it";
+      EXPECT_EQ(contourEvents, (std::set<int>{29, 31, 32})) << "the contour menu's turn, arc and position";
       continue;
     }
     millRows.insert(walked.begin(), walked.end());

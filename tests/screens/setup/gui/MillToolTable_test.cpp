@@ -14,7 +14,10 @@
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "screens/setup/MillToolTableScreens.h"
+#include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "framework/TMessagePump.h"
+#include "widgets/graphics/GuessView.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
@@ -26,6 +29,7 @@ using qen::test::WidgetTest;
 constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F6 = 117, F7 = 118, F8 = 119, Esc = 27, Enter = 321;
 constexpr int SelectModeRow = 2, SetupRow = 133, ToolTableRow = 134, EraseRow = 143;
 constexpr int Mill = 1, TwoAxisMill = 15;
+constexpr int kUpLabel = 69;
 constexpr double CountsPerMm = 6400.0;
 
 class MillToolTableTest : public WidgetTest {
@@ -268,6 +272,27 @@ TEST_F(MillToolTableTest, ToolsOfTheProgramAreRedAndEraseClearsTheTable) {
   EXPECT_EQ(MainScreenTable.GetCurrent(), ToolTableRow);
   Press(F8);
   EXPECT_EQ(MainScreenTable.GetCurrent(), SetupRow);
+}
+
+// The UP key pressed once and let go, as a person's key reaches the control through the X server and
+// its message pump: the cursor goes up one row, not on while the table waits to see the key held.
+TEST_F(MillToolTableTest, OneShortPressOfUpMovesTheCursorOneRow) {
+  OpenTable(Mill);
+  for (int i = 0; i < 4; ++i) Press(F1);
+  const int from = Setup_ProgTools.GetCursorRow();
+  ASSERT_GT(from, 2);
+  Setup_ProgTools.KeyReleaseWait = WaitForKeyRelease;
+  GetMainWindow().Frame.Show();
+  SetForegroundWindow(GetMainWindow().Frame.GetHwnd());
+  ASSERT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(GetMainWindow().Frame.GetHwnd()); }));
+  qen::test::PumpPending();
+  const int up = SoftkeyReading(kUpLabel);
+  ASSERT_NE(up, 0);
+  qen::test::TypeKey(static_cast<BYTE>(up));
+  const int key = MessagePump.ReadKey();
+  ASSERT_EQ(key, up);
+  RunKeyLoopPass(MainScreenTable, key);
+  EXPECT_EQ(Setup_ProgTools.GetCursorRow(), from - 1);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ class CCamLatheInput : public CGCodeConverter {
   void WriteStopPosition();
   void WriteTurn();
   void WriteArcMove(int direction);
-  void WriteArc(int direction);
+  // One ARC record about the centre (radius, Z), turning no more than half round.
+  void WriteArc(int direction, double centreRadius, double centreZ);
   void WriteDrillOrBore(int cycle);
   void WriteThread();
   bool CheckCycleLine(const std::string& line);
@@ -63,6 +64,9 @@ class CCamLatheInput : public CGCodeConverter {
   int threadPasses = 0;
   std::size_t threadSideOffset = 0;
 };
+
+// The refusal of an arc that names no centre (no I, K or R).
+inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without I, K or R: the arc has no centre.";
 
 // A line of the lathe cycles G130, G137 and G138 (after an optional N word).
 bool IsLatheCycleLine(const std::string& line);

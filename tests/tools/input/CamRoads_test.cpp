@@ -501,31 +501,65 @@ class CamLatheRoads : public ProgramRunTest {
   std::string converted, events;
 };
 
-// Lathe CAM-like programs: rapids and feed moves in X (diameter) and Z, with and without T and F words;
-// the moves the board must make, worked out as the program is written.
+// The centre an R word gives an arc from s to e in the plane of radius and Z (G2 clockwise with the
+// radius first): beside the chord, on the short arc's side for a positive R, the long one's for a
+// negative R.
+void CentreOfRadius(const double s[3], const double e[3], double r, bool clockwise, double centre[3]) {
+  const double dx = e[0] - s[0];
+  const double dy = e[1] - s[1];
+  const double chord = std::hypot(dx, dy);
+  const double along = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
+  // The unit normal to the right of the chord.
+  const double nx = dy / chord;
+  const double ny = -dx / chord;
+  const double side = (clockwise == (r > 0)) ? 1.0 : -1.0;
+  centre[0] = (s[0] + e[0]) / 2 + side * along * nx;
+  centre[1] = (s[1] + e[1]) / 2 + side * along * ny;
+  centre[2] = 0;
+}
+
+// An arc cut in pieces about one centre (the control holds no more than half a turn in one) is the one
+// arc it cuts.
+std::vector<Cut> ArcsJoined(const std::vector<Cut>& cuts) {
+  std::vector<Cut> joined;
+  for (const Cut& c : cuts) {
+    if (!joined.empty() && c.kind != "line" && c.kind != "rapid" && joined.back().kind == c.kind &&
+        Near(joined.back().end, c.start) && Near(joined.back().centre, c.centre) &&
+        std::fabs(joined.back().feed - c.feed) < kSame) {
+      std::copy(c.end, c.end + 3, joined.back().end);
+      continue;
+    }
+    joined.push_back(c);
+  }
+  return joined;
+}
+
+// Lathe CAM-like programs: rapids, feed moves and arcs (by I and K or by R, short ones straight after a
+// rapid among them) in X (diameter) and Z, with and without T and F words; the moves the board must
+// make, worked out as the program is written.
 class CamLatheProgramMaker {
  public:
   explicit CamLatheProgramMaker(unsigned seed) : random(seed) {}
 
   std::string Make(std::vector<Cut>& expected) {
-    std::ostringstream text;
+    text.str("");
     text << "%PART\nN10 G21 G97 G99\n";
     if (Chance(0.5)) text << "T" << Whole(1, 4) << "\n";
     text << "S" << Whole(300, 1500) << " M3\n";
-    double at[3] = {0, 0, 0};
-    double feed = 0;
-    bool feedGiven = false;
-    const int moves = Whole(3, 8);
+    std::fill(at, at + 3, 0.0);
+    feedGiven = false;
+    bool afterRapid = false;
+    const int moves = Whole(3, 10);
     for (int m = 0; m < moves; ++m) {
-      const bool rapid = m == 0 || Chance(0.3);
+      const bool rapid = m == 0 || Chance(0.25);
+      if (!rapid && Chance(0.45) && Arc(expected, afterRapid)) {
+        afterRapid = false;
+        continue;
+      }
       const double diameter = std::round(Real(2, 80) * 10) / 10;
       const double z = std::round(Real(-60, 5) * 10) / 10;
       text << (rapid ? "G0" : "G1") << " X" << N(diameter) << " Z" << N(z);
-      if (!rapid && (!feedGiven || Chance(0.3))) {
-        feed = std::round(Real(0.05, 0.4) * 100) / 100;
-        feedGiven = true;
-        text << " F" << N(feed);
-      }
+      if (!rapid) Feed();
       text << "\n";
       const double to[3] = {diameter / 2, z, 0};
       if (rapid) {
@@ -539,6 +573,7 @@ class CamLatheProgramMaker {
         expected.push_back(line);
       }
       std::copy(to, to + 3, at);
+      afterRapid = rapid;
     }
     text << "M30\n";
     return text.str();
@@ -553,17 +588,71 @@ class CamLatheProgramMaker {
     std::snprintf(t, sizeof t, "%.4f", v);
     return t;
   }
+  void Feed() {
+    if (feedGiven && !Chance(0.3)) return;
+    feed = std::round(Real(0.05, 0.4) * 100) / 100;
+    feedGiven = true;
+    text << " F" << N(feed);
+  }
+
+  // An arc from where the tool stands; false when none fits on the work's side of the axis.
+  bool Arc(std::vector<Cut>& expected, bool afterRapid) {
+    const bool shortOne = afterRapid && Chance(0.5);
+    const bool clockwise = Chance(0.5);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const double radius = shortOne ? Real(0.5, 3) : Real(2, 15);
+      const double toCentre = Real(-3.1416, 3.1416);
+      double sweep = shortOne ? Real(0.05, 0.6) : Real(0.1, 5.8);
+      const bool byRadius = Chance(0.3);
+      // An R word of nearly half a turn leaves the centre to the rounding of the end.
+      if (byRadius && std::fabs(sweep - 3.1416) < 0.3) sweep = 2.0;
+      const double i = std::round(radius * std::cos(toCentre) * 10000) / 10000;
+      const double k = std::round(radius * std::sin(toCentre) * 10000) / 10000;
+      double centre[3] = {at[0] + i, at[1] + k, 0};
+      const double r = std::hypot(i, k);
+      const double angle = std::atan2(at[1] - centre[1], at[0] - centre[0]) + (clockwise ? -sweep : sweep);
+      const double endX = std::round(2 * (centre[0] + r * std::cos(angle)) * 10000) / 10000;
+      const double endZ = std::round((centre[1] + r * std::sin(angle)) * 10000) / 10000;
+      const double to[3] = {endX / 2, endZ, 0};
+      if (endX < 1.0 || Near(at, to)) continue;
+      text << (clockwise ? "G2" : "G3") << " X" << N(endX) << " Z" << N(endZ);
+      if (byRadius) {
+        const double rWord = std::round(r * 10000) / 10000 * (sweep > 3.1416 ? -1 : 1);
+        text << " R" << N(rWord);
+        CentreOfRadius(at, to, rWord, clockwise, centre);
+      } else {
+        text << " I" << N(i) << " K" << N(k);
+      }
+      Feed();
+      text << "\n";
+      Cut arc;
+      arc.kind = clockwise ? "cw" : "ccw";
+      std::copy(at, at + 3, arc.start);
+      std::copy(to, to + 3, arc.end);
+      std::copy(centre, centre + 3, arc.centre);
+      arc.feed = feed;
+      expected.push_back(arc);
+      std::copy(to, to + 3, at);
+      return true;
+    }
+    return false;
+  }
+
   std::mt19937 random;
+  std::ostringstream text;
+  double at[3] = {0, 0, 0};
+  double feed = 0;
+  bool feedGiven = false;
 };
 
 TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     CamLatheProgramMaker maker(seed * 104729u);
     std::vector<Cut> expected;
     const std::string program = maker.Make(expected);
     SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + program);
     const double from[3] = {0, 0, 0};
-    const std::vector<Cut> moves = CutsOf(ConvertedRoad(program), from);
+    const std::vector<Cut> moves = ArcsJoined(CutsOf(ConvertedRoad(program), from));
     EXPECT_TRUE(refusals.empty()) << refusals[0];
     bool same = expected.size() == moves.size();
     for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], moves[i]);

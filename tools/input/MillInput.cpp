@@ -217,9 +217,9 @@ void CMillInput::WritePosition() {
 }
 
 void CMillInput::WriteRapidEnd() {
-  // A rapid followed by another: the cut after them can begin only where the last one ends, and its
-  // approach would go straight there, so the point between them is a POSITION of its own, which no cut
-  // replaces.
+  // A POSITION of its own where the tool stands, which no cut replaces. After a rapid followed by
+  // another: the cut after them can begin only where the last one ends, and its approach would go
+  // straight there. After a G98 cycle: the height the cycle goes back up to.
   const GCodePoint c = modal.CurrentPosition();
   EnsureHeader();
   chainOpen = false;
@@ -396,10 +396,28 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
 void CMillInput::WriteCannedCycle(int cycle) {
   const double initialLevel = modal.CurrentPosition().z;
   const double returnLevel = modal.returnPlane == 1 ? modal.RLevel() : initialLevel;
+  const bool initialKnown = zKnown;
+  // The file's cycle goes over to its hole at the height the tool stands at and only then down to R;
+  // the DRILL record's approach would go straight to the hole's R level, down across whatever lies
+  // between. A POSITION over the hole at that height comes first.
+  const GCodePoint target = modal.TargetOf();
+  const double t = Tolerance();
+  if (!twoAxis && zKnown && initialLevel > modal.RLevel() + t &&
+      (!Near(target.x, modal.current.x, t) || !Near(target.y, modal.current.y, t))) {
+    modal.current.x = target.x;
+    modal.current.y = target.y;
+    WriteRapidEnd();
+    holeUnderTool = true;
+  }
   WriteCycleRecord(cycle);
+  holeUnderTool = false;
   // The cycle leaves the tool at its R level (G99) or where it began (G98), not at the hole's depth.
   modal.current.z = returnLevel;
   zKnown = true;
+  // A DRILL or TAP record leaves the tool at its R level, and the next hole's approach goes over at the
+  // height the tool stands at: under G98 the tool first goes back up to where the file's cycle began,
+  // so it crosses to the next hole above what lies between, as the file's does.
+  if (!twoAxis && initialKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
 }
 
 void CMillInput::WriteCycleRecord(int cycle) {
@@ -423,7 +441,9 @@ void CMillInput::WriteCycleRecord(int cycle) {
     default: break;
   }
   const GCodePoint c = modal.CurrentPosition();
-  ReplacePendingPosition(c, false);
+  // A POSITION that holds the tool above the R level is the way over to the hole, which the cycle's
+  // approach (straight to the hole's R level from the event before) does not take: it stays.
+  if (twoAxis || !zKnown || c.z <= rLevel + Tolerance()) ReplacePendingPosition(c, false);
   if (tapping) BeginRecord(24, "\tTAP");
   else if (twoAxis) BeginRecord(1, "\tPOSITION");
   else BeginRecord(2, "\t\tDRILL");
@@ -437,10 +457,16 @@ void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int
                                   double dwell, double pitch) {
   const GCodePoint c = modal.CurrentPosition();
   WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
-  if (modal.lastMotionRecord == 1) {
-    // The hole is where the rapid move went.
+  if (holeUnderTool) {
     WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
     WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
+  } else if (modal.lastMotionRecord == 1) {
+    // The hole is where the rapid move went, moved by the cycle block's own X and Y.
+    const GCodePoint hole = modal.TargetOf();
+    WriteCoordinate("XEND\t\t", unitFactor * hole.x, "A");
+    WriteCoordinate("YEND\t\t", unitFactor * hole.y, "A");
+    modal.current.x = hole.x;
+    modal.current.y = hole.y;
   } else {
     WriteWord("XEND\t\t", modal.xWord);
     WriteWord("YEND\t\t", modal.yWord);

@@ -369,8 +369,9 @@ class CamProgramMaker {
     const double depth = -std::round(Real(2, 8) * 10) / 10;
     const double r = std::round(Real(1, 3) * 10) / 10;
     text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ10.\n";
-    // Between holes back to the R level, as CAM posts write many-hole cycles.
-    text << "G99 G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
+    // Between holes back to the R level (G99), as CAM posts write many-hole cycles, or to the height
+    // the cycle began at (G98).
+    text << (Chance(0.5) ? "G99" : "G98") << " G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
     for (int h = 1; h < holes; ++h) text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
     text << "G80\n";
   }
@@ -398,6 +399,35 @@ TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
       if (HasFailure()) return;
     }
   }
+}
+
+// Under G98 a cycle goes back up to the height it began at, and the file goes from hole to hole up
+// there; the converted program does the same, over holes given on the cycle's own line as well.
+TEST_F(CamRoads, HolesUnderG98AreCrossedAtTheHeightTheCycleBeganAt) {
+  const std::string program =
+      "%\nG90 G21 G17\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ12.\n"
+      "G98 G81 X10. Y5. Z-4. R2. F200.\nX30.\nX30. Y25.\nG80\nG0 Z30.\nM30\n";
+  const std::vector<Cut> direct = Moves(DirectRoad(program));
+  const std::vector<Cut> roundTrip = Moves(ConvertedRoad(program, 103));
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  ExpectSameCuts(direct, roundTrip, program);
+  // Worked by hand: each hole's plunge, and every rapid that crosses between holes at Z 12.
+  const double holes[3][2] = {{10, 5}, {30, 5}, {30, 25}};
+  std::size_t hole = 0;
+  for (const Cut& c : roundTrip) {
+    if (c.kind == "line") {
+      ASSERT_LT(hole, 3u) << Listing(roundTrip);
+      EXPECT_NEAR(c.start[0], holes[hole][0], kSame);
+      EXPECT_NEAR(c.start[1], holes[hole][1], kSame);
+      EXPECT_NEAR(c.start[2], 2.0, kSame);
+      EXPECT_NEAR(c.end[2], -4.0, kSame);
+      ++hole;
+    } else if (hole >= 1 && hole < 3 && !Vertical(c.start, c.end)) {
+      EXPECT_NEAR(c.start[2], 12.0, kSame) << Describe(c);
+      EXPECT_NEAR(c.end[2], 12.0, kSame) << Describe(c);
+    }
+  }
+  EXPECT_EQ(hole, 3u) << Listing(roundTrip);
 }
 
 }  // namespace
@@ -439,6 +469,18 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
       std::copy(down, down + 3, line.start);
       std::copy(along, along + 3, line.end);
       ExpectSameCuts({plunge, line}, {cuts[0], cuts[1]}, c.input);
+    }
+    if (std::string(c.input) == "cam_mill.nc") {
+      // N120 to N160: holes at X1 to X5 on Y3 (the first on the cycle's own line), drilled or tapped
+      // from R.1 to Z-.5 or Z-1.; the peck drill at X3 starts only its first peck at R.
+      std::vector<double> holeXs;
+      for (const Cut& cut : cuts)
+        if (cut.kind == "line" && Vertical(cut.start, cut.end) && std::fabs(cut.start[2] - 2.54) < kSame &&
+            cut.end[2] < -3.0) {
+          EXPECT_NEAR(cut.start[1], 76.2, kSame) << Describe(cut);
+          holeXs.push_back(cut.start[0]);
+        }
+      EXPECT_EQ(holeXs, (std::vector<double>{25.4, 50.8, 76.2, 101.6, 127})) << Listing(cuts);
     }
   }
 }

@@ -115,7 +115,8 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
     }
     // A drilling cycle goes over to the hole, down to its R level, feeds to the hole's depth (the cut a
     // plunge makes) and goes back up to its return level.
-    if (name == "CycleG81" && v.size() >= 5) {
+    const bool cycle = name == "CycleG81" || name == "CycleG82" || name == "CycleG83" || name == "CycleG84";
+    if (cycle && v.size() >= 5) {
       const double over[3] = {v[0], v[1], at[2]};
       const double rLevel[3] = {v[0], v[1], v[3]};
       AddRapid(cuts, at, over);
@@ -130,12 +131,68 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
       }
       c.feed = feed;
       cuts.push_back(c);
+      // A dwell at the bottom (its P, in milliseconds); a tap feeds back out to R.
+      if (name == "CycleG82" && v.size() >= 7 && v[6] > 0) {
+        Cut dwell;
+        dwell.kind = "dwell";
+        std::copy(end, end + 3, dwell.start);
+        std::copy(end, end + 3, dwell.end);
+        dwell.feed = v[6];
+        cuts.push_back(dwell);
+      }
+      const double* from = end;
+      if (name == "CycleG84") {
+        Cut out = c;
+        std::copy(end, end + 3, out.start);
+        std::copy(start, start + 3, out.end);
+        cuts.push_back(out);
+        from = start;
+      }
       const double back[3] = {v[0], v[1], v[4]};
-      AddRapid(cuts, end, back);
+      AddRapid(cuts, from, back);
       std::copy(back, back + 3, at);
+    }
+    if (name == "Dwell" && !v.empty() && v[0] > 0) {
+      Cut dwell;
+      dwell.kind = "dwell";
+      std::copy(at, at + 3, dwell.start);
+      std::copy(at, at + 3, dwell.end);
+      dwell.feed = v[0];
+      cuts.push_back(dwell);
     }
   }
   return cuts;
+}
+
+// A hole drilled in pecks (the control's DRILL event pecks by its own schedule, the board by the
+// cycle's Q) is the one plunge from its top to its bottom: feed moves down the hole's axis, with
+// rapids between them that stay inside the hole and never go below what is already cut.
+std::vector<Cut> PecksJoined(const std::vector<Cut>& cuts) {
+  std::vector<Cut> joined;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const Cut& first = cuts[i];
+    joined.push_back(first);
+    if (first.kind != "line" || !Vertical(first.start, first.end) || first.end[2] >= first.start[2]) continue;
+    const double top = first.start[2];
+    double deepest = first.end[2];
+    std::size_t last = i;
+    for (std::size_t j = i + 1; j < cuts.size(); ++j) {
+      const Cut& c = cuts[j];
+      if (!Vertical(first.start, c.start) || !Vertical(c.start, c.end)) break;
+      if (c.kind == "line") {
+        if (c.end[2] >= c.start[2] || c.start[2] > top + kSame || std::fabs(c.feed - first.feed) > kSame) break;
+        deepest = std::min(deepest, c.end[2]);
+        last = j;
+      } else if (c.kind != "rapid" || std::min(c.start[2], c.end[2]) < deepest - kSame ||
+                 std::max(c.start[2], c.end[2]) > top + kSame) {
+        break;
+      }
+    }
+    joined.back().end[2] = deepest;
+    // The moves after the last feed go on from the bottom.
+    i = last;
+  }
+  return joined;
 }
 
 bool SameCut(const Cut& a, const Cut& b) {
@@ -149,6 +206,15 @@ std::string Listing(const std::vector<Cut>& cuts) {
   std::string text;
   for (const Cut& c : cuts) text += Describe(c) + "\n";
   return text;
+}
+
+// The text the operator reads with a run message: its entry in the control's language module.
+std::string RunMessageText(int id) {
+  std::ifstream strings(std::filesystem::path(QEN_SOURCE_DIR) / "lang/QENEnglish.mls/run.strings");
+  const std::string key = std::to_string(id) + " ";
+  for (std::string line; std::getline(strings, line);)
+    if (line.rfind(key, 0) == 0) return line;
+  return "";
 }
 
 class CamRoads : public ProgramRunTest {
@@ -191,7 +257,7 @@ class CamRoads : public ProgramRunTest {
     CGeoPosition start;
     GetSysStat().GetRefPoint(start);
     const double from[3] = {start.x, start.y, start.z};
-    return CutsOf(calls, from);
+    return PecksJoined(CutsOf(calls, from));
   }
 
   void Write(const char* name, const std::string& text) {
@@ -213,6 +279,20 @@ class CamRoads : public ProgramRunTest {
     std::vector<std::string> calls = RunFromReference(runFile);
     std::fclose(runFile);
     return calls;
+  }
+
+  // The number of the message with which the run path refuses the file as it stands; empty when it
+  // takes it.
+  std::string DirectRefusal(const std::string& gcode) {
+    Write("CAM.GCD", gcode);
+    refusals.clear();
+    TString gcodePath("C:\\QEN\\CAM.GCD");
+    TString runFilePath;
+    SetRunRecordCount(1);
+    if (ProcessProgram.RunProc(&gcodePath, &runFilePath) == 135 || refusals.empty()) return "";
+    const std::string first = refusals[0];
+    refusals.clear();
+    return first.substr(0, first.find(' '));
   }
 
   // The file converted, opened as the control's program, written as G-code by its events and run.
@@ -267,21 +347,40 @@ class CamRoads : public ProgramRunTest {
 // CAM-like programs: rapids at a safe height, plunges, lines, arcs in XY, Z steps between lines, drilling
 // cycles and tool changes, with and without T words, F given on the first feed move and now and then
 // again.
+// A program written twice: as the file has it, and with every move absolute (G90 throughout).
+struct TwinText {
+  std::ostringstream file, absolute;
+  template <class T>
+  TwinText& operator<<(const T& value) {
+    file << value;
+    absolute << value;
+    return *this;
+  }
+  void Clear() {
+    file.str("");
+    absolute.str("");
+  }
+};
+
 class CamProgramMaker {
  public:
   explicit CamProgramMaker(unsigned seed) : random(seed) {}
 
+  // Lengths are made in millimetres and written in the program's units: inch (G20) now and then.
   std::string Make(bool dialectHeader) {
-    text.str("");
-    text << (dialectHeader ? "%\n" : "") << "N5 G90 G21 G17 G40\n";
+    text.Clear();
+    usesIncremental = false;
+    inch = Chance(0.25);
+    text << (dialectHeader ? "%\n" : "") << "N5 G90 " << (inch ? "G20" : "G21") << " G17 G40\n";
     const bool withTool = Chance(0.5);
     if (withTool) text << "T" << Whole(1, 4) << " M6\n";
-    text << "S" << Whole(800, 3000) << " M3\n";
+    speed = Whole(800, 3000);
+    text << "S" << speed << " M3\n";
     const int operations = Whole(1, 3);
     bool feedGiven = false;
     for (int op = 0; op < operations; ++op) {
-      if (op > 0 && withTool && Chance(0.5)) text << "G0 Z25.\nT" << Whole(1, 4) << " M6\n";
-      if (Chance(0.3)) {
+      if (op > 0 && withTool && Chance(0.5)) text << "G0 Z" << N(25) << "\nT" << Whole(1, 4) << " M6\n";
+      if (Chance(0.35)) {
         Drill(feedGiven);
         feedGiven = true;
       } else {
@@ -289,19 +388,26 @@ class CamProgramMaker {
         feedGiven = true;
       }
     }
-    text << "G0 Z25.\nM30\n";
-    return text.str();
+    text << "G0 Z" << N(25) << "\nM30\n";
+    return text.file.str();
   }
+
+  // The program with its G91 moves written absolute; whether it has any.
+  std::string Absolute() const { return text.absolute.str(); }
+  bool UsesIncremental() const { return usesIncremental; }
 
  private:
   int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
   double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
-  static std::string N(double v) {
+  // A length in millimetres as the program writes it.
+  std::string N(double mm) const {
     char t[32];
-    std::snprintf(t, sizeof t, "%.4f", v);
+    std::snprintf(t, sizeof t, inch ? "%.5f" : "%.4f", inch ? mm / 25.4 : mm);
     return t;
   }
+  // A length as the program writes it and as the control then reads it, in millimetres.
+  double Written(double mm) const { return std::strtod(N(mm).c_str(), nullptr) * (inch ? 25.4 : 1.0); }
   std::string Feed(bool& given) {
     if (given && Chance(0.6)) return "";
     given = true;
@@ -309,11 +415,15 @@ class CamProgramMaker {
   }
 
   void Contour(bool& feedGiven) {
-    x = std::round(Real(-40, 40) * 10) / 10;
-    y = std::round(Real(-40, 40) * 10) / 10;
-    z = -std::round(Real(1, 4) * 10) / 10;
-    text << "G0 X" << N(x) << " Y" << N(y) << "\nZ5.\n";
+    x = Written(std::round(Real(-40, 40) * 10) / 10);
+    y = Written(std::round(Real(-40, 40) * 10) / 10);
+    z = Written(-std::round(Real(1, 4) * 10) / 10);
+    text << "G0 X" << N(x) << " Y" << N(y) << "\nZ" << N(5) << "\n";
     text << "G1 Z" << N(z) << Feed(feedGiven) << "\n";
+    // Now and then the contour's moves are written from one point to the next (G91).
+    incremental = Chance(0.25);
+    if (incremental) text.file << "G91\n";
+    usesIncremental |= incremental;
     const int elements = Whole(2, 6);
     for (int i = 0; i < elements; ++i) {
       const int kind = Whole(0, 9);
@@ -323,11 +433,22 @@ class CamProgramMaker {
         Arc(feedGiven);
       } else {
         const double step = std::round(Real(0.5, 2) * 10) / 10;
-        z += Chance(0.7) ? -step : step;
-        text << "G1 Z" << N(z) << Feed(feedGiven) << "\n";
+        const double to = Written(z + (Chance(0.7) ? -step : step));
+        text.file << "G1 Z" << (incremental ? N(to - z) : N(to));
+        text.absolute << "G1 Z" << N(to);
+        text << Feed(feedGiven) << "\n";
+        z = to;
       }
     }
-    text << "G0 Z5.\n";
+    if (incremental) text.file << "G90\n";
+    incremental = false;
+    text << "G0 Z" << N(5) << "\n";
+  }
+
+  // The words of a move's end: absolute, or in the file from where the tool stands.
+  void EndWords(double nx, double ny) {
+    text.file << " X" << (incremental ? N(nx - x) : N(nx)) << " Y" << (incremental ? N(ny - y) : N(ny));
+    text.absolute << " X" << N(nx) << " Y" << N(ny);
   }
 
   void Line(bool& feedGiven) {
@@ -337,14 +458,20 @@ class CamProgramMaker {
       nx = std::round(Real(-50, 50) * 10) / 10;
       ny = std::round(Real(-50, 50) * 10) / 10;
     }
+    nx = incremental ? x + Written(nx - x) : Written(nx);
+    ny = incremental ? y + Written(ny - y) : Written(ny);
+    text << "G1";
+    EndWords(nx, ny);
+    text << Feed(feedGiven) << "\n";
     x = nx;
     y = ny;
-    text << "G1 X" << N(x) << " Y" << N(y) << Feed(feedGiven) << "\n";
   }
 
+  // An arc about a centre given by I and J. (The run path reads no R word of an arc and cuts no helix
+  // from G2 or G3: those arcs have a test of their own.)
   void Arc(bool& feedGiven) {
-    const double i = std::round(Real(-15, 15) * 10) / 10;
-    const double j = std::round(Real(-15, 15) * 10) / 10;
+    const double i = Written(std::round(Real(-15, 15) * 10) / 10);
+    const double j = Written(std::round(Real(-15, 15) * 10) / 10);
     const double radius = std::hypot(i, j);
     if (radius < 2.0) {
       Line(feedGiven);
@@ -353,32 +480,58 @@ class CamProgramMaker {
     const double cx = x + i;
     const double cy = y + j;
     const bool clockwise = Chance(0.5);
-    const double sweep = Real(0.2, 5.5) * (clockwise ? -1 : 1);
-    const double angle = std::atan2(y - cy, x - cx) + sweep;
-    x = cx + radius * std::cos(angle);
-    y = cy + radius * std::sin(angle);
+    const double sweep = Real(0.2, 5.5);
+    const double angle = std::atan2(y - cy, x - cx) + (clockwise ? -sweep : sweep);
     // The end is written as the file writes it; the centre stays where I and J put it.
-    x = std::round(x * 10000) / 10000;
-    y = std::round(y * 10000) / 10000;
-    text << (clockwise ? "G2" : "G3") << " X" << N(x) << " Y" << N(y) << " I" << N(i) << " J" << N(j)
-         << Feed(feedGiven) << "\n";
+    double nx = cx + radius * std::cos(angle);
+    double ny = cy + radius * std::sin(angle);
+    nx = incremental ? x + Written(nx - x) : Written(nx);
+    ny = incremental ? y + Written(ny - y) : Written(ny);
+    text << (clockwise ? "G2" : "G3");
+    EndWords(nx, ny);
+    text << " I" << N(i) << " J" << N(j) << Feed(feedGiven) << "\n";
+    x = nx;
+    y = ny;
   }
 
+  // Drilled (G81), dwelt in (G82), pecked (G83) or tapped (G84) holes.
   void Drill(bool& feedGiven) {
     const int holes = Whole(1, 3);
     const double depth = -std::round(Real(2, 8) * 10) / 10;
     const double r = std::round(Real(1, 3) * 10) / 10;
-    text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ10.\n";
+    text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ" << N(10)
+         << "\n";
     // Between holes back to the R level (G99), as CAM posts write many-hole cycles, or to the height
     // the cycle began at (G98).
-    text << (Chance(0.5) ? "G99" : "G98") << " G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
-    for (int h = 1; h < holes; ++h) text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
+    text << (Chance(0.5) ? "G99" : "G98");
+    switch (Whole(0, 3)) {
+      case 0: text << " G81"; break;
+      case 1: text << " G82 P" << Whole(1, 20) * 100; break;
+      case 2: text << " G83 Q" << N(std::round(Real(0.5, 3) * 10) / 10); break;
+      default:
+        // A tap's feed is its pitch at the spindle's speed.
+        text << " G84 Z" << N(depth) << " R" << N(r) << " F" << N(speed * 1.25) << "\n";
+        feedGiven = false;
+        HoleRows(holes);
+        return;
+    }
+    text << " Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
+    HoleRows(holes);
+  }
+
+  void HoleRows(int holes) {
+    for (int h = 1; h < holes; ++h)
+      text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
     text << "G80\n";
   }
 
   std::mt19937 random;
-  std::ostringstream text;
+  TwinText text;
   double x = 0, y = 0, z = 0;
+  bool inch = false;
+  bool usesIncremental = false;
+  bool incremental = false;
+  int speed = 1000;
 };
 
 TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
@@ -391,8 +544,18 @@ TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
       CamProgramMaker maker(seed * 7919u + static_cast<unsigned>(dialect.code));
       const std::string program = maker.Make(dialect.header);
       SCOPED_TRACE("dialect " + std::to_string(dialect.code) + " seed " + std::to_string(seed) + "\n" + program);
-      const std::vector<Cut> direct = Moves(DirectRoad(program));
+      // The run path counts no point from the one before: it refuses G91 with its message, and the
+      // converted program cuts what the file written absolute cuts straight through.
+      if (maker.UsesIncremental()) {
+        EXPECT_EQ(DirectRefusal(program), "9244");
+        EXPECT_NE(RunMessageText(9244).find("INCREMENTAL COORDINATES"), std::string::npos);
+      }
+      std::vector<Cut> direct = Moves(DirectRoad(maker.Absolute()));
       ASSERT_FALSE(direct.empty());
+      // The run path reads a dwell's P in milliseconds; a HAAS file means hundredths of a second.
+      if (dialect.code == 104)
+        for (Cut& c : direct)
+          if (c.kind == "dwell") c.feed *= 10;
       const std::vector<Cut> roundTrip = Moves(ConvertedRoad(program, dialect.code));
       EXPECT_TRUE(refusals.empty()) << refusals[0];
       ExpectSameCuts(direct, roundTrip, program);

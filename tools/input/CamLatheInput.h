@@ -65,8 +65,5 @@ class CCamLatheInput : public CGCodeConverter {
   std::size_t threadSideOffset = 0;
 };
 
-// The refusal of an arc that names no centre (no I, K or R).
-inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without I, K or R: the arc has no centre.";
-
 // A line of the lathe cycles G130, G137 and G138 (after an optional N word).
 bool IsLatheCycleLine(const std::string& line);

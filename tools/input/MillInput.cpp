@@ -322,6 +322,12 @@ void CMillInput::WriteMill() {
 
 void CMillInput::WriteArcMove(bool counterClockwise) {
   EnsureHeader();
+  if (modal.i == 0.0 && modal.j == 0.0 && modal.rWord.value == 0.0) {
+    // Without a centre the arc has no path: the chord's midpoint would cut half a circle.
+    status = eConvertMissingWord;
+    EndWithNotice(kArcWithoutCentreNotice);
+    return;
+  }
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
@@ -379,7 +385,10 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   while (turns > 1.0) turns -= 1.0;
   output.FixedLine("NUMREV\t\t", turns);
   output.FixedLine("ANGLE\t\t", startAngle * kDegreesPerRadian);
-  WriteCoordinate("ZRAPID\t\t", 0.0, "I");
+  // The helix starts where the tool stands: a rapid height above it would take the tool up and plunge
+  // it again before the cut, which the file does not do.
+  if (zKnown) WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
+  else WriteCoordinate("ZRAPID\t\t", 0.0, "I");
   WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteWord("ZEND\t\t", modal.zWord);
   modal.ApplyWords();

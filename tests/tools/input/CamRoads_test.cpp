@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,6 +114,19 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
       }
       for (int i = 0; i < 3; ++i) at[i] = v[i];
     }
+    // A helix (G6 clockwise, G7 counter-clockwise) about its axis to its end.
+    if (name == "Helix" && v.size() >= 8) {
+      Cut c;
+      c.kind = v[7] == 6 ? "cw" : "ccw";
+      for (int i = 0; i < 3; ++i) {
+        c.start[i] = at[i];
+        c.end[i] = v[i];
+        c.centre[i] = v[3 + i];
+      }
+      c.feed = feed;
+      cuts.push_back(c);
+      std::copy(v.begin(), v.begin() + 3, at);
+    }
     // A drilling cycle goes over to the hole, down to its R level, feeds to the hole's depth (the cut a
     // plunge makes) and goes back up to its return level.
     const bool cycle = name == "CycleG81" || name == "CycleG82" || name == "CycleG83" || name == "CycleG84";
@@ -180,7 +194,8 @@ std::vector<Cut> PecksJoined(const std::vector<Cut>& cuts) {
       const Cut& c = cuts[j];
       if (!Vertical(first.start, c.start) || !Vertical(c.start, c.end)) break;
       if (c.kind == "line") {
-        if (c.end[2] >= c.start[2] || c.start[2] > top + kSame || std::fabs(c.feed - first.feed) > kSame) break;
+        // A peck goes on from just above the last one's bottom; a feed from the top again is a cut of its own.
+        if (c.end[2] >= c.start[2] || c.start[2] > top - kSame || std::fabs(c.feed - first.feed) > kSame) break;
         deepest = std::min(deepest, c.end[2]);
         last = j;
       } else if (c.kind != "rapid" || std::min(c.start[2], c.end[2]) < deepest - kSame ||
@@ -591,6 +606,54 @@ TEST_F(CamRoads, HolesUnderG98AreCrossedAtTheHeightTheCycleBeganAt) {
     }
   }
   EXPECT_EQ(hole, 3u) << Listing(roundTrip);
+}
+
+// Arcs the run path does not read as a CAM file writes them: it takes no R word for an arc's radius
+// (9225, its centre would be the start) and cuts no helix from G2 or G3 (9238). Both refuse the file
+// with their message; the converted program cuts the arcs about the centres worked out by hand.
+TEST_F(CamRoads, ArcsTheRunPathRefusesAreConvertedAboutTheFilesCentres) {
+  auto cut = [](const char* kind, std::array<double, 3> from, std::array<double, 3> to,
+                std::array<double, 3> centre) {
+    Cut c;
+    c.kind = kind;
+    std::copy(from.begin(), from.end(), c.start);
+    std::copy(to.begin(), to.end(), c.end);
+    std::copy(centre.begin(), centre.end(), c.centre);
+    c.feed = 100;
+    return c;
+  };
+  struct Case {
+    const char* name;
+    std::string program;
+    int refusal;
+    const char* title;
+    std::vector<Cut> cuts;  // the feed moves
+  };
+  const Case cases[] = {
+      {"helices by I and J, half a turn then a quarter",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z0 F100.\nG3 X-10. Y0 Z-2. I-10. J0\n"
+       "G3 X0 Y-10. Z-3. I10. J0\nG0 Z20.\nM30\n",
+       9238,
+       "ARC LEAVES ITS PLANE",
+       {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10, 0, -2}, {0, 0, 0}),
+        cut("ccw", {-10, 0, -2}, {0, -10, -3}, {0, 0, -2})}},
+      {"arcs by R: a quarter, three quarters (R negative), a quarter the other way",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z-1. F100.\nG2 X0 Y-10. R10.\nG2 X10. Y0 R-10.\n"
+       "G3 X0 Y10. R10.\nG0 Z20.\nM30\n",
+       9225,
+       "ARC RADII DISAGREE",
+       {cut("line", {10, 0, 5}, {10, 0, -1}, {0, 0, 0}), cut("cw", {10, 0, -1}, {0, -10, -1}, {0, 0, -1}),
+        cut("cw", {0, -10, -1}, {10, 0, -1}, {0, 0, -1}), cut("ccw", {10, 0, -1}, {0, 10, -1}, {0, 0, -1})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DirectRefusal(c.program), std::to_string(c.refusal));
+    EXPECT_NE(RunMessageText(c.refusal).find(c.title), std::string::npos);
+    std::vector<Cut> cuts = Moves(ConvertedRoad(c.program, 103));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    std::erase_if(cuts, [](const Cut& m) { return m.kind == "rapid"; });
+    ExpectSameCuts(c.cuts, cuts, c.program);
+  }
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
   const Case cases[] = {
       {"CAM lathe G2 with no I, K or R", 602, "%A\nG0 X10 Z0\nG2 X20 Z-5 F.2\nG1 X30\n", 3},
       {"CAM lathe G3 with I and K of 0", 602, "%A\nG0 X10 Z0\nG3 X20 Z-5 I0 K0 F.2\n", 3},
+      {"CAM mill G2 with no I, J or R", 103, "%\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
+      {"FADAL G3 with I and J of 0", 107, "%\nG0 X0 Y0\nG1 Z-1 F100\nG3 X10 Y0 I0 J0\n", 4},
+      {"HAAS G2 with no I, J or R", 104, "O1\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

@@ -811,7 +811,9 @@ class CamLatheProgramMaker {
 
   std::string Make(std::vector<Cut>& expected) {
     text.str("");
-    text << "%PART\nN10 G21 G97 G99\n";
+    // Lengths are made in millimetres and written in the program's units: inch (G20) now and then.
+    inch = Chance(0.3);
+    text << "%PART\nN10 " << (inch ? "G20" : "G21") << " G97 G99\n";
     if (Chance(0.5)) text << "T" << Whole(1, 4) << "\n";
     text << "S" << Whole(300, 1500) << " M3\n";
     std::fill(at, at + 3, 0.0);
@@ -824,8 +826,8 @@ class CamLatheProgramMaker {
         afterRapid = false;
         continue;
       }
-      const double diameter = std::round(Real(2, 80) * 10) / 10;
-      const double z = std::round(Real(-60, 5) * 10) / 10;
+      const double diameter = Written(std::round(Real(2, 80) * 10) / 10);
+      const double z = Written(std::round(Real(-60, 5) * 10) / 10);
       text << (rapid ? "G0" : "G1") << " X" << N(diameter) << " Z" << N(z);
       if (!rapid) Feed();
       text << "\n";
@@ -851,14 +853,17 @@ class CamLatheProgramMaker {
   int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
   double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
-  static std::string N(double v) {
+  // A length in millimetres as the program writes it.
+  std::string N(double mm) const {
     char t[32];
-    std::snprintf(t, sizeof t, "%.4f", v);
+    std::snprintf(t, sizeof t, inch ? "%.5f" : "%.4f", inch ? mm / 25.4 : mm);
     return t;
   }
+  // A length as the program writes it and as it is read back, in millimetres.
+  double Written(double mm) const { return std::strtod(N(mm).c_str(), nullptr) * (inch ? 25.4 : 1.0); }
   void Feed() {
     if (feedGiven && !Chance(0.3)) return;
-    feed = std::round(Real(0.05, 0.4) * 100) / 100;
+    feed = Written(std::round(Real(0.05, 0.4) * 100) / 100);
     feedGiven = true;
     text << " F" << N(feed);
   }
@@ -874,18 +879,18 @@ class CamLatheProgramMaker {
       const bool byRadius = Chance(0.3);
       // An R word of nearly half a turn leaves the centre to the rounding of the end.
       if (byRadius && std::fabs(sweep - 3.1416) < 0.3) sweep = 2.0;
-      const double i = std::round(radius * std::cos(toCentre) * 10000) / 10000;
-      const double k = std::round(radius * std::sin(toCentre) * 10000) / 10000;
+      const double i = Written(radius * std::cos(toCentre));
+      const double k = Written(radius * std::sin(toCentre));
       double centre[3] = {at[0] + i, at[1] + k, 0};
       const double r = std::hypot(i, k);
       const double angle = std::atan2(at[1] - centre[1], at[0] - centre[0]) + (clockwise ? -sweep : sweep);
-      const double endX = std::round(2 * (centre[0] + r * std::cos(angle)) * 10000) / 10000;
-      const double endZ = std::round((centre[1] + r * std::sin(angle)) * 10000) / 10000;
+      const double endX = Written(2 * (centre[0] + r * std::cos(angle)));
+      const double endZ = Written(centre[1] + r * std::sin(angle));
       const double to[3] = {endX / 2, endZ, 0};
       if (endX < 1.0 || Near(at, to)) continue;
       text << (clockwise ? "G2" : "G3") << " X" << N(endX) << " Z" << N(endZ);
       if (byRadius) {
-        const double rWord = std::round(r * 10000) / 10000 * (sweep > 3.1416 ? -1 : 1);
+        const double rWord = Written(r) * (sweep > 3.1416 ? -1 : 1);
         text << " R" << N(rWord);
         CentreOfRadius(at, to, rWord, clockwise, centre);
       } else {
@@ -911,6 +916,7 @@ class CamLatheProgramMaker {
   double at[3] = {0, 0, 0};
   double feed = 0;
   bool feedGiven = false;
+  bool inch = false;
 };
 
 TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {

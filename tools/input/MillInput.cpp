@@ -7,6 +7,8 @@ namespace {
 constexpr double kTwoPi = 6.2831852;
 constexpr double kDegreesPerRadian = 57.295780490442965;
 constexpr double kRapidTolerance = 0.0005;
+// The DRILL record's peck type of equal pecks, each followed by a retract to R.
+constexpr int kEqualPecks = 2;
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
@@ -487,6 +489,9 @@ void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int
       output.FixedLine("PITCH\t\t", unitFactor * pitch);
     } else {
       output.IntegerLine("PECKS\t\t", pecks);
+      // Pecks of equal depth: the control's own schedule makes the first peck the deepest, deeper than
+      // the Q the file's drill may take at a time.
+      if (pecks > 1) output.IntegerLine("PECKTYPE\t\t", kEqualPecks);
       output.IntegerLine("DRILLORBORE\t", drillOrBore);
       output.FixedLine("DWELL\t\t", dwell);
       if (dwell > 0.0) dwellUsed = true;

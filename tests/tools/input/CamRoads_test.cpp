@@ -608,6 +608,24 @@ TEST_F(CamRoads, HolesUnderG98AreCrossedAtTheHeightTheCycleBeganAt) {
   EXPECT_EQ(hole, 3u) << Listing(roundTrip);
 }
 
+// A G83 hole is drilled in pecks no deeper than its Q, the most the file's drill takes at a time; the
+// converted program pecks in equal steps from R to the depth.
+TEST_F(CamRoads, ConvertedPecksGoNoDeeperThanQ) {
+  const std::string program =
+      "%\nG90 G21 G17\nT1 M6\nS1000 M3\nG0 X5. Y5.\nZ10.\nG99 G83 Z-10. R2. Q3. F150.\nG80\nG0 Z30.\nM30\n";
+  const double from[3] = {0, 0, kReferenceZ};
+  std::vector<Cut> pecks = CutsOf(ConvertedRoad(program, 103), from);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  std::erase_if(pecks, [](const Cut& c) { return c.kind != "line"; });
+  ASSERT_EQ(pecks.size(), 4u) << Listing(pecks) << converted;
+  double bottom = 2.0;
+  for (const Cut& peck : pecks) {
+    EXPECT_LE(bottom - peck.end[2], 3.0 + kSame) << Describe(peck);
+    bottom = peck.end[2];
+  }
+  EXPECT_NEAR(bottom, -10.0, kSame);
+}
+
 // Arcs the run path does not read as a CAM file writes them: it takes no R word for an arc's radius
 // (9225, its centre would be the start) and cuts no helix from G2 or G3 (9238). Both refuse the file
 // with their message; the converted program cuts the arcs about the centres worked out by hand.
@@ -702,7 +720,7 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
       std::vector<double> holeXs;
       for (const Cut& cut : cuts)
         if (cut.kind == "line" && Vertical(cut.start, cut.end) && std::fabs(cut.start[2] - 2.54) < kSame &&
-            cut.end[2] < -3.0) {
+            cut.end[2] < -2.6) {
           EXPECT_NEAR(cut.start[1], 76.2, kSame) << Describe(cut);
           holeXs.push_back(cut.start[0]);
         }

@@ -79,13 +79,15 @@ void ProgressScreen::ShowLine(int lineNumber, const std::string& line, int statu
     Draw(10, 75, shown);
     if (!notice.empty()) Draw(10, 95, notice);
   } else if ((status >= 1 && status <= 10) || status == eConvertBadByte ||
-             (faults == FaultsShown::eEvery && status != eConvertUnknownGCode)) {
+             (faults == FaultsShown::eEvery && status != eConvertUnknownGCode) ||
+             (status != eConvertUnknownGCode && !notice.empty())) {
     SetTextColor(dc, kRed);
     Draw(10, 75, line.substr(0, kShownLineWidth));
     char error[160];
     std::snprintf(error, sizeof error, "%s %d. ", texts.Text(eTextError, 80).c_str(), status);
     Draw(10, 90, error);
     if (status == eConvertBadByte) Draw(10, 105, texts.Text(eTextBadByte));
+    else if (!notice.empty()) Draw(10, 105, notice);
   } else if (status == eConvertUnknownGCode) {
     SetTextColor(dc, kRed);
     Draw(10, 75, line.substr(0, kShownLineWidth));

@@ -93,6 +93,9 @@ void OnWordG(CInterpreterState& state, LineText& rest) {
   } else if (code == 98 || code == 99) {
     block.returnCode.Set(code);
     block.returnCodeCopy.Set(code);
+  } else if (code == 91) {
+    // Every coordinate here is absolute: a program counted from point to point would cut another path.
+    Refuse(state, RunTextIncremental);
   }
 }
 

@@ -22,6 +22,7 @@ constexpr int RunTextArcLeavesPlane = 9238;
 constexpr int RunTextToolOutsideTable = 9239;
 constexpr int RunTextCallsNestTooDeep = 9240;
 constexpr int RunTextNoFeed = 9241;
+constexpr int RunTextIncremental = 9244;
 
 #include <string>
 

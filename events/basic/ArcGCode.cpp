@@ -276,11 +276,14 @@ void CArcEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool export
   const int kind = GetSysStat().GetToolTable().GetTool(tool).GetType();
   if (!(kind >= 1 && kind <= 4) && kind != 9 && kind != 10) ShowMessage(kToolKindMessage, 0);
   const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
-  const int direction = ARCDIR.GetInt() != 1 ? 1 : 0;
+  // The arc about the centre the states took from RADIUS, the one drawn and joined to the next element.
+  // (The geometry's centre-by-radius works in a frame that the lathe's radius-and-Z frame mirrors: it
+  // would put the centre across the chord and cut the long way round.)
   CGeoArcData arc;
-  arc.SetByRadius(modal.start.pointX.value * 0.5, modal.start.pointY.value, 0.0, modal.end.pointX.value * 0.5,
-                  modal.end.pointY.value, 0.0, RADIUS.GetValueInUse(), direction);
-  if (RadiusMismatch(arc) > kRepairable) {
+  latheframe::ArcFromState(modal, arc);
+  arc.start[2] = arc.end[2] = arc.center[2] = 0.0;
+  // A radius shorter than half the chord has no centre: the states take the chord's midpoint.
+  if (std::fabs(Distance(arc.center, arc.start) - RADIUS.GetValueInUse()) > kRepairable) {
     ShowMessage(kNotEquidistantMessage, 0);
     return;
   }

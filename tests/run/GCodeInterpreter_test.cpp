@@ -95,7 +95,7 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_EQ(b.returnCodeCopy.value, 99);
          EXPECT_EQ(b.dwell.value, 4);
        }},
-      {"G90 and G91 change nothing", {"G1 X1\n", "G91 X2\n"}, 1,
+      {"G90 changes nothing", {"G1 X1\n", "G90 X2\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_EQ(b.motion.value, 1);
          EXPECT_FALSE(b.motion.given);

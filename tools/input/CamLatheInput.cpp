@@ -244,37 +244,97 @@ void CCamLatheInput::WriteTurn() {
   EndLatheRecord();
 }
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A point of the lathe's arc plane: the radius (half of X) first, Z second.
+struct PlanePoint {
+  double r = 0.0;
+  double z = 0.0;
+};
+
+// The centre of an arc given by its radius R (G2 is clockwise with the radius first, Z second): on the
+// chord's perpendicular, on the side of the short arc for a positive R and of the long one for a
+// negative R; the chord's midpoint when R is too short for the chord.
+PlanePoint CentreFromRadius(const PlanePoint& s, const PlanePoint& e, double radius, bool clockwise) {
+  const double dr = e.r - s.r;
+  const double dz = e.z - s.z;
+  const double half = std::hypot(dr, dz) / 2.0;
+  PlanePoint centre{(s.r + e.r) / 2.0, (s.z + e.z) / 2.0};
+  if (half == 0.0 || std::fabs(radius) <= half) return centre;
+  const double off = std::sqrt(radius * radius - half * half) / (2.0 * half);
+  // The right of the chord holds the centre of a short clockwise arc.
+  const double side = (clockwise ? 1.0 : -1.0) * (radius < 0.0 ? -1.0 : 1.0);
+  centre.r += side * dz * off;
+  centre.z -= side * dr * off;
+  return centre;
+}
+
+// How far the arc turns about its centre, in (0, 2 pi]; a whole turn when it ends where it began.
+double Sweep(const PlanePoint& s, const PlanePoint& e, const PlanePoint& centre, bool clockwise, bool closed) {
+  if (closed) return 2.0 * kPi;
+  const double a0 = std::atan2(s.z - centre.z, s.r - centre.r);
+  const double a1 = std::atan2(e.z - centre.z, e.r - centre.r);
+  double sweep = clockwise ? a0 - a1 : a1 - a0;
+  while (sweep <= 0.0) sweep += 2.0 * kPi;
+  while (sweep > 2.0 * kPi) sweep -= 2.0 * kPi;
+  return sweep;
+}
+
+}  // namespace
+
 void CCamLatheInput::WriteArcMove(int direction) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
-  if (modal.SamePoint(c, target)) {
-    // A full circle becomes two half arcs; the geometry works on the radius, half of X.
-    double centreRadius = c.x / 2.0 + modal.i;
-    double centreZ = c.z + modal.k;
-    if (modal.i == 0.0 && modal.k == 0.0) {
-      centreRadius = c.x / 2.0;
-      centreZ = c.z - modal.rWord.value;
-    }
-    const GCodePoint opposite = CGCodeModalState::OppositePoint(c.x / 2.0, c.z, centreRadius, centreZ, 0.0);
-    modal.SetAbsoluteWord(GCodeAxis::eX, 2.0 * opposite.x);
+  const bool clockwise = direction == 1;
+  const PlanePoint start{c.x / 2.0, c.z};
+  const PlanePoint end{target.x / 2.0, target.z};
+  PlanePoint centre;
+  if (modal.i != 0.0 || modal.k != 0.0) {
+    centre = {start.r + modal.i, start.z + modal.k};
+  } else if (modal.rWord.value != 0.0) {
+    centre = CentreFromRadius(start, end, modal.rWord.value, clockwise);
+  } else {
+    // Without a centre the arc has no path: the control would cut a straight line or nothing.
+    status = eConvertMissingWord;
+    EndWithNotice(kArcWithoutCentreNotice);
+    return;
+  }
+  // The ARC record holds a radius and a direction, so its centre is the short arc's: an arc that turns
+  // further goes in two, through the point halfway round.
+  const double sweep = Sweep(start, end, centre, clockwise, modal.SamePoint(c, target));
+  if (sweep > kPi + 1e-9) {
+    const double a0 = std::atan2(start.z - centre.z, start.r - centre.r);
+    const double halfway = a0 + (clockwise ? -sweep : sweep) / 2.0;
+    const double radius = std::hypot(start.r - centre.r, start.z - centre.z);
+    modal.SetAbsoluteWord(GCodeAxis::eX, 2.0 * (centre.r + radius * std::cos(halfway)));
     modal.SetAbsoluteWord(GCodeAxis::eY, c.y);
-    modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.y);
-    WriteArc(direction);
+    modal.SetAbsoluteWord(GCodeAxis::eZ, centre.z + radius * std::sin(halfway));
+    WriteArc(direction, centre.r, centre.z);
     modal.SetAbsoluteWord(GCodeAxis::eX, target.x);
     modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
     modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
   }
-  WriteArc(direction);
+  WriteArc(direction, centre.r, centre.z);
 }
 
-void CCamLatheInput::WriteArc(int direction) {
+void CCamLatheInput::WriteArc(int direction, double centreRadius, double centreZ) {
   const GCodePoint c = modal.CurrentPosition();
+  const GCodePoint target = modal.TargetOf();
   BeginLatheRecord(5, "\t\tARC");
   WriteBeginFields(c);
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
   modal.ApplyWords();
-  output.Printf("RADIUS\t\t%f\n", unitFactor * std::hypot(modal.i, modal.k));
+  // The control puts the centre on the chord's perpendicular at the distance RADIUS gives: the radius
+  // that puts it level with the file's centre, so a file whose ends are rounded keeps its centre.
+  const double dr = target.x / 2.0 - c.x / 2.0;
+  const double dz = target.z - c.z;
+  const double chord = std::hypot(dr, dz);
+  const double offChord =
+      chord > 0.0 ? std::fabs((centreRadius - c.x / 2.0) * dz - (centreZ - c.z) * dr) / chord : 0.0;
+  output.Printf("RADIUS\t\t%f\n", unitFactor * std::hypot(chord / 2.0, offChord));
   output.Printf("TOOL_OFFSET\t%d\n", modal.compensation);
   WriteFeedLine();
   output.Printf("CHAMFER\t\t%f\n", 0.0);

@@ -40,7 +40,8 @@ class CCamLatheInput : public CGCodeConverter {
   void WriteStopPosition();
   void WriteTurn();
   void WriteArcMove(int direction);
-  void WriteArc(int direction);
+  // One ARC record about the centre (radius, Z), turning no more than half round.
+  void WriteArc(int direction, double centreRadius, double centreZ);
   void WriteDrillOrBore(int cycle);
   void WriteThread();
   bool CheckCycleLine(const std::string& line);

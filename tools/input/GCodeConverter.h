@@ -18,6 +18,9 @@
 #include "converters/ToolDiameterTable.h"
 #include "converters/ConversionDisplay.h"
 
+// The refusal of an arc that names no centre (no I, J, K or R).
+inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centre (I, J, K or R): the arc has no path.";
+
 // The letters a dialect reads as words.
 class WordLetters {
  public:

@@ -124,12 +124,17 @@ void CHaasInput::WriteHeader(std::string name) {
   chainOpen = false;
   WriteHeaderStart(name, 1, twoAxis ? 2 : 1);
   output.Printf("USE_AUX\t%d\n", 1);
+  // Without the flag the control leaves out every DWELL of the program: set at the end when a G82 or
+  // G89 dwells.
+  dwellOffset = output.Tell();
+  output.Printf("USE_DWELL\t0\n");
   fixtureOffset = output.Tell();
   output.Printf("USE_FIXTURE\t0\n");
   WriteHeaderEnd();
 }
 
 void CHaasInput::FinishOutput() {
+  if (headerWritten && dwellUsed) WriteMark("USE_DWELL\t1\n", dwellOffset);
   WriteEventsEnd();
   if (headerWritten && modal.fixture >= 1 && modal.fixture <= 6) WriteMark("USE_FIXTURE\t1\n", fixtureOffset);
 }
@@ -170,6 +175,7 @@ void CHaasInput::WriteBoltHole(int cycle) {
   output.Printf("PECKS\t\t%d\n", pecks);
   output.Printf("DRILLORBORE\t%d\n", drillOrBore);
   output.Printf("DWELL\t\t%f\n", dwell);
+  if (dwell > 0.0) dwellUsed = true;
   output.Printf("ZFEEDRATE\t%f\n", unitFactor * modal.feed);
   WriteAuxFields();
   // A program that uses fixtures asks every event for one; without it the bolt hole is incomplete.

@@ -7,6 +7,8 @@ namespace {
 constexpr double kTwoPi = 6.2831852;
 constexpr double kDegreesPerRadian = 57.295780490442965;
 constexpr double kRapidTolerance = 0.0005;
+// The DRILL record's peck type of equal pecks, each followed by a retract to R.
+constexpr int kEqualPecks = 2;
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
@@ -217,9 +219,9 @@ void CMillInput::WritePosition() {
 }
 
 void CMillInput::WriteRapidEnd() {
-  // A rapid followed by another: the cut after them can begin only where the last one ends, and its
-  // approach would go straight there, so the point between them is a POSITION of its own, which no cut
-  // replaces.
+  // A POSITION of its own where the tool stands, which no cut replaces. After a rapid followed by
+  // another: the cut after them can begin only where the last one ends, and its approach would go
+  // straight there. After a G98 cycle: the height the cycle goes back up to.
   const GCodePoint c = modal.CurrentPosition();
   EnsureHeader();
   chainOpen = false;
@@ -322,6 +324,12 @@ void CMillInput::WriteMill() {
 
 void CMillInput::WriteArcMove(bool counterClockwise) {
   EnsureHeader();
+  if (modal.i == 0.0 && modal.j == 0.0 && modal.rWord.value == 0.0) {
+    // Without a centre the arc has no path: the chord's midpoint would cut half a circle.
+    status = eConvertMissingWord;
+    EndWithNotice(kArcWithoutCentreNotice);
+    return;
+  }
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
@@ -379,7 +387,10 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   while (turns > 1.0) turns -= 1.0;
   output.FixedLine("NUMREV\t\t", turns);
   output.FixedLine("ANGLE\t\t", startAngle * kDegreesPerRadian);
-  WriteCoordinate("ZRAPID\t\t", 0.0, "I");
+  // The helix starts where the tool stands: a rapid height above it would take the tool up and plunge
+  // it again before the cut, which the file does not do.
+  if (zKnown) WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
+  else WriteCoordinate("ZRAPID\t\t", 0.0, "I");
   WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteWord("ZEND\t\t", modal.zWord);
   modal.ApplyWords();
@@ -396,10 +407,28 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
 void CMillInput::WriteCannedCycle(int cycle) {
   const double initialLevel = modal.CurrentPosition().z;
   const double returnLevel = modal.returnPlane == 1 ? modal.RLevel() : initialLevel;
+  const bool initialKnown = zKnown;
+  // The file's cycle goes over to its hole at the height the tool stands at and only then down to R;
+  // the DRILL record's approach would go straight to the hole's R level, down across whatever lies
+  // between. A POSITION over the hole at that height comes first.
+  const GCodePoint target = modal.TargetOf();
+  const double t = Tolerance();
+  if (!twoAxis && zKnown && initialLevel > modal.RLevel() + t &&
+      (!Near(target.x, modal.current.x, t) || !Near(target.y, modal.current.y, t))) {
+    modal.current.x = target.x;
+    modal.current.y = target.y;
+    WriteRapidEnd();
+    holeUnderTool = true;
+  }
   WriteCycleRecord(cycle);
+  holeUnderTool = false;
   // The cycle leaves the tool at its R level (G99) or where it began (G98), not at the hole's depth.
   modal.current.z = returnLevel;
   zKnown = true;
+  // A DRILL or TAP record leaves the tool at its R level, and the next hole's approach goes over at the
+  // height the tool stands at: under G98 the tool first goes back up to where the file's cycle began,
+  // so it crosses to the next hole above what lies between, as the file's does.
+  if (!twoAxis && initialKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
 }
 
 void CMillInput::WriteCycleRecord(int cycle) {
@@ -423,7 +452,9 @@ void CMillInput::WriteCycleRecord(int cycle) {
     default: break;
   }
   const GCodePoint c = modal.CurrentPosition();
-  ReplacePendingPosition(c, false);
+  // A POSITION that holds the tool above the R level is the way over to the hole, which the cycle's
+  // approach (straight to the hole's R level from the event before) does not take: it stays.
+  if (twoAxis || !zKnown || c.z <= rLevel + Tolerance()) ReplacePendingPosition(c, false);
   if (tapping) BeginRecord(24, "\tTAP");
   else if (twoAxis) BeginRecord(1, "\tPOSITION");
   else BeginRecord(2, "\t\tDRILL");
@@ -437,10 +468,16 @@ void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int
                                   double dwell, double pitch) {
   const GCodePoint c = modal.CurrentPosition();
   WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
-  if (modal.lastMotionRecord == 1) {
-    // The hole is where the rapid move went.
+  if (holeUnderTool) {
     WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
     WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
+  } else if (modal.lastMotionRecord == 1) {
+    // The hole is where the rapid move went, moved by the cycle block's own X and Y.
+    const GCodePoint hole = modal.TargetOf();
+    WriteCoordinate("XEND\t\t", unitFactor * hole.x, "A");
+    WriteCoordinate("YEND\t\t", unitFactor * hole.y, "A");
+    modal.current.x = hole.x;
+    modal.current.y = hole.y;
   } else {
     WriteWord("XEND\t\t", modal.xWord);
     WriteWord("YEND\t\t", modal.yWord);
@@ -452,6 +489,9 @@ void CMillInput::WriteCycleFields(bool tapping, double rLevel, double depth, int
       output.FixedLine("PITCH\t\t", unitFactor * pitch);
     } else {
       output.IntegerLine("PECKS\t\t", pecks);
+      // Pecks of equal depth: the control's own schedule makes the first peck the deepest, deeper than
+      // the Q the file's drill may take at a time.
+      if (pecks > 1) output.IntegerLine("PECKTYPE\t\t", kEqualPecks);
       output.IntegerLine("DRILLORBORE\t", drillOrBore);
       output.FixedLine("DWELL\t\t", dwell);
       if (dwell > 0.0) dwellUsed = true;

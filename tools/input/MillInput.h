@@ -87,6 +87,8 @@ class CMillInput : public CGCodeConverter {
   // an incremental 0 says (an absolute 0 would send the tool down to the work surface).
   bool zKnown = false;
   std::size_t positionOffset = 0;
+  // The cycle record's hole is where the tool stands: a POSITION has just taken it over the hole.
+  bool holeUnderTool = false;
   GCodePoint positionEnd;
   bool chainOpen = false;
   double chainEndX = 0.0, chainEndY = 0.0;

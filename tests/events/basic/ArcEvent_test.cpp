@@ -183,6 +183,45 @@ TEST_F(ArcEvents, LatheCentreComesFromTheRadius) {
   }
 }
 
+// The lathe arc is cut about the centre its states take from RADIUS (the one drawn), the short way
+// round in the direction ARCDIR gives; a radius too short for the chord is reported and not cut.
+TEST_F(ArcEvents, LatheArcIsCutAboutTheCentreItsRadiusGives) {
+  UseMachineMode(3);
+  SetTool(1, 0.0, 1);
+  struct Case {
+    double radius;
+    int dir;
+    const char* move;  // empty: warning 9048 and no arc
+  } cases[] = {
+      {15, 1, "G2 X20.000000 Y-20.000000 Z0.000000 I-11.180340 J-10.000000 K0.000000\n"},
+      {15, 2, "G3 X20.000000 Y-20.000000 Z0.000000 I11.180340 J-10.000000 K0.000000\n"},
+      {10, 1, "G2 X20.000000 Y-20.000000 Z0.000000 I0.000000 J-10.000000 K0.000000\n"},
+      {5, 1, ""},
+  };
+  for (const Case& c : cases) {
+    Program().Reset("0");
+    messages.clear();
+    EventPtr event = Make(5);
+    CArcEvent& arc = Arc(event);
+    Put(arc.BEGIN.X, 40);
+    Put(arc.BEGIN.Y, 0);
+    Put(arc.END.X, 40);
+    Put(arc.END.Y, -20);
+    arc.RADIUS.SetDouble(c.radius);
+    arc.ARCDIR.SetInt(c.dir);
+    arc.FEEDRATE.SetDouble(100);
+    Add(*event);
+    const std::string gcode = WriteProgram();
+    if (*c.move != '\0') {
+      EXPECT_NE(gcode.find(c.move), std::string::npos) << c.radius << " " << c.dir << "\n" << gcode;
+      EXPECT_TRUE(MessageIds().empty());
+    } else {
+      EXPECT_EQ(gcode.find("G2 "), std::string::npos) << gcode;
+      EXPECT_EQ(MessageIds(), std::vector<int>({9048}));
+    }
+  }
+}
+
 TEST_F(ArcEvents, LatheRecordAndBlockLine) {
   UseMachineMode(3);
   EventPtr event = Make(5);

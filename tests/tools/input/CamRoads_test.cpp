@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,9 +114,23 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
       }
       for (int i = 0; i < 3; ++i) at[i] = v[i];
     }
+    // A helix (G6 clockwise, G7 counter-clockwise) about its axis to its end.
+    if (name == "Helix" && v.size() >= 8) {
+      Cut c;
+      c.kind = v[7] == 6 ? "cw" : "ccw";
+      for (int i = 0; i < 3; ++i) {
+        c.start[i] = at[i];
+        c.end[i] = v[i];
+        c.centre[i] = v[3 + i];
+      }
+      c.feed = feed;
+      cuts.push_back(c);
+      std::copy(v.begin(), v.begin() + 3, at);
+    }
     // A drilling cycle goes over to the hole, down to its R level, feeds to the hole's depth (the cut a
     // plunge makes) and goes back up to its return level.
-    if (name == "CycleG81" && v.size() >= 5) {
+    const bool cycle = name == "CycleG81" || name == "CycleG82" || name == "CycleG83" || name == "CycleG84";
+    if (cycle && v.size() >= 5) {
       const double over[3] = {v[0], v[1], at[2]};
       const double rLevel[3] = {v[0], v[1], v[3]};
       AddRapid(cuts, at, over);
@@ -130,12 +145,69 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
       }
       c.feed = feed;
       cuts.push_back(c);
+      // A dwell at the bottom (its P, in milliseconds); a tap feeds back out to R.
+      if (name == "CycleG82" && v.size() >= 7 && v[6] > 0) {
+        Cut dwell;
+        dwell.kind = "dwell";
+        std::copy(end, end + 3, dwell.start);
+        std::copy(end, end + 3, dwell.end);
+        dwell.feed = v[6];
+        cuts.push_back(dwell);
+      }
+      const double* from = end;
+      if (name == "CycleG84") {
+        Cut out = c;
+        std::copy(end, end + 3, out.start);
+        std::copy(start, start + 3, out.end);
+        cuts.push_back(out);
+        from = start;
+      }
       const double back[3] = {v[0], v[1], v[4]};
-      AddRapid(cuts, end, back);
+      AddRapid(cuts, from, back);
       std::copy(back, back + 3, at);
+    }
+    if (name == "Dwell" && !v.empty() && v[0] > 0) {
+      Cut dwell;
+      dwell.kind = "dwell";
+      std::copy(at, at + 3, dwell.start);
+      std::copy(at, at + 3, dwell.end);
+      dwell.feed = v[0];
+      cuts.push_back(dwell);
     }
   }
   return cuts;
+}
+
+// A hole drilled in pecks (the control's DRILL event pecks by its own schedule, the board by the
+// cycle's Q) is the one plunge from its top to its bottom: feed moves down the hole's axis, with
+// rapids between them that stay inside the hole and never go below what is already cut.
+std::vector<Cut> PecksJoined(const std::vector<Cut>& cuts) {
+  std::vector<Cut> joined;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const Cut& first = cuts[i];
+    joined.push_back(first);
+    if (first.kind != "line" || !Vertical(first.start, first.end) || first.end[2] >= first.start[2]) continue;
+    const double top = first.start[2];
+    double deepest = first.end[2];
+    std::size_t last = i;
+    for (std::size_t j = i + 1; j < cuts.size(); ++j) {
+      const Cut& c = cuts[j];
+      if (!Vertical(first.start, c.start) || !Vertical(c.start, c.end)) break;
+      if (c.kind == "line") {
+        // A peck goes on from just above the last one's bottom; a feed from the top again is a cut of its own.
+        if (c.end[2] >= c.start[2] || c.start[2] > top - kSame || std::fabs(c.feed - first.feed) > kSame) break;
+        deepest = std::min(deepest, c.end[2]);
+        last = j;
+      } else if (c.kind != "rapid" || std::min(c.start[2], c.end[2]) < deepest - kSame ||
+                 std::max(c.start[2], c.end[2]) > top + kSame) {
+        break;
+      }
+    }
+    joined.back().end[2] = deepest;
+    // The moves after the last feed go on from the bottom.
+    i = last;
+  }
+  return joined;
 }
 
 bool SameCut(const Cut& a, const Cut& b) {
@@ -149,6 +221,15 @@ std::string Listing(const std::vector<Cut>& cuts) {
   std::string text;
   for (const Cut& c : cuts) text += Describe(c) + "\n";
   return text;
+}
+
+// The text the operator reads with a run message: its entry in the control's language module.
+std::string RunMessageText(int id) {
+  std::ifstream strings(std::filesystem::path(QEN_SOURCE_DIR) / "lang/QENEnglish.mls/run.strings");
+  const std::string key = std::to_string(id) + " ";
+  for (std::string line; std::getline(strings, line);)
+    if (line.rfind(key, 0) == 0) return line;
+  return "";
 }
 
 class CamRoads : public ProgramRunTest {
@@ -191,7 +272,7 @@ class CamRoads : public ProgramRunTest {
     CGeoPosition start;
     GetSysStat().GetRefPoint(start);
     const double from[3] = {start.x, start.y, start.z};
-    return CutsOf(calls, from);
+    return PecksJoined(CutsOf(calls, from));
   }
 
   void Write(const char* name, const std::string& text) {
@@ -213,6 +294,20 @@ class CamRoads : public ProgramRunTest {
     std::vector<std::string> calls = RunFromReference(runFile);
     std::fclose(runFile);
     return calls;
+  }
+
+  // The number of the message with which the run path refuses the file as it stands; empty when it
+  // takes it.
+  std::string DirectRefusal(const std::string& gcode) {
+    Write("CAM.GCD", gcode);
+    refusals.clear();
+    TString gcodePath("C:\\QEN\\CAM.GCD");
+    TString runFilePath;
+    SetRunRecordCount(1);
+    if (ProcessProgram.RunProc(&gcodePath, &runFilePath) == 135 || refusals.empty()) return "";
+    const std::string first = refusals[0];
+    refusals.clear();
+    return first.substr(0, first.find(' '));
   }
 
   // The file converted, opened as the control's program, written as G-code by its events and run.
@@ -267,21 +362,40 @@ class CamRoads : public ProgramRunTest {
 // CAM-like programs: rapids at a safe height, plunges, lines, arcs in XY, Z steps between lines, drilling
 // cycles and tool changes, with and without T words, F given on the first feed move and now and then
 // again.
+// A program written twice: as the file has it, and with every move absolute (G90 throughout).
+struct TwinText {
+  std::ostringstream file, absolute;
+  template <class T>
+  TwinText& operator<<(const T& value) {
+    file << value;
+    absolute << value;
+    return *this;
+  }
+  void Clear() {
+    file.str("");
+    absolute.str("");
+  }
+};
+
 class CamProgramMaker {
  public:
   explicit CamProgramMaker(unsigned seed) : random(seed) {}
 
+  // Lengths are made in millimetres and written in the program's units: inch (G20) now and then.
   std::string Make(bool dialectHeader) {
-    text.str("");
-    text << (dialectHeader ? "%\n" : "") << "N5 G90 G21 G17 G40\n";
+    text.Clear();
+    usesIncremental = false;
+    inch = Chance(0.25);
+    text << (dialectHeader ? "%\n" : "") << "N5 G90 " << (inch ? "G20" : "G21") << " G17 G40\n";
     const bool withTool = Chance(0.5);
     if (withTool) text << "T" << Whole(1, 4) << " M6\n";
-    text << "S" << Whole(800, 3000) << " M3\n";
+    speed = Whole(800, 3000);
+    text << "S" << speed << " M3\n";
     const int operations = Whole(1, 3);
     bool feedGiven = false;
     for (int op = 0; op < operations; ++op) {
-      if (op > 0 && withTool && Chance(0.5)) text << "G0 Z25.\nT" << Whole(1, 4) << " M6\n";
-      if (Chance(0.3)) {
+      if (op > 0 && withTool && Chance(0.5)) text << "G0 Z" << N(25) << "\nT" << Whole(1, 4) << " M6\n";
+      if (Chance(0.35)) {
         Drill(feedGiven);
         feedGiven = true;
       } else {
@@ -289,19 +403,26 @@ class CamProgramMaker {
         feedGiven = true;
       }
     }
-    text << "G0 Z25.\nM30\n";
-    return text.str();
+    text << "G0 Z" << N(25) << "\nM30\n";
+    return text.file.str();
   }
+
+  // The program with its G91 moves written absolute; whether it has any.
+  std::string Absolute() const { return text.absolute.str(); }
+  bool UsesIncremental() const { return usesIncremental; }
 
  private:
   int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
   double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
-  static std::string N(double v) {
+  // A length in millimetres as the program writes it.
+  std::string N(double mm) const {
     char t[32];
-    std::snprintf(t, sizeof t, "%.4f", v);
+    std::snprintf(t, sizeof t, inch ? "%.5f" : "%.4f", inch ? mm / 25.4 : mm);
     return t;
   }
+  // A length as the program writes it and as the control then reads it, in millimetres.
+  double Written(double mm) const { return std::strtod(N(mm).c_str(), nullptr) * (inch ? 25.4 : 1.0); }
   std::string Feed(bool& given) {
     if (given && Chance(0.6)) return "";
     given = true;
@@ -309,11 +430,15 @@ class CamProgramMaker {
   }
 
   void Contour(bool& feedGiven) {
-    x = std::round(Real(-40, 40) * 10) / 10;
-    y = std::round(Real(-40, 40) * 10) / 10;
-    z = -std::round(Real(1, 4) * 10) / 10;
-    text << "G0 X" << N(x) << " Y" << N(y) << "\nZ5.\n";
+    x = Written(std::round(Real(-40, 40) * 10) / 10);
+    y = Written(std::round(Real(-40, 40) * 10) / 10);
+    z = Written(-std::round(Real(1, 4) * 10) / 10);
+    text << "G0 X" << N(x) << " Y" << N(y) << "\nZ" << N(5) << "\n";
     text << "G1 Z" << N(z) << Feed(feedGiven) << "\n";
+    // Now and then the contour's moves are written from one point to the next (G91).
+    incremental = Chance(0.25);
+    if (incremental) text.file << "G91\n";
+    usesIncremental |= incremental;
     const int elements = Whole(2, 6);
     for (int i = 0; i < elements; ++i) {
       const int kind = Whole(0, 9);
@@ -323,11 +448,22 @@ class CamProgramMaker {
         Arc(feedGiven);
       } else {
         const double step = std::round(Real(0.5, 2) * 10) / 10;
-        z += Chance(0.7) ? -step : step;
-        text << "G1 Z" << N(z) << Feed(feedGiven) << "\n";
+        const double to = Written(z + (Chance(0.7) ? -step : step));
+        text.file << "G1 Z" << (incremental ? N(to - z) : N(to));
+        text.absolute << "G1 Z" << N(to);
+        text << Feed(feedGiven) << "\n";
+        z = to;
       }
     }
-    text << "G0 Z5.\n";
+    if (incremental) text.file << "G90\n";
+    incremental = false;
+    text << "G0 Z" << N(5) << "\n";
+  }
+
+  // The words of a move's end: absolute, or in the file from where the tool stands.
+  void EndWords(double nx, double ny) {
+    text.file << " X" << (incremental ? N(nx - x) : N(nx)) << " Y" << (incremental ? N(ny - y) : N(ny));
+    text.absolute << " X" << N(nx) << " Y" << N(ny);
   }
 
   void Line(bool& feedGiven) {
@@ -337,14 +473,20 @@ class CamProgramMaker {
       nx = std::round(Real(-50, 50) * 10) / 10;
       ny = std::round(Real(-50, 50) * 10) / 10;
     }
+    nx = incremental ? x + Written(nx - x) : Written(nx);
+    ny = incremental ? y + Written(ny - y) : Written(ny);
+    text << "G1";
+    EndWords(nx, ny);
+    text << Feed(feedGiven) << "\n";
     x = nx;
     y = ny;
-    text << "G1 X" << N(x) << " Y" << N(y) << Feed(feedGiven) << "\n";
   }
 
+  // An arc about a centre given by I and J. (The run path reads no R word of an arc and cuts no helix
+  // from G2 or G3: those arcs have a test of their own.)
   void Arc(bool& feedGiven) {
-    const double i = std::round(Real(-15, 15) * 10) / 10;
-    const double j = std::round(Real(-15, 15) * 10) / 10;
+    const double i = Written(std::round(Real(-15, 15) * 10) / 10);
+    const double j = Written(std::round(Real(-15, 15) * 10) / 10);
     const double radius = std::hypot(i, j);
     if (radius < 2.0) {
       Line(feedGiven);
@@ -353,31 +495,58 @@ class CamProgramMaker {
     const double cx = x + i;
     const double cy = y + j;
     const bool clockwise = Chance(0.5);
-    const double sweep = Real(0.2, 5.5) * (clockwise ? -1 : 1);
-    const double angle = std::atan2(y - cy, x - cx) + sweep;
-    x = cx + radius * std::cos(angle);
-    y = cy + radius * std::sin(angle);
+    const double sweep = Real(0.2, 5.5);
+    const double angle = std::atan2(y - cy, x - cx) + (clockwise ? -sweep : sweep);
     // The end is written as the file writes it; the centre stays where I and J put it.
-    x = std::round(x * 10000) / 10000;
-    y = std::round(y * 10000) / 10000;
-    text << (clockwise ? "G2" : "G3") << " X" << N(x) << " Y" << N(y) << " I" << N(i) << " J" << N(j)
-         << Feed(feedGiven) << "\n";
+    double nx = cx + radius * std::cos(angle);
+    double ny = cy + radius * std::sin(angle);
+    nx = incremental ? x + Written(nx - x) : Written(nx);
+    ny = incremental ? y + Written(ny - y) : Written(ny);
+    text << (clockwise ? "G2" : "G3");
+    EndWords(nx, ny);
+    text << " I" << N(i) << " J" << N(j) << Feed(feedGiven) << "\n";
+    x = nx;
+    y = ny;
   }
 
+  // Drilled (G81), dwelt in (G82), pecked (G83) or tapped (G84) holes.
   void Drill(bool& feedGiven) {
     const int holes = Whole(1, 3);
     const double depth = -std::round(Real(2, 8) * 10) / 10;
     const double r = std::round(Real(1, 3) * 10) / 10;
-    text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ10.\n";
-    // Between holes back to the R level, as CAM posts write many-hole cycles.
-    text << "G99 G81 Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
-    for (int h = 1; h < holes; ++h) text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
+    text << "G0 X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\nZ" << N(10)
+         << "\n";
+    // Between holes back to the R level (G99), as CAM posts write many-hole cycles, or to the height
+    // the cycle began at (G98).
+    text << (Chance(0.5) ? "G99" : "G98");
+    switch (Whole(0, 3)) {
+      case 0: text << " G81"; break;
+      case 1: text << " G82 P" << Whole(1, 20) * 100; break;
+      case 2: text << " G83 Q" << N(std::round(Real(0.5, 3) * 10) / 10); break;
+      default:
+        // A tap's feed is its pitch at the spindle's speed.
+        text << " G84 Z" << N(depth) << " R" << N(r) << " F" << N(speed * 1.25) << "\n";
+        feedGiven = false;
+        HoleRows(holes);
+        return;
+    }
+    text << " Z" << N(depth) << " R" << N(r) << Feed(feedGiven) << "\n";
+    HoleRows(holes);
+  }
+
+  void HoleRows(int holes) {
+    for (int h = 1; h < holes; ++h)
+      text << "X" << N(std::round(Real(-40, 40))) << " Y" << N(std::round(Real(-40, 40))) << "\n";
     text << "G80\n";
   }
 
   std::mt19937 random;
-  std::ostringstream text;
+  TwinText text;
   double x = 0, y = 0, z = 0;
+  bool inch = false;
+  bool usesIncremental = false;
+  bool incremental = false;
+  int speed = 1000;
 };
 
 TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
@@ -390,13 +559,118 @@ TEST_F(CamRoads, GeneratedCamProgramsCutTheSamePathBothWays) {
       CamProgramMaker maker(seed * 7919u + static_cast<unsigned>(dialect.code));
       const std::string program = maker.Make(dialect.header);
       SCOPED_TRACE("dialect " + std::to_string(dialect.code) + " seed " + std::to_string(seed) + "\n" + program);
-      const std::vector<Cut> direct = Moves(DirectRoad(program));
+      // The run path counts no point from the one before: it refuses G91 with its message, and the
+      // converted program cuts what the file written absolute cuts straight through.
+      if (maker.UsesIncremental()) {
+        EXPECT_EQ(DirectRefusal(program), "9244");
+        EXPECT_NE(RunMessageText(9244).find("INCREMENTAL COORDINATES"), std::string::npos);
+      }
+      std::vector<Cut> direct = Moves(DirectRoad(maker.Absolute()));
       ASSERT_FALSE(direct.empty());
+      // The run path reads a dwell's P in milliseconds; a HAAS file means hundredths of a second.
+      if (dialect.code == 104)
+        for (Cut& c : direct)
+          if (c.kind == "dwell") c.feed *= 10;
       const std::vector<Cut> roundTrip = Moves(ConvertedRoad(program, dialect.code));
       EXPECT_TRUE(refusals.empty()) << refusals[0];
       ExpectSameCuts(direct, roundTrip, program);
       if (HasFailure()) return;
     }
+  }
+}
+
+// Under G98 a cycle goes back up to the height it began at, and the file goes from hole to hole up
+// there; the converted program does the same, over holes given on the cycle's own line as well.
+TEST_F(CamRoads, HolesUnderG98AreCrossedAtTheHeightTheCycleBeganAt) {
+  const std::string program =
+      "%\nG90 G21 G17\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ12.\n"
+      "G98 G81 X10. Y5. Z-4. R2. F200.\nX30.\nX30. Y25.\nG80\nG0 Z30.\nM30\n";
+  const std::vector<Cut> direct = Moves(DirectRoad(program));
+  const std::vector<Cut> roundTrip = Moves(ConvertedRoad(program, 103));
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  ExpectSameCuts(direct, roundTrip, program);
+  // Worked by hand: each hole's plunge, and every rapid that crosses between holes at Z 12.
+  const double holes[3][2] = {{10, 5}, {30, 5}, {30, 25}};
+  std::size_t hole = 0;
+  for (const Cut& c : roundTrip) {
+    if (c.kind == "line") {
+      ASSERT_LT(hole, 3u) << Listing(roundTrip);
+      EXPECT_NEAR(c.start[0], holes[hole][0], kSame);
+      EXPECT_NEAR(c.start[1], holes[hole][1], kSame);
+      EXPECT_NEAR(c.start[2], 2.0, kSame);
+      EXPECT_NEAR(c.end[2], -4.0, kSame);
+      ++hole;
+    } else if (hole >= 1 && hole < 3 && !Vertical(c.start, c.end)) {
+      EXPECT_NEAR(c.start[2], 12.0, kSame) << Describe(c);
+      EXPECT_NEAR(c.end[2], 12.0, kSame) << Describe(c);
+    }
+  }
+  EXPECT_EQ(hole, 3u) << Listing(roundTrip);
+}
+
+// A G83 hole is drilled in pecks no deeper than its Q, the most the file's drill takes at a time; the
+// converted program pecks in equal steps from R to the depth.
+TEST_F(CamRoads, ConvertedPecksGoNoDeeperThanQ) {
+  const std::string program =
+      "%\nG90 G21 G17\nT1 M6\nS1000 M3\nG0 X5. Y5.\nZ10.\nG99 G83 Z-10. R2. Q3. F150.\nG80\nG0 Z30.\nM30\n";
+  const double from[3] = {0, 0, kReferenceZ};
+  std::vector<Cut> pecks = CutsOf(ConvertedRoad(program, 103), from);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  std::erase_if(pecks, [](const Cut& c) { return c.kind != "line"; });
+  ASSERT_EQ(pecks.size(), 4u) << Listing(pecks) << converted;
+  double bottom = 2.0;
+  for (const Cut& peck : pecks) {
+    EXPECT_LE(bottom - peck.end[2], 3.0 + kSame) << Describe(peck);
+    bottom = peck.end[2];
+  }
+  EXPECT_NEAR(bottom, -10.0, kSame);
+}
+
+// Arcs the run path does not read as a CAM file writes them: it takes no R word for an arc's radius
+// (9225, its centre would be the start) and cuts no helix from G2 or G3 (9238). Both refuse the file
+// with their message; the converted program cuts the arcs about the centres worked out by hand.
+TEST_F(CamRoads, ArcsTheRunPathRefusesAreConvertedAboutTheFilesCentres) {
+  auto cut = [](const char* kind, std::array<double, 3> from, std::array<double, 3> to,
+                std::array<double, 3> centre) {
+    Cut c;
+    c.kind = kind;
+    std::copy(from.begin(), from.end(), c.start);
+    std::copy(to.begin(), to.end(), c.end);
+    std::copy(centre.begin(), centre.end(), c.centre);
+    c.feed = 100;
+    return c;
+  };
+  struct Case {
+    const char* name;
+    std::string program;
+    int refusal;
+    const char* title;
+    std::vector<Cut> cuts;  // the feed moves
+  };
+  const Case cases[] = {
+      {"helices by I and J, half a turn then a quarter",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z0 F100.\nG3 X-10. Y0 Z-2. I-10. J0\n"
+       "G3 X0 Y-10. Z-3. I10. J0\nG0 Z20.\nM30\n",
+       9238,
+       "ARC LEAVES ITS PLANE",
+       {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10, 0, -2}, {0, 0, 0}),
+        cut("ccw", {-10, 0, -2}, {0, -10, -3}, {0, 0, -2})}},
+      {"arcs by R: a quarter, three quarters (R negative), a quarter the other way",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z-1. F100.\nG2 X0 Y-10. R10.\nG2 X10. Y0 R-10.\n"
+       "G3 X0 Y10. R10.\nG0 Z20.\nM30\n",
+       9225,
+       "ARC RADII DISAGREE",
+       {cut("line", {10, 0, 5}, {10, 0, -1}, {0, 0, 0}), cut("cw", {10, 0, -1}, {0, -10, -1}, {0, 0, -1}),
+        cut("cw", {0, -10, -1}, {10, 0, -1}, {0, 0, -1}), cut("ccw", {10, 0, -1}, {0, 10, -1}, {0, 0, -1})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DirectRefusal(c.program), std::to_string(c.refusal));
+    EXPECT_NE(RunMessageText(c.refusal).find(c.title), std::string::npos);
+    std::vector<Cut> cuts = Moves(ConvertedRoad(c.program, 103));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    std::erase_if(cuts, [](const Cut& m) { return m.kind == "rapid"; });
+    ExpectSameCuts(c.cuts, cuts, c.program);
   }
 }
 
@@ -439,6 +713,18 @@ TEST_F(CamRoads, GoldenProgramsRunWithoutRefusalAndPlungeWhereTheFileDoes) {
       std::copy(down, down + 3, line.start);
       std::copy(along, along + 3, line.end);
       ExpectSameCuts({plunge, line}, {cuts[0], cuts[1]}, c.input);
+    }
+    if (std::string(c.input) == "cam_mill.nc") {
+      // N120 to N160: holes at X1 to X5 on Y3 (the first on the cycle's own line), drilled or tapped
+      // from R.1 to Z-.5 or Z-1.; the peck drill at X3 starts only its first peck at R.
+      std::vector<double> holeXs;
+      for (const Cut& cut : cuts)
+        if (cut.kind == "line" && Vertical(cut.start, cut.end) && std::fabs(cut.start[2] - 2.54) < kSame &&
+            cut.end[2] < -2.6) {
+          EXPECT_NEAR(cut.start[1], 76.2, kSame) << Describe(cut);
+          holeXs.push_back(cut.start[0]);
+        }
+      EXPECT_EQ(holeXs, (std::vector<double>{25.4, 50.8, 76.2, 101.6, 127})) << Listing(cuts);
     }
   }
 }
@@ -501,31 +787,67 @@ class CamLatheRoads : public ProgramRunTest {
   std::string converted, events;
 };
 
-// Lathe CAM-like programs: rapids and feed moves in X (diameter) and Z, with and without T and F words;
-// the moves the board must make, worked out as the program is written.
+// The centre an R word gives an arc from s to e in the plane of radius and Z (G2 clockwise with the
+// radius first): beside the chord, on the short arc's side for a positive R, the long one's for a
+// negative R.
+void CentreOfRadius(const double s[3], const double e[3], double r, bool clockwise, double centre[3]) {
+  const double dx = e[0] - s[0];
+  const double dy = e[1] - s[1];
+  const double chord = std::hypot(dx, dy);
+  const double along = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
+  // The unit normal to the right of the chord.
+  const double nx = dy / chord;
+  const double ny = -dx / chord;
+  const double side = (clockwise == (r > 0)) ? 1.0 : -1.0;
+  centre[0] = (s[0] + e[0]) / 2 + side * along * nx;
+  centre[1] = (s[1] + e[1]) / 2 + side * along * ny;
+  centre[2] = 0;
+}
+
+// An arc cut in pieces about one centre (the control holds no more than half a turn in one) is the one
+// arc it cuts.
+std::vector<Cut> ArcsJoined(const std::vector<Cut>& cuts) {
+  std::vector<Cut> joined;
+  for (const Cut& c : cuts) {
+    if (!joined.empty() && c.kind != "line" && c.kind != "rapid" && joined.back().kind == c.kind &&
+        Near(joined.back().end, c.start) && Near(joined.back().centre, c.centre) &&
+        std::fabs(joined.back().feed - c.feed) < kSame) {
+      std::copy(c.end, c.end + 3, joined.back().end);
+      continue;
+    }
+    joined.push_back(c);
+  }
+  return joined;
+}
+
+// Lathe CAM-like programs: rapids, feed moves and arcs (by I and K or by R, short ones straight after a
+// rapid among them) in X (diameter) and Z, with and without T and F words; the moves the board must
+// make, worked out as the program is written.
 class CamLatheProgramMaker {
  public:
   explicit CamLatheProgramMaker(unsigned seed) : random(seed) {}
 
   std::string Make(std::vector<Cut>& expected) {
-    std::ostringstream text;
-    text << "%PART\nN10 G21 G97 G99\n";
+    text.str("");
+    // Lengths are made in millimetres and written in the program's units: inch (G20) now and then.
+    inch = Chance(0.3);
+    text << "%PART\nN10 " << (inch ? "G20" : "G21") << " G97 G99\n";
     if (Chance(0.5)) text << "T" << Whole(1, 4) << "\n";
     text << "S" << Whole(300, 1500) << " M3\n";
-    double at[3] = {0, 0, 0};
-    double feed = 0;
-    bool feedGiven = false;
-    const int moves = Whole(3, 8);
+    std::fill(at, at + 3, 0.0);
+    feedGiven = false;
+    bool afterRapid = false;
+    const int moves = Whole(3, 10);
     for (int m = 0; m < moves; ++m) {
-      const bool rapid = m == 0 || Chance(0.3);
-      const double diameter = std::round(Real(2, 80) * 10) / 10;
-      const double z = std::round(Real(-60, 5) * 10) / 10;
-      text << (rapid ? "G0" : "G1") << " X" << N(diameter) << " Z" << N(z);
-      if (!rapid && (!feedGiven || Chance(0.3))) {
-        feed = std::round(Real(0.05, 0.4) * 100) / 100;
-        feedGiven = true;
-        text << " F" << N(feed);
+      const bool rapid = m == 0 || Chance(0.25);
+      if (!rapid && Chance(0.45) && Arc(expected, afterRapid)) {
+        afterRapid = false;
+        continue;
       }
+      const double diameter = Written(std::round(Real(2, 80) * 10) / 10);
+      const double z = Written(std::round(Real(-60, 5) * 10) / 10);
+      text << (rapid ? "G0" : "G1") << " X" << N(diameter) << " Z" << N(z);
+      if (!rapid) Feed();
       text << "\n";
       const double to[3] = {diameter / 2, z, 0};
       if (rapid) {
@@ -539,6 +861,7 @@ class CamLatheProgramMaker {
         expected.push_back(line);
       }
       std::copy(to, to + 3, at);
+      afterRapid = rapid;
     }
     text << "M30\n";
     return text.str();
@@ -548,22 +871,80 @@ class CamLatheProgramMaker {
   int Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
   double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
-  static std::string N(double v) {
+  // A length in millimetres as the program writes it.
+  std::string N(double mm) const {
     char t[32];
-    std::snprintf(t, sizeof t, "%.4f", v);
+    std::snprintf(t, sizeof t, inch ? "%.5f" : "%.4f", inch ? mm / 25.4 : mm);
     return t;
   }
+  // A length as the program writes it and as it is read back, in millimetres.
+  double Written(double mm) const { return std::strtod(N(mm).c_str(), nullptr) * (inch ? 25.4 : 1.0); }
+  void Feed() {
+    if (feedGiven && !Chance(0.3)) return;
+    feed = Written(std::round(Real(0.05, 0.4) * 100) / 100);
+    feedGiven = true;
+    text << " F" << N(feed);
+  }
+
+  // An arc from where the tool stands; false when none fits on the work's side of the axis.
+  bool Arc(std::vector<Cut>& expected, bool afterRapid) {
+    const bool shortOne = afterRapid && Chance(0.5);
+    const bool clockwise = Chance(0.5);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const double radius = shortOne ? Real(0.5, 3) : Real(2, 15);
+      const double toCentre = Real(-3.1416, 3.1416);
+      double sweep = shortOne ? Real(0.05, 0.6) : Real(0.1, 5.8);
+      const bool byRadius = Chance(0.3);
+      // An R word of nearly half a turn leaves the centre to the rounding of the end.
+      if (byRadius && std::fabs(sweep - 3.1416) < 0.3) sweep = 2.0;
+      const double i = Written(radius * std::cos(toCentre));
+      const double k = Written(radius * std::sin(toCentre));
+      double centre[3] = {at[0] + i, at[1] + k, 0};
+      const double r = std::hypot(i, k);
+      const double angle = std::atan2(at[1] - centre[1], at[0] - centre[0]) + (clockwise ? -sweep : sweep);
+      const double endX = Written(2 * (centre[0] + r * std::cos(angle)));
+      const double endZ = Written(centre[1] + r * std::sin(angle));
+      const double to[3] = {endX / 2, endZ, 0};
+      if (endX < 1.0 || Near(at, to)) continue;
+      text << (clockwise ? "G2" : "G3") << " X" << N(endX) << " Z" << N(endZ);
+      if (byRadius) {
+        const double rWord = Written(r) * (sweep > 3.1416 ? -1 : 1);
+        text << " R" << N(rWord);
+        CentreOfRadius(at, to, rWord, clockwise, centre);
+      } else {
+        text << " I" << N(i) << " K" << N(k);
+      }
+      Feed();
+      text << "\n";
+      Cut arc;
+      arc.kind = clockwise ? "cw" : "ccw";
+      std::copy(at, at + 3, arc.start);
+      std::copy(to, to + 3, arc.end);
+      std::copy(centre, centre + 3, arc.centre);
+      arc.feed = feed;
+      expected.push_back(arc);
+      std::copy(to, to + 3, at);
+      return true;
+    }
+    return false;
+  }
+
   std::mt19937 random;
+  std::ostringstream text;
+  double at[3] = {0, 0, 0};
+  double feed = 0;
+  bool feedGiven = false;
+  bool inch = false;
 };
 
 TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     CamLatheProgramMaker maker(seed * 104729u);
     std::vector<Cut> expected;
     const std::string program = maker.Make(expected);
     SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + program);
     const double from[3] = {0, 0, 0};
-    const std::vector<Cut> moves = CutsOf(ConvertedRoad(program), from);
+    const std::vector<Cut> moves = ArcsJoined(CutsOf(ConvertedRoad(program), from));
     EXPECT_TRUE(refusals.empty()) << refusals[0];
     bool same = expected.size() == moves.size();
     for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], moves[i]);

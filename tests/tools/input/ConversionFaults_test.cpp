@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/tools/input/ConverterRun.h"
+#include "tools/input/CamLatheInput.h"
 #include "tools/input/CamMillInput.h"
 #include "tools/input/HaasInput.h"
 
@@ -182,6 +183,32 @@ TEST(ConversionFaults, AReturnWithoutACallEndsTheProgramThere) {
     for (std::size_t at = run.output.find("MILL"); at != std::string::npos; at = run.output.find("MILL", at + 1))
       ++mills;
     EXPECT_EQ(mills, static_cast<std::size_t>(c.mills)) << c.name;
+  }
+}
+
+// An arc that names no centre has no path: the conversion stops at its line with the notice, and no
+// program is left to cut a straight line or half a circle in its place.
+TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    const char* input;
+    int faultLine;
+  };
+  const Case cases[] = {
+      {"CAM lathe G2 with no I, K or R", 602, "%A\nG0 X10 Z0\nG2 X20 Z-5 F.2\nG1 X30\n", 3},
+      {"CAM lathe G3 with I and K of 0", 602, "%A\nG0 X10 Z0\nG3 X20 Z-5 I0 K0 F.2\n", 3},
+      {"CAM mill G2 with no I, J or R", 103, "%\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
+      {"FADAL G3 with I and J of 0", 107, "%\nG0 X0 Y0\nG1 Z-1 F100\nG3 X10 Y0 I0 J0\n", 4},
+      {"HAAS G2 with no I, J or R", 104, "O1\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode);
+    EXPECT_EQ(run.status, 12) << c.name;
+    EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
+    EXPECT_EQ(run.notice, kArcWithoutCentreNotice) << c.name;
+    EXPECT_FALSE(run.outputExists) << c.name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "geometry/OffsetCurveGrid.h"
+#include "geometry/OffsetCurveTree.h"
 
 namespace {
 
@@ -112,25 +113,17 @@ std::vector<OffsetCurve> RawOffset(const std::vector<OffsetCurve>& contour, doub
   return raw;
 }
 
-// True when no element of the contour comes nearer to p than limit.
-bool KeepsDistance(OffsetPoint p, const std::vector<OffsetCurve>& contour,
-                   const OffsetCurveGrid& grid, double limit) {
-  return grid.ForEachNear(p.x - limit, p.y - limit, p.x + limit, p.y + limit,
-                          [&](int i) { return contour[i].DistanceTo(p) >= limit; });
-}
-
 // A raw element none of whose points keeps the distance: samples that all come nearer than the
 // distance by more than half their spacing (the distance changes no faster than the position).
 // Leaving such elements out of the crossings changes no kept piece, and spares the many
 // crossings of the corner arcs of a large offset.
-bool IsCutAway(const OffsetCurve& curve, const std::vector<OffsetCurve>& contour,
-               const OffsetCurveGrid& grid, double distance) {
+bool IsCutAway(const OffsetCurve& curve, const OffsetCurveTree& contour, double distance) {
   const int samples =
       std::clamp(static_cast<int>(std::ceil(8 * curve.Length() / distance)), 2, 16);
   const double limit = distance - curve.Length() / samples / 2 - kKeepSlack;
   if (!(limit > 0)) return false;
   for (int k = 0; k <= samples; ++k) {
-    if (KeepsDistance(curve.At(static_cast<double>(k) / samples), contour, grid, limit))
+    if (contour.KeepsDistance(curve.At(static_cast<double>(k) / samples), limit))
       return false;
   }
   return true;
@@ -255,10 +248,9 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
   if (contour.empty() || !(distance > 0)) return false;
   const std::vector<OffsetCurve> raw = RawOffset(contour, distance, leftSign);
   if (raw.empty()) return true;
-  const OffsetCurveGrid contourGrid(contour, 0);
+  const OffsetCurveTree contourTree(contour);
   std::vector<bool> cutAway(raw.size());
-  for (size_t k = 0; k < raw.size(); ++k)
-    cutAway[k] = IsCutAway(raw[k], contour, contourGrid, distance);
+  for (size_t k = 0; k < raw.size(); ++k) cutAway[k] = IsCutAway(raw[k], contourTree, distance);
   UnionFind nodes;
   std::vector<Piece> pieces = SplitAtCrossings(raw, cutAway, nodes);
 
@@ -268,7 +260,7 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
     piece.from = nodes.Find(piece.from);
     piece.to = nodes.Find(piece.to);
     const OffsetPoint middle = raw[piece.source].At((piece.t0 + piece.t1) / 2);
-    if (!KeepsDistance(middle, contour, contourGrid, distance - kKeepSlack)) {
+    if (!contourTree.KeepsDistance(middle, distance - kKeepSlack)) {
       piece.used = true;
       continue;
     }

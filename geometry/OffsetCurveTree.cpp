@@ -1,14 +1,12 @@
 #include "geometry/OffsetCurveTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Curves per leaf.
 constexpr int kLeafSize = 4;
-// A box passed over must lie this much further than the limit (mm): the box is found from the
-// curve's points by other arithmetic than its distance, and may round the other way.
-constexpr double kBoxSlack = 1e-9;
 
 }  // namespace
 
@@ -63,22 +61,19 @@ double OffsetCurveTree::BoxDistanceSquared(const Node& node, OffsetPoint p) cons
   return dx * dx + dy * dy;
 }
 
-bool OffsetCurveTree::KeepsDistance(OffsetPoint p, double limit) const {
-  return root < 0 || KeepsDistanceBelow(root, p, limit);
+bool OffsetCurveTree::IsClearlyFar(int i, OffsetPoint p, double reach) const {
+  const double* b = &boxes[4 * static_cast<size_t>(i)];
+  const double dx = std::max({b[0] - p.x, 0.0, p.x - b[2]});
+  const double dy = std::max({b[1] - p.y, 0.0, p.y - b[3]});
+  if (dx * dx + dy * dy >= reach * reach) return true;
+  // No point of an arc is nearer than its circle.
+  const OffsetCurve& curve = curves[i];
+  if (!curve.arc) return false;
+  const double cx = p.x - curve.center.x, cy = p.y - curve.center.y;
+  return std::fabs(std::sqrt(cx * cx + cy * cy) - curve.radius) >= reach;
 }
 
-bool OffsetCurveTree::KeepsDistanceBelow(int index, OffsetPoint p, double limit) const {
-  const Node& node = nodes[index];
-  const double reach = limit + kBoxSlack;
-  if (BoxDistanceSquared(node, p) >= reach * reach) return true;
-  if (node.low < 0) {
-    for (int i = node.first; i < node.last; ++i) {
-      if (!(curves[i].DistanceTo(p) >= limit)) return false;
-    }
-    return true;
-  }
-  int nearer = node.low, further = node.high;
-  if (BoxDistanceSquared(nodes[further], p) < BoxDistanceSquared(nodes[nearer], p))
-    std::swap(nearer, further);
-  return KeepsDistanceBelow(nearer, p, limit) && KeepsDistanceBelow(further, p, limit);
+bool OffsetCurveTree::KeepsDistance(OffsetPoint p, double limit) const {
+  return ForEachNear(p, limit,
+                     [&](int i) { return curves[i].DistanceTo(p) >= limit; });
 }

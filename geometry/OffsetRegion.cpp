@@ -252,24 +252,31 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
 // though it is cut. A longer one stays, and the loops then fail to close.
 void DropDanglingPieces(std::vector<Piece>& pieces, const std::vector<OffsetCurve>& raw,
                         size_t nodeCount) {
+  std::vector<int> in(nodeCount), out(nodeCount);
+  for (const Piece& piece : pieces) {
+    if (piece.used) continue;
+    ++out[piece.from];
+    ++in[piece.to];
+  }
+  const auto dangles = [&](const Piece& piece) {
+    return !piece.used && (in[piece.from] == 0 || out[piece.to] == 0) &&
+           (piece.t1 - piece.t0) * raw[piece.source].Length() <= kDanglingPiece;
+  };
+  std::vector<int> open;
+  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
+    if (dangles(pieces[p])) open.push_back(p);
+  }
+  if (open.empty()) return;
   std::vector<std::vector<int>> arriving(nodeCount), leaving(nodeCount);
   for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
     if (pieces[p].used) continue;
     leaving[pieces[p].from].push_back(p);
     arriving[pieces[p].to].push_back(p);
   }
-  std::vector<int> in(nodeCount), out(nodeCount);
-  for (size_t v = 0; v < nodeCount; ++v) {
-    in[v] = static_cast<int>(arriving[v].size());
-    out[v] = static_cast<int>(leaving[v].size());
-  }
-  std::vector<int> open;
-  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) open.push_back(p);
   while (!open.empty()) {
     Piece& piece = pieces[open.back()];
     open.pop_back();
-    if (piece.used || (in[piece.from] > 0 && out[piece.to] > 0)) continue;
-    if ((piece.t1 - piece.t0) * raw[piece.source].Length() > kDanglingPiece) continue;
+    if (!dangles(piece)) continue;
     piece.used = true;
     --out[piece.from];
     --in[piece.to];
@@ -347,12 +354,20 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
         closed = true;
         break;
       }
-      const OffsetPoint in = raw[piece->source].TangentAt(piece->t1);
       Piece* best = nullptr;
       double bestTurn = 0;
+      int choices = 0;
+      for (int candidate : leaving[piece->to]) {
+        if (!pieces[candidate].used) ++choices;
+      }
       for (int candidate : leaving[piece->to]) {
         Piece& next = pieces[candidate];
         if (next.used) continue;
+        if (choices == 1) {
+          best = &next;
+          break;
+        }
+        const OffsetPoint in = raw[piece->source].TangentAt(piece->t1);
         const OffsetPoint out = raw[next.source].TangentAt(next.t0);
         const double turn = leftSign * std::atan2(Cross(in, out), Dot(in, out));
         if (best == nullptr || turn > bestTurn) {

@@ -137,14 +137,14 @@ std::vector<OffsetCurve> RawOffset(const std::vector<OffsetCurve>& contour, doub
 // A point where raw element `element` is cut, at parameter t.
 struct Split {
   int element;
-  double t;
   int node;
+  double t;
 };
 
 // The part of raw element `source` between the parameters t0 and t1.
 struct Piece {
-  int source;
   double t0, t1;
+  int source;
   int from, to;
   bool used = false;
 };
@@ -194,10 +194,12 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
   splits.reserve(4 * static_cast<size_t>(n));
   std::vector<OffsetCurve> alive;
   std::vector<int> aliveIndex;
+  alive.reserve(n);
+  aliveIndex.reserve(n);
   for (int k = 0; k < n; ++k) {
     if (extents[k].Empty()) continue;
-    splits.push_back({k, 0.0, k});
-    splits.push_back({k, 1.0, (k + 1) % n});
+    splits.push_back({k, k, 0.0});
+    splits.push_back({k, (k + 1) % n, 1.0});
     alive.push_back(raw[k].Piece(extents[k].from, extents[k].to));
     aliveIndex.push_back(k);
   }
@@ -208,7 +210,7 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
     else if ((1 - t) * length <= kSamePoint)
       nodes.Join(node, (k + 1) % n);
     else
-      splits.push_back({k, t, node});
+      splits.push_back({k, node, t});
   };
   const OffsetCurveGrid grid(alive, kSamePoint);
   std::vector<OffsetCrossing> crossings;
@@ -240,7 +242,7 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
       nodes.Join(splits[s].node, splits[from].node);
       continue;
     }
-    pieces.push_back({k, splits[from].t, splits[s].t, splits[from].node, splits[s].node});
+    pieces.push_back({splits[from].t, splits[s].t, k, splits[from].node, splits[s].node});
     from = s;
   }
   return pieces;

@@ -6,14 +6,10 @@
 
 #include "geometry/OffsetCurve.h"
 
-// Uniform buckets of curve boxes, so that crossings and distances only look at near curves.
+// Uniform buckets of curve boxes, so that crossings only look at near curves.
 class OffsetCurveGrid {
 public:
   OffsetCurveGrid(const std::vector<OffsetCurve>& curves, double margin);
-  // Calls visit(index) once for every curve whose box, widened by the grid's margin, meets the
-  // box; visit returns false to stop the search, and the answer is then false.
-  template <class Visit>
-  bool ForEachNear(double minX, double minY, double maxX, double maxY, Visit&& visit) const;
   // The pairs of curves whose boxes meet, each once.
   template <class Visit>
   void ForEachPair(Visit&& visit) const;
@@ -31,25 +27,6 @@ private:
   std::vector<int> firstInCell;  // columns * rows + 1 offsets into members
   std::vector<int> members;
 };
-
-template <class Visit>
-bool OffsetCurveGrid::ForEachNear(double minX, double minY, double maxX, double maxY,
-                                  Visit&& visit) const {
-  const int x0 = CellX(minX), x1 = CellX(maxX), y0 = CellY(minY), y1 = CellY(maxY);
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const int c = y * columns + x;
-      for (int k = firstInCell[c]; k < firstInCell[c + 1]; ++k) {
-        const int i = members[k];
-        const double* b = &boxes[4 * i];
-        if (b[0] > maxX || b[2] < minX || b[1] > maxY || b[3] < minY) continue;
-        if (CellX(std::max(b[0], minX)) != x || CellY(std::max(b[1], minY)) != y) continue;
-        if (!visit(i)) return false;
-      }
-    }
-  }
-  return true;
-}
 
 template <class Visit>
 void OffsetCurveGrid::ForEachPair(Visit&& visit) const {

@@ -6,6 +6,9 @@
 #include <numeric>
 
 #include "geometry/OffsetCurveGrid.h"
+#include "geometry/OffsetCurveTree.h"
+#include "geometry/OffsetKeptExtent.h"
+#include "geometry/OffsetSides.h"
 
 namespace {
 
@@ -20,6 +23,12 @@ constexpr double kJointReach = 1e-6;
 constexpr double kKeepSlack = 1e-7;
 // Pieces shorter than this are dropped and their ends become one point.
 constexpr double kShortestPiece = 1e-7;
+// Elements this much further than the distance (mm) still count as at the distance.
+constexpr double kAtDistance = 1e-6;
+// How far beyond the tip of a spike its side is judged (mm).
+constexpr double kTipProbe = 1e-4;
+// Kept pieces no loop can pass are dropped up to this length (mm).
+constexpr double kDanglingPiece = 1e-4;
 
 double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
 double Dot(OffsetPoint a, OffsetPoint b) { return a.x * b.x + a.y * b.y; }
@@ -81,17 +90,29 @@ bool OffsetElement(const OffsetCurve& element, double distance, int leftSign, Of
   return true;
 }
 
+// Where the contour runs out to a tip and straight back along itself, whether the point just
+// beyond the tip lies on the side the offset goes to: the tip of a spike standing out of the
+// region when the region grows, the end of a slit cut into it when it shrinks. Only then does the
+// offset go round the tip.
+bool RoundsTheTip(const std::vector<OffsetCurve>& contour, const OffsetCurve& before, int leftSign) {
+  const OffsetPoint t = before.TangentAt(1);
+  const double reach = std::min(kTipProbe, before.Length() / 2);
+  return OnTheOffsetSide({before.end.x + reach * t.x, before.end.y + reach * t.y}, contour,
+                         leftSign);
+}
+
 // The arc about the vertex between two elements from the end of the first's offset to the start
 // of the second's: the short way, in the direction the contour turns there.
-bool CornerArc(const OffsetCurve& before, const OffsetCurve& after, double distance, int leftSign,
-               OffsetCurve& out) {
+bool CornerArc(const std::vector<OffsetCurve>& contour, const OffsetCurve& before,
+               const OffsetCurve& after, double distance, int leftSign, OffsetCurve& out) {
   const OffsetPoint t1 = before.TangentAt(1);
   const OffsetPoint t2 = after.TangentAt(0);
   const double cross = Cross(t1, t2);
   const double dot = Dot(t1, t2);
   double turn = std::atan2(cross, dot);
-  // A reversal goes round the tip.
-  if (dot < 0 && std::fabs(cross) < 1e-12) turn = -leftSign * kPi;
+  // A reversal goes round the tip, or else back along the spike, where all of it is cut away.
+  if (dot < 0 && std::fabs(cross) < 1e-12)
+    turn = RoundsTheTip(contour, before, leftSign) ? -leftSign * kPi : leftSign * kPi;
   if (std::fabs(turn) * distance <= kSamePoint) return false;
   const OffsetPoint n1 = LeftNormal(t1);
   const double startAngle = std::atan2(leftSign * n1.y, leftSign * n1.x);
@@ -106,66 +127,80 @@ std::vector<OffsetCurve> RawOffset(const std::vector<OffsetCurve>& contour, doub
   for (size_t i = 0; i < contour.size(); ++i) {
     OffsetCurve curve;
     if (OffsetElement(contour[i], distance, leftSign, curve)) raw.push_back(curve);
-    if (CornerArc(contour[i], contour[(i + 1) % contour.size()], distance, leftSign, curve))
+    if (CornerArc(contour, contour[i], contour[(i + 1) % contour.size()], distance, leftSign,
+                  curve))
       raw.push_back(curve);
   }
   return raw;
 }
 
-// True when no element of the contour comes nearer to p than limit.
-bool KeepsDistance(OffsetPoint p, const std::vector<OffsetCurve>& contour,
-                   const OffsetCurveGrid& grid, double limit) {
-  return grid.ForEachNear(p.x - limit, p.y - limit, p.x + limit, p.y + limit,
-                          [&](int i) { return contour[i].DistanceTo(p) >= limit; });
-}
-
-// A raw element none of whose points keeps the distance: samples that all come nearer than the
-// distance by more than half their spacing (the distance changes no faster than the position).
-// Leaving such elements out of the crossings changes no kept piece, and spares the many
-// crossings of the corner arcs of a large offset.
-bool IsCutAway(const OffsetCurve& curve, const std::vector<OffsetCurve>& contour,
-               const OffsetCurveGrid& grid, double distance) {
-  const int samples =
-      std::clamp(static_cast<int>(std::ceil(8 * curve.Length() / distance)), 2, 16);
-  const double limit = distance - curve.Length() / samples / 2 - kKeepSlack;
-  if (!(limit > 0)) return false;
-  for (int k = 0; k <= samples; ++k) {
-    if (KeepsDistance(curve.At(static_cast<double>(k) / samples), contour, grid, limit))
-      return false;
-  }
-  return true;
-}
-
 // A point where raw element `element` is cut, at parameter t.
 struct Split {
   int element;
-  double t;
   int node;
+  double t;
 };
 
 // The part of raw element `source` between the parameters t0 and t1.
 struct Piece {
-  int source;
   double t0, t1;
+  int source;
   int from, to;
   bool used = false;
 };
 
+// Whether the piece whose middle is p is kept: p keeps the distance from the contour, and lies on
+// the side the offset goes to. Only beside a spike or a slit of no width can a point that keeps
+// the distance lie off that side (the offset of the spike's one face runs along its other face at
+// the full distance), and only then does it lie off the wrong side of an element at the distance;
+// elsewhere such a point has some other element nearer. The contour's winding about p decides
+// there.
+bool KeepsPiece(OffsetPoint p, const std::vector<OffsetCurve>& contour, const OffsetCurveTree& tree,
+                double distance, int leftSign) {
+  bool wrongSide = false;
+  const bool keeps = tree.ForEachNear(p, distance + kAtDistance, [&](int i) {
+    const double away = contour[i].DistanceTo(p);
+    if (!(away >= distance - kKeepSlack)) return false;
+    if (away < distance + kAtDistance && IsOffTheWrongSideOf(contour[i], p, leftSign))
+      wrongSide = true;
+    return true;
+  });
+  return keeps && (!wrongSide || OnTheOffsetSide(p, contour, leftSign));
+}
+
+// Joints of the raw offset at one point are one node: the raw offset passes there twice (the
+// offset of the edge a spike stands on meets itself below the spike, and ends that only touch
+// are no crossing).
+void JoinMeetingJoints(const std::vector<OffsetCurve>& raw, UnionFind& nodes) {
+  std::vector<int> order(raw.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return raw[a].start.x < raw[b].start.x; });
+  for (size_t i = 0; i < order.size(); ++i) {
+    const OffsetPoint p = raw[order[i]].start;
+    for (size_t j = i + 1; j < order.size() && raw[order[j]].start.x - p.x <= kSamePoint; ++j) {
+      if (OffsetDistance(p, raw[order[j]].start) <= kSamePoint) nodes.Join(order[j], order[i]);
+    }
+  }
+}
+
 // Nodes 0 .. n-1 are the joints of the raw offset (raw element k runs from node k to k + 1);
 // crossings add nodes; near points become one node.
 std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
-                                     const std::vector<bool>& cutAway, UnionFind& nodes) {
+                                     const std::vector<Extent>& extents, UnionFind& nodes) {
   const int n = static_cast<int>(raw.size());
   for (int k = 0; k < n; ++k) nodes.Add();
+  JoinMeetingJoints(raw, nodes);
   std::vector<Split> splits;
   splits.reserve(4 * static_cast<size_t>(n));
   std::vector<OffsetCurve> alive;
   std::vector<int> aliveIndex;
+  alive.reserve(n);
+  aliveIndex.reserve(n);
   for (int k = 0; k < n; ++k) {
-    if (cutAway[k]) continue;
-    splits.push_back({k, 0.0, k});
-    splits.push_back({k, 1.0, (k + 1) % n});
-    alive.push_back(raw[k]);
+    if (extents[k].Empty()) continue;
+    splits.push_back({k, k, 0.0});
+    splits.push_back({k, (k + 1) % n, 1.0});
+    alive.push_back(raw[k].Piece(extents[k].from, extents[k].to));
     aliveIndex.push_back(k);
   }
   const auto place = [&](int k, double t, int node) {
@@ -175,7 +210,7 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
     else if ((1 - t) * length <= kSamePoint)
       nodes.Join(node, (k + 1) % n);
     else
-      splits.push_back({k, t, node});
+      splits.push_back({k, node, t});
   };
   const OffsetCurveGrid grid(alive, kSamePoint);
   std::vector<OffsetCrossing> crossings;
@@ -207,21 +242,52 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
       nodes.Join(splits[s].node, splits[from].node);
       continue;
     }
-    pieces.push_back({k, splits[from].t, splits[s].t, splits[from].node, splits[s].node});
+    pieces.push_back({splits[from].t, splits[s].t, k, splits[from].node, splits[s].node});
     from = s;
   }
   return pieces;
 }
 
-
-double SignedArea(const std::vector<OffsetCurve>& loop) {
-  double area = 0;
-  for (const OffsetCurve& c : loop) {
-    area += Cross(c.start, c.end) / 2;
-    if (c.arc) area += c.radius * c.radius * (c.sweep - std::sin(c.sweep)) / 2;
+// Kept pieces (those not yet used) that no closed loop can pass, because nothing kept arrives at
+// their start or leaves their end, are left out when they are this short (mm): a piece that short
+// beside a crossing of raw elements meeting at a small angle keeps the distance within the slack
+// though it is cut. A longer one stays, and the loops then fail to close.
+void DropDanglingPieces(std::vector<Piece>& pieces, const std::vector<OffsetCurve>& raw,
+                        size_t nodeCount) {
+  std::vector<int> in(nodeCount), out(nodeCount);
+  for (const Piece& piece : pieces) {
+    if (piece.used) continue;
+    ++out[piece.from];
+    ++in[piece.to];
   }
-  return area;
+  const auto dangles = [&](const Piece& piece) {
+    return !piece.used && (in[piece.from] == 0 || out[piece.to] == 0) &&
+           (piece.t1 - piece.t0) * raw[piece.source].Length() <= kDanglingPiece;
+  };
+  std::vector<int> open;
+  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
+    if (dangles(pieces[p])) open.push_back(p);
+  }
+  if (open.empty()) return;
+  std::vector<std::vector<int>> arriving(nodeCount), leaving(nodeCount);
+  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
+    if (pieces[p].used) continue;
+    leaving[pieces[p].from].push_back(p);
+    arriving[pieces[p].to].push_back(p);
+  }
+  while (!open.empty()) {
+    Piece& piece = pieces[open.back()];
+    open.pop_back();
+    if (!dangles(piece)) continue;
+    piece.used = true;
+    --out[piece.from];
+    --in[piece.to];
+    // Its neighbours may dangle now.
+    for (int p : arriving[piece.from]) open.push_back(p);
+    for (int p : leaving[piece.to]) open.push_back(p);
+  }
 }
+
 
 // Joins pieces of one raw element that follow each other in a loop back into one curve.
 std::vector<OffsetCurve> RejoinPieces(const std::vector<const Piece*>& chain,
@@ -255,24 +321,25 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
   if (contour.empty() || !(distance > 0)) return false;
   const std::vector<OffsetCurve> raw = RawOffset(contour, distance, leftSign);
   if (raw.empty()) return true;
-  const OffsetCurveGrid contourGrid(contour, 0);
-  std::vector<bool> cutAway(raw.size());
+  const OffsetCurveTree contourTree(contour);
+  double meanLength = 0;
+  for (const OffsetCurve& curve : contour) meanLength += curve.Length() / contour.size();
+  std::vector<Extent> extents(raw.size());
   for (size_t k = 0; k < raw.size(); ++k)
-    cutAway[k] = IsCutAway(raw[k], contour, contourGrid, distance);
+    extents[k] = KeptExtent(raw[k], contourTree, distance, meanLength);
   UnionFind nodes;
-  std::vector<Piece> pieces = SplitAtCrossings(raw, cutAway, nodes);
+  std::vector<Piece> pieces = SplitAtCrossings(raw, extents, nodes);
 
-  std::vector<std::vector<int>> leaving(nodes.Count());
-  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
-    Piece& piece = pieces[p];
+  for (Piece& piece : pieces) {
     piece.from = nodes.Find(piece.from);
     piece.to = nodes.Find(piece.to);
     const OffsetPoint middle = raw[piece.source].At((piece.t0 + piece.t1) / 2);
-    if (!KeepsDistance(middle, contour, contourGrid, distance - kKeepSlack)) {
-      piece.used = true;
-      continue;
-    }
-    leaving[piece.from].push_back(p);
+    piece.used = !KeepsPiece(middle, contour, contourTree, distance, leftSign);
+  }
+  DropDanglingPieces(pieces, raw, nodes.Count());
+  std::vector<std::vector<int>> leaving(nodes.Count());
+  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
+    if (!pieces[p].used) leaving[pieces[p].from].push_back(p);
   }
 
   // Walks the kept pieces into loops. Where several pieces leave one node (the region touches
@@ -289,12 +356,20 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
         closed = true;
         break;
       }
-      const OffsetPoint in = raw[piece->source].TangentAt(piece->t1);
       Piece* best = nullptr;
       double bestTurn = 0;
+      int choices = 0;
+      for (int candidate : leaving[piece->to]) {
+        if (!pieces[candidate].used) ++choices;
+      }
       for (int candidate : leaving[piece->to]) {
         Piece& next = pieces[candidate];
         if (next.used) continue;
+        if (choices == 1) {
+          best = &next;
+          break;
+        }
+        const OffsetPoint in = raw[piece->source].TangentAt(piece->t1);
         const OffsetPoint out = raw[next.source].TangentAt(next.t0);
         const double turn = leftSign * std::atan2(Cross(in, out), Dot(in, out));
         if (best == nullptr || turn > bestTurn) {
@@ -307,7 +382,7 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
     }
     if (!closed) return false;
     std::vector<OffsetCurve> loop = RejoinPieces(chain, raw);
-    if (std::fabs(SignedArea(loop)) > 1e-9) loops.push_back(std::move(loop));
+    if (std::fabs(OffsetSignedArea(loop)) > 1e-9) loops.push_back(std::move(loop));
   }
   return true;
 }

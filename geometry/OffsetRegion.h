@@ -2,7 +2,8 @@
 // The offset of a closed contour as the boundary of a region: every point of the result keeps
 // exactly the distance from the contour. The raw offset (each element moved sideways, the
 // corners rounded about their vertices) is split where it crosses itself, the pieces that come
-// nearer to the contour than the distance are cut away, and the rest is joined into loops.
+// nearer to the contour than the distance (or, beside a spike of no width, lie off the region)
+// are cut away, and the rest is joined into loops.
 
 #include <vector>
 

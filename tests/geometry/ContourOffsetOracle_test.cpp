@@ -182,18 +182,28 @@ TEST_F(ContourOffsetOracleTest, StarsArcsAndNecks) {
   });
 }
 
-// A 40 by 30 rectangle with a needle on its top: a line straight up to a tip and back down along
-// itself, so the contour turns right round at the tip.
-EventList RectangleWithANeedle() {
-  const CGeoPoint corners[] = {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {20, 30, 0}, {20, 45, 0}, {20, 30, 0}, {0, 30, 0}};
+// A 40 by 30 rectangle with a spike of no width on its top, from (20, 30) straight to (20, tipY)
+// and back along itself, so the contour turns right round at the tip: a needle standing out of
+// the rectangle (tipY above 30) or a slit cut into it (below).
+EventList RectangleWithASpike(double tipY) {
+  const CGeoPoint corners[] = {{0, 0, 0},  {40, 0, 0},    {40, 30, 0}, {20, 30, 0},
+                               {20, tipY, 0}, {20, 30, 0}, {0, 30, 0}};
   EventList contour;
   const int n = static_cast<int>(std::size(corners));
   for (int k = 0; k < n; ++k) contour.Append(CGeoLine(corners[k], corners[(k + 1) % n]));
   return contour;
 }
 
-TEST_F(ContourOffsetOracleTest, AGrownNeedleIsRoundedAtItsTip) {
-  ExpectMatchesOracle({{"needle, grown", RectangleWithANeedle, 1, {0.5, 2, 5, 20}}});
+// The offset goes round the tip only on the side the spike faces: a needle's when the
+// rectangle grows, a slit's end when it shrinks; on the other side the spike's two faces lie
+// off the region though they keep the distance from each other.
+TEST_F(ContourOffsetOracleTest, ASpikeIsRoundedAtItsTipOnlyOnTheSideItFaces) {
+  ExpectMatchesOracle({
+      {"needle, grown", [] { return RectangleWithASpike(45); }, 1, {0.5, 2, 5, 20}},
+      {"needle, shrunk", [] { return RectangleWithASpike(45); }, -1, {0.5, 2, 5, 9, 14.5}},
+      {"slit, shrunk", [] { return RectangleWithASpike(15); }, -1, {0.5, 2, 5, 9, 14.5}},
+      {"slit, grown", [] { return RectangleWithASpike(15); }, 1, {0.5, 2, 5, 20}},
+  });
 }
 
 TEST_F(ContourOffsetOracleTest, RandomSmoothContours) {

@@ -67,11 +67,15 @@ EventList StarShapedContour(int corners, Radius radius) {
   return contour;
 }
 
-// An irregular pocket boundary: 100 lines and 100 shallow arcs.
-inline EventList IrregularPocket() {
+// An irregular pocket boundary of the same outline whatever the count: `elements` / 2 lines and as
+// many shallow arcs.
+inline EventList IrregularPocketOf(int elements) {
   return StarShapedContour(
-      200, [](double angle) { return 40 + 5 * std::sin(3 * angle) + 2 * std::cos(7 * angle); });
+      elements, [](double angle) { return 40 + 5 * std::sin(3 * angle) + 2 * std::cos(7 * angle); });
 }
+
+// The irregular pocket of 100 lines and 100 shallow arcs.
+inline EventList IrregularPocket() { return IrregularPocketOf(200); }
 
 // A smooth random closed curve of 2 x `half` elements, radius about 30.
 inline EventList RandomSmoothContour(unsigned seed, int half) {

@@ -29,6 +29,8 @@ TEST_F(PocketPassesTest, PassesClearThePocketToTheEnd) {
   };
   Case cases[] = {
       {"irregular pocket", IrregularPocket(), 2, 3, 12},
+      // Elements so short that raw offsets cross at small angles beside every kept piece.
+      {"irregular pocket of 3,200 elements", IrregularPocketOf(3200), 2, 3, 12},
       {"narrow neck", Dumbbell(6), 2, 3, 7},
       {"random smooth", RandomSmoothContour(2, 40), 1.5, 2.5, 0},
   };

@@ -12,6 +12,16 @@ namespace {
 class ArcEvents : public BasicEventTest {
 protected:
   static CArcEvent& Arc(EventPtr& event) { return As<CArcEvent>(event); }
+  // A lathe arc from diameter 40 at Z0 to diameter 40 at Z-20, of the given radius.
+  static CArcEvent& LatheChordArc(EventPtr& event, double radius) {
+    CArcEvent& arc = Arc(event);
+    Put(arc.BEGIN.X, 40);
+    Put(arc.BEGIN.Y, 0);
+    Put(arc.END.X, 40);
+    Put(arc.END.Y, -20);
+    arc.RADIUS.SetDouble(radius);
+    return arc;
+  }
   static void Put(CCoordField& field, double value, bool incremental = false) {
     field.SetDouble(value);
     field.SetState(CEventField::eEntered);
@@ -169,12 +179,7 @@ TEST_F(ArcEvents, LatheCentreComesFromTheRadius) {
   } cases[] = {{10, 1, 40, -10}, {15, 1, 40 - 2 * std::sqrt(125.0), -10}, {15, 2, 40 + 2 * std::sqrt(125.0), -10}};
   for (const Case& c : cases) {
     EventPtr event = Make(5);
-    CArcEvent& arc = Arc(event);
-    Put(arc.BEGIN.X, 40);
-    Put(arc.BEGIN.Y, 0);
-    Put(arc.END.X, 40);
-    Put(arc.END.Y, -20);
-    arc.RADIUS.SetDouble(c.radius);
+    CArcEvent& arc = LatheChordArc(event, c.radius);
     arc.ARCDIR.SetInt(c.dir);
     ASSERT_TRUE(arc.ComputeCenterFromRadius(40, 0));
     EXPECT_NEAR(arc.CENTER.X.GetDouble(), c.centreDiameter, 1e-9) << c.radius << " " << c.dir;
@@ -202,12 +207,7 @@ TEST_F(ArcEvents, LatheArcIsCutAboutTheCentreItsRadiusGives) {
     Program().Reset("0");
     messages.clear();
     EventPtr event = Make(5);
-    CArcEvent& arc = Arc(event);
-    Put(arc.BEGIN.X, 40);
-    Put(arc.BEGIN.Y, 0);
-    Put(arc.END.X, 40);
-    Put(arc.END.Y, -20);
-    arc.RADIUS.SetDouble(c.radius);
+    CArcEvent& arc = LatheChordArc(event, c.radius);
     arc.ARCDIR.SetInt(c.dir);
     arc.FEEDRATE.SetDouble(100);
     Add(*event);
@@ -225,12 +225,7 @@ TEST_F(ArcEvents, LatheArcIsCutAboutTheCentreItsRadiusGives) {
 TEST_F(ArcEvents, LatheRecordAndBlockLine) {
   UseMachineMode(3);
   EventPtr event = Make(5);
-  CArcEvent& arc = Arc(event);
-  Put(arc.BEGIN.X, 40);
-  Put(arc.BEGIN.Y, 0);
-  Put(arc.END.X, 40);
-  Put(arc.END.Y, -20);
-  arc.RADIUS.SetDouble(10);
+  CArcEvent& arc = LatheChordArc(event, 10);
   arc.CORNER.SetDouble(1.0);
   arc.CORNER.SetMode(1);
   arc.RPM.SetMode(1);
@@ -261,12 +256,7 @@ TEST_F(ArcEvents, LatheArcWithAnUnsetToolKindIsStillWritten) {
   UseMachineMode(3);
   SetTool(1, 0.8, 5);
   EventPtr event = Make(5);
-  CArcEvent& arc = Arc(event);
-  Put(arc.BEGIN.X, 40);
-  Put(arc.BEGIN.Y, 0);
-  Put(arc.END.X, 40);
-  Put(arc.END.Y, -20);
-  arc.RADIUS.SetDouble(10);
+  CArcEvent& arc = LatheChordArc(event, 10);
   arc.FEEDRATE.SetDouble(100);
   Add(*event);
   const std::string gcode = WriteProgram();

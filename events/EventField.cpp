@@ -106,7 +106,7 @@ void CEventField::ReadText(CKeywordValue* keyword) {
 }
 
 CDoubleField::CDoubleField(int promptTextId, int secondTextId, Sign sign, int maxLength, bool comparesUnitKind)
-    : CEventField(promptTextId, secondTextId), sign(sign), maxLength(maxLength), comparesUnitKind(comparesUnitKind) {}
+    : CEventField(promptTextId, secondTextId), maxLength(maxLength), sign(sign), comparesUnitKind(comparesUnitKind) {}
 
 double CDoubleField::ToDisplay(double stored) const { return GetStatusFacts().MmToDisplay(stored); }
 
@@ -139,8 +139,7 @@ bool CDoubleField::SetText(const char* text) {
 const char* CDoubleField::GetAltText() {
   double shown = altValue;
   shown = GetStatusFacts().MmToDisplay(shown);
-  altTextBuffer = ShownNumber(shown, GetStatusFacts().IsMetric() ? 3 : 4);
-  return altTextBuffer.c_str();
+  return altTextBuffer.Hold(ShownNumber(shown, GetStatusFacts().IsMetric() ? 3 : 4));
 }
 
 bool CDoubleField::SetAltText(const char* text) {

@@ -4,6 +4,7 @@
 // Lengths are held in millimetres and surface speeds in metres per minute; the fields convert to the
 // display unit through the status object.
 
+#include <memory>
 #include <string>
 
 class CKeywordValue;
@@ -80,12 +81,13 @@ public:
   void ReadText(CKeywordValue* keyword);
 
 protected:
+  // A long program holds many fields: the small members are packed behind the text ids.
   int promptTextId;
   int secondTextId;
-  int state = eEmpty;
+  unsigned char state = eEmpty;
   unsigned char altFlag = 0;
-  int mode = eNoMode;
-  int altMode = eNoMode;
+  unsigned char mode = eNoMode;
+  unsigned char altMode = eNoMode;
   unsigned char takenOver = 0;
 };
 
@@ -113,7 +115,7 @@ public:
   int GetUnitKind() const { return unitKind; }
 
 protected:
-  enum class Sign { Any, NotNegative };
+  enum class Sign : unsigned char { Any, NotNegative };
   CDoubleField(int promptTextId, int secondTextId, Sign sign, int maxLength, bool comparesUnitKind);
 
   // Value in millimetres (or its own unit) to the display unit and back.
@@ -128,10 +130,26 @@ protected:
   int unitKind = 0;
 
 private:
-  Sign sign;
   int maxLength;
+  Sign sign;
   bool comparesUnitKind;
-  std::string altTextBuffer;
+  // The text GetAltText hands out, made on first use: few fields are ever asked for it.
+  class ScratchText {
+  public:
+    ScratchText() = default;
+    // A copy starts without one: the text is made again at each ask.
+    ScratchText(const ScratchText&) {}
+    ScratchText& operator=(const ScratchText&) { return *this; }
+    const char* Hold(std::string made) {
+      if (!text) text = std::make_unique<std::string>();
+      *text = std::move(made);
+      return text->c_str();
+    }
+
+  private:
+    std::unique_ptr<std::string> text;
+  };
+  ScratchText altTextBuffer;
 };
 
 class CCoordField : public CDoubleField {

@@ -32,6 +32,11 @@ bool CProgramStream::LoadFromFile(const char* name) {
   fileName = name != nullptr ? name : "";
   UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
+  // The text grows to the file's size at once: grown by doubling, a long file would be held twice
+  // over while it is moved, and the room left over kept with it.
+  DWORD sizeHigh = 0;
+  const DWORD sizeLow = GetFileSize(file.get(), &sizeHigh);
+  if (sizeLow != INVALID_FILE_SIZE && sizeHigh == 0) text.reserve(text.size() + sizeLow);
   std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   for (;;) {
     DWORD count = 0;

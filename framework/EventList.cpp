@@ -63,12 +63,17 @@ void EventList::CopyFrom(const EventList& other) {
     cursor = NodeAt(other.cursorPosition);
 }
 
+void EventList::ForgetFrom(int position) {
+  for (const auto& memo : memos) memo->ForgetFrom(position);
+}
+
 // ---- The position tree: a treap ordered by position, each node counting the nodes and the
 // referrers below it.
 
 void EventList::Recount(Node* node) {
   node->size = 1 + SizeOf(node->left) + SizeOf(node->right);
   node->referrersBelow = (node->refers ? 1 : 0) + ReferrersOf(node->left) + ReferrersOf(node->right);
+  node->rangeEdgesBelow = node->rangeEdges + RangeEdgesOf(node->left) + RangeEdgesOf(node->right);
 }
 
 void EventList::RecountUpwards(Node* node) {
@@ -152,6 +157,21 @@ std::uint32_t EventList::NextPriority() {
   return priorityState;
 }
 
+int EventList::RangeEdgesBefore(int positions) const {
+  int sum = 0;
+  for (const Node* node = root; node != nullptr && positions > 0;) {
+    const int before = SizeOf(node->left);
+    if (positions <= before) {
+      node = node->left;
+    } else {
+      sum += RangeEdgesOf(node->left) + node->rangeEdges;
+      positions -= before + 1;
+      node = node->right;
+    }
+  }
+  return sum;
+}
+
 int EventList::NextReferrer(int from) const {
   if (from < 0) from = 0;
   return FindReferrer(root, from);
@@ -189,10 +209,41 @@ void EventList::Anchor(Node* node, long long first, long long last) const {
   }
   if (range.last.named) range.last.named->namedBy.push_back(node);
   if (range.first.named && range.first.named != range.last.named) range.first.named->namedBy.push_back(node);
+  CountRange(node, 1);
 }
 
-void EventList::Unanchor(Node* node) {
+// A range whose last end names an element lies wholly in front of its referrer, and its first end
+// names an element at or in front of that one, or a fixed number: the order of the nodes keeps it so
+// through every add and removal, so it is counted once here. A range reaching the referrer or behind
+// it is kept aside; one written backwards or ending at 0 or below holds no element.
+void EventList::CountRange(const Node* node, int step) const {
+  const RangeRef& range = *node->range;
+  if (!range.readable) return;
+  if (range.last.kind == RangeRef::kFromOwn) {
+    if (step > 0) {
+      rangesReachingOwn.push_back(const_cast<Node*>(node));
+    } else {
+      const auto found = std::find(rangesReachingOwn.begin(), rangesReachingOwn.end(), node);
+      if (found != rangesReachingOwn.end()) rangesReachingOwn.erase(found);
+    }
+    return;
+  }
+  if (range.last.kind != RangeRef::kNamed) return;
+  if (range.first.kind == RangeRef::kNamed) {
+    range.first.named->rangeEdges += step;
+    RecountUpwards(range.first.named);
+  } else if (range.first.kind == RangeRef::kFixed) {
+    rangesFromStart += step;
+  } else {
+    return;
+  }
+  range.last.named->rangeEdges -= step;
+  RecountUpwards(range.last.named);
+}
+
+void EventList::Unanchor(Node* node) const {
   if (!node->range) return;
+  CountRange(node, -1);
   RangeRef& range = *node->range;
   const auto drop = [node](Node* named) {
     auto& by = named->namedBy;
@@ -290,6 +341,7 @@ std::vector<EventList::RangeMove> EventList::RangesOffRemoved(Node* removed, int
 
 void EventList::LinkAt(int at, std::unique_ptr<EventListItem> payload) {
   TakeRangesWrittenInPlace(true);
+  ForgetFrom(at);
   Node* position = at >= SizeOf(root) ? &tail : NodeAt(at);
   const bool refers = payload && payload->RefersToPositions();
   Node* node = new Node;
@@ -335,6 +387,28 @@ void EventList::ForEachRangeEndingIn(int from, int to,
   }
 }
 
+bool EventList::InsertFallsInRange(int number) const {
+  TakeRangesWrittenInPlace(true);
+  const auto holds = [number](long long first, long long last) { return first < number && number <= last; };
+  if (number < 1) {
+    // Only a fixed first end lies below such a number; the prefix counts do not tell which: one by one.
+    for (int i = NextReferrer(0); i >= 0; i = NextReferrer(i + 1)) {
+      long long first = 0;
+      long long last = 0;
+      if (RangeNumbers(NodeAt(i), first, last) && holds(first, last)) return true;
+    }
+    return false;
+  }
+  // Counted ranges end in front of their referrer: one that holds the number has its referrer behind it.
+  if (rangesFromStart + RangeEdgesBefore(number - 1) > 0) return true;
+  for (const Node* node : rangesReachingOwn) {
+    long long first = 0;
+    long long last = 0;
+    if (PositionOf(node) + 1 >= number && RangeNumbers(node, first, last) && holds(first, last)) return true;
+  }
+  return false;
+}
+
 bool EventList::Append(const EventListItem& item) { return Append(item.CloneItem()); }
 
 bool EventList::Append(std::unique_ptr<EventListItem> item) {
@@ -371,6 +445,7 @@ bool EventList::ReplaceCurrent(const EventListItem& item) {
     return false;
   }
   TakeRangesWrittenInPlace(true);
+  ForgetFrom(cursorPosition);
   Unanchor(cursor);
   cursor->range.reset();
   cursor->payload = item.CloneItem();
@@ -385,6 +460,7 @@ EventListItem* EventList::GetCurrent() {
     errorFlags |= eNoCurrent;
     return nullptr;
   }
+  ForgetFrom(cursorPosition);
   if (cursor->refers) {
     // Numbers written in place since it was last handed out are its range; then the range as the
     // list now stands is written back.
@@ -462,6 +538,7 @@ bool EventList::RemoveCurrent() {
     return false;
   }
   TakeRangesWrittenInPlace(true);
+  ForgetFrom(cursorPosition);
   Node* removed = cursor;
   const std::vector<RangeMove> moves = RangesOffRemoved(removed, cursorPosition + 1);
   Node* after = removed->next;
@@ -493,6 +570,9 @@ bool EventList::RemoveCurrent() {
 
 void EventList::RemoveAll() {
   handedOut.clear();
+  rangesFromStart = 0;
+  rangesReachingOwn.clear();
+  ForgetFrom(0);
   if (head.next != &tail) {
     for (Node* node = head.next; node != &tail;) {
       Node* next = node->next;

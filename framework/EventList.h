@@ -31,6 +31,29 @@ public:
   virtual void WritePositionRangeEnd(int /*end*/, long long /*number*/) {}
 };
 
+// What a reader works out along the list from its front, one value for the start of each element
+// (where each event starts): kept with the list, which tells it the first element that came, went,
+// was replaced or was handed out (and so may have been written) since, so that a look at a long
+// program walks only from there.
+class EventListMemo {
+public:
+  virtual ~EventListMemo() = default;
+  // The element at position (0-based) changed, came or went: what follows from it is stale.
+  virtual void ForgetFrom(int position) = 0;
+};
+
+// The values at the start of the elements: before[k] at the start of element k (0-based), before[0]
+// at the start of the list. Tag tells apart readers that keep values of one type.
+template <class Value, class Tag>
+class RunningValues : public EventListMemo {
+public:
+  std::vector<Value> before{Value{}};
+  void ForgetFrom(int position) override {
+    const std::size_t keep = static_cast<std::size_t>(position < 0 ? 0 : position) + 1;
+    if (before.size() > keep) before.resize(keep);
+  }
+};
+
 class EventList {
 public:
   // Error flags as stored. 2, 34, 50 and 18 replace the flags; the others are added to them.
@@ -77,6 +100,17 @@ public:
   // Each element behind position to (0-based) whose range ends on an element at positions from..to,
   // with its range as numbers; until visit returns false. The cursor does not move.
   void ForEachRangeEndingIn(int from, int to, const std::function<bool(long long first, long long last)>& visit);
+  // Whether an element put in as number (1-based) would stand inside a named range: some element at
+  // that number or behind it names first < number <= last. The cursor does not move.
+  bool InsertFallsInRange(int number) const;
+  // The list's memo of that type, made on first use; a copy of the list starts without memos.
+  template <class Memo>
+  Memo& MemoOf() {
+    for (const auto& memo : memos)
+      if (auto* found = dynamic_cast<Memo*>(memo.get())) return *found;
+    memos.push_back(std::make_unique<Memo>());
+    return static_cast<Memo&>(*memos.back());
+  }
 
 private:
   struct RangeRef;
@@ -91,6 +125,10 @@ private:
     std::uint32_t priority = 0;
     int size = 1;
     int referrersBelow = 0;
+    // Range ends on this node: +1 for each counted range that begins here, -1 for each that ends
+    // here; and the sum over the subtree, so that the ranges open across a position are a prefix sum.
+    int rangeEdges = 0;
+    int rangeEdgesBelow = 0;
     bool refers = false;
     // Handed out since the list last changed: its written range may have been changed in place.
     bool handedOut = false;
@@ -101,6 +139,7 @@ private:
   };
 
   void CopyFrom(const EventList& other);
+  void ForgetFrom(int position);
   // Links the payload in as element at (0..count), in front of the node that held that position.
   void LinkAt(int at, std::unique_ptr<EventListItem> payload);
   void MoveCursorTo(int at);
@@ -110,6 +149,9 @@ private:
   // The position tree.
   static int SizeOf(const Node* node) { return node ? node->size : 0; }
   static int ReferrersOf(const Node* node) { return node ? node->referrersBelow : 0; }
+  static int RangeEdgesOf(const Node* node) { return node ? node->rangeEdgesBelow : 0; }
+  // The sum of the range edges on the first `positions` nodes.
+  int RangeEdgesBefore(int positions) const;
   static void Recount(Node* node);
   static void RecountUpwards(Node* node);
   static void Split(Node* tree, int leftSize, Node*& left, Node*& right);
@@ -123,7 +165,9 @@ private:
   // Nodes are reached through pointers, so a const list can still bring its elements' written
   // numbers up to date: they stand for the same range before and after.
   void Anchor(Node* node, long long first, long long last) const;
-  static void Unanchor(Node* node);
+  void Unanchor(Node* node) const;
+  // Counts or uncounts the range of the node in the range edges (step +1 or -1).
+  void CountRange(const Node* node, int step) const;
   static bool RangeNumbers(const Node* node, long long& first, long long& last);
   void TakeWrittenRange(Node* node) const;
   static void BringWrittenRangeUpToDate(Node* node);
@@ -148,4 +192,9 @@ private:
   std::uint32_t priorityState = 0x9E3779B9u;
   // Referrers handed out since the list last changed.
   mutable std::vector<Node*> handedOut;
+  // Counted ranges whose first end is a fixed number (0 or below): they are open from the start.
+  mutable int rangesFromStart = 0;
+  // Readable ranges that reach the referrer itself or behind it; not counted, rare, looked at one by one.
+  mutable std::vector<Node*> rangesReachingOwn;
+  std::vector<std::unique_ptr<EventListMemo>> memos;
 };

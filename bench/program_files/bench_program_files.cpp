@@ -1,7 +1,8 @@
 // Saving and loading programs of 2,000 and 100,000 events as program text,
 // beside the plain work on the same bytes: write, flush to the disk and rename
 // for a save, read whole for a load (and a streamed read beside it). Goals: a
-// save within 3 times and a load within 10 times of that floor.
+// save within 3 times and a load within 10 times of that floor; and the memory
+// a load of 100,000 events takes at its peak within 3 times the file's size.
 //
 // The events are the mill's line events, a contour of cuts as a pocket wall
 // gives them (start and end point, feed, tool, a comment), written and read as
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -101,6 +103,45 @@ void BM_LoadProgram(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * events);
 }
 
+// A figure of this process's /proc status in bytes ("VmRSS", "VmHWM"), 0 when it cannot be read.
+double StatusBytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stod(line.substr(key.size() + 1)) * 1024.0;
+  return 0.0;
+}
+
+// The memory a load takes at its peak, over the resident memory before it: the peak is reset to the
+// memory as it stands once the program before and the heap it left were given back.
+void BM_LoadProgramPeakMemory(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const std::string& path = SavedProgram(events);
+  if (path.empty()) {
+    state.SkipWithError("the program was not saved");
+    return;
+  }
+  CProgramDoc& program = GetProgramDoc(0);
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+  double peak = 0.0;
+  for (auto _ : state) {
+    program.Reset("BENCH");
+    malloc_trim(0);
+    const double before = StatusBytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    {
+      CProgramStream stream(1);
+      if (!program.SerializeProgram(stream, path.c_str()) || program.events.Count() != events)
+        state.SkipWithError("load failed");
+    }
+    peak = StatusBytes("VmHWM") - before;
+  }
+  state.counters["file_mb"] = fileBytes / 1e6;
+  state.counters["peak_mb"] = peak / 1e6;
+  state.counters["peak_over_file"] = fileBytes > 0 ? peak / fileBytes : 0.0;
+  program.Reset("BENCH");
+}
+
 // The floor of a save: the same bytes written to a file beside, flushed to the
 // disk and renamed.
 void BM_PlainWriteFsyncRename(benchmark::State& state) {
@@ -158,6 +199,7 @@ void BM_StreamedRead(benchmark::State& state) {
 BENCHMARK(BM_SaveProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteFsyncRename)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProgramPeakMemory)->Arg(kMany)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 
@@ -180,6 +222,11 @@ int main(int argc, char** argv) {
       std::printf("load of %d events over a streamed read: %.1f\n", events,
                   Ratio(report, "BM_LoadProgram" + n, "BM_StreamedRead" + n));
     }
+    const std::string peak = "BM_LoadProgramPeakMemory/" + std::to_string(kMany) + "/iterations:1";
+    std::printf("load of %d events: file %.1f MB, peak memory %.1f MB\n", kMany, report.Counter(peak, "file_mb"),
+                report.Counter(peak, "peak_mb"));
+    qenbench::PrintGoal("load of " + std::to_string(kMany) + " events, peak memory over the file",
+                        report.Counter(peak, "peak_over_file"), true, 3.0);
   });
   for (const int events : {kFew, kMany}) std::filesystem::remove(ProgramPath(events));
   return result;

@@ -16,8 +16,6 @@ constexpr int kInsideSubprogramRange = 1075;
 
 bool IsSubprogram(int type) { return type >= 20 && type <= 22; }
 
-int RangeValue(CEventField& field) { return static_cast<int>(FieldValue(field)); }
-
 }  // namespace
 
 EventList& EventClipboard() {
@@ -69,18 +67,10 @@ bool CanInsertClipboardHere() {
       allowed = false;
     }
   }
-  if (allowed)
-    ForEachRangeEvent(events, n < 1 ? 0 : n - 1, [n, &allowed](CEvent& event) {
-      if (!event.IsSubroutine()) return true;
-      EventFieldTable table;
-      event.GetFieldTable(table);
-      if (RangeValue(*table.slots[EventFieldTable::eFirstEvent]) < n &&
-          RangeValue(*table.slots[EventFieldTable::eLastEvent]) >= n) {
-        ShowEventMessage(1, kInsideSubprogramRange);
-        allowed = false;
-      }
-      return allowed;
-    });
+  if (allowed && events.InsertFallsInRange(n)) {
+    ShowEventMessage(1, kInsideSubprogramRange);
+    allowed = false;
+  }
   events.ClearErrors();
   return allowed;
 }

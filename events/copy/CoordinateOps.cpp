@@ -1,11 +1,14 @@
 #include "events/copy/CoordinateOps.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
+#include "framework/EventList.h"
 #include "geometry/solver/OvuChainDriver.h"
 
 namespace {
@@ -24,6 +27,11 @@ bool IsFaceGroove(CEvent& event) {
   event.GetFieldTable(table);
   return table.slots[50] != &CNullField::Instance();
 }
+
+// The running position at the start of each event, in display units.
+struct PositionMemo : RunningValues<RunningPosition, PositionMemo> {
+  bool metric = false;
+};
 
 double ReadNumber(const std::string& text) {
   double value = 0.0;
@@ -125,12 +133,25 @@ CEvent* EventNumbered(EventList& list, int n) {
 
 bool PositionBeforeEvent(EventList& list, int n, RunningPosition& position) {
   position = {0.0, 0.0, 0.0, 0.0};
-  for (int i = 1; i < n; ++i) {
+  if (n <= 1) return true;
+  if (list.ErrorFlags() != 0) return EventNumbered(list, 1) != nullptr;
+  // The fields read in display units: a change of units starts the memo again.
+  PositionMemo& memo = list.MemoOf<PositionMemo>();
+  const bool metric = GetStatusFacts().IsMetric();
+  if (memo.metric != metric) {
+    memo.ForgetFrom(0);
+    memo.metric = metric;
+  }
+  const int wanted = std::min(n - 1, list.Count());
+  const int known = std::min(static_cast<int>(memo.before.size()) - 1, wanted);
+  position = memo.before[known];
+  for (int i = known + 1; i <= wanted; ++i) {
     CEvent* event = EventNumbered(list, i);
     if (event == nullptr) return false;
     AdvancePosition(*event, position);
+    memo.before.push_back(position);
   }
-  return true;
+  return n - 1 <= list.Count();
 }
 
 bool PositionBeforeEvent(int n, RunningPosition& position) {

@@ -1,5 +1,7 @@
 #include "screens/editor/ProgramEditorCore.h"
 
+#include <algorithm>
+
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "framework/EventList.h"
@@ -52,6 +54,9 @@ struct SubRange {
 };
 
 // Puts the list's cursor back where a walk found it.
+// Where the tool stands at the start of each event, in millimetres.
+struct EndPointMemo : RunningValues<CGeoPosition, EndPointMemo> {};
+
 class CursorKeeper {
  public:
   explicit CursorKeeper(EventList& list) : list(list), index(list.Index()) {}
@@ -276,9 +281,13 @@ void PositionBeforeEvent(EventList& list, int n, CGeoPosition& out) {
   out = CGeoPosition();
   if (n <= 1) return;
   CursorKeeper keeper(list);
-  CGeoPosition position;
-  for (int i = 1; i < n && i <= list.Count(); ++i) {
-    CEvent* event = EventAt(list, i);
+  // In millimetres, as the events keep their values; shown in display units below.
+  EndPointMemo& memo = list.MemoOf<EndPointMemo>();
+  const int wanted = list.ErrorFlags() != 0 ? 0 : std::min(n - 1, list.Count());
+  int known = std::min(static_cast<int>(memo.before.size()) - 1, wanted);
+  CGeoPosition position = memo.before[known];
+  for (; known < wanted; ++known) {
+    CEvent* event = EventAt(list, known + 1);
     if (event == nullptr) break;
     // The snapshot starts where the tool stands: its set flags only mark a change of value, so an
     // event that moves to 0 from a fresh snapshot would read as one that does not move.
@@ -292,6 +301,7 @@ void PositionBeforeEvent(EventList& list, int n, CGeoPosition& out) {
     position.x = point.x;
     position.y = point.y;
     position.z = point.z;
+    memo.before.push_back(position);
   }
   const SysStat& status = GetSysStat();
   status.MmToDisplay(&position.x);

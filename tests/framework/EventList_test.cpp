@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -298,4 +299,216 @@ TEST(EventList, SeekAndMarksStayRightThroughEveryChange) {
   list.Append(item(true));
   EXPECT_EQ(list.NextReferrer(-5), 0);
   EXPECT_EQ(list.NextReferrer(1), -1);
+}
+
+namespace {
+
+// An element that names a range of others by number, as a subprogram does, its numbers written in place
+// as an event's fields are.
+struct Ranged : Tag {
+  Ranged(int value, long long first, long long last, bool readable)
+      : Tag(value), first(first), last(last), readable(readable) {}
+  std::unique_ptr<EventListItem> CloneItem() const override { return std::make_unique<Ranged>(*this); }
+  bool RefersToPositions() const override { return true; }
+  bool ReadPositionRange(long long& outFirst, long long& outLast) override {
+    outFirst = first;
+    outLast = last;
+    return readable;
+  }
+  void WritePositionRangeEnd(int end, long long number) override { (end == 0 ? first : last) = number; }
+  long long first;
+  long long last;
+  bool readable;
+};
+
+// The answer by looking at every element that names a range, at that number or behind it.
+bool FallsInRangeByWalk(EventList& list, int number) {
+  bool falls = false;
+  for (int i = list.NextReferrer(number < 1 ? 0 : number - 1); i >= 0 && !falls; i = list.NextReferrer(i + 1)) {
+    list.SeekTo(i);
+    const Ranged* ranged = list.Current<Ranged>();
+    falls = ranged && ranged->readable && ranged->first < number && number <= ranged->last;
+  }
+  list.ClearErrors();
+  return falls;
+}
+
+struct SumTag {};
+using RunningSums = RunningValues<long long, SumTag>;
+
+// The sum of the values in front of element n (0-based) as a reader keeps it: from its memo, walked on
+// from the last value the memo still holds.
+long long SumBefore(EventList& list, int n) {
+  list.ClearErrors();
+  RunningSums& memo = list.MemoOf<RunningSums>();
+  int known = std::min(static_cast<int>(memo.before.size()) - 1, n);
+  long long sum = memo.before[known];
+  for (; known < n; ++known) {
+    list.SeekTo(known);
+    sum += CurrentValue(list);
+    memo.before.push_back(sum);
+  }
+  list.ClearErrors();
+  return sum;
+}
+
+// A fixed pseudo-random walk of changes for the two tests below.
+struct Picker {
+  std::uint32_t seed;
+  int operator()(int below) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+  }
+};
+
+}  // namespace
+
+// The counts behind InsertFallsInRange follow adds, removals, replacements, copies and numbers written in
+// place, for ranges in front of their element, from 0 or below, reaching the element itself or behind it,
+// written backwards and unreadable.
+TEST(EventList, InsertFallsInRangeAgreesWithAWalkOverTheRanges) {
+  Picker pick{11};
+  EventList list;
+  const auto ranged = [&pick](int own) {
+    const int kind = pick(8);
+    long long first = 1 + pick(own > 1 ? own - 1 : 1);
+    long long last = first + pick(own > first ? static_cast<int>(own - first) : 1);
+    if (kind == 0) first = -pick(3);
+    if (kind == 1) last = own + pick(4);
+    if (kind == 2) std::swap(first, last);
+    if (kind == 3) last = -pick(2);
+    return Ranged(-own, first, last, kind != 4);
+  };
+  for (int i = 1; i <= 30; ++i) {
+    if (i % 3 == 0) list.Append(ranged(i));
+    else list.Append(Tag(i));
+  }
+  for (int round = 0; round < 400; ++round) {
+    list.ClearErrors();
+    const int size = list.Count();
+    const int at = size > 0 ? pick(size) : 0;
+    std::string step = "round " + std::to_string(round);
+    switch (pick(6)) {
+      case 0:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        if (pick(2)) list.InsertBeforeCurrent(Tag(round));
+        else list.InsertBeforeCurrent(ranged(at + 1));
+        step += " insert at " + std::to_string(at);
+        break;
+      case 1:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        list.RemoveCurrent();
+        step += " remove at " + std::to_string(at);
+        break;
+      case 2:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        list.ReplaceCurrent(ranged(at + 1));
+        step += " replace at " + std::to_string(at);
+        break;
+      case 3: {
+        // New numbers written through the handed-out element.
+        const int i = list.NextReferrer(at);
+        if (i < 0) continue;
+        list.SeekTo(i);
+        Ranged* element = list.Current<Ranged>();
+        const Ranged fresh = ranged(i + 1);
+        element->first = fresh.first;
+        element->last = fresh.last;
+        element->readable = fresh.readable;
+        step += " written in place at " + std::to_string(i);
+        break;
+      }
+      case 4: {
+        EventList copy = list;
+        list = copy;
+        step += " copied";
+        break;
+      }
+      default:
+        list.Append(ranged(size + 1));
+        step += " append";
+        break;
+    }
+    list.ClearErrors();
+    for (int number = -1; number <= list.Count() + 2; ++number) {
+      const bool fast = list.InsertFallsInRange(number);
+      ASSERT_EQ(fast, FallsInRangeByWalk(list, number)) << step << ", number " << number;
+    }
+  }
+}
+
+// A reader's memo drops what follows from every element that came, went, was replaced or handed out,
+// so that values written in place are read again; a copy of the list starts without it.
+TEST(EventList, MemoOfRunningValuesFollowsEveryChange) {
+  Picker pick{5};
+  EventList list;
+  std::vector<int> expected;
+  for (int i = 1; i <= 40; ++i) {
+    list.Append(Tag(i));
+    expected.push_back(i);
+  }
+  for (int round = 0; round < 400; ++round) {
+    list.ClearErrors();
+    const int size = static_cast<int>(expected.size());
+    const int at = size > 0 ? pick(size) : 0;
+    const int value = pick(1000);
+    std::string step = "round " + std::to_string(round);
+    switch (pick(7)) {
+      case 0:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        list.InsertBeforeCurrent(Tag(value));
+        expected.insert(expected.begin() + at, value);
+        step += " insert at " + std::to_string(at);
+        break;
+      case 1:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        list.RemoveCurrent();
+        expected.erase(expected.begin() + at);
+        step += " remove at " + std::to_string(at);
+        break;
+      case 2:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        list.ReplaceCurrent(Tag(value));
+        expected[at] = value;
+        step += " replace at " + std::to_string(at);
+        break;
+      case 3:
+      case 4:
+        if (size == 0) continue;
+        list.SeekTo(at);
+        list.Current<Tag>()->value = value;
+        expected[at] = value;
+        step += " written in place at " + std::to_string(at);
+        break;
+      case 5: {
+        EventList copy = list;
+        list = copy;
+        step += " copied";
+        break;
+      }
+      default:
+        if (pick(20) == 0) {
+          list.RemoveAll();
+          expected.clear();
+          step += " emptied";
+        } else {
+          list.Append(Tag(value));
+          expected.push_back(value);
+          step += " append";
+        }
+        break;
+    }
+    for (int look = 0; look < 3; ++look) {
+      const int n = pick(static_cast<int>(expected.size()) + 1);
+      long long sum = 0;
+      for (int i = 0; i < n; ++i) sum += expected[i];
+      ASSERT_EQ(SumBefore(list, n), sum) << step << ", before " << n;
+    }
+  }
 }

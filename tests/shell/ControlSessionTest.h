@@ -393,6 +393,17 @@ class ControlSessionTest : public GuiTest {
     return ::testing::AssertionSuccess();
   }
 
+  // The type of each event of the current program, in order: "1 7 7 5".
+  static std::string EventTypes() {
+    std::string text;
+    EventList& events = CurrentProgramDoc().events;
+    for (int i = 0; i < events.Count(); ++i) {
+      CEvent* event = events.SeekTo(i) ? events.Current<CEvent>() : nullptr;
+      text += event == nullptr ? " ?" : " " + std::to_string(event->GetTypeCode());
+    }
+    return text;
+  }
+
   // Every event of the opened program complete and OK, as the loader marks them; the others named.
   static std::string EventsNotOk() {
     std::string text;

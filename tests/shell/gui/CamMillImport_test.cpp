@@ -30,8 +30,9 @@ TEST_F(CamMillImport, ACamMillFileBecomesEventsThatAreDrawnAndRun) {
   const CProgramDoc& doc = CurrentProgramDoc();
   EXPECT_EQ(doc.gcodeProgram, 0) << "the program is conversational now";
   EXPECT_EQ(doc.name, "BRACKET");
-  // The rapid up is written over by the drill that follows it at the same place.
-  ASSERT_EQ(doc.events.Count(), 6) << "three lines, the arc, the drill and the pause: " << State();
+  // The rapid up, the rapid over the hole at that height, the drill and the rise back to it after the
+  // hole (G98 by default) are each a position of their own, as the file moves.
+  ASSERT_EQ(EventTypes(), " 4 4 5 4 1 1 2 1 23") << "three lines, the arc, two positions, the drill, a position and the pause";
   GetSysStat().SetToolTableLoaded(true);
   EXPECT_EQ(EventsNotOk(), "") << "the loader takes every converted event as complete";
   ASSERT_TRUE(DrawInPartView("import-cam-mill-part-view.png"));
@@ -44,7 +45,10 @@ TEST_F(CamMillImport, ACamMillFileBecomesEventsThatAreDrawnAndRun) {
   EXPECT_GT(record.ArcsOf(3), 0) << "the arc is cut as an arc" << record.Summary();
   EXPECT_TRUE(record.Reached(3, {100, 90, -1})) << record.Ends(3);
   EXPECT_TRUE(record.Reached(4, {20, 90, -1})) << record.Ends(4);
-  EXPECT_TRUE(record.Reached(5, {20, 90, -3})) << "the hole follows the rapid move" << record.Ends(5);
+  EXPECT_TRUE(record.Reached(5, {20, 90, 5})) << "the rapid up" << record.Ends(5);
+  EXPECT_TRUE(record.Reached(6, {60, 40, 5})) << "over the hole at the starting height" << record.Ends(6);
+  EXPECT_TRUE(record.Reached(7, {60, 40, -3})) << "the hole where its cycle line puts it" << record.Ends(7);
+  EXPECT_FALSE(record.Reached(7, {20, 90, -3})) << "no hole at the rapid's end" << record.Ends(7);
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ const std::string& SavedProgram(int events) {
   return path;
 }
 
+// The saved program for a timed load; empty, with the run marked failed, when it could not be saved.
+const std::string& SavedProgramToLoad(benchmark::State& state, int events) {
+  const std::string& path = SavedProgram(events);
+  if (path.empty()) state.SkipWithError("the program was not saved");
+  return path;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -88,11 +95,8 @@ void BM_SaveProgram(benchmark::State& state) {
 
 void BM_LoadProgram(benchmark::State& state) {
   const int events = static_cast<int>(state.range(0));
-  const std::string& path = SavedProgram(events);
-  if (path.empty()) {
-    state.SkipWithError("the program was not saved");
-    return;
-  }
+  const std::string& path = SavedProgramToLoad(state, events);
+  if (path.empty()) return;
   CProgramDoc& program = GetProgramDoc(0);
   for (auto _ : state) {
     program.Reset("BENCH");
@@ -116,11 +120,8 @@ double StatusBytes(const std::string& key) {
 // memory as it stands once the program before and the heap it left were given back.
 void BM_LoadProgramPeakMemory(benchmark::State& state) {
   const int events = static_cast<int>(state.range(0));
-  const std::string& path = SavedProgram(events);
-  if (path.empty()) {
-    state.SkipWithError("the program was not saved");
-    return;
-  }
+  const std::string& path = SavedProgramToLoad(state, events);
+  if (path.empty()) return;
   CProgramDoc& program = GetProgramDoc(0);
   const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
   double peak = 0.0;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,8 +13,8 @@
 #include <unistd.h>
 
 #include "bench/GoalReport.h"
+#include "bench/QenDisplay.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -44,12 +43,7 @@ long ProcessorTicks(pid_t pid) {
 }
 
 void BM_QenAtRest(benchmark::State& state) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("qen_bench_idle_" + std::to_string(getpid()));
-  std::filesystem::create_directories(root);
-  qen::test::XvfbServer server(640, 480);
-  setenv("DISPLAY", server.DisplayName().c_str(), 1);
-  setenv("QEN_ROOT", root.c_str(), 1);
+  const qenbench::QenDisplay display("qen_bench_idle");
   double percent = 0;
   for (auto _ : state) {
     qen::test::ChildProcess qen(QEN_PROGRAM, {});
@@ -71,7 +65,6 @@ void BM_QenAtRest(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["cpu_percent"] = percent;
-  std::filesystem::remove_all(root);
 }
 
 BENCHMARK(BM_QenAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

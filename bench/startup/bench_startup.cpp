@@ -5,19 +5,17 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/GoalReport.h"
+#include "bench/QenDisplay.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -70,12 +68,7 @@ double Median(std::vector<double> values) {
 
 // Rounds of xlogo then QEN, each started afresh with a machine root of its own on one X server.
 void BM_FirstWindow(benchmark::State& state) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("qen_bench_startup_" + std::to_string(getpid()));
-  std::filesystem::create_directories(root);
-  qen::test::XvfbServer server(640, 480);
-  setenv("DISPLAY", server.DisplayName().c_str(), 1);
-  setenv("QEN_ROOT", root.c_str(), 1);
+  const qenbench::QenDisplay display("qen_bench_startup");
   std::vector<double> qen;
   std::vector<double> xlogo;
   for (auto _ : state) {
@@ -94,7 +87,6 @@ void BM_FirstWindow(benchmark::State& state) {
     state.counters["qen_s"] = Median(qen);
     state.counters["xlogo_s"] = Median(xlogo);
   }
-  std::filesystem::remove_all(root);
 }
 
 BENCHMARK(BM_FirstWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -42,6 +42,14 @@ function(qen_add_test name)
   # In a debug build the test sources themselves are not optimised: the code they test keeps its own
   # level, and the large test sources, most of the build, compile in about two thirds of the time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # The test sources are compiled eight to a unit: each one alone spends most of its time on the same
+  # test-framework templates, so a unit of eight takes about the time of three. A name private to one
+  # test file must therefore not be repeated in another of the same program.
+  if(QEN_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture private to its file is, in a unit, defined in an included file: not a fault here.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   # One label a program: the discovery of the cases hands a property's list on flattened.
   set(label ${ARG_LABELS})
   if(ARG_THREADS AND NOT label)

@@ -13,7 +13,6 @@
 #include "geometry/GeoOffsetSpec.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 
 void ExpectPoint(const CGeoPoint& p, double x, double y, double z, const char* name) {
   EXPECT_NEAR(p.x, x, 1e-9) << name;
@@ -30,12 +29,12 @@ TEST(GeoArcForms, SweepNormalAndDirection) {
     double normalZ, radius, sweep;
     int expectedDirection;
   } cases[] = {
-      {"A quarter ccw", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 1, ArcForm::Direction, 1, 1, kPi / 2, 1},
-      {"A quarter cw", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 0, ArcForm::Direction, -1, 1, 3 * kPi / 2, 0},
-      {"A half, direction 1", {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1, ArcForm::Direction, 1, 1, kPi, 1},
-      {"A half, direction 0", {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 0, ArcForm::Direction, -1, 1, -kPi, 0},
-      {"B quarter, ccw points", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 1, ArcForm::PointNormal, 1, 1, kPi / 2, 1},
-      {"B quarter, cw points", {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, 1, ArcForm::PointNormal, -1, 1, kPi / 2, 0},
+      {"A quarter ccw", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 1, ArcForm::Direction, 1, 1, std::numbers::pi / 2, 1},
+      {"A quarter cw", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 0, ArcForm::Direction, -1, 1, 3 * std::numbers::pi / 2, 0},
+      {"A half, direction 1", {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1, ArcForm::Direction, 1, 1, std::numbers::pi, 1},
+      {"A half, direction 0", {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 0, ArcForm::Direction, -1, 1, -std::numbers::pi, 0},
+      {"B quarter, ccw points", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 1, ArcForm::PointNormal, 1, 1, std::numbers::pi / 2, 1},
+      {"B quarter, cw points", {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, 1, ArcForm::PointNormal, -1, 1, std::numbers::pi / 2, 0},
       {"B collinear", {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1, ArcForm::PointNormal, 0, 1, 0, 2},
   };
   for (const Case& c : cases) {
@@ -50,7 +49,7 @@ TEST(GeoArcForms, SweepNormalAndDirection) {
   EXPECT_FALSE(degenerate.IsUsable());
 
   CGeoArc formC(CGeoPoint(1, 0, 0), CGeoPoint(-1, 0, 0), CGeoPoint(0, 0, 0), CGeoVector(0, 0, 1), 1);
-  EXPECT_NEAR(formC.sweep, -kPi, 1e-12);
+  EXPECT_NEAR(formC.sweep, -std::numbers::pi, 1e-12);
   EXPECT_EQ(formC.direction, 1);
 }
 
@@ -77,11 +76,11 @@ TEST(GeoArc, OutOfPlaneAndLevel) {
 
 TEST(GeoArc, MovesAndTrimsScaleTheSweep) {
   CGeoArc arc(CGeoPoint(1, 0, 0), CGeoPoint(-1, 0, 0), CGeoPoint(0, 0, 0), 1);
-  CGeoPoint quarter(std::cos(kPi / 4), std::sin(kPi / 4), 0);
+  CGeoPoint quarter(std::cos(std::numbers::pi / 4), std::sin(std::numbers::pi / 4), 0);
   EXPECT_FALSE(arc.MoveEnd(quarter, 0.25));
   arc.SetValid();
   EXPECT_TRUE(arc.MoveEnd(quarter, 0.25));
-  EXPECT_NEAR(arc.sweep, kPi / 4, 1e-12);
+  EXPECT_NEAR(arc.sweep, std::numbers::pi / 4, 1e-12);
   EXPECT_EQ(arc.radius, 1);
   ExpectPoint(arc.center, 0, 0, 0, "centre kept");
   EXPECT_FALSE(arc.MoveEnd(CGeoPoint(0, 1, 0), 0.5));
@@ -92,9 +91,9 @@ TEST(GeoArc, MovesAndTrimsScaleTheSweep) {
   EXPECT_FALSE(trimmed.TrimStartToParameter(0, parameters));
   EXPECT_TRUE(trimmed.TrimStartToParameter(2, parameters));
   ExpectPoint(trimmed.start, 0, 1, 0, "trimmed start");
-  EXPECT_NEAR(trimmed.sweep, kPi / 2, 1e-12);
+  EXPECT_NEAR(trimmed.sweep, std::numbers::pi / 2, 1e-12);
   EXPECT_TRUE(trimmed.TrimEndToParameter(2, parameters));
-  EXPECT_NEAR(trimmed.sweep, 0.75 * kPi / 2, 1e-12);
+  EXPECT_NEAR(trimmed.sweep, 0.75 * std::numbers::pi / 2, 1e-12);
 }
 
 class RecordingCanvas : public CGeoCanvas {
@@ -122,7 +121,7 @@ TEST(GeoArc, DrawnChords) {
       {CGeoArc(CGeoPoint(1, 0, 0), CGeoPoint(0, 1, 0), CGeoPoint(0, 0, 0), 1), 9},
       {CGeoArc(CGeoPoint(1, 0, 0), CGeoPoint(1, 0, 0), CGeoPoint(0, 0, 0), 1, ArcForm::Direction), 17},
   };
-  cases[1].arc.sweep = 2 * kPi;
+  cases[1].arc.sweep = 2 * std::numbers::pi;
   int expected[] = {9, 33};
   for (int i = 0; i < 2; ++i) {
     RecordingCanvas canvas;
@@ -140,7 +139,7 @@ TEST(GeoArc, ChordCountsAndSegments) {
   EXPECT_EQ(big.SegmentCount(0.5, 0.5, 1), 1);
   int n = big.SegmentCount(0, 1, 1);
   double e = 2 * std::sqrt(2 * 0.0005 / 100);
-  EXPECT_EQ(n, static_cast<int>(std::floor(kPi / (4 * e) + 0.5)) + 1);
+  EXPECT_EQ(n, static_cast<int>(std::floor(std::numbers::pi / (4 * e) + 0.5)) + 1);
   std::vector<CGeoSegment> chords(n);
   ASSERT_TRUE(big.FillSegments(n, chords.data(), 0, 1, 1));
   ExpectPoint(chords.front().start, 100, 0, 0, "first chord");
@@ -164,7 +163,7 @@ TEST(GeoArc, Boxes) {
   CGeoBox box;
   half.GetBox(box);
   // Ten samples, 20 degrees apart: the top of the circle falls between two of them.
-  double top = std::sin(4 * kPi / 9);
+  double top = std::sin(4 * std::numbers::pi / 9);
   const double expected[6] = {-1, 1, 0, top, 0, 0};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.values[i], expected[i], 1e-12) << i;
   CGeoTransform mirror;
@@ -208,7 +207,7 @@ TEST(GeoArcWords, ReadsACounterClockwiseArc) {
     ElementWordState state;
     EXPECT_TRUE(arc.ReadWords(8, words, state));
     EXPECT_EQ(arc.direction, 1) << previous;
-    EXPECT_NEAR(arc.sweep, kPi / 2, 1e-12) << previous;
+    EXPECT_NEAR(arc.sweep, std::numbers::pi / 2, 1e-12) << previous;
     EXPECT_EQ(arc.zRapid, 5);
     EXPECT_EQ(arc.cornerRadius, 0);
     EXPECT_EQ(arc.compSide, 1);
@@ -219,7 +218,7 @@ TEST(GeoArcWords, ReadsACounterClockwiseArc) {
   clockwise.direction = 0;
   ElementWordState state;
   clockwise.ReadWords(3, half, state);
-  EXPECT_NEAR(clockwise.sweep, -kPi, 1e-12);
+  EXPECT_NEAR(clockwise.sweep, -std::numbers::pi, 1e-12);
   EXPECT_EQ(clockwise.direction, 0);
   ExpectPoint(clockwise.center, 0, 0, 0, "centre from the chord");
 }
@@ -241,7 +240,7 @@ TEST(GeoArc, ReverseAndReverseDirection) {
   EXPECT_EQ(arc.toolNumber, 0);
   EXPECT_EQ(arc.direction, 0);
   ExpectPoint(arc.start, 0, 1, 0, "reverse direction");
-  EXPECT_NEAR(arc.sweep, kPi / 2, 1e-12);
+  EXPECT_NEAR(arc.sweep, std::numbers::pi / 2, 1e-12);
   CGeoPoint middle;
   arc.PointAtParameter(middle, 0.5);
   ExpectPoint(middle, std::sqrt(0.5), std::sqrt(0.5), 0, "same path backwards");
@@ -274,7 +273,7 @@ TEST_F(GeoArcOffset, SidesOfACounterClockwiseArc) {
 
 TEST_F(GeoArcOffset, OffsetPointsLieAtTheOffsetDistance) {
   std::mt19937 random(7);
-  std::uniform_real_distribution<double> angle(0, 2 * kPi);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
   std::uniform_real_distribution<double> size(1, 50);
   for (int i = 0; i < 200; ++i) {
     double r = size(random);
@@ -311,7 +310,7 @@ TEST_F(GeoArcOffset, ArcAcrossThePlaneIsRefused) {
 
 TEST(GeoArc, ElementQueries) {
   CGeoArc arc(CGeoPoint(2, 0, 0), CGeoPoint(0, 2, 0), CGeoPoint(0, 0, 0), 1);
-  EXPECT_NEAR(arc.GetLength(), kPi, 1e-12);
+  EXPECT_NEAR(arc.GetLength(), std::numbers::pi, 1e-12);
   CGeoPoint middle;
   arc.GetMidPoint(middle);
   ExpectPoint(middle, std::sqrt(2.0), std::sqrt(2.0), 0, "mid point");
@@ -319,8 +318,8 @@ TEST(GeoArc, ElementQueries) {
   arc.GetLabel(label);
   EXPECT_STREQ(label.GetText(0), "undefined");
   EXPECT_STREQ(label.GetText(5), "ined");
-  arc.sweep = 5 * kPi;
-  EXPECT_NEAR(arc.GetNormalizedSweep(), kPi, 1e-12);
+  arc.sweep = 5 * std::numbers::pi;
+  EXPECT_NEAR(arc.GetNormalizedSweep(), std::numbers::pi, 1e-12);
   EventList contour;
   contour.Append(arc);
   CGeoElement* stored = ContourElementAt(contour, 0);

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr double kTol = 1e-6;
+constexpr double kFilletTol = 1e-6;
 
-void ExpectPoint(const CGeoPoint& p, double x, double y, double z, const char* what) {
-  EXPECT_NEAR(p.x, x, kTol) << what;
-  EXPECT_NEAR(p.y, y, kTol) << what;
-  EXPECT_NEAR(p.z, z, kTol) << what;
+void ExpectFilletPoint(const CGeoPoint& p, double x, double y, double z, const char* what) {
+  EXPECT_NEAR(p.x, x, kFilletTol) << what;
+  EXPECT_NEAR(p.y, y, kFilletTol) << what;
+  EXPECT_NEAR(p.z, z, kFilletTol) << what;
 }
 
 // Runs each test in and out of tool-path mode as the test asks, and restores the mode.
@@ -35,8 +35,8 @@ TEST_F(ConnectTest, ZeroRadiusOnlyMarksTheJoint) {
   EXPECT_TRUE(a.IsValid() && b.IsValid());
   EXPECT_TRUE(a.IsEndFixed());
   EXPECT_TRUE(b.IsStartFixed());
-  ExpectPoint(a.GetEndPoint(), 10, 0, 0, "a untouched");
-  ExpectPoint(b.GetStartPoint(), 10, 0, 0, "b untouched");
+  ExpectFilletPoint(a.GetEndPoint(), 10, 0, 0, "a untouched");
+  ExpectFilletPoint(b.GetStartPoint(), 10, 0, 0, "b untouched");
 }
 
 // Offsets of corners of two lines, in and out of tool-path mode (out of it the elements are
@@ -63,13 +63,13 @@ TEST_F(ConnectTest, CornersOfTwoLines) {
       CGeoArc arc;
       ASSERT_TRUE(ConnectElements(a, b, CGeoOffsetSpec(2), c.side, arc)) << c.name;
       EXPECT_EQ(arc.IsUsable(), c.arc) << c.name;
-      ExpectPoint(a.GetEndPoint(), c.aEnd.x, c.aEnd.y, c.aEnd.z, c.name);
-      ExpectPoint(b.GetStartPoint(), c.bStart.x, c.bStart.y, c.bStart.z, c.name);
+      ExpectFilletPoint(a.GetEndPoint(), c.aEnd.x, c.aEnd.y, c.aEnd.z, c.name);
+      ExpectFilletPoint(b.GetStartPoint(), c.bStart.x, c.bStart.y, c.bStart.z, c.name);
       if (c.arc) {
-        ExpectPoint(arc.GetCenterPoint(), 10, 0, 0, c.name);
-        EXPECT_NEAR(arc.GetRadius(), 1, kTol) << c.name;
-        ExpectPoint(arc.GetStartPoint(), c.aEnd.x, c.aEnd.y, 0, c.name);
-        ExpectPoint(arc.GetEndPoint(), c.bStart.x, c.bStart.y, 0, c.name);
+        ExpectFilletPoint(arc.GetCenterPoint(), 10, 0, 0, c.name);
+        EXPECT_NEAR(arc.GetRadius(), 1, kFilletTol) << c.name;
+        ExpectFilletPoint(arc.GetStartPoint(), c.aEnd.x, c.aEnd.y, 0, c.name);
+        ExpectFilletPoint(arc.GetEndPoint(), c.bStart.x, c.bStart.y, 0, c.name);
         // Travel +X then +Y on the right side turns counter-clockwise round the corner.
         EXPECT_EQ(arc.GetDirection(), 1) << c.name;
       }
@@ -86,12 +86,12 @@ TEST_F(ConnectTest, LineIntoArcOutsideCornerKeepsOffsetDistance) {
   CGeoArc arc;
   ASSERT_TRUE(ConnectWithRadius(a, b, 1, -1, arc));
   ASSERT_TRUE(arc.IsUsable());
-  EXPECT_NEAR(arc.GetRadius(), 1, kTol);
-  ExpectPoint(arc.GetCenterPoint(), 10, 0, 0, "corner arc about the corner");
+  EXPECT_NEAR(arc.GetRadius(), 1, kFilletTol);
+  ExpectFilletPoint(arc.GetCenterPoint(), 10, 0, 0, "corner arc about the corner");
   EXPECT_EQ(arc.GetDirection(), 0);
-  ExpectPoint(a.GetEndPoint(), 10, 1, 0, "offset line");
-  ExpectPoint(b.GetStartPoint(), 11, 0, 0, "offset arc");
-  EXPECT_NEAR(b.GetRadius(), 4, kTol);
+  ExpectFilletPoint(a.GetEndPoint(), 10, 1, 0, "offset line");
+  ExpectFilletPoint(b.GetStartPoint(), 11, 0, 0, "offset arc");
+  EXPECT_NEAR(b.GetRadius(), 4, kFilletTol);
 }
 
 TEST_F(ConnectTest, PlungeFollowedByLineMovesAlongTheLine) {
@@ -101,10 +101,10 @@ TEST_F(ConnectTest, PlungeFollowedByLineMovesAlongTheLine) {
   CGeoArc arc;
   ASSERT_TRUE(ConnectElements(plunge, cut, CGeoOffsetSpec(2), 1, arc));
   // The plunge cannot move sideways; it comes down where the offset cut starts.
-  EXPECT_NEAR(plunge.GetStartPoint().x, cut.GetStartPoint().x, kTol);
-  EXPECT_NEAR(plunge.GetStartPoint().y, cut.GetStartPoint().y, kTol);
-  EXPECT_NEAR(cut.GetStartPoint().y, -1, kTol);
-  EXPECT_NEAR(plunge.GetStartPoint().z, 5, kTol);
+  EXPECT_NEAR(plunge.GetStartPoint().x, cut.GetStartPoint().x, kFilletTol);
+  EXPECT_NEAR(plunge.GetStartPoint().y, cut.GetStartPoint().y, kFilletTol);
+  EXPECT_NEAR(cut.GetStartPoint().y, -1, kFilletTol);
+  EXPECT_NEAR(plunge.GetStartPoint().z, 5, kFilletTol);
 }
 
 TEST_F(ConnectTest, BothCollapsedFailOnASide) {
@@ -122,19 +122,19 @@ TEST_F(ConnectTest, OffsetOnceRefusesAnElementOffsetBefore) {
   CGeoLine line(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   SetToolpathMode(true);
   EXPECT_TRUE(OffsetOnce(line, CGeoOffsetSpec(2), 1));
-  EXPECT_NEAR(line.GetStartPoint().y, -1, kTol);
+  EXPECT_NEAR(line.GetStartPoint().y, -1, kFilletTol);
   EXPECT_FALSE(OffsetOnce(line, CGeoOffsetSpec(2), 1));
-  EXPECT_NEAR(line.GetStartPoint().y, -1, kTol);
+  EXPECT_NEAR(line.GetStartPoint().y, -1, kFilletTol);
 }
 
 TEST_F(ConnectTest, OffsetDirectionFollowsTheElements) {
   CGeoLine flat(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   CGeoLine slanted(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 10));
   const CGeoVector up = GetOffsetDirection(flat, flat);
-  EXPECT_NEAR(up.z, 1, kTol);
+  EXPECT_NEAR(up.z, 1, kFilletTol);
   const CGeoVector across = GetOffsetDirection(slanted, flat);
-  EXPECT_NEAR(across.GetLength(), 1, kTol);
-  EXPECT_NEAR(across.Dot(CGeoVector(1, 0, 1)), 0, kTol);
+  EXPECT_NEAR(across.GetLength(), 1, kFilletTol);
+  EXPECT_NEAR(across.Dot(CGeoVector(1, 0, 1)), 0, kFilletTol);
 }
 
 class FilletTest : public ConnectTest {};
@@ -148,12 +148,12 @@ TEST_F(FilletTest, RightAngleOfTwoLines) {
     CGeoArc arc;
     ASSERT_TRUE(builder.FilletAndTrim(a, b, 2, arc));
     ASSERT_TRUE(arc.IsUsable());
-    ExpectPoint(arc.GetCenterPoint(), 8, 2, 0, "fillet centre");
-    ExpectPoint(arc.GetStartPoint(), 8, 0, 0, "fillet start");
-    ExpectPoint(arc.GetEndPoint(), 10, 2, 0, "fillet end");
+    ExpectFilletPoint(arc.GetCenterPoint(), 8, 2, 0, "fillet centre");
+    ExpectFilletPoint(arc.GetStartPoint(), 8, 0, 0, "fillet start");
+    ExpectFilletPoint(arc.GetEndPoint(), 10, 2, 0, "fillet end");
     EXPECT_EQ(arc.GetDirection(), 1);
-    ExpectPoint(a.GetEndPoint(), 8, 0, 0, "a trimmed");
-    ExpectPoint(b.GetStartPoint(), 10, 2, 0, "b trimmed");
+    ExpectFilletPoint(a.GetEndPoint(), 8, 0, 0, "a trimmed");
+    ExpectFilletPoint(b.GetStartPoint(), 10, 2, 0, "b trimmed");
     // The attempts switch tool-path mode off; it comes back as it was.
     EXPECT_EQ(GetToolpathMode(), toolpathMode);
   }
@@ -165,9 +165,9 @@ TEST_F(FilletTest, FilletWithLeavesTheElements) {
   CGeoArc arc;
   ASSERT_TRUE(a.FilletWith(&b, 1, arc));
   EXPECT_TRUE(arc.IsUsable());
-  EXPECT_NEAR(arc.GetRadius(), 1, kTol);
-  ExpectPoint(a.GetEndPoint(), 10, 0, 0, "a unchanged");
-  ExpectPoint(b.GetStartPoint(), 10, 0, 0, "b unchanged");
+  EXPECT_NEAR(arc.GetRadius(), 1, kFilletTol);
+  ExpectFilletPoint(a.GetEndPoint(), 10, 0, 0, "a unchanged");
+  ExpectFilletPoint(b.GetStartPoint(), 10, 0, 0, "b unchanged");
 }
 
 TEST_F(FilletTest, TangentElementsNeedNoFillet) {
@@ -177,7 +177,7 @@ TEST_F(FilletTest, TangentElementsNeedNoFillet) {
   CGeoArc arc;
   EXPECT_TRUE(builder.FilletAndTrim(a, b, 2, arc));
   EXPECT_FALSE(arc.IsUsable());
-  ExpectPoint(a.GetEndPoint(), 10, 0, 0, "a unchanged");
+  ExpectFilletPoint(a.GetEndPoint(), 10, 0, 0, "a unchanged");
 }
 
 TEST_F(FilletTest, FilletTooLargeForTheLinesFails) {

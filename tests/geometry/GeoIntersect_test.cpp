@@ -12,7 +12,6 @@
 #include "geometry/GeoTolerance.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 
 CGeoLine Line(double x1, double y1, double x2, double y2, double z = 0) {
   return CGeoLine(CGeoPoint(x1, y1, z), CGeoPoint(x2, y2, z));
@@ -44,7 +43,7 @@ void ExpectOnBoth(const CGeoElement& a, const CGeoElement& b, int count, const d
   }
 }
 
-struct Case {
+struct IntersectCase {
   const char* name;
   const CGeoElement& a;
   const CGeoElement& b;
@@ -70,7 +69,7 @@ TEST(GeoIntersect, LevelElementPairs) {
   CGeoArc crossing = Arc(13, 0, 3, 0, 8, 0, 1);               // meets the first at (4, 3)
   CGeoArc crossingLow = Arc(3, 0, 13, 0, 8, 0, 1);            // lower half: misses the upper half
 
-  const Case cases[] = {
+  const IntersectCase cases[] = {
       {"lines crossing at (5, 5), other height", diagonal, antiDiagonal, 1},
       {"collinear overlap", diagonal, along, 0},
       {"vertical and horizontal", vertical, horizontal, 1},
@@ -86,7 +85,7 @@ TEST(GeoIntersect, LevelElementPairs) {
       {"crossing circles in span", upper, crossing, 1},
       {"crossing circles out of span", upper, crossingLow, 0},
   };
-  for (const Case& c : cases) {
+  for (const IntersectCase& c : cases) {
     int count = -1;
     double ta[GeoIntersectionCapacity];
     double tb[GeoIntersectionCapacity];
@@ -126,10 +125,10 @@ TEST(GeoIntersect, ArcParameterOfPoint) {
     CGeoPoint p;
     double t;
   } rows[] = {
-      {ccw, {std::cos(kPi / 8), std::sin(kPi / 8), 0}, 0.25},
+      {ccw, {std::cos(std::numbers::pi / 8), std::sin(std::numbers::pi / 8), 0}, 0.25},
       {ccw, {0, 1, 0}, 1},
       {ccw, {-1, 0, 0}, -1},
-      {cw, {std::cos(kPi / 8), -std::sin(kPi / 8), 0}, 0.25},
+      {cw, {std::cos(std::numbers::pi / 8), -std::sin(std::numbers::pi / 8), 0}, 0.25},
       {cw, {0, 1, 0}, -1},
   };
   for (const Row& row : rows) {
@@ -183,7 +182,7 @@ TEST(GeoIntersectionSearch, SinglePairAndDuplicates) {
 
   // A crossing exactly at a shared chord end is found by two neighbouring chord pairs, kept once.
   CGeoArc arc(CGeoPoint(5, 0, 0), CGeoPoint(-5, 0, 0), CGeoPoint(0, 0, 0), CGeoVector(0, 0, 1), 1);
-  arc.sweep = kPi;
+  arc.sweep = std::numbers::pi;
   CGeoLine through(CGeoPoint(0, 0, -1), CGeoPoint(0, 10, 1));
   CGeoIntersectionSearch pairs(through, arc, 1, 4, 1);
   EXPECT_TRUE(pairs.Solve());
@@ -192,9 +191,9 @@ TEST(GeoIntersectionSearch, SinglePairAndDuplicates) {
 
 TEST(GeoIntersectionSearch, HitCountsHandedOut) {
   CGeoArc circle(CGeoPoint(5, 0, 0), CGeoPoint(5, 0, 0), CGeoPoint(0, 0, 0), CGeoVector(0, 0, 1), 1);
-  circle.sweep = 2 * kPi;
+  circle.sweep = 2 * std::numbers::pi;
   CGeoArc shifted(CGeoPoint(9, 0, 0), CGeoPoint(9, 0, 0), CGeoPoint(4, 0, 0), CGeoVector(0, 0, 1), 1);
-  shifted.sweep = 2 * kPi;
+  shifted.sweep = 2 * std::numbers::pi;
   int count = -1;
   CGeoIntersectionHit hits[GeoIntersectionCapacity];
   EXPECT_TRUE(SearchIntersections(circle, shifted, count, hits));
@@ -219,7 +218,7 @@ TEST(GeoIntersect, RandomLevelPairsLieOnBothElements) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> coord(-20, 20);
   std::uniform_real_distribution<double> radius(1, 15);
-  std::uniform_real_distribution<double> angle(0, 2 * kPi);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
   auto randomArc = [&]() {
     CGeoPoint c(coord(random), coord(random), 0);
     double r = radius(random);
@@ -235,9 +234,9 @@ TEST(GeoIntersect, RandomLevelPairsLieOnBothElements) {
     CGeoArc arcB = randomArc();
     CGeoLine lineA = randomLine();
     CGeoLine lineB = randomLine();
-    const Case pairs[] = {{"line-line", lineA, lineB, 0}, {"line-arc", lineA, arcA, 0}, {"arc-line", arcA, lineB, 0},
+    const IntersectCase pairs[] = {{"line-line", lineA, lineB, 0}, {"line-arc", lineA, arcA, 0}, {"arc-line", arcA, lineB, 0},
                           {"arc-arc", arcA, arcB, 0}};
-    for (const Case& c : pairs) {
+    for (const IntersectCase& c : pairs) {
       int count = 0;
       double ta[GeoIntersectionCapacity];
       double tb[GeoIntersectionCapacity];

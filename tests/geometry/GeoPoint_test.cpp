@@ -12,7 +12,6 @@
 #include "geometry/GeoVec3.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 
 // Two end points; a table row cannot brace-initialise a CGeoSegment (point or vector second).
 struct Ends {
@@ -79,18 +78,18 @@ TEST(GeoPosition, EqualityAndAxes) {
 }
 
 TEST(GeoScalars, Table) {
-  double a = 3 * kPi / 2;
+  double a = 3 * std::numbers::pi / 2;
   NormalizeAngleSigned(a);
-  EXPECT_NEAR(a, -kPi / 2, 1e-12);
+  EXPECT_NEAR(a, -std::numbers::pi / 2, 1e-12);
   double b = -0.5;
   NormalizeAnglePositive(b);
-  EXPECT_NEAR(b, 2 * kPi - 0.5, 1e-12);
+  EXPECT_NEAR(b, 2 * std::numbers::pi - 0.5, 1e-12);
   double huge = 1e300;
   NormalizeAngleSigned(huge);
-  EXPECT_LE(std::fabs(huge), kPi);
+  EXPECT_LE(std::fabs(huge), std::numbers::pi);
   double infinite = INFINITY;
   NormalizeAnglePositive(infinite);  // must return
-  EXPECT_NEAR(ChordStepAngle(1, 0.6), 2 * kPi / 3, 1e-12);
+  EXPECT_NEAR(ChordStepAngle(1, 0.6), 2 * std::numbers::pi / 3, 1e-12);
   EXPECT_EQ(ChordStepAngle(0, 0.1), 0);
   EXPECT_NEAR(ChordStepAngle(1, 0.5), std::acos(0.5), 1e-12);
 
@@ -124,16 +123,16 @@ TEST(GeoSweep, DirectionRows) {
     double angle;
     double expected;
   } cases[] = {
-      {0, kPi, -kPi}, {1, kPi, kPi}, {1, kPi / 2, kPi / 2}, {1, 3 * kPi / 2, -kPi / 2},
-      {0, kPi / 2, kPi / 2 - 2 * kPi}, {0, 3 * kPi / 2, 3 * kPi / 2}, {2, 1.0, 1.0},
+      {0, std::numbers::pi, -std::numbers::pi}, {1, std::numbers::pi, std::numbers::pi}, {1, std::numbers::pi / 2, std::numbers::pi / 2}, {1, 3 * std::numbers::pi / 2, -std::numbers::pi / 2},
+      {0, std::numbers::pi / 2, std::numbers::pi / 2 - 2 * std::numbers::pi}, {0, 3 * std::numbers::pi / 2, 3 * std::numbers::pi / 2}, {2, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(ApplyDirectionToSweep(c.direction, c.angle), c.expected, 1e-12)
         << "direction " << c.direction << " angle " << c.angle;
   }
   CGeoPoint center(0, 0, 0);
-  EXPECT_NEAR(SweepAngleAbout({1, 0, 0}, {0, 1, 0}, center, CGeoVector(0, 0, 1)), kPi / 2, 1e-12);
-  EXPECT_NEAR(SweepAngleAbout({1, 0, 0}, {0, 1, 0}, center, CGeoVector(0, 0, -1)), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(SweepAngleAbout({1, 0, 0}, {0, 1, 0}, center, CGeoVector(0, 0, 1)), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(SweepAngleAbout({1, 0, 0}, {0, 1, 0}, center, CGeoVector(0, 0, -1)), 3 * std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(SweepAngleAbout(center, {0, 1, 0}, center, CGeoVector(0, 0, 1)), 0);
 }
 

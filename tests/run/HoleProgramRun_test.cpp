@@ -27,14 +27,11 @@
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
 #include "tests/run/ProgramRunFixture.h"
+#include "tests/support/FieldEntry.h"
 
 namespace {
 
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetInt(static_cast<int>(value));
-  field.SetState(CEventField::eEntered);
-}
+using qen::test::Put;
 
 class HoleProgramRun : public ProgramRunTest {
  protected:

@@ -15,16 +15,12 @@
 #include "events/lathe/ThreadEvents.h"
 #include "settings/CConfig.h"
 #include "tests/run/ProgramRunFixture.h"
+#include "tests/support/FieldEntry.h"
 #include "tests/support/SlaveFixture.h"
 
 namespace {
 
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetInt(static_cast<int>(value));
-  field.SetMode(CEventField::eAbsolute);
-  field.SetState(CEventField::eEntered);
-}
+using qen::test::Put;
 
 class LatheProgramRun : public ProgramRunTest {
  protected:

@@ -47,6 +47,7 @@
 #include "shell/RunControl.h"
 #include "shell/ScreenGraph.h"
 #include "tests/run/RunFileSupport.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QuickBoardClock.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -58,11 +59,6 @@
 #include "widgets/graphics/GraphicsView.h"
 
 namespace qen::test {
-
-namespace controlkeys {
-constexpr int Go = 327, Stop = 339, Esc = 27, Enter = 321;
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
-}  // namespace controlkeys
 
 namespace controlrows {
 constexpr int SelectMode = 2, Setup = 133, RefPosn = 136, ProgIo = 176, Open = 224;

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 const std::string kChild = std::string(QEN_INSTALL_DIR) + "/QENSaveChild";
 
-std::string ReadBytes(const fs::path& path) {
+std::string ReadSavedBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -129,7 +129,7 @@ TEST(KillDuringSave, TheFileIsWholeOldOrNewAndNoCopyOutlivesTheNextStart) {
       ASSERT_TRUE(child.Started()) << kChild;
       ASSERT_TRUE(child.AwaitSaves(n)) << c.what;
       ASSERT_EQ(child.Reap(), 0) << c.what;
-      whole[n - 1] = ReadBytes(folder / c.file);
+      whole[n - 1] = ReadSavedBytes(folder / c.file);
     }
     ASSERT_NE(whole[0], whole[1]);
     int torn = 0;
@@ -141,7 +141,7 @@ TEST(KillDuringSave, TheFileIsWholeOldOrNewAndNoCopyOutlivesTheNextStart) {
       // The kill lands at a random moment of the next save; this pause only picks the moment.
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
       child.Kill();
-      const std::string found = ReadBytes(folder / c.file);
+      const std::string found = ReadSavedBytes(folder / c.file);
       if (found != whole[0] && found != whole[1]) ++torn;
       straysSeen += static_cast<int>(Strays(folder.Path(), c.file).size());
     }

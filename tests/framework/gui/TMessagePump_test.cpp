@@ -15,7 +15,7 @@ using qen::test::PaintCounter;
 LPARAM Repeat(int count) { return static_cast<LPARAM>(count); }
 
 // Waits until a key-down is queued, so that a read cannot block a test that failed to deliver one.
-bool KeyArrives(int milliseconds = 5000) {
+bool KeyDownArrives(int milliseconds = 5000) {
   const DWORD start = GetTickCount();
   MSG msg{};
   while (GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
@@ -175,7 +175,7 @@ TEST_F(MessagePumpTest, ReadsKeysTypedIntoAWindow) {
     if (c.alt) qen::test::PressKey(VK_MENU);
     qen::test::TypeKey(c.key);
     if (c.alt) qen::test::ReleaseKey(VK_MENU);
-    ASSERT_TRUE(KeyArrives()) << "key " << int(c.key);
+    ASSERT_TRUE(KeyDownArrives()) << "key " << int(c.key);
     // Alt on its own comes first, as a system key: 256 + its virtual key 18.
     if (c.alt) {
       EXPECT_EQ(MessagePump.ReadKey(), 274);

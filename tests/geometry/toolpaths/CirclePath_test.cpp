@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 void ExpectXY(const double* p, double x, double y, const char* what) {
   EXPECT_NEAR(p[0], x, 1e-9) << what;
@@ -37,10 +36,10 @@ TEST(CirclePath, ArcInHalves) {
     double end[2];
   };
   const Case cases[] = {
-      {"full circle counter-clockwise", 1, 0, 2 * kPi, {-5, 0}, {5, 0}},
-      {"full circle clockwise", 0, 0, 2 * kPi, {-5, 0}, {5, 0}},
-      {"clockwise quarter from the top", 0, kPi / 2, kPi / 2,
-       {5 * std::cos(kPi / 4), 5 * std::sin(kPi / 4)}, {5, 0}},
+      {"full circle counter-clockwise", 1, 0, 2 * std::numbers::pi, {-5, 0}, {5, 0}},
+      {"full circle clockwise", 0, 0, 2 * std::numbers::pi, {-5, 0}, {5, 0}},
+      {"clockwise quarter from the top", 0, std::numbers::pi / 2, std::numbers::pi / 2,
+       {5 * std::cos(std::numbers::pi / 4), 5 * std::sin(std::numbers::pi / 4)}, {5, 0}},
   };
   for (const Case& c : cases) {
     RecordingEvent event;
@@ -60,7 +59,7 @@ TEST(CirclePath, ArcInHalves) {
   RecordingEvent event;
   RecordingState state;
   std::string out;
-  event.WriteArcInHalves(state, out, 0, 0, 0, 0, 5, 0, 300, 0, kPi / 2, 2 * kPi);
+  event.WriteArcInHalves(state, out, 0, 0, 0, 0, 5, 0, 300, 0, std::numbers::pi / 2, 2 * std::numbers::pi);
   ExpectXY(event.moves[0].arc.end, 0, -5, "clockwise from the top");
 }
 
@@ -128,7 +127,7 @@ TEST(CirclePath, CircleContour) {
       EXPECT_NEAR(arc->GetStartZ(), -3, 1e-12);
       sweep += std::fabs(arc->GetSweepAngle());
     }
-    EXPECT_NEAR(sweep, 2 * kPi, 1e-9);
+    EXPECT_NEAR(sweep, 2 * std::numbers::pi, 1e-9);
     contour.ClearErrors();
     EXPECT_TRUE(PointsNear(ContourElementAt(contour, 0)->GetStartPoint(), CGeoPoint(10, 15, -3)));
     int direction = -1;

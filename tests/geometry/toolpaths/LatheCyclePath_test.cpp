@@ -8,11 +8,6 @@ namespace {
 
 using E = ContourEvent;
 
-ContourEvent Chamfer(ContourEvent e) {
-  e.cornerIsRadius = false;
-  return e;
-}
-
 // A turned profile in the engine's plane: x along the spindle axis, y the radius. The material
 // lies below the profile; the tool works above it (side 1 of the travel towards -x).
 class LatheCycleTest : public ::testing::Test {

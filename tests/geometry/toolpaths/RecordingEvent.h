@@ -161,6 +161,12 @@ public:
   double depth = 0;
 };
 
+// The same element with a chamfer in place of its corner radius.
+inline ContourEvent Chamfer(ContourEvent e) {
+  e.cornerIsRadius = false;
+  return e;
+}
+
 // A program of contour events after a leading non-contour event (index 0).
 inline void AddContour(EventList& events, const std::vector<ContourEvent>& contour) {
   if (events.Count() == 0) {

@@ -65,11 +65,6 @@ ContourEvent Refusing(ContourEvent e) {
   return e;
 }
 
-ContourEvent Chamfer(ContourEvent e) {
-  e.cornerIsRadius = false;
-  return e;
-}
-
 class ToolPathMessages : public ToolpathModeTest {};
 
 TEST_F(ToolPathMessages, RefusedPathsGiveBackTheirMessages) {

@@ -13,10 +13,10 @@ namespace {
 using qen::test::GuiTest;
 
 constexpr int kEditId = 1;
-std::vector<WORD> notifications;
+std::vector<WORD> richEditNotifications;
 
 LRESULT RecordNotifications(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kEditId && lParam) notifications.push_back(HIWORD(wParam));
+  if (message == WM_COMMAND && LOWORD(wParam) == kEditId && lParam) richEditNotifications.push_back(HIWORD(wParam));
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -33,7 +33,7 @@ class RichEditTest : public GuiTest {
     SendMessage(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     SetFocus(edit_);
     qen::test::PumpPending();
-    notifications.clear();
+    richEditNotifications.clear();
   }
   void TearDown() override {
     DestroyWindow(parent_);
@@ -102,7 +102,7 @@ TEST_F(RichEditTest, TypedLinesArriveWithCrLfAndTellTheParent) {
   EXPECT_EQ(Send(EM_LINEINDEX, 1), 13);
   EXPECT_EQ(Send(EM_LINELENGTH, 13), 7);
   EXPECT_EQ(Selection().cpMin, 20);
-  EXPECT_GE(std::count(notifications.begin(), notifications.end(), EN_UPDATE), 19);
+  EXPECT_GE(std::count(richEditNotifications.begin(), richEditNotifications.end(), EN_UPDATE), 19);
   EXPECT_TRUE(Send(EM_GETMODIFY));
   Keys({VK_BACK, VK_BACK, VK_BACK});
   Keys({VK_HOME, VK_BACK});
@@ -227,13 +227,13 @@ TEST_F(RichEditTest, ClipboardKeysAndLimit) {
   Select(0, 3);
   WithKeyHeld(VK_SHIFT, {VK_DELETE});
   EXPECT_EQ(Text(), "G0 X5G0G0") << "Shift+Del cuts";
-  notifications.clear();
+  richEditNotifications.clear();
   Send(EM_EXLIMITTEXT, 0, 10);
   Select(-1, -1);
   Select(9, 9);
   Type("ABC");
   EXPECT_EQ(Text(), "G0 X5G0G0A");
-  EXPECT_EQ(std::count(notifications.begin(), notifications.end(), EN_MAXTEXT), 2);
+  EXPECT_EQ(std::count(richEditNotifications.begin(), richEditNotifications.end(), EN_MAXTEXT), 2);
 }
 
 DWORD CollectPieces(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done) {

@@ -11,9 +11,9 @@ namespace {
 using qen::test::GuiTest;
 
 constexpr int kTreeId = 1011;
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kTreeRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr COLORREF kTreeNavy = RGB(0, 0, 128);
 
 struct CaretChange {
   WPARAM id;
@@ -25,7 +25,7 @@ struct CaretChange {
 std::vector<CaretChange> caretChanges;
 std::vector<UINT> focusChanges;
 
-LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TreeParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_NOTIFY) return DefWindowProc(window, message, wParam, lParam);
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->code == TVN_SELCHANGED) {
@@ -38,7 +38,7 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // Two 16 x 16 images: 0 red, 1 green.
-HIMAGELIST MakeImages() {
+HIMAGELIST MakeTreeImages() {
   HIMAGELIST images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 2, 1);
   std::vector<DWORD> pictures(32 * 16);
   for (int y = 0; y < 16; ++y) {
@@ -53,11 +53,11 @@ HIMAGELIST MakeImages() {
 class TreeViewTest : public GuiTest {
  protected:
   void SetUp() override {
-    const std::string name = qen::test::RegisterTestClass("TreeParent", ParentProcedure);
+    const std::string name = qen::test::RegisterTestClass("TreeParent", TreeParentProcedure);
     parent_ = CreateWindowEx(0, name.c_str(), "Trees", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
                              nullptr);
     font_ = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    images_ = MakeImages();
+    images_ = MakeTreeImages();
     tree_ = CreateWindowEx(0, WC_TREEVIEW, "",
                            WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
                                TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS,
@@ -258,9 +258,9 @@ TEST_F(TreeViewTest, TheCaretItemShowsItsSelectedImageOnTheHighlight) {
   const RECT caretRow{0, 18, shot.Width(), 36};
   EXPECT_EQ(shot.Count(all, kGreen), 16 * 16) << "one selected image";
   EXPECT_EQ(shot.Count(caretRow, kGreen), 16 * 16) << "on the caret's row";
-  EXPECT_EQ(shot.Count(all, kRed), 3 * 16 * 16) << "the other three items show their image";
-  EXPECT_GT(shot.Count(caretRow, kNavy), 20) << "the caret's label is highlighted";
-  const RECT rootImage = shot.Bounds(RECT{0, 0, shot.Width(), 18}, kRed);
+  EXPECT_EQ(shot.Count(all, kTreeRed), 3 * 16 * 16) << "the other three items show their image";
+  EXPECT_GT(shot.Count(caretRow, kTreeNavy), 20) << "the caret's label is highlighted";
+  const RECT rootImage = shot.Bounds(RECT{0, 0, shot.Width(), 18}, kTreeRed);
   const RECT childImage = shot.Bounds(caretRow, kGreen);
   EXPECT_EQ(childImage.left - rootImage.left, 19) << "one level is one indent further in";
   shot.SavePng(qen::test::OutputPath("TreeView.png"));

@@ -17,13 +17,15 @@
 
 #include "screens/editor/GCodeEditScreen.h"
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/support/ControlKeys.h"
 
 namespace {
+
+using namespace qen::test::control;
 
 namespace fs = std::filesystem;
 using namespace qen::test::controlkeys;
 using qen::test::Describe;
-constexpr int SelectModeRow = qen::test::controlrows::SelectMode;
 constexpr int EditRow = 107;
 constexpr UINT kLook = WM_APP + 7;
 

@@ -16,15 +16,18 @@
 #include "run/RunMessage.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/support/ControlKeys.h"
 
 namespace {
+
+using namespace qen::test::control;
 
 using namespace qen::test::controlkeys;
 using qen::test::BoardPosition;
 using qen::test::Describe;
 using qen::test::Near;
 using Point = qen::test::BoardPoint;
-constexpr int SelectModeRow = qen::test::controlrows::SelectMode, RefPosnRow = qen::test::controlrows::RefPosn,
+constexpr int RefPosnRow = qen::test::controlrows::RefPosn,
               OpenRow = qen::test::controlrows::Open, RunRow = qen::test::controlrows::Run,
               RunStartRow = qen::test::controlrows::RunStart, TrialRunRow = qen::test::controlrows::TrialRun,
               RunOverRow = qen::test::controlrows::RunOver;

@@ -9,17 +9,19 @@
 #include <vector>
 
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/support/ControlKeys.h"
 
 namespace {
 
+using qen::test::control::Mill;
+
 using qen::test::RunRecord;
 
-constexpr int MillModel = 1;
 
 class BlockProgramImport : public qen::test::ControlSessionTest {};
 
 TEST_F(BlockProgramImport, AKwbProgramBecomesEventsThatAreDrawnAndRun) {
-  StartControl(MillModel);
+  StartControl(Mill);
   SetEndMill(1, 6.0);
   EmptyPartsFolder();
   std::ofstream(TranslatePath("C:\\QEN\\PARTS\\1234.KWB"), std::ios::binary)

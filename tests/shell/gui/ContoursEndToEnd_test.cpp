@@ -13,20 +13,18 @@
 #include "events/pockets/IrregPocketEvent.h"
 #include "events/pockets/IrregProfileEvent.h"
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/support/ControlKeys.h"
+#include "tests/support/FieldEntry.h"
 
 namespace {
+
+using qen::test::control::Mill;
+
+using qen::test::Put;
 
 using qen::test::BoxWatcher;
 using qen::test::RunRecord;
 
-constexpr int MillModel = 1;
-
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetInt(static_cast<int>(value));
-  field.SetMode(CEventField::eAbsolute);
-  field.SetState(CEventField::eEntered);
-}
 
 void SetTool(int n, double diameter) {
   CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
@@ -72,7 +70,7 @@ void Line(double x, double y, double length = 0, double angle = 0) {
 class ContoursEndToEnd : public qen::test::ControlSessionTest {};
 
 TEST_F(ContoursEndToEnd, PartlyEnteredPocketProfileAndIslandOpenDrawAndRun) {
-  StartControl(MillModel);
+  StartControl(Mill);
   SetTool(1, 6.0);
   SetTool(2, 4.0);
   // Event 1: the pocket; 2-5 its rectangle 50 x 30, whose second side is given by length and angle.

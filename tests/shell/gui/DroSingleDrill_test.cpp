@@ -12,14 +12,16 @@
 #include "events/ProgramDoc.h"
 #include "screens/editor/ProgEditor.h"
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/support/ControlKeys.h"
 
 namespace {
+
+using qen::test::control::Mill;
 
 using qen::test::BoxWatcher;
 using qen::test::RunRecord;
 namespace keys = qen::test::controlkeys;
 
-constexpr int MillModel = 1;
 constexpr int DroRow = 20, DoOneRow = 23, EditorRow = 247, DoOneRunRow = 248, DoOneRunOverRow = 249;
 
 class DroSingleDrill : public qen::test::ControlSessionTest {
@@ -48,7 +50,7 @@ class DroSingleDrill : public qen::test::ControlSessionTest {
 };
 
 TEST_F(DroSingleDrill, TheHoleIsDrilledToItsDepthAndTheReadOutComesBack) {
-  StartControl(MillModel);
+  StartControl(Mill);
   SetEndMill(1, 6.0);
   BoxWatcher boxes;
   Press(keys::F1);

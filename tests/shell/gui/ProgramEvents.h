@@ -7,15 +7,9 @@
 #include "events/EventFactory.h"
 #include "events/EventField.h"
 #include "events/ProgramDoc.h"
+#include "tests/support/FieldEntry.h"
 
 namespace qen::test {
-
-inline void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetInt(static_cast<int>(value));
-  field.SetMode(CEventField::eAbsolute);
-  field.SetState(CEventField::eEntered);
-}
 
 // The fields the program does not name are taken as they stand, as the operator takes a shown value
 // with ENTER.

@@ -34,14 +34,17 @@
 #include "tests/events/gui/TypingPanel.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/ControlKeys.h"
 
 namespace {
+
+using qen::test::control::Mill;
+using qen::test::control::Lathe;
 
 using qen::test::BoardPoint;
 using qen::test::BoxWatcher;
 using qen::test::RunRecord;
 
-constexpr int MillModel = 1, LatheModel = 3;
 
 using qen::test::Append;
 using qen::test::New;
@@ -79,7 +82,7 @@ class ProgramsEndToEnd : public qen::test::ControlSessionTest {
 // ---- Positions, lines, arcs, a helix and a pause.
 
 TEST_F(ProgramsEndToEnd, MillPositionsLinesArcHelixAndPauseRunToTheLastPoint) {
-  StartControl(MillModel);
+  StartControl(Mill);
   SetTool(1, 6.0, 1);
   SetTool(2, 4.0, 1);
   auto* posn = New<CPosnEvent>(1);
@@ -170,7 +173,7 @@ TEST_F(ProgramsEndToEnd, MillPositionsLinesArcHelixAndPauseRunToTheLastPoint) {
 }
 
 TEST_F(ProgramsEndToEnd, LathePositionsArcAndPauseRunToTheLastPoint) {
-  StartControl(LatheModel);
+  StartControl(Lathe);
   SetTool(1, 0.8, 1);
   auto* posn = New<CLathePosnEvent>(1);
   ASSERT_NE(posn, nullptr);
@@ -216,7 +219,7 @@ TEST_F(ProgramsEndToEnd, LathePositionsArcAndPauseRunToTheLastPoint) {
 // ---- Drilling, tapping, bolt holes with each peck type, engraving; the lathe's drill and bore.
 
 TEST_F(ProgramsEndToEnd, MillHolesAndEngravingRunEveryHole) {
-  StartControl(MillModel);
+  StartControl(Mill);
   SetTool(1, 6.0, 5);
   SetTool(2, 8.0, 12);
   SetTool(3, 1.0, 1);
@@ -290,7 +293,7 @@ TEST_F(ProgramsEndToEnd, MillHolesAndEngravingRunEveryHole) {
 }
 
 TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
-  StartControl(LatheModel);
+  StartControl(Lathe);
   SetTool(2, 8.0, 5);
   SetTool(3, 0.8, 3);
   auto* drill = New<CLatheDrillEvent>(2);
@@ -321,7 +324,7 @@ TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
 // ---- The lathe's turning with the tool nose on the part's outside, a roughing cycle, a thread and a groove.
 
 TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
-  StartControl(LatheModel);
+  StartControl(Lathe);
   SetTool(1, 0.8, 1);
   SetTool(7, 0.0, 7);
   SetTool(10, 0.4, 10);
@@ -519,7 +522,7 @@ class PocketProgram : public ProgramsEndToEnd {
 };
 
 TEST_F(PocketProgram, EachPocketProfileAndIslandCutsInsideItsWalls) {
-  StartControl(MillModel);
+  StartControl(Mill);
   MakeProgram();
   RunRecord record;
   OpenDrawAndRun("POCKETS.QEN", record);
@@ -555,7 +558,7 @@ TEST_F(PocketProgram, EachPocketProfileAndIslandCutsInsideItsWalls) {
 }
 
 TEST_F(PocketProgram, RestartAtTheIslandWithFinishOnlyCutsItsFinishLap) {
-  StartControl(MillModel);
+  StartControl(Mill);
   MakeProgram();
   const int events = CurrentProgramDoc().events.Count();
   SaveProgramFile("POCKETS.QEN");
@@ -597,7 +600,7 @@ TEST_F(PocketProgram, RestartAtTheIslandWithFinishOnlyCutsItsFinishLap) {
 // mirror their range at run time.
 
 TEST_F(ProgramsEndToEnd, CopiedAndSubprogramHolesAreEachCut) {
-  StartControl(MillModel);
+  StartControl(Mill);
   SetTool(1, 6.0, 5);
   for (double x : {10.0, 20.0}) {
     auto* drill = New<CDrillEvent>(2);

@@ -16,8 +16,11 @@
 #include "screens/setup/MillToolTableScreens.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/ControlKeys.h"
 
 namespace {
+
+using qen::test::control::Mill;
 
 using qen::test::Append;
 using qen::test::BoxWatcher;
@@ -27,7 +30,7 @@ using qen::test::RunRecord;
 namespace keys = qen::test::controlkeys;
 namespace rows = qen::test::controlrows;
 
-constexpr int MillModel = 1, ToolTableRow = 134;
+constexpr int ToolTableRow = 134;
 
 struct ToolSetup {
   int number;
@@ -90,7 +93,7 @@ class ToolOffsetsEndToEnd : public qen::test::ControlSessionTest {
 };
 
 TEST_F(ToolOffsetsEndToEnd, EachToolCutsWithItsDiameterAndZOffset) {
-  StartControl(MillModel);
+  StartControl(Mill);
   GetSysStat().GetToolTable().ClearAll();
   EnterTools({kLarge, kSmall});
   ASSERT_FALSE(HasFailure());

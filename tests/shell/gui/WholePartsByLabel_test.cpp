@@ -14,16 +14,19 @@
 #include "events/EventFactory.h"
 #include "screens/editor/ProgEditor.h"
 #include "tests/shell/ControlSessionTest.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/SoftkeyLabels.h"
 
 namespace {
+
+using qen::test::control::Mill;
+using qen::test::control::Lathe;
 
 using qen::test::BoxWatcher;
 using qen::test::LabelNames;
 using qen::test::Words;
 using qen::test::RunRecord;
 
-constexpr int MillModel = 1, LatheModel = 3;
 constexpr int ProgRow = 47, SelectEventRow = 48, EditorRow = 50, CycleMenuRow = 52;
 constexpr int ProgLabel = 141, InsertLabel = 70, PocketLabel = 185, MoreLabel = 187, CloseCycleLabel = 922;
 
@@ -208,7 +211,7 @@ class WholePartsByLabel : public qen::test::ControlSessionTest {
 };
 
 TEST_F(WholePartsByLabel, MillPocketWithIslandBoltCircleAndEngraving) {
-  StartAt(MillModel);
+  StartAt(Mill);
   SetEndMill(1, 10.0);
   SetEndMill(2, 6.0);
   GetSysStat().GetToolTable().GetTool(2).SetType(5);
@@ -262,7 +265,7 @@ TEST_F(WholePartsByLabel, MillPocketWithIslandBoltCircleAndEngraving) {
 }
 
 TEST_F(WholePartsByLabel, LatheRoughingCycleGrooveAndThread) {
-  StartAt(LatheModel);
+  StartAt(Lathe);
   // A turning tool and a threading tool of sharp nose, so the board's positions are the program's own,
   // and a grooving tool 3 wide.
   SetEndMill(1, 0.0);

@@ -5,6 +5,7 @@
 #include "screens/mathhelp/MathHelpController.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "tests/screens/dro/gui/DroTest.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/GuiThreadLook.h"
 
 #include <chrono>
@@ -12,10 +13,12 @@
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::DroTest;
 
 constexpr int Help = 328, Back = 322;
-constexpr int MathHelpMenuRow = 1, DoOneRow = 23;
+constexpr int MathHelpMenuRow = 1;
 
 class DroMathHelpTest : public DroTest {
  protected:

@@ -5,15 +5,18 @@
 #include "events/ProgramDoc.h"
 #include "tests/screens/dro/gui/DroTest.h"
 #include "tests/support/BoxKeys.h"
+#include "tests/support/ControlKeys.h"
 
 #include <vector>
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::DroTest;
 using qen::test::KeyTyper;
 
-constexpr int TeachRow = 25, DoOneRow = 23;
+constexpr int TeachRow = 25;
 
 struct Taught {
   int type;

@@ -22,19 +22,20 @@
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/CellText.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::Answerer;
 using qen::test::Narrow;
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119, Enter = 321;
-constexpr int SelectModeRow = 2, EditorRow = 50, EditRow = 107, GridRow = 111;
-constexpr int Mill = 1;
+constexpr int EditRow = 107, GridRow = 111;
 
 class EditScreensTest : public WidgetTest {
  protected:

@@ -19,13 +19,14 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
-constexpr int SelectModeRow = 2, EditorRow = 50;
-constexpr int Mill = 1;
+using namespace qen::test::control;
+
 
 class FastTypingTest : public qen::test::WidgetTest {
  protected:

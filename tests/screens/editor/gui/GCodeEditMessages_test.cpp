@@ -5,15 +5,17 @@
 
 #include "framework/TMessagePump.h"
 #include "framework/TWin.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/MessagePumpTest.h"
 
 namespace {
+
+using namespace qen::test::control;
 
 using qen::test::PaintCounter;
 
 class GCodeEditMessagesTest : public qen::test::MessagePumpTest {};
 
-constexpr WPARAM F8 = 119;
 
 bool KeyQueued() {
   MSG msg{};

@@ -25,15 +25,18 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::WidgetTest;
 
-constexpr int kEnter = 321, kIncSet = 329, kEditorRow = 50, kSelectEventRow = 48;
+constexpr int kIncSet = 329;
 constexpr int kGrooveTool = 10, kGroovingToolKind = 10;
 
 class LatheGrooveEntryTest : public WidgetTest {
@@ -80,29 +83,29 @@ class LatheGrooveEntryTest : public WidgetTest {
     Press(135);
     PressLabelled(141);  // PROG
     PressLabelled(70);   // INSERT
-    ASSERT_EQ(MainScreenTable.GetCurrent(), kSelectEventRow);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), SelectEventRow);
     PressLabelled(187);  // MORE
     PressLabelled(793);  // GROOVE
-    ASSERT_EQ(MainScreenTable.GetCurrent(), kEditorRow);
+    ASSERT_EQ(MainScreenTable.GetCurrent(), EditorRow);
     // By the name on the row: the value and the key that ends it (INC SET: rev/min and feed per minute).
     const std::map<std::string, std::pair<std::string, int>> values = {
-        {"OD/ID OR FACE", {"", kEnter}},      {"BEGIN X", {"40", kEnter}},
-        {"WALL 1 TOP Z", {"-10", kEnter}},    {"WALL 1 BOTTOM Z", {"-10", kEnter}},
-        {"END X", {"30", kEnter}},            {"WALL 2 BOTTOM Z", {"-5", kEnter}},
-        {"WALL 2 TOP Z", {"-5", kEnter}},     {"TOP CHAMFER", {"0", kEnter}},
-        {"BOTTOM CHAMFER", {"0", kEnter}},    {"SPINDLE SPEED", {"600", kIncSet}},
+        {"OD/ID OR FACE", {"", Enter}},      {"BEGIN X", {"40", Enter}},
+        {"WALL 1 TOP Z", {"-10", Enter}},    {"WALL 1 BOTTOM Z", {"-10", Enter}},
+        {"END X", {"30", Enter}},            {"WALL 2 BOTTOM Z", {"-5", Enter}},
+        {"WALL 2 TOP Z", {"-5", Enter}},     {"TOP CHAMFER", {"0", Enter}},
+        {"BOTTOM CHAMFER", {"0", Enter}},    {"SPINDLE SPEED", {"600", kIncSet}},
         {"FEED", {"50", kIncSet}},            {"RPM", {"600", kIncSet}},
-        {"FEED PER MIN", {"50", kIncSet}},            {"FINISH ALLOWANCE", {"0.2", kEnter}},
+        {"FEED PER MIN", {"50", kIncSet}},            {"FINISH ALLOWANCE", {"0.2", Enter}},
         {"FIN RPM", {"900", kIncSet}},   {"FIN FEED PER MIN", {"30", kIncSet}},
-        {"FINISH FEED", {"30", kIncSet}},     {"TOOL", {"10", kEnter}},
+        {"FINISH FEED", {"30", kIncSet}},     {"TOOL", {"10", Enter}},
     };
-    for (int guard = 0; guard < 30 && MainScreenTable.GetCurrent() == kEditorRow; ++guard) {
+    for (int guard = 0; guard < 30 && MainScreenTable.GetCurrent() == EditorRow; ++guard) {
       CEventField* field = ProgEditor.CurrentField();
       ASSERT_NE(field, nullptr);
       const std::string name = Text(field->GetPromptTextId());
       ASSERT_FALSE(name.empty()) << "a field without a name, prompt " << field->GetPromptTextId();
       std::string value = field->IsNumeric() ? "0" : "GROOVE";
-      int end = kEnter;
+      int end = Enter;
       if (auto found = values.find(name); found != values.end()) {
         value = found->second.first;
         end = found->second.second;

@@ -40,6 +40,7 @@
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/BoxKeys.h"
 #include "tests/support/CellText.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
@@ -47,13 +48,12 @@
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::Narrow;
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, Esc = 27, Enter = 321;
-constexpr int SelectModeRow = 2, ProgRow = 47, SelectEventRow = 48, EditorRow = 50, CycleMenuRow = 52,
-              PocketMenuRow = 60;
-constexpr int Mill = 1, Lathe = 3;
+constexpr int PocketMenuRow = 60;
 constexpr int kOpenStatus = 492, kSolvedStatus = 357, kBackspaceLabel = 473;
 
 class ProgrammingTest : public WidgetTest {

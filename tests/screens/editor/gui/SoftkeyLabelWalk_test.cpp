@@ -24,6 +24,7 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/SoftkeyLabels.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
@@ -31,14 +32,16 @@
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::LabelNames;
 using qen::test::OneLine;
 using qen::test::WidgetTest;
 
-constexpr int kF1 = 112, kSelectModeRow = 2, kEditorRow = 50, kDoOneEditorRow = 247;
+constexpr int kDoOneEditorRow = 247;
 constexpr int kProgLabel = 141, kInsertLabel = 70, kDroLabel = 59, kDoOneLabel = 63;
 constexpr int kMoreLabel = 187, kBackLabel = 1288, kExitLabel = 11;
-constexpr int kEnter = 321, kCycleMenuRow = 52, kCycleLabel = 537, kTurnElementLabel = 959;
+constexpr int kCycleLabel = 537, kTurnElementLabel = 959;
 // The lathe contour menu's keys that end or drop the chain: they ask first and make no event.
 constexpr int kCloseCycleLabel = 922, kCancelCycleLabel = 923;
 
@@ -74,7 +77,7 @@ class SoftkeyLabelWalkTest : public WidgetTest {
   static void PressLabelled(int textId) {
     const int key = KeyReading(Text(textId));
     ASSERT_GE(key, 0) << "no key reads '" << OneLine(Text(textId)) << "' on row " << Row() << ": " << Labels();
-    Press(kF1 + key);
+    Press(F1 + key);
   }
 
   // The machine at its mode menu with an empty program, then by the labels to the walk's first menu.
@@ -88,11 +91,11 @@ class SoftkeyLabelWalkTest : public WidgetTest {
     GetMainWindow().BigDro.RebuildAxes();
     BuildScreenGraphForModel(MainScreenTable);
     ScreenRow start = MainScreenTable.GetRow(0);
-    start.passOnTarget = kSelectModeRow;
+    start.passOnTarget = SelectModeRow;
     MainScreenTable.SetRow(0, start);
     MainScreenTable.SetCurrent(0);
     Press(135);
-    ASSERT_EQ(Row(), kSelectModeRow);
+    ASSERT_EQ(Row(), SelectModeRow);
     if (root == Root::DoOne) {
       PressLabelled(kDroLabel);
       PressLabelled(kDoOneLabel);
@@ -109,24 +112,24 @@ class SoftkeyLabelWalkTest : public WidgetTest {
       // key of the menu may make its event.
       PressLabelled(kCycleLabel);
       Fill({{197, "20"}, {200, "0"}, {411, "3"}, {786, "Z"}, {412, "0.2"}});
-      ASSERT_EQ(Row(), kCycleMenuRow) << "the cycle asks for its profile";
+      ASSERT_EQ(Row(), CycleMenuRow) << "the cycle asks for its profile";
       PressLabelled(kTurnElementLabel);
       Fill({{201, "20"}, {203, "-30"}, {219, "0"}});
-      ASSERT_EQ(Row(), kCycleMenuRow);
+      ASSERT_EQ(Row(), CycleMenuRow);
     }
   }
 
   // The fields of the event in the editor, each the given value by its prompt or else 1, until the
   // event is stored.
   static void Fill(std::initializer_list<std::pair<int, const char*>> values) {
-    for (int guard = 0; guard < 40 && Row() == kEditorRow; ++guard) {
+    for (int guard = 0; guard < 40 && Row() == EditorRow; ++guard) {
       CEventField* field = ProgEditor.CurrentField();
       ASSERT_NE(field, nullptr);
       std::string value = field->IsNumeric() ? "1" : "NOTE";
       for (const auto& [prompt, text] : values)
         if (field->GetPromptTextId() == prompt) value = text;
       for (char c : value) Press(c == '.' ? 190 : c == '-' ? 189 : c);
-      Press(kEnter);
+      Press(Enter);
     }
   }
 
@@ -143,7 +146,7 @@ class SoftkeyLabelWalkTest : public WidgetTest {
   // Walks every menu reachable from the start by the keys of the path; each menu row once.
   void Walk(const Machine& machine, Root root, std::vector<int> path, std::vector<int> rows) {
     Start(machine, root);
-    for (int key : path) Press(kF1 + key);
+    for (int key : path) Press(F1 + key);
     const int here = Row();
     if (std::find(rows.begin(), rows.end(), here) != rows.end()) return;
     rows.push_back(here);
@@ -168,10 +171,10 @@ class SoftkeyLabelWalkTest : public WidgetTest {
             labels[i] == OneLine(Text(kCancelCycleLabel)))
           continue;
         Start(machine, root);
-        for (int key : path) Press(kF1 + key);
-        Press(kF1 + i);
-        EXPECT_EQ(Row(), kEditorRow) << "F" << i + 1 << " reads '" << labels[i] << "' and opens no editor";
-        if (Row() != kEditorRow) continue;
+        for (int key : path) Press(F1 + key);
+        Press(F1 + i);
+        EXPECT_EQ(Row(), EditorRow) << "F" << i + 1 << " reads '" << labels[i] << "' and opens no editor";
+        if (Row() != EditorRow) continue;
         CEvent* event = ProgEditor.GetEvent();
         ASSERT_NE(event, nullptr) << "F" << i + 1;
         const std::string name = Text(event->GetNameTextId());
@@ -188,9 +191,9 @@ class SoftkeyLabelWalkTest : public WidgetTest {
       if (auto* insert = dynamic_cast<InsertEventScreen*>(next.screen)) {
         // The key makes an event: the label names it, and the editor titles it so.
         Start(machine, root);
-        for (int key : path) Press(kF1 + key);
-        Press(kF1 + i);
-        if (Row() != kEditorRow && Row() != kDoOneEditorRow) continue;  // refused here (no clipboard, no spindle)
+        for (int key : path) Press(F1 + key);
+        Press(F1 + i);
+        if (Row() != EditorRow && Row() != kDoOneEditorRow) continue;  // refused here (no clipboard, no spindle)
         CEvent* event = ProgEditor.GetEvent();
         ASSERT_NE(event, nullptr) << "F" << i + 1;
         const std::string name = Text(event->GetNameTextId());
@@ -238,7 +241,7 @@ TEST_F(SoftkeyLabelWalkTest, EveryKeyOfEveryEventMenuNamesWhatItLeadsTo) {
     Walk(machine, Root::Contour, {}, {});
     EXPECT_GE(events.size(), machine.mode == 3 ? 9u : 12u) << "events made by the walk";
     if (machine.mode == 3) {
-      for (int r : {48, 49, kCycleMenuRow}) EXPECT_TRUE(walked.count(r)) << "row " << r << " makes events and the walk never reached it";
+      for (int r : {48, 49, CycleMenuRow}) EXPECT_TRUE(walked.count(r)) << "row " << r << " makes events and the walk never reached it";
       EXPECT_EQ(contourEvents, (std::set<int>{29, 31, 32})) << "the contour menu's turn, arc and position";
       continue;
     }

@@ -19,18 +19,19 @@
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "shell/KeyLoop.h"
 #include "tests/support/CellText.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::Narrow;
 using qen::test::PumpPending;
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119, Esc = 27, Enter = 321;
-constexpr int MenuRow = 1, GroupARow = 177, GroupFRow = 182, FourFunctionRow = 183, TypeNumRow = 184,
-              TwoLinesRow = 185, CircleThroughTwoPointsRow = 195, CurrentCalculatorRow = 203;
+constexpr int MenuRow = 1, GroupARow = 177, GroupFRow = 182, FourFunctionRow = 183, TypeNumRow = 184, TwoLinesRow = 185, CircleThroughTwoPointsRow = 195, CurrentCalculatorRow = 203;
 
 class MathHelpScreenTest : public WidgetTest {
  protected:

@@ -19,6 +19,7 @@
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
@@ -26,13 +27,13 @@
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::CaptureWindow;
 using qen::test::Screenshot;
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F6 = 117, F8 = 119, Esc = 27;
-constexpr int SelectModeRow = 2, DrawRow = 135, AdjViewRow = 147;
-constexpr int Mill = 1, Lathe = 3;
+constexpr int DrawRow = 135, AdjViewRow = 147;
 // The colour of feed moves in the drawing.
 constexpr COLORREF FeedColour = 0x00FFA000;
 

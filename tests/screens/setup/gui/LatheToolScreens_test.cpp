@@ -27,6 +27,7 @@
 #include "screens/setup/LatheToolValues.h"
 #include "shell/ScreenGraph.h"
 #include "tests/screens/progio/gui/Answerer.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
@@ -34,12 +35,11 @@
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F3 = 114, F4 = 115, F6 = 117, F8 = 119, Esc = 27, Enter = 321;
-constexpr int SelectModeRow = 2, SetupRow = 133, ToolNumberRow = 134, ToolValuesRow = 139, TableRow = 141;
-constexpr int Lathe = 3;
-constexpr double CountsPerMm = 6400.0;
+constexpr int ToolNumberRow = 134, ToolValuesRow = 139, TableRow = 141;
 
 class LatheToolScreenTest : public WidgetTest {
  protected:

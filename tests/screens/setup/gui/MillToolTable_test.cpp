@@ -18,19 +18,19 @@
 #include "shell/ScreenGraph.h"
 #include "framework/TMessagePump.h"
 #include "widgets/graphics/GuessView.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F6 = 117, F7 = 118, F8 = 119, Esc = 27, Enter = 321;
-constexpr int SelectModeRow = 2, SetupRow = 133, ToolTableRow = 134, EraseRow = 143;
-constexpr int Mill = 1, TwoAxisMill = 15;
+constexpr int ToolTableRow = 134, ToolTableEraseRow = 143;
 constexpr int kUpLabel = 69;
-constexpr double CountsPerMm = 6400.0;
 
 class MillToolTableTest : public WidgetTest {
  protected:
@@ -250,7 +250,7 @@ TEST_F(MillToolTableTest, ToolsOfTheProgramAreRedAndEraseClearsTheTable) {
   EXPECT_EQ(Cell(5, 1), "10.000");
 
   Press(F6);
-  ASSERT_EQ(MainScreenTable.GetCurrent(), EraseRow);
+  ASSERT_EQ(MainScreenTable.GetCurrent(), ToolTableEraseRow);
   EXPECT_EQ(qen::test::Narrow(GetMainWindow().Popup.GetLastText()), Text(404));
   EXPECT_EQ(Labels(), LabelsOf({107, 108, 61, 61, 61, 61, 61, 61}));
   Press(F2);

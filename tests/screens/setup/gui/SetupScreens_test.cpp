@@ -16,6 +16,7 @@
 #include "settings/CConfig.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
@@ -23,13 +24,11 @@
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F6 = 117, F8 = 119, Esc = 27, Enter = 321;
-constexpr int SelectModeRow = 2, SetupRow = 133, RefPosnRow = 136, FixtureRow = 282, EraseRow = 287;
-// Models: 1 three-axis mill (edition 1), 15 two-axis mill, 3 lathe of edition 3, 13 lathe of edition 4.
-constexpr int Mill = 1, TwoAxisMill = 15, Lathe = 3, LatheEdition4 = 13;
-constexpr double CountsPerMm = 6400.0;
+constexpr int RefPosnRow = 136, FixtureRow = 282, EraseRow = 287;
 
 class SetupScreenTest : public WidgetTest {
  protected:

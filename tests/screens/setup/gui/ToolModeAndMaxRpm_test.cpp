@@ -12,18 +12,19 @@
 #include "screens/dro/GridPanel.h"
 #include "screens/setup/MaxRpmScreen.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::WidgetTest;
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F8 = 119, Esc = 27, Enter = 321;
 constexpr int SpindleDown = 324, SpindleUp = 341;
-constexpr int SelectModeRow = 2, SetupRow = 133, MaxRpmRow = 137, ToolGroupRow = 138;
-constexpr int Lathe = 3, LatheEdition4 = 13;
+constexpr int MaxRpmRow = 137, ToolGroupRow = 138;
 
 // Answers every command at once and writes down each as the board would see it: its group letter
 // and number, and for S31 the speed it carries.

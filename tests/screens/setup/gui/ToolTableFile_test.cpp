@@ -12,17 +12,17 @@
 #include "screens/setup/LatheToolTableFile.h"
 #include "screens/setup/SaveToolsScreens.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
+using namespace qen::test::control;
+
 using qen::test::WidgetTest;
 
-constexpr int F4 = 115, F6 = 117, Esc = 27;
-constexpr int SelectModeRow = 2, SetupRow = 133;
-constexpr int Lathe = 3;
 
 class ToolTableFileScreenTest : public WidgetTest {
  protected:

@@ -10,18 +10,15 @@
 #include "events/pockets/RectEvents.h"
 
 #include <functional>
+#include "tests/support/FieldEntry.h"
 #include "tests/widgets/graphics/gui/EventsDrawnTest.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
 
-using graphicstest::EventsDrawnTest;
+using qen::test::Put;
 
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetMode(CEventField::eAbsolute);
-  field.SetState(CEventField::eEntered);
-}
+using graphicstest::EventsDrawnTest;
 
 class BasicEventsDrawn : public EventsDrawnTest {
  protected:

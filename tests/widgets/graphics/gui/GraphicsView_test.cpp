@@ -3,6 +3,7 @@
 #include "events/ProgramDoc.h"
 #include "framework/TMessagePump.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WidgetTest.h"
 #include "tests/widgets/graphics/DrawingEvents.h"
 #include "tests/widgets/graphics/gui/GraphicsTest.h"
 
@@ -22,11 +23,7 @@ using graphicstest::SegmentEvent;
 
 constexpr int kMagenta = 0x00FF00FF;
 
-std::string Narrow(const WCHAR* text) {
-  std::string narrow;
-  for (const WCHAR* c = text; c && *c; ++c) narrow.push_back(static_cast<char>(*c & 0xFF));
-  return narrow;
-}
+using qen::test::Narrow;
 
 class GraphicsViewTest : public GraphicsTest {
  protected:

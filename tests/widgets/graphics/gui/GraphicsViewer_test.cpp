@@ -1,6 +1,7 @@
 #include "widgets/graphics/GuessView.h"
 
 #include "framework/TMessagePump.h"
+#include "tests/support/WidgetTest.h"
 #include "tests/widgets/graphics/DrawingEvents.h"
 #include "tests/widgets/graphics/gui/GraphicsTest.h"
 
@@ -16,11 +17,7 @@ using graphicstest::GraphicsTest;
 constexpr int kF1 = 112, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF8 = 119;
 constexpr int kLeft = 37, kRight = 39;
 
-std::string Narrow(const WCHAR* text) {
-  std::string narrow;
-  for (const WCHAR* c = text; c && *c; ++c) narrow.push_back(static_cast<char>(*c & 0xFF));
-  return narrow;
-}
+using qen::test::Narrow;
 std::string Label(int index) { return Narrow(GetMainWindow().Softkeys.GetLabelText(index)); }
 
 // The key the viewer left in the thread's queue, 0 for none.

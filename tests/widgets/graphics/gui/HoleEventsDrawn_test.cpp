@@ -4,18 +4,15 @@
 #include "events/basic/DrillEvent.h"
 #include "events/basic/EngraveEvent.h"
 #include "events/pockets/BoltHoleEvent.h"
+#include "tests/support/FieldEntry.h"
 #include "tests/widgets/graphics/gui/EventsDrawnTest.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
 
-using graphicstest::EventsDrawnTest;
+using qen::test::Put;
 
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetInt(static_cast<int>(value));
-  field.SetState(CEventField::eEntered);
-}
+using graphicstest::EventsDrawnTest;
 
 class HoleEventsDrawn : public EventsDrawnTest {
  protected:

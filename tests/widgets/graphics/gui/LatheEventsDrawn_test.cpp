@@ -5,18 +5,15 @@
 #include "events/lathe/GrooveEvent.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "events/lathe/ThreadEvents.h"
+#include "tests/support/FieldEntry.h"
 #include "tests/support/Screenshot.h"
 #include "tests/widgets/graphics/gui/EventsDrawnTest.h"
 
 namespace {
 
-using graphicstest::EventsDrawnTest;
+using qen::test::Put;
 
-void Put(CEventField& field, double value) {
-  field.SetDouble(value);
-  field.SetMode(CEventField::eAbsolute);
-  field.SetState(CEventField::eEntered);
-}
+using graphicstest::EventsDrawnTest;
 
 constexpr COLORREF kContour = RGB(0, 159, 255);
 constexpr COLORREF kThread = RGB(255, 127, 63);

@@ -125,12 +125,10 @@ public:
   void SetOk() { okFlag = 1; }
   void ClearOk() { okFlag = 0; }
   virtual bool StartIncremental(CModalSnapshot&) { return true; }
-  virtual void ShiftEventRange(int, int, int) {}
   virtual void ScaleLengths(double factor) = 0;
   virtual int WriteCurveElement(const EventDrawStyle&, double[4], std::FILE*) { return 0; }
-  virtual bool IsSubroutine() const { return false; }
-  virtual EventList* GetExpansionList() { return nullptr; }
-  virtual void ReleaseExpansionList() {}
+  // The subprogram events repeat a range of events (HasExpansion).
+  bool IsSubroutine() const { return As<HasExpansion>() != nullptr; }
   virtual bool IsSolved() const { return true; }
   virtual void SetSolved() {}
   virtual void ClearSolved() {}

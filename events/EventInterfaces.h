@@ -8,6 +8,7 @@
 class CGeoElement;
 class CGeoPosition;
 class CModalSnapshot;
+class EventList;
 struct EventDrawStyle;
 
 // The start point the math help hands over to the edited event and the DRO teach enters: read as
@@ -87,4 +88,19 @@ public:
 
 protected:
   ~TaughtLine() = default;
+};
+
+// The subprogram events: they repeat a range of the program's events through an expansion list of
+// copies, and their range follows events inserted or removed before it.
+class HasExpansion {
+public:
+  // Null until the event was expanded.
+  virtual EventList* GetExpansionList() = 0;
+  virtual void ReleaseExpansionList() = 0;
+  // Events were inserted (or, for negative deltas, removed) after number n: the range's first and
+  // last event numbers move by their deltas where they lie after n.
+  virtual void ShiftEventRange(int n, int firstDelta, int lastDelta) = 0;
+
+protected:
+  ~HasExpansion() = default;
 };

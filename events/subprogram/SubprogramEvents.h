@@ -29,7 +29,7 @@ private:
 
 // What the three types share around their own expansion.
 template <class Family>
-class CSubprogramEvent : public Family {
+class CSubprogramEvent : public Family, public HasExpansion {
 public:
   void ComputeStates(ToolPathState&) override {}
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -39,7 +39,6 @@ public:
   int Draw(const EventDrawStyle& style, double running[4], double box[6]) override;
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   void ShiftEventRange(int n, int firstDelta, int lastDelta) override;
-  bool IsSubroutine() const override { return true; }
   EventList* GetExpansionList() override { return expansion.Get(); }
   void ReleaseExpansionList() override { expansion.Release(); }
   int GetBlockMode() const override { return 1; }

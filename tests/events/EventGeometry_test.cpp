@@ -57,7 +57,7 @@ TEST_F(EventGeometry, EventsWithoutGeometryDrawAndWriteNothing) {
       {"corner is a radius", move.IsCornerRadius()},
       {"solved", move.IsSolved()},
       {"no solver record", move.MakeSolverElement() == nullptr},
-      {"no expansion list", move.GetExpansionList() == nullptr},
+      {"no expansion list", move.As<HasExpansion>() == nullptr},
       {"a move is no subprogram", !move.IsSubroutine()},
       {"a range event is one", range.IsSubroutine()},
       {"expanding succeeds", move.Expand()},

@@ -108,7 +108,7 @@ void ReleaseSubroutineExpansions() {
     if (!events.SeekTo(index)) break;
     auto* event = events.Current<CEvent>();
     if (!event || events.ErrorFlags() != 0) break;
-    if (event->IsSubroutine()) event->ReleaseExpansionList();
+    if (HasExpansion* repeat = event->As<HasExpansion>()) repeat->ReleaseExpansionList();
   }
 }
 

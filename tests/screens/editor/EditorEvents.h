@@ -45,7 +45,6 @@ class LetterEvent : public CEventClass<LetterEvent> {
   void WriteGCode(CModalState&, TString&) override {}
   int GetTypeCode() const override { return type; }
   int GetNameTextId() const override { return 180; }
-  bool IsSubroutine() const override { return type == 20; }
   bool IsSolved() const override { return solved; }
   bool ClearStartPoint() override {
     startCleared = true;

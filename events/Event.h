@@ -129,9 +129,8 @@ public:
   virtual int WriteCurveElement(const EventDrawStyle&, double[4], std::FILE*) { return 0; }
   // The subprogram events repeat a range of events (HasExpansion).
   bool IsSubroutine() const { return As<HasExpansion>() != nullptr; }
+  // False for an Ovu element the contour solver has not completed.
   virtual bool IsSolved() const { return true; }
-  virtual void SetSolved() {}
-  virtual void ClearSolved() {}
   COvuElement* MakeSolverElement() override { return nullptr; }
   void TakeSolverElement(const COvuElement&) override {}
   // The start snapshot of the event's own modal states.
@@ -142,7 +141,6 @@ public:
   // other block mode it writes nothing at all, not even its record number. 0: no event line.
   virtual int GetBlockMode() const { return 0; }
 
-  virtual bool ClearStartPoint() { return false; }
   bool SetDepth(double) override { return false; }
 
   // G-code pieces; a family replaces a virtual piece where its machine needs another one.

@@ -104,3 +104,24 @@ public:
 protected:
   ~HasExpansion() = default;
 };
+
+// The Ovu line and arc events that the contour solver completes: it sets and clears their solved
+// flag (CEvent::IsSolved reads it).
+class HasSolvedFlag {
+public:
+  virtual void SetSolved() = 0;
+  virtual void ClearSolved() = 0;
+
+protected:
+  ~HasSolvedFlag() = default;
+};
+
+// The lathe cycle's turn and arc, whose start follows from the element before: the editor clears
+// the entered start to make it so.
+class HasChainedStart {
+public:
+  virtual bool ClearStartPoint() = 0;
+
+protected:
+  ~HasChainedStart() = default;
+};

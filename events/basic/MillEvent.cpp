@@ -530,6 +530,5 @@ CEvent* CreateMillEvent() {
     case 4: event = MakeValid<CLatheTurnEventB>(); break;
     default: event = MakeValid<CMillEvent>(); break;
   }
-  if (event != nullptr) event->ClearSolved();
   return event;
 }

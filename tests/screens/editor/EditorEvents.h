@@ -32,7 +32,7 @@ inline char LetterOf(int type) {
   return '?';
 }
 
-class LetterEvent : public CEventClass<LetterEvent> {
+class LetterEvent : public CEventClass<LetterEvent>, public HasChainedStart {
  public:
   explicit LetterEvent(int type = 1) : type(type) {}
 

@@ -180,8 +180,6 @@ public:
   void ShowMessage(int number, int kind = 0);
   // Shows the messages this event's tool-path calls gave back, in order; called when such a call returns.
   void ShowToolPathMessages();
-  virtual bool RunEventDialog() { return false; }
-  virtual void AfterWriteGCode() {}
 
   bool WriteTransitionToNext(CModalState& modal, TString& stream, int& out, bool suppress);
 

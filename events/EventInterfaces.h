@@ -125,3 +125,16 @@ public:
 protected:
   ~HasChainedStart() = default;
 };
+
+// The events a run can start part way into: before the run, a dialog asks for the pass to start
+// with (or for the finishing cut only); the choice holds for one G-code write.
+class HasStartChoice {
+public:
+  // The dialog's answer (events/pockets/StartPassDialog.h).
+  virtual bool RunEventDialog() = 0;
+  // Called after each G-code write of the event: the next write starts from the beginning again.
+  virtual void AfterWriteGCode() = 0;
+
+protected:
+  ~HasStartChoice() = default;
+};

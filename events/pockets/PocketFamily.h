@@ -34,7 +34,7 @@ struct RecordKey {
   bool written = true;
 };
 
-class CPocketFamily : public CEvent {
+class CPocketFamily : public CEvent, public HasStartChoice {
 public:
   void TakeOverState(CModalSnapshot& snapshot) override;
   void CopyFieldValues(const EditFieldList&) override {}

@@ -61,7 +61,7 @@ protected:
   ExpansionHolder expansion;
 };
 
-class CSubRepeatEvent : public CEventClass<CSubRepeatEvent, CSubprogramEvent<CRepeatFamily>> {
+class CSubRepeatEvent : public CEventClass<CSubRepeatEvent, CSubprogramEvent<CRepeatFamily>>, public HasStartChoice {
 public:
   CSubRepeatEvent();
   int GetTypeCode() const override { return 20; }
@@ -94,7 +94,7 @@ private:
   bool ExpandReversed(const Walk& walk, double x0, double y0, int code);
 };
 
-class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>> {
+class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>>, public HasStartChoice {
 public:
   int GetTypeCode() const override { return 22; }
   int GetNameTextId() const override { return 515; }

@@ -60,9 +60,9 @@ bool WriteCurveEventList(EventList& list, std::FILE* file, bool expansionColours
         style.Colour = expansionColours && callerColour == kKeepCallerColour
                            ? callerColour
                            : ColourOf(step.type, step.inRegion, expansionColours);
-        if (step.element != nullptr)
-          return step.event.WriteCurveContourElement(style, step.element, step.next, step.running, file);
-        return step.event.WriteCurveElement(style, step.running, file);
+        if (step.element == nullptr) return step.event.WriteCurveElement(style, step.running, file);
+        HasContourElement* element = step.event.As<HasContourElement>();
+        return element ? element->WriteCurveContourElement(style, step.element, step.next, step.running, file) : 0;
       },
       failures);
   return walked && failures == 0;

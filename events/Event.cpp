@@ -155,6 +155,11 @@ void CEvent::AddBaseEditFields(EditFieldList& list) {
   if (program.USE_FIXTURE != 0) list.Add(&FIXTURE);
 }
 
+bool ContinuesContour(const CEvent& event) {
+  const HasContourElement* element = event.As<HasContourElement>();
+  return element != nullptr && element->IsContinue();
+}
+
 int CompensationSide(int code) {
   if (code == 40) return 0;
   return code == 42 ? 1 : -1;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "events/EventField.h"
+#include "events/EventInterfaces.h"
 #include "framework/EventList.h"
 #include "geometry/solver/OvuSolverEvent.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
@@ -85,6 +86,16 @@ public:
   int GetListingLevel() const { return listingLevel; }
   void SetListingLevel(int level) { listingLevel = level; }
 
+  // The family interface I (events/EventInterfaces.h) when this event implements it, else null.
+  template <class I>
+  I* As() {
+    return dynamic_cast<I*>(this);
+  }
+  template <class I>
+  const I* As() const {
+    return dynamic_cast<const I*>(this);
+  }
+
   // A new copy owned by the caller, valid, with the same running id; null for a null event.
   static CEvent* Clone(const CEvent* event);
   std::unique_ptr<EventListItem> CloneItem() const override;
@@ -109,91 +120,52 @@ public:
   virtual void CopyFieldValues(const EditFieldList& fields) = 0;
   virtual void GetFieldTable(EventFieldTable& table) = 0;
   virtual bool Expand() { return true; }
-  virtual int DrawContourElement(const EventDrawStyle&, CGeoElement*, CGeoElement*, double[4], double[6]) {
-    return 0;
-  }
   virtual int Draw(const EventDrawStyle&, double[4], double[6]) { return 0; }
-  virtual bool IsOk() const { return okFlag != 0; }
-  virtual void SetOk() { okFlag = 1; }
-  virtual void ClearOk() { okFlag = 0; }
+  bool IsOk() const { return okFlag != 0; }
+  void SetOk() { okFlag = 1; }
+  void ClearOk() { okFlag = 0; }
   virtual bool StartIncremental(CModalSnapshot&) { return true; }
-  virtual bool TakeOverStateAndAccept(CModalSnapshot&) { return true; }
-  virtual void ShiftEventRange(int, int, int) {}
   virtual void ScaleLengths(double factor) = 0;
-  virtual int WriteCurveContourElement(const EventDrawStyle&, CGeoElement*, CGeoElement*, double[4], std::FILE*) {
-    return 0;
-  }
   virtual int WriteCurveElement(const EventDrawStyle&, double[4], std::FILE*) { return 0; }
-  virtual bool IsSubroutine() const { return false; }
-  virtual EventList* GetExpansionList() { return nullptr; }
-  virtual void ReleaseExpansionList() {}
+  // The subprogram events repeat a range of events (HasExpansion).
+  bool IsSubroutine() const { return As<HasExpansion>() != nullptr; }
+  // False for an Ovu element the contour solver has not completed.
   virtual bool IsSolved() const { return true; }
-  virtual void SetSolved() {}
-  virtual void ClearSolved() {}
   COvuElement* MakeSolverElement() override { return nullptr; }
   void TakeSolverElement(const COvuElement&) override {}
   // The start snapshot of the event's own modal states.
   bool GetSolverStartPosition(CGeoPosition& out) override;
-  virtual bool WriteRecord(CProgramStream& stream);
+  bool WriteRecord(CProgramStream& stream);
   virtual void SerializeFields(CProgramStream& stream) = 0;
   // The block-format stream mode (1 mill, 2 lathe) in which the event writes its event line; in the
   // other block mode it writes nothing at all, not even its record number. 0: no event line.
   virtual int GetBlockMode() const { return 0; }
 
-  virtual bool GetStartPoint(CGeoPosition&) { return false; }
-  virtual bool SetStartPoint(const CGeoPosition&) { return false; }
-  virtual bool ClearStartPoint() { return false; }
-  virtual bool GetEndPoint(CGeoPosition&) { return false; }
-  virtual bool SetEndPoint(const CGeoPosition&) { return false; }
-  virtual bool GetCenterPoint(CGeoPosition&) { return false; }
-  virtual bool SetCenterPoint(const CGeoPosition&) { return false; }
-  virtual bool GetZRapid(double&) { return false; }
-  virtual bool SetZRapid(double) { return false; }
-  virtual bool GetFeedrate(double&) { return false; }
-  virtual bool SetFeedrate(double) { return false; }
-  virtual bool GetZFeedrate(double&) { return false; }
-  virtual bool SetZFeedrate(double) { return false; }
-  virtual bool GetRpm(double&) { return false; }
-  virtual bool SetRpm(double) { return false; }
-  virtual bool GetTool(int&) { return false; }
-  virtual bool SetTool(int) { return false; }
-  virtual bool GetConrad(double&) { return false; }
-  virtual bool SetConrad(double) { return false; }
-  virtual bool GetToolOffset(int&) { return false; }
-  virtual bool SetToolOffset(int) { return false; }
   bool SetDepth(double) override { return false; }
-  virtual bool IsContinue() const { return false; }
-  virtual bool SetEndXY(double, double) { return false; }
-  virtual bool SetStartXY(double, double) { return false; }
-  virtual bool SetContinue(int) { return false; }
-  virtual bool SetTeachMode(bool) { return false; }
-  virtual bool IsInTeachMode() const { return false; }
-  virtual bool IsConradEntered() const { return true; }
-  virtual bool SetCenterXY(double, double) { return false; }
 
-  // G-code pieces; a family replaces a piece where its machine needs another one.
+  // G-code pieces; a family replaces a virtual piece where its machine needs another one.
   virtual void WriteGCodeHeader(TString& stream);
-  virtual void WriteAuxBegin(TString& stream);
-  virtual void WriteAuxEnd(TString& stream);
-  virtual void WriteApproachMove(CModalState& modal, TString& stream, double zRapid, double feed, double x,
-                                 double y, double z, int compensationCode);
-  virtual bool WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField);
-  virtual void WriteRapidMove(CModalState& modal, TString& stream, double x, double y, double z);
-  virtual void WriteRapidToField(CModalState& modal, TString& stream, double x, double y, const CEventField& zField);
-  virtual void WriteFeedMoveTo(CModalState& modal, TString& stream, double feed, const double point[3], int flag);
-  virtual void WriteFeedMove(CModalState& modal, TString& stream, double feed, double x, double y, double z,
-                             int flag);
+  void WriteAuxBegin(TString& stream);
+  void WriteAuxEnd(TString& stream);
+  void WriteApproachMove(CModalState& modal, TString& stream, double zRapid, double feed, double x,
+                         double y, double z, int compensationCode);
+  bool WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField);
+  void WriteRapidMove(CModalState& modal, TString& stream, double x, double y, double z);
+  void WriteRapidToField(CModalState& modal, TString& stream, double x, double y, const CEventField& zField);
+  void WriteFeedMoveTo(CModalState& modal, TString& stream, double feed, const double point[3], int flag);
+  void WriteFeedMove(CModalState& modal, TString& stream, double feed, double x, double y, double z,
+                     int flag);
   virtual void WriteArcMove(CModalState& modal, TString& stream, double feed, const CGeoArcData& arc,
                             bool exactStop);
-  virtual void WriteHelixMove(CModalState& modal, TString& stream, double feed, const CGeoHelixData& helix,
-                              bool exactStop);
-  virtual bool PeekNextState(CModalState& modalCopy, int& kind);
-  virtual bool IsContinuousWith(const CModalState& a, const CModalState& b, bool checkCompensation);
+  void WriteHelixMove(CModalState& modal, TString& stream, double feed, const CGeoHelixData& helix,
+                      bool exactStop);
+  bool PeekNextState(CModalState& modalCopy, int& kind);
+  bool IsContinuousWith(const CModalState& a, const CModalState& b, bool checkCompensation);
   virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& out);
-  virtual void WriteZPasses(CModalState& modal, TString& stream, double topZ, int passCount, double feed, double x,
-                            double y, double finalZ, double dwell, int mode);
+  void WriteZPasses(CModalState& modal, TString& stream, double topZ, int passCount, double feed, double x,
+                    double y, double finalZ, double dwell, int mode);
   // The tool-path code's move writers: the same G-code pieces as above, against the modal state; another
   // kind of state writes nothing.
   void WriteRapidMove(ToolPathState& state, std::string& out, double x, double y, double z) override;
@@ -208,8 +180,6 @@ public:
   void ShowMessage(int number, int kind = 0);
   // Shows the messages this event's tool-path calls gave back, in order; called when such a call returns.
   void ShowToolPathMessages();
-  virtual bool RunEventDialog() { return false; }
-  virtual void AfterWriteGCode() {}
 
   bool WriteTransitionToNext(CModalState& modal, TString& stream, int& out, bool suppress);
 
@@ -262,6 +232,9 @@ public:
 private:
   CEvent* CopyObject() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
+
+// True for a line or arc after which the contour goes on without lifting the tool.
+bool ContinuesContour(const CEvent& event);
 
 // 40 gives 0, 42 gives 1, anything else -1.
 int CompensationSide(int code);

@@ -63,7 +63,8 @@ void CProgramDoc::Reset(const char* newName) {
   for (int i = 0; i < count; ++i) {
     events.SeekTo(i);
     if (events.ErrorFlags() != 0) continue;
-    if (CEvent* event = events.Current<CEvent>()) event->ReleaseExpansionList();
+    CEvent* event = events.Current<CEvent>();
+    if (HasExpansion* repeat = event ? event->As<HasExpansion>() : nullptr) repeat->ReleaseExpansionList();
   }
   gcodeProgram = 0;
   modified = 0;

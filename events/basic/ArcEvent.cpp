@@ -428,6 +428,5 @@ CEvent* CreateArcEvent() {
     case 4: event = MakeValid<CLatheArcEventB>(); break;
     default: event = MakeValid<CArcEvent>(); break;
   }
-  if (event != nullptr) event->ClearSolved();
   return event;
 }

@@ -9,7 +9,11 @@
 
 class CGeoArcData;
 
-class CArcEvent : public CEventClass<CArcEvent> {
+class CArcEvent : public CEventClass<CArcEvent>,
+                  public HasContourElement,
+                  public HasStartPoint,
+                  public HasEndPoint,
+                  public HasCenterPoint {
 public:
   CArcEvent();
   int GetTypeCode() const override { return 5; }

@@ -108,7 +108,7 @@ bool CDrillEvent::GetCenterPoint(CGeoPosition& out) {
   return true;
 }
 
-bool CDrillEvent::SetEndXY(double x, double y) {
+bool CDrillEvent::SetCenterXY(double x, double y) {
   SetEntered(XEND, x);
   SetEntered(YEND, y);
   return true;

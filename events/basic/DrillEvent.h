@@ -5,7 +5,7 @@
 
 #include "events/Event.h"
 
-class CDrillEvent : public CEventClass<CDrillEvent> {
+class CDrillEvent : public CEventClass<CDrillEvent>, public HasCenterPoint {
 public:
   CDrillEvent();
   int GetTypeCode() const override { return 2; }
@@ -27,8 +27,8 @@ public:
   int GetBlockMode() const override { return 1; }
 
   bool GetCenterPoint(CGeoPosition& out) override;
-  bool SetEndXY(double x, double y) override;
-  bool SetCenterXY(double x, double y) override { return SetEndXY(x, y); }
+  // The hole's centre is its end point.
+  bool SetCenterXY(double x, double y) override;
 
   virtual void WriteDrillCycle(CModalState& modal, TString& stream);
   virtual void WriteBoreCycle(CModalState& modal, TString& stream);

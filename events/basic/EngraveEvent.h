@@ -16,7 +16,7 @@ public:
   bool IsTextValid(const char* candidate) override { return IsEngravable(candidate); }
 };
 
-class CEngraveEvent : public CEventClass<CEngraveEvent> {
+class CEngraveEvent : public CEventClass<CEngraveEvent>, public HasStartPoint {
 public:
   CEngraveEvent();
   int GetTypeCode() const override { return 35; }

@@ -7,7 +7,7 @@
 
 class CGeoHelixData;
 
-class CHelixEvent : public CEventClass<CHelixEvent> {
+class CHelixEvent : public CEventClass<CHelixEvent>, public HasCenterPoint {
 public:
   CHelixEvent();
   int GetTypeCode() const override { return 25; }

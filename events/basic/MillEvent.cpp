@@ -367,56 +367,12 @@ bool CMillEvent::SetEndPoint(const CGeoPosition& point) {
   return true;
 }
 
-bool CMillEvent::GetZRapid(double& z) {
-  z = ZRAPID.GetValueInUse();
-  return true;
-}
 bool CMillEvent::SetZRapid(double z) {
   SetEntered(ZRAPID, z);
   return true;
 }
-bool CMillEvent::GetFeedrate(double& feed) {
-  feed = FEEDRATE.GetValueInUse();
-  return true;
-}
-bool CMillEvent::SetFeedrate(double feed) {
-  SetEntered(FEEDRATE, feed);
-  return true;
-}
-bool CMillEvent::GetZFeedrate(double& feed) {
-  feed = ZFEEDRATE.GetValueInUse();
-  return true;
-}
-bool CMillEvent::SetZFeedrate(double feed) {
-  SetEntered(ZFEEDRATE, feed);
-  return true;
-}
-bool CMillEvent::GetRpm(double& rpm) {
-  rpm = RPM.GetValueInUse();
-  return true;
-}
-bool CMillEvent::SetRpm(double rpm) {
-  SetEntered(RPM, rpm);
-  return true;
-}
-bool CMillEvent::GetTool(int& tool) {
-  tool = TOOL.GetInt();
-  return true;
-}
-bool CMillEvent::SetTool(int tool) {
-  SetEnteredInt(TOOL, tool);
-  return true;
-}
-bool CMillEvent::GetConrad(double& radius) {
-  radius = CONRAD.GetValueInUse();
-  return true;
-}
 bool CMillEvent::SetConrad(double radius) {
   SetEntered(CONRAD, radius);
-  return true;
-}
-bool CMillEvent::GetToolOffset(int& offset) {
-  offset = TOOL_OFFSET.GetInt();
   return true;
 }
 bool CMillEvent::SetToolOffset(int offset) {
@@ -574,6 +530,5 @@ CEvent* CreateMillEvent() {
     case 4: event = MakeValid<CLatheTurnEventB>(); break;
     default: event = MakeValid<CMillEvent>(); break;
   }
-  if (event != nullptr) event->ClearSolved();
   return event;
 }

@@ -9,7 +9,10 @@
 class CGeoArcData;
 class CGeoLineData;
 
-class CMillEvent : public CEventClass<CMillEvent> {
+class CMillEvent : public CEventClass<CMillEvent>,
+                   public HasContourElement,
+                   public TaughtLine,
+                   public HasAbsoluteEnd {
 public:
   CMillEvent();
   int GetTypeCode() const override { return 4; }
@@ -42,19 +45,8 @@ public:
   bool SetStartPoint(const CGeoPosition& point) override;
   bool GetEndPoint(CGeoPosition& out) override;
   bool SetEndPoint(const CGeoPosition& point) override;
-  bool GetZRapid(double& z) override;
   bool SetZRapid(double z) override;
-  bool GetFeedrate(double& feed) override;
-  bool SetFeedrate(double feed) override;
-  bool GetZFeedrate(double& feed) override;
-  bool SetZFeedrate(double feed) override;
-  bool GetRpm(double& rpm) override;
-  bool SetRpm(double rpm) override;
-  bool GetTool(int& tool) override;
-  bool SetTool(int tool) override;
-  bool GetConrad(double& radius) override;
   bool SetConrad(double radius) override;
-  bool GetToolOffset(int& offset) override;
   bool SetToolOffset(int offset) override;
   bool SetDepth(double z) override;
   bool SetStartXY(double x, double y) override;

@@ -11,7 +11,7 @@
 
 // What the mill and the lathe Ovu arcs add to their arc class.
 template <class Derived, class Base>
-class COvuArcClass : public CEventClass<Derived, Base> {
+class COvuArcClass : public CEventClass<Derived, Base>, public HasSolvedFlag {
 public:
   static constexpr bool kLathe = std::is_base_of_v<CLatheArcEvent, Base>;
 
@@ -76,7 +76,7 @@ public:
   void SerializeFields(CProgramStream& stream) override;
 };
 
-class CLatheOvuArcEvent : public COvuArcClass<CLatheOvuArcEvent, CLatheArcEvent> {
+class CLatheOvuArcEvent : public COvuArcClass<CLatheOvuArcEvent, CLatheArcEvent>, public HasChainedStart {
 public:
   CLatheOvuArcEvent();
   int GetTypeCode() const override { return 32; }

@@ -8,7 +8,7 @@
 #include "events/basic/OvuExchange.h"
 #include "events/lathe/LatheTurnEvent.h"
 
-class COvuMillEvent : public CEventClass<COvuMillEvent, CMillEvent> {
+class COvuMillEvent : public CEventClass<COvuMillEvent, CMillEvent>, public HasSolvedFlag {
 public:
   COvuMillEvent();
   int GetTypeCode() const override { return 15; }
@@ -31,7 +31,6 @@ public:
   void SerializeFields(CProgramStream& stream) override;
   // The start comes from the chain: the position is filled, but the event does not own it.
   bool GetStartPoint(CGeoPosition& out) override;
-  bool ClearStartPoint() override { return false; }
   bool SetTangent(bool tangent) override;
 
   CDecimalField ANGLE_END{586, 0};
@@ -47,7 +46,9 @@ private:
 
 // The lathe's cycle turn (type 31): a straight element of the contour after the canned cycle, X as a
 // diameter and the lathe's Z in the Y members, with a corner radius or chamfer into the next element.
-class CLatheG201Event : public CEventClass<CLatheG201Event, CLatheTurnEvent> {
+class CLatheG201Event : public CEventClass<CLatheG201Event, CLatheTurnEvent>,
+                        public HasSolvedFlag,
+                        public HasChainedStart {
 public:
   CLatheG201Event();
   int GetTypeCode() const override { return 31; }

@@ -113,39 +113,6 @@ bool CPosnFamily::SetEndXY(double x, double y) {
   return true;
 }
 
-bool CPosnFamily::GetZRapid(double& z) {
-  z = ZRAPID.GetValueInUse();
-  return true;
-}
-
-bool CPosnFamily::SetZRapid(double z) {
-  ZRAPID.SetDouble(z);
-  ZRAPID.SetState(CEventField::eEntered);
-  return true;
-}
-
-bool CPosnFamily::GetRpm(double& rpm) {
-  rpm = RPM.GetValueInUse();
-  return true;
-}
-
-bool CPosnFamily::SetRpm(double rpm) {
-  RPM.SetDouble(rpm);
-  RPM.SetState(CEventField::eEntered);
-  return true;
-}
-
-bool CPosnFamily::GetTool(int& tool) {
-  tool = TOOL.GetInt();
-  return true;
-}
-
-bool CPosnFamily::SetTool(int tool) {
-  TOOL.SetInt(tool);
-  TOOL.SetState(CEventField::eEntered);
-  return true;
-}
-
 // ---- The mill classes.
 
 CPosnEvent::CPosnEvent() {

@@ -5,7 +5,7 @@
 
 #include "events/Event.h"
 
-class CPosnFamily : public CEvent {
+class CPosnFamily : public CEvent, public HasEndPoint, public HasAbsoluteEnd {
 public:
   int GetTypeCode() const override { return 1; }
   // Text 2 heads the reference position table ("SETTING"); a position is named by its own word.
@@ -22,12 +22,6 @@ public:
   bool GetEndPoint(CGeoPosition& out) override;
   bool SetEndPoint(const CGeoPosition& point) override;
   bool SetEndXY(double x, double y) override;
-  bool GetZRapid(double& z) override;
-  bool SetZRapid(double z) override;
-  bool GetRpm(double& rpm) override;
-  bool SetRpm(double rpm) override;
-  bool GetTool(int& tool) override;
-  bool SetTool(int tool) override;
 
   CPointFields END;  // XEND, YEND (lathe: ZEND), ZEND (the end Z: a copy of ZRAPID)
   CCoordField ZRAPID;

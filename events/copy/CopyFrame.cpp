@@ -172,7 +172,7 @@ bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCor
       CEvent* previous = EventNumbered(events, k - 1);
       if (previous != nullptr && IsLineOrArc(previous->GetTypeCode())) {
         CopyCornerField(*previous, *copy);
-        copy->SetContinue(previous->IsContinue() ? 1 : 0);
+        if (TaughtLine* line = copy->As<TaughtLine>()) line->SetContinue(ContinuesContour(*previous) ? 1 : 0);
       } else if (!keepOwnCorner) {
         RoleOf(*copy, 7).SetText(endCorner.c_str());
       }

@@ -75,7 +75,6 @@ CGrooveEventB::CGrooveEventB() {
 
 CEvent* CreateGrooveEvent() {
   CEvent* event = MachineMode == 4 ? static_cast<CEvent*>(MakeValid<CGrooveEventB>()) : MakeValid<CGrooveEvent>();
-  if (event != nullptr) event->ClearSolved();
   return event;
 }
 

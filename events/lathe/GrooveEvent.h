@@ -19,7 +19,7 @@ struct GrooveProfileInfo {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
-class CGrooveEvent : public CEventClass<CGrooveEvent> {
+class CGrooveEvent : public CEventClass<CGrooveEvent>, public HasStartChoice {
 public:
   static constexpr int kRadial = 1;
   static constexpr int kFace = 2;

@@ -283,12 +283,14 @@ void CLatheCycleEvent::WriteBlockGroup(CProgramStream& stream) {
     CEvent* clone = CEvent::Clone(events.Current<CEvent>());
     if (clone == nullptr) break;
     clone->ComputeStates(fresh);
-    if (k == index + 1) {
-      CGeoPosition from;
-      fresh.start.GetPoint(from);
-      clone->SetStartPoint(from);
+    if (HasContourElement* element = clone->As<HasContourElement>()) {
+      if (k == index + 1) {
+        CGeoPosition from;
+        fresh.start.GetPoint(from);
+        element->SetStartPoint(from);
+      }
+      element->SetToolOffset(layout.kind);
     }
-    clone->SetToolOffset(layout.kind);
     clone->WriteRecord(stream);
     CEvent::DeleteIfValid(clone);
     fresh.Shift();

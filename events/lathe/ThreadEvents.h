@@ -48,7 +48,7 @@ public:
 
 // ---- Thread milling (type 26).
 
-class CThreadMillEvent : public CEventClass<CThreadMillEvent, CThreadEventBase> {
+class CThreadMillEvent : public CEventClass<CThreadMillEvent, CThreadEventBase>, public HasCenterPoint {
 public:
   CThreadMillEvent();
   int GetTypeCode() const override { return 26; }
@@ -75,7 +75,9 @@ public:
 
 // ---- Lathe threading (type 30).
 
-class CLatheThreadEvent : public CEventClass<CLatheThreadEvent, CThreadEventBase> {
+class CLatheThreadEvent : public CEventClass<CLatheThreadEvent, CThreadEventBase>,
+                          public HasStartPoint,
+                          public HasEndPoint {
 public:
   // HELP action codes of the switches on XBEG, PASSES and PASS_DEPTH.
   static constexpr int kMajorAction = -3;

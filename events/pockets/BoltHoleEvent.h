@@ -6,7 +6,7 @@
 
 #include "events/Event.h"
 
-class CBoltHoleEvent : public CEventClass<CBoltHoleEvent> {
+class CBoltHoleEvent : public CEventClass<CBoltHoleEvent>, public HasCenterPoint {
 public:
   CBoltHoleEvent();
   int GetTypeCode() const override { return 3; }

@@ -167,16 +167,6 @@ int CCircleProfileEvent::WriteCurveElement(const EventDrawStyle& style, double r
 bool CCircleProfileEvent::GetCenterPoint(CGeoPosition& out) { return CentreOf(*this, ZEND, out); }
 bool CCircleProfileEvent::SetCenterXY(double x, double y) { return TeachCentre(*this, x, y); }
 
-bool CCircleProfileEvent::GetToolOffset(int& offset) {
-  offset = TOOL_OFFSET.GetInt();
-  return true;
-}
-
-bool CCircleProfileEvent::SetToolOffset(int offset) {
-  SetEnteredInt(TOOL_OFFSET, offset);
-  return true;
-}
-
 std::vector<RecordKey> CCircleProfileEvent::RecordKeys() {
   return {
       {"XCENT\t\t", &XCENT, RecordKey::eCoord},

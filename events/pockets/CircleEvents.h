@@ -16,7 +16,9 @@ public:
   CLengthField RADIUS{212, 0};
 };
 
-class CCirclePocketEvent : public CEventClass<CCirclePocketEvent, CClearingFamily>, public CCircleFields {
+class CCirclePocketEvent : public CEventClass<CCirclePocketEvent, CClearingFamily>,
+                           public CCircleFields,
+                           public HasCenterPoint {
 public:
   CCirclePocketEvent();
   int GetTypeCode() const override { return 6; }
@@ -50,7 +52,9 @@ public:
   CCirclePocketEventB();
 };
 
-class CCircleProfileEvent : public CEventClass<CCircleProfileEvent, CPocketFamily>, public CCircleFields {
+class CCircleProfileEvent : public CEventClass<CCircleProfileEvent, CPocketFamily>,
+                            public CCircleFields,
+                            public HasCenterPoint {
 public:
   CCircleProfileEvent();
   int GetTypeCode() const override { return 12; }
@@ -66,8 +70,6 @@ public:
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   bool GetCenterPoint(CGeoPosition& out) override;
   bool SetCenterXY(double x, double y) override;
-  bool GetToolOffset(int& offset) override;
-  bool SetToolOffset(int offset) override;
 
   CToolOffsetField TOOL_OFFSET{209, 218};
 

@@ -260,9 +260,11 @@ void CContourStartEvent::WriteBlockGroup(CProgramStream& stream) {
     }
     from.xAbs = from.yAbs = from.zAbs = 1;
     to.xAbs = to.yAbs = to.zAbs = 1;
-    clone->SetStartPoint(from);
-    clone->SetEndPoint(to);
-    clone->SetZRapid(zRapid);
+    if (HasContourElement* element = clone->As<HasContourElement>()) {
+      element->SetStartPoint(from);
+      element->SetZRapid(zRapid);
+    }
+    if (HasAbsoluteEnd* end = clone->As<HasAbsoluteEnd>()) end->SetEndPoint(to);
     clone->WriteRecord(stream);
     CEvent::DeleteIfValid(clone);
     fresh.Shift();

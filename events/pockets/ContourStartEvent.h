@@ -69,7 +69,7 @@ ContourPathRequest PathRequest(CEvent& start, CModalState& state, const ContourF
                                double offset, int side);
 }  // namespace contourstart
 
-class CContourStartEvent : public CClearingFamily {
+class CContourStartEvent : public CClearingFamily, public HasStartPoint {
 public:
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -79,6 +79,8 @@ public:
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   void SerializeFields(CProgramStream& stream) override;
   bool GetStartPoint(CGeoPosition& out) override;
+  // The start is read for the math help, but not set from it.
+  bool SetStartXY(double, double) override { return false; }
   bool RunEventDialog() override { return false; }
   void AfterWriteGCode() override {}
 

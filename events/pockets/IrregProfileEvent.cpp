@@ -119,7 +119,8 @@ void CIrregProfileEvent::WriteSegmentLines(CProgramStream& stream) {
     events.ClearErrors();
     if (!events.SeekTo(k)) break;
     CEvent* later = events.Current<CEvent>();
-    if (later != nullptr && later->IsSubroutine()) later->ShiftEventRange(blockNumber, delta, delta);
+    if (HasExpansion* repeat = later ? later->As<HasExpansion>() : nullptr)
+      repeat->ShiftEventRange(blockNumber, delta, delta);
   }
   events.ClearErrors();
 }

@@ -5,7 +5,7 @@
 
 #include "events/pockets/PocketFamily.h"
 
-class CIrregProfileEvent : public CEventClass<CIrregProfileEvent, CPocketFamily> {
+class CIrregProfileEvent : public CEventClass<CIrregProfileEvent, CPocketFamily>, public HasStartPoint {
 public:
   CIrregProfileEvent();
   int GetTypeCode() const override { return 14; }
@@ -20,6 +20,8 @@ public:
   int Draw(const EventDrawStyle& style, double running[4], double box[6]) override;
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   bool GetStartPoint(CGeoPosition& out) override;
+  // The start is read for the math help, but not set from it.
+  bool SetStartXY(double, double) override { return false; }
   void SerializeFields(CProgramStream& stream) override;
 
   CCoordField XBEG{197, 0};

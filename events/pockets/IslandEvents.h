@@ -50,7 +50,9 @@ private:
   CLengthField lastFincutPocket{0, 0};
 };
 
-class CCircleIslandEvent : public CEventClass<CCircleIslandEvent, CIslandFamily>, public CCircleFields {
+class CCircleIslandEvent : public CEventClass<CCircleIslandEvent, CIslandFamily>,
+                           public CCircleFields,
+                           public HasCenterPoint {
 public:
   CCircleIslandEvent();
   int GetTypeCode() const override { return 9; }

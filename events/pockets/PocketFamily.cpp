@@ -215,56 +215,6 @@ void CPocketFamily::AfterWriteGCode() {
   SetFirstPass(1);
 }
 
-bool CPocketFamily::GetZRapid(double& z) {
-  z = ZRAPID.GetValueInUse();
-  return true;
-}
-
-bool CPocketFamily::SetZRapid(double z) {
-  SetEntered(ZRAPID, z);
-  return true;
-}
-
-bool CPocketFamily::GetFeedrate(double& feed) {
-  feed = FEEDRATE.GetValueInUse();
-  return true;
-}
-
-bool CPocketFamily::SetFeedrate(double feed) {
-  SetEntered(FEEDRATE, feed);
-  return true;
-}
-
-bool CPocketFamily::GetZFeedrate(double& feed) {
-  feed = ZFEEDRATE.GetValueInUse();
-  return true;
-}
-
-bool CPocketFamily::SetZFeedrate(double feed) {
-  SetEntered(ZFEEDRATE, feed);
-  return true;
-}
-
-bool CPocketFamily::GetRpm(double& rpm) {
-  rpm = RPM.GetValueInUse();
-  return true;
-}
-
-bool CPocketFamily::SetRpm(double rpm) {
-  SetEntered(RPM, rpm);
-  return true;
-}
-
-bool CPocketFamily::GetTool(int& tool) {
-  tool = TOOL.GetInt();
-  return true;
-}
-
-bool CPocketFamily::SetTool(int tool) {
-  SetEnteredInt(TOOL, tool);
-  return true;
-}
-
 // ---- The families that clear an area.
 
 namespace {

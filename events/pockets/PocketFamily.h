@@ -34,7 +34,7 @@ struct RecordKey {
   bool written = true;
 };
 
-class CPocketFamily : public CEvent {
+class CPocketFamily : public CEvent, public HasStartChoice {
 public:
   void TakeOverState(CModalSnapshot& snapshot) override;
   void CopyFieldValues(const EditFieldList&) override {}
@@ -44,16 +44,6 @@ public:
   bool RunEventDialog() override;
   void AfterWriteGCode() override;
 
-  bool GetZRapid(double& z) override;
-  bool SetZRapid(double z) override;
-  bool GetFeedrate(double& feed) override;
-  bool SetFeedrate(double feed) override;
-  bool GetZFeedrate(double& feed) override;
-  bool SetZFeedrate(double feed) override;
-  bool GetRpm(double& rpm) override;
-  bool SetRpm(double rpm) override;
-  bool GetTool(int& tool) override;
-  bool SetTool(int tool) override;
 
   // Words of the older block format's event lines, in the display unit.
   static std::string CoordWord(const char* name, const CEventField& field);

@@ -52,18 +52,6 @@ bool CRectAccess<Base>::SetStartXY(double x, double y) {
 }
 
 template <class Base>
-bool CRectAccess<Base>::GetConrad(double& radius) {
-  radius = CONRAD.GetValueInUse();
-  return true;
-}
-
-template <class Base>
-bool CRectAccess<Base>::SetConrad(double radius) {
-  SetEntered(CONRAD, radius);
-  return true;
-}
-
-template <class Base>
 int CRectAccess<Base>::WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) {
   const RectPicture picture =
       PictureOfRect(XBEG, YBEG, XEND, YEND, this->ZEND, this->ZRAPID, this->FIXTURE.GetInt(), running);
@@ -215,16 +203,6 @@ int CRectProfileEvent::Draw(const EventDrawStyle& style, double running[4], doub
   DrawRapidMarker(style, picture.x1, picture.y1, picture.zRapid, picture.z, box);
   DrawRoundedRect(style, picture, CONRAD.GetValueInUse(), box);
   return 0;
-}
-
-bool CRectProfileEvent::GetToolOffset(int& offset) {
-  offset = TOOL_OFFSET.GetInt();
-  return true;
-}
-
-bool CRectProfileEvent::SetToolOffset(int offset) {
-  SetEnteredInt(TOOL_OFFSET, offset);
-  return true;
 }
 
 std::vector<RecordKey> CRectProfileEvent::RecordKeys() {

@@ -26,14 +26,12 @@ protected:
 
 // The accessors both rectangle events offer the teach screens.
 template <class Base>
-class CRectAccess : public Base, public CRectFields {
+class CRectAccess : public Base, public CRectFields, public HasStartPoint, public HasEndPoint {
 public:
   bool GetStartPoint(CGeoPosition& out) override;
   bool GetEndPoint(CGeoPosition& out) override;
   bool SetEndXY(double x, double y) override;
   bool SetStartXY(double x, double y) override;
-  bool GetConrad(double& radius) override;
-  bool SetConrad(double radius) override;
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
 };
 
@@ -76,8 +74,6 @@ public:
   void GetFieldTable(EventFieldTable& table) override;
   void ScaleLengths(double factor) override;
   int Draw(const EventDrawStyle& style, double running[4], double box[6]) override;
-  bool GetToolOffset(int& offset) override;
-  bool SetToolOffset(int offset) override;
 
   // The message text of the first test the rectangle fails, or 0.
   static int CheckGeometry(double x1, double y1, double x2, double y2, double cornerRadius, double allowance,

@@ -29,7 +29,7 @@ private:
 
 // What the three types share around their own expansion.
 template <class Family>
-class CSubprogramEvent : public Family {
+class CSubprogramEvent : public Family, public HasExpansion {
 public:
   void ComputeStates(ToolPathState&) override {}
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -39,7 +39,6 @@ public:
   int Draw(const EventDrawStyle& style, double running[4], double box[6]) override;
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   void ShiftEventRange(int n, int firstDelta, int lastDelta) override;
-  bool IsSubroutine() const override { return true; }
   EventList* GetExpansionList() override { return expansion.Get(); }
   void ReleaseExpansionList() override { expansion.Release(); }
   int GetBlockMode() const override { return 1; }
@@ -62,7 +61,7 @@ protected:
   ExpansionHolder expansion;
 };
 
-class CSubRepeatEvent : public CEventClass<CSubRepeatEvent, CSubprogramEvent<CRepeatFamily>> {
+class CSubRepeatEvent : public CEventClass<CSubRepeatEvent, CSubprogramEvent<CRepeatFamily>>, public HasStartChoice {
 public:
   CSubRepeatEvent();
   int GetTypeCode() const override { return 20; }
@@ -95,7 +94,7 @@ private:
   bool ExpandReversed(const Walk& walk, double x0, double y0, int code);
 };
 
-class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>> {
+class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>>, public HasStartChoice {
 public:
   int GetTypeCode() const override { return 22; }
   int GetNameTextId() const override { return 515; }

@@ -18,13 +18,15 @@ int NoFurtherRefusal(CEvent&) { return kRangeFine; }
 // that the rest of the range is never dropped unseen; null when it cannot be built (the nested event
 // has shown why).
 EventList* NestedExpansion(CEvent& nested, int number) {
-  EventList* list = nested.GetExpansionList();
+  HasExpansion* repeat = nested.As<HasExpansion>();
+  if (repeat == nullptr) return nullptr;
+  EventList* list = repeat->GetExpansionList();
   if (list != nullptr && list->Count() > 0) return list;
   const int saved = nested.GetEventNumber();
   nested.SetEventNumber(number);
   const bool built = nested.Expand();
   nested.SetEventNumber(saved);
-  list = nested.GetExpansionList();
+  list = repeat->GetExpansionList();
   return built && list != nullptr && list->Count() > 0 ? list : nullptr;
 }
 

@@ -57,9 +57,9 @@ int CSubprogramEvent<Family>::Draw(const EventDrawStyle& style, double[4], doubl
       *list,
       [&](const ContourWalkStep& step) {
         EventDrawStyle own = style;
-        if (step.element != nullptr)
-          return step.event.DrawContourElement(own, step.element, step.next, step.running, box);
-        return step.event.Draw(own, step.running, box);
+        if (step.element == nullptr) return step.event.Draw(own, step.running, box);
+        HasContourElement* element = step.event.As<HasContourElement>();
+        return element ? element->DrawContourElement(own, step.element, step.next, step.running, box) : 0;
       },
       failures);
   return 0;

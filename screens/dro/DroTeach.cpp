@@ -36,6 +36,7 @@ void AppendTaught(CEvent& event) {
 }
 
 std::unique_ptr<CEvent> NewEvent(int type) { return std::unique_ptr<CEvent>(NewEventOfType(type)); }
+TaughtLine* AsLine(const std::unique_ptr<CEvent>& event) { return event ? event->As<TaughtLine>() : nullptr; }
 
 }  // namespace
 
@@ -99,8 +100,9 @@ void Dro_TeachScreen::EndOpenLine() {
     lineStart = current;
     return;
   }
-  if (std::unique_ptr<CEvent> line = NewEvent(kMillLine)) {
-    line->SetStartXY(current.x, current.y);
+  std::unique_ptr<CEvent> line = NewEvent(kMillLine);
+  if (TaughtLine* taught = AsLine(line)) {
+    taught->SetStartXY(current.x, current.y);
     AppendTaught(*line);
   }
   RefreshSoftkeys();
@@ -110,7 +112,9 @@ void Dro_TeachScreen::AppendPoint(int type) {
   ReadCurrentPoint();
   if (linePending) EndOpenLine();
   if (std::unique_ptr<CEvent> point = NewEvent(type)) {
-    point->SetEndXY(current.x, current.y);
+    // A position ends at the point, a hole is centred on it.
+    if (HasEndPoint* end = point->As<HasEndPoint>()) end->SetEndXY(current.x, current.y);
+    else if (HasCenterPoint* hole = point->As<HasCenterPoint>()) hole->SetCenterXY(current.x, current.y);
     AppendTaught(*point);
   }
   linePending = 0;
@@ -119,14 +123,15 @@ void Dro_TeachScreen::AppendPoint(int type) {
 
 bool Dro_TeachScreen::AppendSingleLine() {
   std::unique_ptr<CEvent> line = NewEvent(kMillLine);
-  if (!line) return false;
+  TaughtLine* taught = AsLine(line);
+  if (!taught) return false;
   if (!LongEnough()) {
     const CErrorMessage warning(CErrorMessage::eWarning, kLineTooShort);
     return false;
   }
-  line->SetStartXY(lineStart.x, lineStart.y);
-  line->SetEndXY(current.x, current.y);
-  line->SetConrad(0);
+  taught->SetStartXY(lineStart.x, lineStart.y);
+  taught->SetEndXY(current.x, current.y);
+  taught->SetConrad(0);
   AppendTaught(*line);
   RefreshSoftkeys();
   return true;
@@ -134,18 +139,19 @@ bool Dro_TeachScreen::AppendSingleLine() {
 
 bool Dro_TeachScreen::AppendChainSegment(bool continuation) {
   std::unique_ptr<CEvent> line = NewEvent(kMillLine);
-  if (!line) return false;
+  TaughtLine* taught = AsLine(line);
+  if (!taught) return false;
   if (!LongEnough()) {
     const CErrorMessage warning(CErrorMessage::eWarning, kLineTooShort);
     return false;
   }
   line->SetTeachPending(true);
   // A continuing segment starts where the one before it ended.
-  if (chainContinuing) line->SetTeachMode(true);
-  else line->SetStartXY(lineStart.x, lineStart.y);
-  line->SetEndXY(current.x, current.y);
-  line->SetConrad(0);
-  if (SysStat::IsTwoAxisMill()) line->SetContinue(continuation ? 1 : 0);
+  if (chainContinuing) taught->SetTeachMode(true);
+  else taught->SetStartXY(lineStart.x, lineStart.y);
+  taught->SetEndXY(current.x, current.y);
+  taught->SetConrad(0);
+  if (SysStat::IsTwoAxisMill()) taught->SetContinue(continuation ? 1 : 0);
   chainContinuing = 1;
   AppendTaught(*line);
   lineStart = current;

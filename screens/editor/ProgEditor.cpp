@@ -372,11 +372,12 @@ void ProgEditorScreen::UpdateOk() {
     edited->ClearOk();
     return;
   }
-  if (edited->IsInTeachMode()) {
+  TaughtLine* taught = edited->As<TaughtLine>();
+  if (taught && taught->IsInTeachMode()) {
     // The teach entry says itself when the taught point is in.
     if (edited->IsOk()) {
       edited->SetTeachPending(false);
-      edited->SetTeachMode(false);
+      taught->SetTeachMode(false);
     }
     return;
   }
@@ -391,10 +392,11 @@ void ProgEditorScreen::UpdateOk() {
     if (!events.SeekTo(n - 1)) break;
     CEvent* next = events.Current<CEvent>();
     if (next == nullptr || next->GetTypeCode() != kMillType || !next->IsTeachPending()) break;
-    next->TakeOverStateAndAccept(entrySnapshot);
-    if (next->IsConradEntered()) {
+    TaughtLine* line = next->As<TaughtLine>();
+    if (line) line->TakeOverStateAndAccept(entrySnapshot);
+    if (!line || line->IsConradEntered()) {
       next->SetTeachPending(false);
-      next->SetTeachMode(false);
+      if (line) line->SetTeachMode(false);
       next->SetOk();
     }
     next->GetEndState(entrySnapshot);

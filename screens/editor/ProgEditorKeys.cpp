@@ -189,7 +189,7 @@ void ProgEditorScreen::KeepContourClosed(int first, int last) {
   CEvent* closing = CurrentProgramEvent(last);
   if (closing == nullptr || closing->GetTypeCode() != kOvuLineType) return;
   PositionToMm(start);
-  closing->SetEndPoint(start);
+  if (HasAbsoluteEnd* end = closing->As<HasAbsoluteEnd>()) end->SetEndPoint(start);
 }
 
 void ProgEditorScreen::RefreshAfterGroupSolve(int first) {

@@ -263,7 +263,8 @@ int UpdateEventOk(CEvent& event) {
       event.SetOk();
   }
   const int type = event.GetTypeCode();
-  if (type == kCycleTurn || type == kCycleArc) return event.ClearStartPoint() ? 1 : 0;
+  HasChainedStart* chained = event.As<HasChainedStart>();
+  if (type == kCycleTurn || type == kCycleArc) return chained && chained->ClearStartPoint() ? 1 : 0;
   return type;
 }
 

@@ -138,7 +138,7 @@ void Select2DEventScreen::InitProc() {
   if (n > 1 && n > doc.events.Count() && !ProgEditor.insertSequence) {
     const CEvent* before = CurrentProgramEvent(n - 1);
     if (before != nullptr && (before->GetTypeCode() == kMillType || before->GetTypeCode() == kArcType) &&
-        before->IsContinue())
+        ContinuesContour(*before))
       ProgEditor.beginIncremental = 1;
   }
   SetContourContinues(ProgEditor.beginIncremental != 0);
@@ -204,7 +204,7 @@ int SelectOvuEventScreen::CloseChain() {
       std::unique_ptr<CEvent, void (*)(CEvent*)> line(NewEventOfType(kOvuMill), &CEvent::DeleteIfValid);
       if (line) {
         PositionToMm(from);
-        line->SetEndPoint(from);
+        if (HasAbsoluteEnd* end = line->As<HasAbsoluteEnd>()) end->SetEndPoint(from);
         EditFieldList fields;
         line->GetEditFields(fields);
         for (int i = 0; i <= fields.lastIndex; ++i)

@@ -204,7 +204,7 @@ int SelectCycleEventScreen::CloseCycle(int n, int cycle, int firstPosition) {
       std::unique_ptr<CEvent, void (*)(CEvent*)> position(CreateLatheG200Event(), &CEvent::DeleteIfValid);
       if (position) {
         PositionToMm(from);
-        position->SetEndPoint(from);
+        if (HasAbsoluteEnd* end = position->As<HasAbsoluteEnd>()) end->SetEndPoint(from);
         position->SetOk();
         InsertEventAt(doc.events, n + 1, *position);
         doc.events.ClearErrors();

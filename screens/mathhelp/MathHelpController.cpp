@@ -163,36 +163,44 @@ void CMathHelpController::KeyLoop() {
   }
 }
 
+template <class Point>
+Point* CMathHelpController::EditedPoint() const {
+  return fromEditor && editedEvent ? editedEvent->As<Point>() : nullptr;
+}
+
 bool CMathHelpController::CanHandOverStart() const {
   CGeoPosition point;
-  return fromEditor && editedEvent && editedEvent->GetStartPoint(point);
+  HasStartPoint* start = EditedPoint<HasStartPoint>();
+  return start && start->GetStartPoint(point);
 }
 
 bool CMathHelpController::CanHandOverEnd() const {
   CGeoPosition point;
-  return fromEditor && editedEvent && editedEvent->GetEndPoint(point);
+  HasEndPoint* end = EditedPoint<HasEndPoint>();
+  return end && end->GetEndPoint(point);
 }
 
 bool CMathHelpController::CanHandOverCenter() const {
   CGeoPosition point;
-  return fromEditor && editedEvent && !SysStat::IsLathe() && editedEvent->GetCenterPoint(point);
+  HasCenterPoint* centre = EditedPoint<HasCenterPoint>();
+  return centre && !SysStat::IsLathe() && centre->GetCenterPoint(point);
 }
 
 void CMathHelpController::SetEditedStart(double x, double y) {
   if (!CanHandOverStart()) return;
-  editedEvent->SetStartXY(x, y);
+  EditedPoint<HasStartPoint>()->SetStartXY(x, y);
   if (modifiedFlag) *modifiedFlag = true;
 }
 
 void CMathHelpController::SetEditedEnd(double x, double y) {
   if (!CanHandOverEnd()) return;
-  editedEvent->SetEndXY(x, y);
+  EditedPoint<HasEndPoint>()->SetEndXY(x, y);
   if (modifiedFlag) *modifiedFlag = true;
 }
 
 void CMathHelpController::SetEditedCenter(double x, double y) {
   if (!CanHandOverCenter()) return;
-  editedEvent->SetCenterXY(x, y);
+  EditedPoint<HasCenterPoint>()->SetCenterXY(x, y);
   if (modifiedFlag) *modifiedFlag = true;
 }
 

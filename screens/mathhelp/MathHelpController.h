@@ -35,6 +35,9 @@ class CMathHelpController {
 
  private:
   void BuildTable();
+  // The edited event's point of that kind; null outside the editor and for events without one.
+  template <class Point>
+  Point* EditedPoint() const;
 
   unsigned char fromEditor = 0;
   CEvent* editedEvent = nullptr;

@@ -163,7 +163,7 @@ int CPreprocessProgram::WriteEventsGCode(int first, int last, EventList& events,
       event->WriteGCode(modal, out);
     }
     event->WriteAuxEnd(out);
-    event->AfterWriteGCode();
+    if (HasStartChoice* choice = event->As<HasStartChoice>()) choice->AfterWriteGCode();
     modal.Shift();
     // A repeated group that could not be written whole says so through the stop flags; the event is
     // then not in the text, even when it is the last one.

@@ -61,7 +61,8 @@ int Run_StartEventNumScreen::OnTrigger(int key) {
     status.ClearStopFlags();
     EventList& events = CurrentProgramDoc().events;
     if (n <= events.Count() && events.SeekTo(n - 1)) {
-      if (CEvent* event = events.Current<CEvent>()) event->RunEventDialog();
+      CEvent* event = events.Current<CEvent>();
+      if (HasStartChoice* choice = event ? event->As<HasStartChoice>() : nullptr) choice->RunEventDialog();
     }
     Run.startEventNumber = n;
     if (HasStepTimes()) {

@@ -48,9 +48,8 @@ TEST_F(EventGeometry, EventsWithoutGeometryDrawAndWriteNothing) {
     bool holds;
   } cases[] = {
       {"Draw gives 0", move.Draw(style, running, box) == 0},
-      {"DrawContourElement gives 0", move.DrawContourElement(style, &line, nullptr, running, box) == 0},
       {"WriteCurveElement gives 0", move.WriteCurveElement(style, running, nullptr) == 0},
-      {"WriteCurveContourElement gives 0", move.WriteCurveContourElement(style, &line, nullptr, running, nullptr) == 0},
+      {"not drawn from a contour element", move.As<HasContourElement>() == nullptr},
       {"no contour element", move.MakeContourElement(corner, running) == nullptr},
       {"no cycle element", move.MakeCycleElement(corner, running) == nullptr},
       {"not a contour element", !move.IsContourElement()},
@@ -58,7 +57,7 @@ TEST_F(EventGeometry, EventsWithoutGeometryDrawAndWriteNothing) {
       {"corner is a radius", move.IsCornerRadius()},
       {"solved", move.IsSolved()},
       {"no solver record", move.MakeSolverElement() == nullptr},
-      {"no expansion list", move.GetExpansionList() == nullptr},
+      {"no expansion list", move.As<HasExpansion>() == nullptr},
       {"a move is no subprogram", !move.IsSubroutine()},
       {"a range event is one", range.IsSubroutine()},
       {"expanding succeeds", move.Expand()},

@@ -108,7 +108,7 @@ public:
 };
 
 // Covers FIRSTEVENT to LASTEVENT of the program, as the subprogram events do.
-class RangeEvent : public CEventClass<RangeEvent> {
+class RangeEvent : public CEventClass<RangeEvent>, public HasExpansion {
 public:
   void GetStartState(CModalSnapshot& snapshot) override { snapshot.eventNumber = GetEventNumber(); }
   void GetEndState(CModalSnapshot& snapshot) override { GetStartState(snapshot); }
@@ -123,7 +123,9 @@ public:
     table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
   }
   void ScaleLengths(double) override {}
-  bool IsSubroutine() const override { return true; }
+  EventList* GetExpansionList() override { return nullptr; }
+  void ReleaseExpansionList() override {}
+  void ShiftEventRange(int, int, int) override {}
   void SerializeFields(CProgramStream& stream) override {
     if (stream.IsLoading()) {
       FIRSTEVENT.ReadInt(Key("FIRSTEVENT"));

@@ -108,7 +108,7 @@ void ReleaseSubroutineExpansions() {
     if (!events.SeekTo(index)) break;
     auto* event = events.Current<CEvent>();
     if (!event || events.ErrorFlags() != 0) break;
-    if (event->IsSubroutine()) event->ReleaseExpansionList();
+    if (HasExpansion* repeat = event->As<HasExpansion>()) repeat->ReleaseExpansionList();
   }
 }
 
@@ -343,7 +343,8 @@ bool CGraphicsView::BuildDisplayLists() {
         neighbour = next.get();
       else if (IsOvuType(type) && chainFirst && current->IsConnectedTo(chainFirst.get()))
         neighbour = chainFirst.get();
-      result = event->DrawContourElement(style, current.get(), neighbour, running, Box);
+      if (HasContourElement* element = event->As<HasContourElement>())
+        result = element->DrawContourElement(style, current.get(), neighbour, running, Box);
     }
     glDisable(GL_LINE_STIPPLE);
     if (result != 0) {

@@ -138,7 +138,7 @@ protected:
       event->ComputeStates(modal);
       if (exportForm) event->WriteExportGCode(modal, out);
       else event->WriteGCode(modal, out);
-      event->AfterWriteGCode();
+      if (HasStartChoice* choice = event->As<HasStartChoice>()) choice->AfterWriteGCode();
       modal.Shift();
     }
     return std::string(out.GetText(), static_cast<std::size_t>(out.GetLength()));

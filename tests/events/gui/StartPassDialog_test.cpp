@@ -89,14 +89,14 @@ TEST_F(StartPassDialog, KeysChooseTheStartLevelOrTheFinishAlone) {
     pocket.SetFinishOnly(c.finishOnlyBefore);
     TypingPanel panel(*mainPanel, c.keys);
     SetStartPassPanel(&panel);
-    EXPECT_TRUE(event->RunEventDialog());
+    EXPECT_TRUE(event->As<HasStartChoice>()->RunEventDialog());
     const std::string name = "keys starting " + std::to_string(c.keys.front()) + " of " + std::to_string(c.keys.size());
     EXPECT_EQ(event->GetFirstPass(), c.startPass) << name;
     EXPECT_EQ(event->IsFinishOnly(), c.finishOnly) << name;
     EXPECT_EQ(NextQueuedKey(), c.reposted) << name;
     EXPECT_EQ(Prompt(), c.prompt) << name;
     EXPECT_EQ(Labels(), LabelsOf({974, 975, 61, 61, 61, 61, 61, 61})) << name;
-    event->AfterWriteGCode();
+    event->As<HasStartChoice>()->AfterWriteGCode();
     EXPECT_EQ(event->GetFirstPass(), 1) << "the choice holds for one G-code write";
     EXPECT_FALSE(event->IsFinishOnly());
   }
@@ -107,7 +107,7 @@ TEST_F(StartPassDialog, ThePromptIsReadableInItsField) {
   dynamic_cast<CCirclePocketEvent&>(*event).PASSES.SetInt(12);
   TypingPanel panel(*mainPanel, {kF1, kEnter});
   SetStartPassPanel(&panel);
-  event->RunEventDialog();
+  event->As<HasStartChoice>()->RunEventDialog();
   ASSERT_FALSE(Text(1304).empty()) << "the language module holds the prompt";
   ASSERT_EQ(Prompt(), Text(1304) + "12)");
   ExpectPromptReadable();
@@ -134,7 +134,7 @@ TEST_F(StartPassDialog, ASubprogramAsksForThePassToStartAt) {
     event->SetFirstPass(2);
     TypingPanel panel(*mainPanel, c.keys);
     SetStartPassPanel(&panel);
-    EXPECT_TRUE(event->RunEventDialog());
+    EXPECT_TRUE(event->As<HasStartChoice>()->RunEventDialog());
     const std::string name = "keys starting " + std::to_string(c.keys.front()) + " of " + std::to_string(c.keys.size());
     EXPECT_EQ(event->GetFirstPass(), c.firstPass) << name;
     EXPECT_EQ(NextQueuedKey(), c.reposted) << name;
@@ -142,7 +142,7 @@ TEST_F(StartPassDialog, ASubprogramAsksForThePassToStartAt) {
     EXPECT_EQ(Prompt(), Text(983)) << name;
     EXPECT_TRUE(GetMainWindow().InputLine.GetValueField().IsVisible()) << name << ": the pass typed is shown";
     ExpectPromptReadable();
-    event->AfterWriteGCode();
+    event->As<HasStartChoice>()->AfterWriteGCode();
     EXPECT_EQ(event->GetFirstPass(), 1) << name << ": the choice holds for one G-code write";
   }
 }

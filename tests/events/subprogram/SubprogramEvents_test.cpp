@@ -9,6 +9,11 @@ namespace {
 
 class SubprogramEvents : public CopyTest {
 protected:
+  // The subprogram event's expansion; null for other events and before expanding.
+  static EventList* Expansion(CEvent& event) {
+    HasExpansion* repeat = event.As<HasExpansion>();
+    return repeat ? repeat->GetExpansionList() : nullptr;
+  }
   // Appends the event and numbers it as the program's last event.
   static CEvent& Place(CEvent& event) {
     Add(event);
@@ -23,7 +28,7 @@ protected:
   }
   static std::string Expanded(CEvent& event, int xRole = 15, int yRole = 16) {
     std::string text;
-    EventList* list = event.GetExpansionList();
+    EventList* list = Expansion(event);
     if (list == nullptr) return "none";
     for (int n = 1; n <= list->Count(); ++n) {
       CEvent& copy = *EventNumbered(*list, n);
@@ -70,8 +75,8 @@ TEST_F(SubprogramEvents, RefusedRangesLeaveTheListEmptyWithTheirMessage) {
     Range(*made, c.first, 2);
     CEvent& placed = Place(*made);
     EXPECT_FALSE(placed.Expand()) << c.name;
-    ASSERT_NE(placed.GetExpansionList(), nullptr) << c.name;
-    EXPECT_EQ(placed.GetExpansionList()->Count(), 0) << c.name;
+    ASSERT_NE(Expansion(placed), nullptr) << c.name;
+    EXPECT_EQ(Expansion(placed)->Count(), 0) << c.name;
     EXPECT_EQ(MessageIds(), std::vector<int>{c.message}) << c.name;
   }
 }
@@ -95,7 +100,7 @@ TEST_F(SubprogramEvents, MirrorSwapsSidesAboutOneAxisAndNotThroughAPoint) {
     mirror.YOFFSET.SetText("10");
     CEvent& placed = Place(*made);
     ASSERT_TRUE(placed.Expand()) << c.axis;
-    CEvent& copy = *EventNumbered(*placed.GetExpansionList(), 1);
+    CEvent& copy = *EventNumbered(*Expansion(placed), 1);
     EXPECT_EQ(Point(copy, 9, 10) + " " + Point(copy, 12, 13), c.line) << c.axis;
     EXPECT_EQ(Role(copy, 24).GetInt(), c.side) << c.axis;
   }
@@ -115,7 +120,7 @@ TEST_F(SubprogramEvents, RotateTurnsAboutAnIncrementalCentreFromItsOwnPlace) {
   for (int again = 0; again < 2; ++again) {
     ASSERT_TRUE(placed.Expand());
     // The event is reached at X 30 (after the drill), so it turns about X 35, 5 beyond the drill.
-    EventList& list = *placed.GetExpansionList();
+    EventList& list = *Expansion(placed);
     ASSERT_EQ(list.Count(), 3);
     const double expected[3][2] = {{35, -5}, {40, 0}, {35, 5}};
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +159,7 @@ TEST_F(SubprogramEvents, TheGCodeFramesEachPass) {
   for (const char* mark : {"($REPEAT 1 )\n", "($REPEAT 2 )\n", "($REPEAT 3 )\n", "($REPEAT 0 )\n"})
     EXPECT_NE(gcode.find(mark), std::string::npos) << mark;
   EXPECT_EQ(gcode.find("($REPEAT 4 )"), std::string::npos);
-  EXPECT_EQ(ProgramEvent(3).GetExpansionList()->Count(), 6);
+  EXPECT_EQ(Expansion(ProgramEvent(3))->Count(), 6);
 }
 
 TEST_F(SubprogramEvents, BlockLinesInBothUnits) {
@@ -202,20 +207,20 @@ TEST_F(SubprogramEvents, ACopyOwnsItsOwnExpansion) {
   CEvent& placed = Place(*made);
   ASSERT_TRUE(placed.Expand());
   EventPtr copy(CEvent::Clone(&placed));
-  ASSERT_NE(copy->GetExpansionList(), nullptr);
-  EXPECT_NE(copy->GetExpansionList(), placed.GetExpansionList());
-  EXPECT_EQ(copy->GetExpansionList()->Count(), 1);
+  ASSERT_NE(Expansion(*copy), nullptr);
+  EXPECT_NE(Expansion(*copy), Expansion(placed));
+  EXPECT_EQ(Expansion(*copy)->Count(), 1);
   // Both go; under the address sanitizer a shared list would be freed twice.
-  placed.ReleaseExpansionList();
+  placed.As<HasExpansion>()->ReleaseExpansionList();
   EventPtr second(CEvent::Clone(copy.get()));
   copy.reset();
-  EXPECT_EQ(second->GetExpansionList()->Count(), 1);
+  EXPECT_EQ(Expansion(*second)->Count(), 1);
 }
 
 TEST_F(SubprogramEvents, RangesFollowInsertionsBeforeThem) {
   EventPtr made = Make(22);
   Range(*made, 3, 5);
-  made->ShiftEventRange(3, 2, 2);
+  made->As<HasExpansion>()->ShiftEventRange(3, 2, 2);
   EXPECT_EQ(dynamic_cast<CRangeFamily&>(*made).FIRSTEVENT.GetInt(), 3);
   EXPECT_EQ(dynamic_cast<CRangeFamily&>(*made).LASTEVENT.GetInt(), 7);
 }

@@ -32,7 +32,7 @@ inline char LetterOf(int type) {
   return '?';
 }
 
-class LetterEvent : public CEventClass<LetterEvent> {
+class LetterEvent : public CEventClass<LetterEvent>, public HasChainedStart {
  public:
   explicit LetterEvent(int type = 1) : type(type) {}
 
@@ -45,7 +45,6 @@ class LetterEvent : public CEventClass<LetterEvent> {
   void WriteGCode(CModalState&, TString&) override {}
   int GetTypeCode() const override { return type; }
   int GetNameTextId() const override { return 180; }
-  bool IsSubroutine() const override { return type == 20; }
   bool IsSolved() const override { return solved; }
   bool ClearStartPoint() override {
     startCleared = true;

@@ -34,7 +34,7 @@ inline void DrawSegment(const EventDrawStyle& style, const CGeoPoint& a, const C
   DrawStyledLine(style, a, b, box);
 }
 
-class SegmentEvent : public CEventClass<SegmentEvent> {
+class SegmentEvent : public CEventClass<SegmentEvent>, public HasContourElement {
 public:
   SegmentEvent(int typeCode, CGeoPoint a, CGeoPoint b) : type(typeCode), from(a), to(b) {}
 
@@ -60,6 +60,13 @@ public:
     DrawSegment(style, element->GetStartPoint(), element->GetEndPoint(), box);
     return result;
   }
+  int WriteCurveContourElement(const EventDrawStyle&, CGeoElement*, CGeoElement*, double[4], std::FILE*) override {
+    return 0;
+  }
+  bool SetStartPoint(const CGeoPosition&) override { return false; }
+  bool SetZRapid(double) override { return false; }
+  bool SetToolOffset(int) override { return false; }
+  bool IsContinue() const override { return false; }
   bool IsSolved() const override { return solved; }
 
   void GetStartState(CModalSnapshot&) override {}

@@ -46,7 +46,8 @@ class DroTeachTest : public DroTest {
       CEvent* event = events.Current<CEvent>();
       if (!event) continue;
       CGeoPosition end;
-      const bool hasEnd = event->GetEndPoint(end);
+      HasEndPoint* point = event->As<HasEndPoint>();
+      const bool hasEnd = point && point->GetEndPoint(end);
       EXPECT_TRUE(event->IsTeachPending()) << i;
       all.push_back({event->GetTypeCode(), end.x, end.y, hasEnd});
     }

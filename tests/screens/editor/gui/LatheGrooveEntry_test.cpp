@@ -128,7 +128,7 @@ class LatheGrooveEntryTest : public WidgetTest {
       event->SetEventNumber(i + 1);
       event->ComputeStates(modal);
       event->WriteGCode(modal, out);
-      event->AfterWriteGCode();
+      if (HasStartChoice* choice = event->As<HasStartChoice>()) choice->AfterWriteGCode();
       modal.Shift();
     }
     events.ClearErrors();

@@ -734,7 +734,8 @@ TEST_F(ProgrammingTest, EveryInsertScreenMakesItsEventOrSaysItCannot) {
         EXPECT_TRUE(Fits(sheet, 0, 2)) << c.name << ": the status '" << Cell(sheet, 0, 2) << "' is read whole, "
                                        << Widths(sheet, 0, 2) << " pixels";
         // Once the solver has placed it, the status says so.
-        ProgEditor.GetEvent()->SetSolved();
+        ASSERT_NE(ProgEditor.GetEvent()->As<HasSolvedFlag>(), nullptr) << c.name;
+        ProgEditor.GetEvent()->As<HasSolvedFlag>()->SetSolved();
         ShowEventStatusCell(ProgEditor.GetEvent(), sheet);
         EXPECT_EQ(Cell(sheet, 0, 2), Text(kSolvedStatus)) << c.name;
         EXPECT_TRUE(Fits(sheet, 0, 2)) << c.name << ": the status '" << Cell(sheet, 0, 2) << "' is read whole, "

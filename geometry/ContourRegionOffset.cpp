@@ -6,6 +6,7 @@
 
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
+#include "geometry/GeoPoint.h"
 #include "geometry/GeoTolerance.h"
 #include "geometry/OffsetRegion.h"
 #include "geometry/toolpaths/ContourAccess.h"
@@ -53,8 +54,13 @@ void WriteLoop(const std::vector<OffsetCurve>& loop, double z, EventList& contou
     const int parts = std::max(1, static_cast<int>(std::ceil(std::fabs(curve.sweep) / kLongestArcSweep)));
     for (int k = 1; k <= parts; ++k) {
       const OffsetPoint end = k == parts ? curve.end : curve.At(static_cast<double>(k) / parts);
-      AppendElement(contour, CGeoArc(Lifted(at, z), Lifted(end, z), Lifted(curve.center, z),
-                                     curve.sweep > 0 ? 1 : 0));
+      // An arc so short that its ends and centre count as in line would be read as a half
+      // circle: it is its chord.
+      if (ArePointsCollinear(Lifted(at, z), Lifted(end, z), Lifted(curve.center, z)))
+        AppendElement(contour, CGeoLine(Lifted(at, z), Lifted(end, z)));
+      else
+        AppendElement(contour, CGeoArc(Lifted(at, z), Lifted(end, z), Lifted(curve.center, z),
+                                       curve.sweep > 0 ? 1 : 0));
       at = end;
     }
   }

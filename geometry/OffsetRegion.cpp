@@ -29,6 +29,8 @@ constexpr double kAtDistance = 1e-6;
 constexpr double kTipProbe = 1e-4;
 // Kept pieces no loop can pass are dropped up to this length (mm).
 constexpr double kDanglingPiece = 1e-4;
+// Points of the raw offset keep the distance from the element they come from to within this (mm).
+constexpr double kRounding = 1e-9;
 
 double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
 double Dot(OffsetPoint a, OffsetPoint b) { return a.x * b.x + a.y * b.y; }
@@ -120,16 +122,25 @@ bool CornerArc(const std::vector<OffsetCurve>& contour, const OffsetCurve& befor
   return true;
 }
 
+// The raw offset; sources gets the contour element each raw element comes from (a corner arc
+// from the element before its vertex).
 std::vector<OffsetCurve> RawOffset(const std::vector<OffsetCurve>& contour, double distance,
-                                   int leftSign) {
+                                   int leftSign, std::vector<int>& sources) {
   std::vector<OffsetCurve> raw;
   raw.reserve(2 * contour.size());
+  sources.clear();
+  sources.reserve(2 * contour.size());
   for (size_t i = 0; i < contour.size(); ++i) {
     OffsetCurve curve;
-    if (OffsetElement(contour[i], distance, leftSign, curve)) raw.push_back(curve);
-    if (CornerArc(contour, contour[i], contour[(i + 1) % contour.size()], distance, leftSign,
-                  curve))
+    if (OffsetElement(contour[i], distance, leftSign, curve)) {
       raw.push_back(curve);
+      sources.push_back(static_cast<int>(i));
+    }
+    if (CornerArc(contour, contour[i], contour[(i + 1) % contour.size()], distance, leftSign,
+                  curve)) {
+      raw.push_back(curve);
+      sources.push_back(static_cast<int>(i));
+    }
   }
   return raw;
 }
@@ -248,12 +259,43 @@ std::vector<Piece> SplitAtCrossings(const std::vector<OffsetCurve>& raw,
   return pieces;
 }
 
+// Of kept pieces (those not yet used) that run between the same two nodes, those whose middle comes
+// nearer to the contour than the distance by more than rounding (comesNearer) are left out while
+// one that keeps it stays: two raw elements that meet at a very small angle cross twice close
+// together, and the inner piece of the lens keeps the distance within the slack though it is cut.
+template <class ComesNearer>
+void DropLensPieces(std::vector<Piece>& pieces, ComesNearer&& comesNearer) {
+  std::vector<int> order;
+  for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
+    if (!pieces[p].used) order.push_back(p);
+  }
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return pieces[a].from != pieces[b].from ? pieces[a].from < pieces[b].from
+                                            : pieces[a].to < pieces[b].to;
+  });
+  for (size_t first = 0, last = 1; first < order.size(); first = last++) {
+    while (last < order.size() && pieces[order[last]].from == pieces[order[first]].from &&
+           pieces[order[last]].to == pieces[order[first]].to)
+      ++last;
+    if (last - first < 2) continue;
+    std::vector<int> nearer;
+    for (size_t k = first; k < last; ++k) {
+      if (comesNearer(pieces[order[k]])) nearer.push_back(order[k]);
+    }
+    if (nearer.size() == last - first) continue;
+    for (int p : nearer) pieces[p].used = true;
+  }
+}
+
 // Kept pieces (those not yet used) that no closed loop can pass, because nothing kept arrives at
-// their start or leaves their end, are left out when they are this short (mm): a piece that short
-// beside a crossing of raw elements meeting at a small angle keeps the distance within the slack
-// though it is cut. A longer one stays, and the loops then fail to close.
+// their start or leaves their end, are left out when they are this short (mm), or when their
+// middle comes nearer to the contour than the distance by more than rounding (comesNearer): such
+// a piece beside a crossing of raw elements meeting at a small angle keeps the distance within the
+// slack though it is cut, and the smaller the angle (the shorter the contour's elements), the
+// longer it is. Any other stays, and the loops then fail to close.
+template <class ComesNearer>
 void DropDanglingPieces(std::vector<Piece>& pieces, const std::vector<OffsetCurve>& raw,
-                        size_t nodeCount) {
+                        size_t nodeCount, ComesNearer&& comesNearer) {
   std::vector<int> in(nodeCount), out(nodeCount);
   for (const Piece& piece : pieces) {
     if (piece.used) continue;
@@ -262,7 +304,8 @@ void DropDanglingPieces(std::vector<Piece>& pieces, const std::vector<OffsetCurv
   }
   const auto dangles = [&](const Piece& piece) {
     return !piece.used && (in[piece.from] == 0 || out[piece.to] == 0) &&
-           (piece.t1 - piece.t0) * raw[piece.source].Length() <= kDanglingPiece;
+           ((piece.t1 - piece.t0) * raw[piece.source].Length() <= kDanglingPiece ||
+            comesNearer(piece));
   };
   std::vector<int> open;
   for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
@@ -319,14 +362,13 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
   loops.clear();
   const std::vector<OffsetCurve> contour = CloseGaps(input);
   if (contour.empty() || !(distance > 0)) return false;
-  const std::vector<OffsetCurve> raw = RawOffset(contour, distance, leftSign);
+  std::vector<int> sources;
+  const std::vector<OffsetCurve> raw = RawOffset(contour, distance, leftSign, sources);
   if (raw.empty()) return true;
   const OffsetCurveTree contourTree(contour);
-  double meanLength = 0;
-  for (const OffsetCurve& curve : contour) meanLength += curve.Length() / contour.size();
+  const KeptExtentFinder keptExtents(contour, contourTree, distance);
   std::vector<Extent> extents(raw.size());
-  for (size_t k = 0; k < raw.size(); ++k)
-    extents[k] = KeptExtent(raw[k], contourTree, distance, meanLength);
+  for (size_t k = 0; k < raw.size(); ++k) extents[k] = keptExtents.Find(raw[k], sources[k]);
   UnionFind nodes;
   std::vector<Piece> pieces = SplitAtCrossings(raw, extents, nodes);
 
@@ -336,7 +378,12 @@ bool OffsetRegion(const std::vector<OffsetCurve>& input, double distance, int le
     const OffsetPoint middle = raw[piece.source].At((piece.t0 + piece.t1) / 2);
     piece.used = !KeepsPiece(middle, contour, contourTree, distance, leftSign);
   }
-  DropDanglingPieces(pieces, raw, nodes.Count());
+  const auto comesNearer = [&](const Piece& piece) {
+    const OffsetPoint middle = raw[piece.source].At((piece.t0 + piece.t1) / 2);
+    return !contourTree.KeepsDistance(middle, distance - kRounding);
+  };
+  DropLensPieces(pieces, comesNearer);
+  DropDanglingPieces(pieces, raw, nodes.Count(), comesNearer);
   std::vector<std::vector<int>> leaving(nodes.Count());
   for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
     if (!pieces[p].used) leaving[pieces[p].from].push_back(p);

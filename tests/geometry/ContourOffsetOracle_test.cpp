@@ -16,6 +16,7 @@
 #include "geometry/GeoLine.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 #include "tests/geometry/toolpaths/ClipperOracle.h"
+#include "tests/geometry/toolpaths/ContourMeasure.h"
 #include "tests/geometry/toolpaths/HardContours.h"
 #include "tests/geometry/toolpaths/ToolpathModeTest.h"
 
@@ -163,6 +164,25 @@ TEST_F(ContourOffsetOracleTest, BumpyCircle) {
 
 TEST_F(ContourOffsetOracleTest, IrregularPocketToTheEnd) {
   ExpectMatchesOracle({{"irregular pocket", IrregularPocket, -1, PocketPassOffsets()}});
+}
+
+// Raw offsets of 12,800 elements meet at angles so small that cut pieces beside a crossing, and the
+// inner sides of lenses where two of them cross twice, keep the distance within the slack, and kept
+// pieces as short as a ten-thousandth of a millimetre are written out. Every pass is built, and
+// keeps the distance from the wall all round (the library is too slow for this count here).
+TEST_F(ContourOffsetOracleTest, PocketOfVeryShortElementsKeepsTheDistance) {
+  EventList boundary = IrregularPocketOf(12800);
+  const ContourDistance wall(boundary);
+  for (const double distance : {11.0, 26.0}) {
+    const std::string name = "at " + std::to_string(distance);
+    std::vector<EventList> pieces;
+    ASSERT_TRUE(ToolPathEvent::OffsetContourPieces(distance, -1, boundary, pieces)) << name;
+    ASSERT_EQ(pieces.size(), 1u) << name;
+    EXPECT_TRUE(ToolPathEvent::CheckContourCrossings(pieces[0])) << name;
+    const std::vector<CGeoPoint> points = clipper_oracle::FlattenContour(pieces[0], kEngineChordError);
+    for (size_t k = 0; k < points.size(); k += 16)
+      ASSERT_NEAR(wall(points[k]), distance, 0.003) << name << ", point " << k;
+  }
 }
 
 TEST_F(ContourOffsetOracleTest, StarsArcsAndNecks) {

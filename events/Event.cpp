@@ -59,9 +59,7 @@ CEvent* CEvent::Clone(const CEvent* event) {
 std::unique_ptr<EventListItem> CEvent::CloneItem() const { return std::unique_ptr<EventListItem>(Clone(this)); }
 
 bool CEvent::RefersToPositions() const {
-  constexpr int kSubRepeat = 20, kSubRotate = 22;
-  const int type = GetTypeCode();
-  return IsSubroutine() || (type >= kSubRepeat && type <= kSubRotate);
+  return IsSubroutine() || IsSubprogramKind(Kind());
 }
 
 bool CEvent::ReadPositionRange(long long& first, long long& last) {
@@ -131,7 +129,7 @@ bool CEvent::WriteRecord(CProgramStream& stream) {
   if (stream.GetMode() != CProgramStream::eProgramText) {
     // Program-file record lines never go into a block-format stream.
     if (stream.GetMode() != GetBlockMode()) return false;
-    if (GetTypeCode() != 14) stream.BeginRecord();
+    if (Kind() != EventKind::eIrregProfile) stream.BeginRecord();
   } else if (!IsTeachPending()) {
     stream.Append("EVENT\t\t").AppendInt(runningId).AppendChar('\n');
     stream.Append("TYPE\t\t").AppendInt(GetTypeCode()).AppendChar('\t').Append(LanguageText(GetNameTextId())).AppendChar('\n');

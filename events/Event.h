@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "events/EventField.h"
+#include "events/EventKind.h"
 #include "framework/EventList.h"
 #include "geometry/solver/OvuSolverEvent.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
@@ -95,6 +96,9 @@ public:
   void WritePositionRangeEnd(int end, long long number) override;
 
   virtual int GetSize() const = 0;
+  // What the event is; GetTypeCode gives its number as program files store it.
+  virtual EventKind Kind() const = 0;
+  int GetTypeCode() const final { return TypeNumber(Kind()); }
   // Another kind of state than the modal state is left alone.
   void ComputeStates(ToolPathState& state) override;
   virtual void GetStartState(CModalSnapshot& snapshot) = 0;
@@ -187,7 +191,7 @@ public:
                             bool exactStop);
   virtual void WriteHelixMove(CModalState& modal, TString& stream, double feed, const CGeoHelixData& helix,
                               bool exactStop);
-  virtual bool PeekNextState(CModalState& modalCopy, int& kind);
+  virtual bool PeekNextState(CModalState& modalCopy, EventKind& kind);
   virtual bool IsContinuousWith(const CModalState& a, const CModalState& b, bool checkCompensation);
   virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);

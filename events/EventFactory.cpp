@@ -27,47 +27,47 @@
 
 namespace {
 
-using FactoryTable = std::array<EventFactoryFunction, kLastEventType + 1>;
+using FactoryTable = std::array<EventFactoryFunction, TypeNumber(kLastEventKind) + 1>;
 
 // The families built so far; a type without one is refused like an unknown type.
 const FactoryTable& BuiltInFactories() {
   static const FactoryTable table = [] {
     FactoryTable built{};
-    built[1] = &CreatePosnEvent;
-    built[2] = &CreateDrillEvent;
-    built[3] = &CreateBoltHoleEvent;
-    built[4] = &CreateMillEvent;
-    built[5] = &CreateArcEvent;
-    built[6] = &CreateCirclePocketEvent;
-    built[7] = &CreateRectPocketEvent;
-    built[8] = &CreateIrregPocketEvent;
-    built[9] = &CreateCircleIslandEvent;
-    built[10] = &CreateRectIslandEvent;
-    built[11] = &CreateIrregIslandEvent;
-    built[12] = &CreateCircleProfileEvent;
-    built[13] = &CreateRectProfileEvent;
-    built[14] = &CreateIrregProfileEvent;
-    built[15] = &CreateOvuMillEvent;
-    built[16] = &CreateOvuArcEvent;
-    built[17] = &CreateRepeatEvent;
-    built[18] = &CreateMirrorEvent;
-    built[19] = &CreateRotateEvent;
-    built[20] = &CreateSubRepeatEvent;
-    built[21] = &CreateSubMirrorEvent;
-    built[22] = &CreateSubRotateEvent;
-    built[23] = &CreatePauseEvent;
-    built[24] = &CreateTapEvent;
-    built[25] = &CreateHelixEvent;
-    built[26] = &CreateThreadEvent;
-    built[27] = &CreateBoreEvent;
-    built[28] = &CreateIrregPocketEvent;
-    built[29] = &CreateLatheG200Event;
-    built[30] = &CreateThreadEvent;
-    built[31] = &CreateLatheG201Event;
-    built[32] = &CreateCycleArcEvent;
-    built[33] = &CreateGrooveEvent;
-    built[34] = &CreateClipboardInsertEvent;
-    built[35] = &CreateEngraveEvent;
+    built[TypeNumber(EventKind::ePosn)] = &CreatePosnEvent;
+    built[TypeNumber(EventKind::eDrill)] = &CreateDrillEvent;
+    built[TypeNumber(EventKind::eBoltHole)] = &CreateBoltHoleEvent;
+    built[TypeNumber(EventKind::eMill)] = &CreateMillEvent;
+    built[TypeNumber(EventKind::eArc)] = &CreateArcEvent;
+    built[TypeNumber(EventKind::eCirclePckt)] = &CreateCirclePocketEvent;
+    built[TypeNumber(EventKind::eRectPckt)] = &CreateRectPocketEvent;
+    built[TypeNumber(EventKind::eIrregPckt)] = &CreateIrregPocketEvent;
+    built[TypeNumber(EventKind::eCircleIsland)] = &CreateCircleIslandEvent;
+    built[TypeNumber(EventKind::eRectIsland)] = &CreateRectIslandEvent;
+    built[TypeNumber(EventKind::eIrregIsland)] = &CreateIrregIslandEvent;
+    built[TypeNumber(EventKind::eCircleProfile)] = &CreateCircleProfileEvent;
+    built[TypeNumber(EventKind::eRectProfile)] = &CreateRectProfileEvent;
+    built[TypeNumber(EventKind::eIrregProfile)] = &CreateIrregProfileEvent;
+    built[TypeNumber(EventKind::eOvuMill)] = &CreateOvuMillEvent;
+    built[TypeNumber(EventKind::eOvuArc)] = &CreateOvuArcEvent;
+    built[TypeNumber(EventKind::eCopyRepeat)] = &CreateRepeatEvent;
+    built[TypeNumber(EventKind::eCopyMirror)] = &CreateMirrorEvent;
+    built[TypeNumber(EventKind::eCopyRotateZAxis)] = &CreateRotateEvent;
+    built[TypeNumber(EventKind::eSubRepeat)] = &CreateSubRepeatEvent;
+    built[TypeNumber(EventKind::eSubMirror)] = &CreateSubMirrorEvent;
+    built[TypeNumber(EventKind::eSubRotateZAxis)] = &CreateSubRotateEvent;
+    built[TypeNumber(EventKind::ePause)] = &CreatePauseEvent;
+    built[TypeNumber(EventKind::eTap)] = &CreateTapEvent;
+    built[TypeNumber(EventKind::eHelix)] = &CreateHelixEvent;
+    built[TypeNumber(EventKind::eThreadMill)] = &CreateThreadEvent;
+    built[TypeNumber(EventKind::eBore)] = &CreateBoreEvent;
+    built[TypeNumber(EventKind::eCycle)] = &CreateIrregPocketEvent;
+    built[TypeNumber(EventKind::eCyclePosn)] = &CreateLatheG200Event;
+    built[TypeNumber(EventKind::eThread)] = &CreateThreadEvent;
+    built[TypeNumber(EventKind::eCycleTurn)] = &CreateLatheG201Event;
+    built[TypeNumber(EventKind::eCycleArc)] = &CreateCycleArcEvent;
+    built[TypeNumber(EventKind::eGroove)] = &CreateGrooveEvent;
+    built[TypeNumber(EventKind::eCopyInsertClipboard)] = &CreateClipboardInsertEvent;
+    built[TypeNumber(EventKind::eEngrave)] = &CreateEngraveEvent;
     return built;
   }();
   return table;
@@ -79,29 +79,66 @@ FactoryTable& Replacements() {
   return factories;
 }
 
-// The other code of a pair that shares one factory, or 0.
-EventTypeCode SharedCode(EventTypeCode type) {
-  switch (type) {
-    case 8: return 28;
-    case 28: return 8;
-    case 26: return 30;
-    case 30: return 26;
-    default: return 0;
+// The other kind of a pair that shares one factory, or the kind itself.
+EventKind SharedKind(EventKind kind) {
+  switch (kind) {
+    case EventKind::eIrregPckt: return EventKind::eCycle;
+    case EventKind::eCycle: return EventKind::eIrregPckt;
+    case EventKind::eThreadMill: return EventKind::eThread;
+    case EventKind::eThread: return EventKind::eThreadMill;
+    case EventKind::ePosn:
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eMill:
+    case EventKind::eArc:
+    case EventKind::eCirclePckt:
+    case EventKind::eRectPckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eRectIsland:
+    case EventKind::eIrregIsland:
+    case EventKind::eCircleProfile:
+    case EventKind::eRectProfile:
+    case EventKind::eIrregProfile:
+    case EventKind::eOvuMill:
+    case EventKind::eOvuArc:
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eTap:
+    case EventKind::eHelix:
+    case EventKind::eBore:
+    case EventKind::eCyclePosn:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc:
+    case EventKind::eGroove:
+    case EventKind::eCopyInsertClipboard:
+    case EventKind::eEngrave: break;
   }
+  return kind;
 }
 
 }  // namespace
 
-CEvent* NewEventOfType(EventTypeCode type) {
-  if (type < kFirstEventType || type > kLastEventType) return nullptr;
-  EventFactoryFunction factory = Replacements()[type];
-  if (factory == nullptr) factory = BuiltInFactories()[type];
+CEvent* NewEventOfType(EventKind kind) {
+  if (!IsKnownKind(kind)) return nullptr;
+  EventFactoryFunction factory = Replacements()[TypeNumber(kind)];
+  if (factory == nullptr) factory = BuiltInFactories()[TypeNumber(kind)];
   if (factory == nullptr) return nullptr;
   return factory();
 }
 
-void RegisterEventFactory(EventTypeCode type, EventFactoryFunction factory) {
-  if (type < kFirstEventType || type > kLastEventType) return;
-  Replacements()[type] = factory;
-  if (const EventTypeCode shared = SharedCode(type)) Replacements()[shared] = factory;
+CEvent* NewEventOfType(int typeNumber) { return NewEventOfType(KindOfNumber(typeNumber)); }
+
+void RegisterEventFactory(EventKind kind, EventFactoryFunction factory) {
+  if (!IsKnownKind(kind)) return;
+  Replacements()[TypeNumber(kind)] = factory;
+  Replacements()[TypeNumber(SharedKind(kind))] = factory;
+}
+
+void RegisterEventFactory(int typeNumber, EventFactoryFunction factory) {
+  RegisterEventFactory(KindOfNumber(typeNumber), factory);
 }

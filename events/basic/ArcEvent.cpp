@@ -67,7 +67,7 @@ void CArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointZ.SetFromField(BEGIN.Z);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
   PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
-  if (GetTypeCode() == 5) snapshot.zRapid.SetFromField(ZRAPID);
+  if (Kind() == EventKind::eArc) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.fixture.SetFromField(FIXTURE);
 }
 

@@ -12,7 +12,7 @@ class CGeoArcData;
 class CArcEvent : public CEventClass<CArcEvent> {
 public:
   CArcEvent();
-  int GetTypeCode() const override { return 5; }
+  EventKind Kind() const override { return EventKind::eArc; }
   int GetNameTextId() const override { return 184; }
 
   void ComputeStates(ToolPathState& state) override;

@@ -8,7 +8,7 @@
 class CDrillEvent : public CEventClass<CDrillEvent> {
 public:
   CDrillEvent();
-  int GetTypeCode() const override { return 2; }
+  EventKind Kind() const override { return EventKind::eDrill; }
   int GetNameTextId() const override { return 181; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

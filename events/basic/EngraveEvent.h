@@ -19,7 +19,7 @@ public:
 class CEngraveEvent : public CEventClass<CEngraveEvent> {
 public:
   CEngraveEvent();
-  int GetTypeCode() const override { return 35; }
+  EventKind Kind() const override { return EventKind::eEngrave; }
   int GetNameTextId() const override { return 1283; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -10,7 +10,7 @@ class CGeoHelixData;
 class CHelixEvent : public CEventClass<CHelixEvent> {
 public:
   CHelixEvent();
-  int GetTypeCode() const override { return 25; }
+  EventKind Kind() const override { return EventKind::eHelix; }
   int GetNameTextId() const override { return 188; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -53,7 +53,7 @@ void CMillEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointX.SetFromField(START.X);
   snapshot.pointY.SetFromField(START.Y);
   snapshot.pointZ.SetFromField(START.Z);
-  if (GetTypeCode() == 4) snapshot.zRapid.SetFromField(ZRAPID);
+  if (Kind() == EventKind::eMill) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
   PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
 }
@@ -88,7 +88,7 @@ bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
   for (CEventField* field : {static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
                              static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
     field->SetState(CEventField::eEntered);
-  if (GetTypeCode() == 4 && dynamic_cast<CMillEventB*>(this) == nullptr) ZFEEDRATE.SetState(CEventField::eEntered);
+  if (Kind() == EventKind::eMill && dynamic_cast<CMillEventB*>(this) == nullptr) ZFEEDRATE.SetState(CEventField::eEntered);
   if (UsesAux()) {
     AUXBEG.SetState(CEventField::eEntered);
     AUXEND.SetState(CEventField::eEntered);

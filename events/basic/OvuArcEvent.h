@@ -65,7 +65,7 @@ protected:
 class COvuArcEvent : public COvuArcClass<COvuArcEvent, CArcEvent> {
 public:
   COvuArcEvent();
-  int GetTypeCode() const override { return 16; }
+  EventKind Kind() const override { return EventKind::eOvuArc; }
   int GetNameTextId() const override { return 483; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -79,7 +79,7 @@ public:
 class CLatheOvuArcEvent : public COvuArcClass<CLatheOvuArcEvent, CLatheArcEvent> {
 public:
   CLatheOvuArcEvent();
-  int GetTypeCode() const override { return 32; }
+  EventKind Kind() const override { return EventKind::eCycleArc; }
   int GetNameTextId() const override { return 958; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -11,7 +11,7 @@
 class COvuMillEvent : public CEventClass<COvuMillEvent, CMillEvent> {
 public:
   COvuMillEvent();
-  int GetTypeCode() const override { return 15; }
+  EventKind Kind() const override { return EventKind::eOvuMill; }
   int GetNameTextId() const override { return 482; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -50,7 +50,7 @@ private:
 class CLatheG201Event : public CEventClass<CLatheG201Event, CLatheTurnEvent> {
 public:
   CLatheG201Event();
-  int GetTypeCode() const override { return 31; }
+  EventKind Kind() const override { return EventKind::eCycleTurn; }
   int GetNameTextId() const override { return 957; }
 
   void GetStartState(CModalSnapshot& snapshot) override { GetStartStateKeepFeeds(snapshot); }

@@ -7,7 +7,7 @@
 
 class CPosnFamily : public CEvent {
 public:
-  int GetTypeCode() const override { return 1; }
+  EventKind Kind() const override { return EventKind::ePosn; }
   // Text 2 heads the reference position table ("SETTING"); a position is named by its own word.
   int GetNameTextId() const override { return 783; }
 
@@ -99,7 +99,7 @@ public:
 class CLatheG200Event : public CEventClass<CLatheG200Event, CLathePosnEvent> {
 public:
   CLatheG200Event();
-  int GetTypeCode() const override { return 29; }
+  EventKind Kind() const override { return EventKind::eCyclePosn; }
   int GetNameTextId() const override { return 920; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState&, TString&) override {}

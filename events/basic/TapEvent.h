@@ -8,7 +8,7 @@
 class CTapEvent : public CEventClass<CTapEvent> {
 public:
   CTapEvent();
-  int GetTypeCode() const override { return 24; }
+  EventKind Kind() const override { return EventKind::eTap; }
   int GetNameTextId() const override { return 191; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

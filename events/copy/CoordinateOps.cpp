@@ -44,7 +44,7 @@ void ForEachCoord(CEvent& event, bool advancing, Visit visit) {
   EventFieldTable table;
   event.GetFieldTable(table);
   CoordRole roles[16];
-  const int count = CoordRolesOfType(event.GetTypeCode(), event, advancing, roles);
+  const int count = CoordRolesOfType(event.Kind(), event, advancing, roles);
   for (int i = 0; i < count; ++i) visit(*table.slots[roles[i].role], roles[i].axis);
 }
 
@@ -58,50 +58,59 @@ void RectCornerRoles(CEvent& event, int roles[4]) {
   for (int i = 0; i < 4; ++i) roles[i] = corners[ownRoles ? 1 : 0][i];
 }
 
-int CoordRolesOfType(int type, CEvent& event, bool advancing, CoordRole out[16]) {
-  switch (type) {
-    case 1:
-    case 29: return Copy({{12, kX}, {13, kY}, {6, kZRapid}}, out);
-    case 2:
-    case 3:
-    case 6:
-    case 9:
-    case 12:
-    case 24:
-    case 27: return Copy({{15, kX}, {16, kY}, {14, kZ}, {6, kZRapid}}, out);
-    case 4:
-    case 15:
-    case 31: return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {6, kZRapid}}, out);
-    case 5:
-    case 16:
-    case 32:
+int CoordRolesOfType(EventKind kind, CEvent& event, bool advancing, CoordRole out[16]) {
+  switch (kind) {
+    case EventKind::ePosn:
+    case EventKind::eCyclePosn: return Copy({{12, kX}, {13, kY}, {6, kZRapid}}, out);
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eCirclePckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eCircleProfile:
+    case EventKind::eTap:
+    case EventKind::eBore: return Copy({{15, kX}, {16, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case EventKind::eMill:
+    case EventKind::eOvuMill:
+    case EventKind::eCycleTurn:
+      return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case EventKind::eArc:
+    case EventKind::eOvuArc:
+    case EventKind::eCycleArc:
       // An arc's centre does not move the position.
       if (advancing) return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}}, out);
       return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}, {16, kY}, {17, kZ},
                    {6, kZRapid}},
                   out);
-    case 7:
-    case 10:
-    case 13: {
+    case EventKind::eRectPckt:
+    case EventKind::eRectIsland:
+    case EventKind::eRectProfile: {
       int c[4];
       RectCornerRoles(event, c);
       if (advancing) return Copy({{c[0], kX}, {c[1], kY}, {14, kZ}, {6, kZRapid}}, out);
       return Copy({{c[0], kX}, {c[1], kY}, {c[2], kX}, {c[3], kY}, {14, kZ}, {6, kZRapid}}, out);
     }
-    case 8:
-    case 11:
-    case 14:
-    case 28:
-    case 35: return Copy({{9, kX}, {10, kY}, {14, kZ}, {6, kZRapid}}, out);
-    case 25:
-    case 26: return Copy({{15, kX}, {16, kY}, {11, kZ}, {14, kZ}, {6, kZRapid}}, out);
-    case 30: return Copy({{15, kX}, {16, kY}, {12, kX}, {13, kY}}, out);
-    case 33:
+    case EventKind::eIrregPckt:
+    case EventKind::eIrregIsland:
+    case EventKind::eIrregProfile:
+    case EventKind::eCycle:
+    case EventKind::eEngrave: return Copy({{9, kX}, {10, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case EventKind::eHelix:
+    case EventKind::eThreadMill: return Copy({{15, kX}, {16, kY}, {11, kZ}, {14, kZ}, {6, kZRapid}}, out);
+    case EventKind::eThread: return Copy({{15, kX}, {16, kY}, {12, kX}, {13, kY}}, out);
+    case EventKind::eGroove:
       if (advancing) return Copy({{9, kX}, {11, kY}}, out);
       if (IsFaceGroove(event)) return Copy({{9, kX}, {11, kY}, {50, kX}, {20, kX}, {12, kX}, {14, kY}}, out);
       return Copy({{9, kX}, {11, kY}, {47, kY}, {48, kY}, {12, kX}, {14, kY}}, out);
-    default: return 0;
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eCopyInsertClipboard: break;
   }
+  return 0;
 }
 
 double FieldValue(CEventField& field) { return ReadNumber(field.GetText()); }
@@ -217,12 +226,12 @@ void ShiftEventFields(CEvent& event, double dx, double dy, double dz, double dzr
   ForEachCoord(event, false, [&](CEventField& field, int axis) {
     if (axis != kZRapid) ShiftFieldText(field, offsets[axis], n);
   });
-  const int type = event.GetTypeCode();
-  if (type >= 20 && type <= 22) {
+  const EventKind kind = event.Kind();
+  if (IsSubprogramKind(kind)) {
     AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
     AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
   }
-  if (type >= 9 && type <= 11) {
+  if (IsIslandKind(kind)) {
     ShiftFieldText(*table.slots[43], dx, n);
     ShiftFieldText(*table.slots[45], dx, n);
     ShiftFieldText(*table.slots[44], dy, n);
@@ -240,11 +249,11 @@ void FreezeOvuElement(CEvent& event) {
     field.SetUsesAltValue(false);
     field.SetState(CEventField::eEntered);
   };
-  if (event.GetTypeCode() == 15) {
+  if (event.Kind() == EventKind::eOvuMill) {
     freeze(12);
     freeze(13);
     if (table.slots[30]->IsEntered()) table.slots[30]->SetState(CEventField::eEmpty);
-  } else if (event.GetTypeCode() == 16) {
+  } else if (event.Kind() == EventKind::eOvuArc) {
     for (int role : {15, 16, 12, 13}) freeze(role);
   }
 }
@@ -254,8 +263,9 @@ bool ContourGroupInList(EventList& list, int& first, int& last) {
     CEvent* event = EventNumbered(list, n);
     list.ClearErrors();
     if (event == nullptr) return 0;
-    const int type = event->GetTypeCode();
-    return type == 8 || type == 11 || type == 14 ? 1 : type == 15 || type == 16 ? 2 : 0;
+    const EventKind kind = event->Kind();
+    if (IsContourStartKind(kind)) return 1;
+    return IsOvuKind(kind) ? 2 : 0;
   };
   if (role(first) == 0) {
     last = first;
@@ -273,8 +283,7 @@ void ResolveContourGroupsFrom(int n) {
   for (int i = n < 1 ? 1 : n; i <= program.events.Count(); ++i) {
     CEvent* event = EventNumbered(program.events, i);
     if (event == nullptr) break;
-    const int type = event->GetTypeCode();
-    if (type != 8 && type != 11 && type != 14) continue;
+    if (!IsContourStartKind(event->Kind())) continue;
     int first = i;
     int last = i;
     ContourGroupInList(program.events, first, last);
@@ -287,8 +296,7 @@ void SolveExpansionGroups(EventList& list, int start) {
   for (int i = start + 1; i <= list.Count(); ++i) {
     CEvent* event = EventNumbered(list, i);
     if (event == nullptr) break;
-    const int type = event->GetTypeCode();
-    if (type != 8 && type != 11 && type != 14) continue;
+    if (!IsContourStartKind(event->Kind())) continue;
     int first = i;
     int last = i;
     ContourGroupInList(list, first, last);

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "events/EventKind.h"
+
 class CEvent;
 class CEventField;
 class EventList;
@@ -19,7 +21,7 @@ struct CoordRole {
   int role;
   int axis;
 };
-int CoordRolesOfType(int type, CEvent& event, bool advancing, CoordRole out[16]);
+int CoordRolesOfType(EventKind kind, CEvent& event, bool advancing, CoordRole out[16]);
 // A rectangle's two corners (x1, y1, x2, y2): roles 18 to 21, or the begin and end roles where its
 // family keeps them there.
 void RectCornerRoles(CEvent& event, int roles[4]);

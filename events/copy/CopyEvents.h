@@ -18,7 +18,7 @@ public:
 
 class CCopyRepeatFamily : public CCopyCommand<CRepeatFamily> {
 public:
-  int GetTypeCode() const override { return 17; }
+  EventKind Kind() const override { return EventKind::eCopyRepeat; }
   int GetNameTextId() const override { return 490; }
   void TakeOverState(CModalSnapshot& snapshot) override { TakeRepeatState(snapshot, true); }
   void GetEditFields(EditFieldList& list) override;
@@ -32,7 +32,7 @@ public:
 
 class CCopyMirrorFamily : public CCopyCommand<CMirrorFamily> {
 public:
-  int GetTypeCode() const override { return 18; }
+  EventKind Kind() const override { return EventKind::eCopyMirror; }
   int GetNameTextId() const override { return 503; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
@@ -50,7 +50,7 @@ public:
 
 class CCopyRotateFamily : public CCopyCommand<CRotateFamily> {
 public:
-  int GetTypeCode() const override { return 19; }
+  EventKind Kind() const override { return EventKind::eCopyRotateZAxis; }
   int GetNameTextId() const override { return 511; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
@@ -68,7 +68,7 @@ public:
   CIncrementalCoordField ZRAPIDOFFSET{498, 1072};
   CIncrementalCoordField ZOFFSET{497, 1072};
 
-  int GetTypeCode() const override { return 34; }
+  EventKind Kind() const override { return EventKind::eCopyInsertClipboard; }
   int GetNameTextId() const override { return 1043; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override { GetStartState(snapshot); }

@@ -22,45 +22,59 @@ struct PointPair {
 
 // The point pairs a transform moves, without the islands' two extra points.
 int PointPairsOfType(CEvent& event, PointPair out[3]) {
-  const int type = event.GetTypeCode();
-  switch (type) {
-    case 1: out[0] = {12, 13}; return 1;
-    case 2:
-    case 3:
-    case 24:
-    case 25:
-    case 26:
-    case 6:
-    case 9:
-    case 12: out[0] = {15, 16}; return 1;
-    case 4:
-    case 15:
+  switch (event.Kind()) {
+    case EventKind::ePosn: out[0] = {12, 13}; return 1;
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eTap:
+    case EventKind::eHelix:
+    case EventKind::eThreadMill:
+    case EventKind::eCirclePckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eCircleProfile: out[0] = {15, 16}; return 1;
+    case EventKind::eMill:
+    case EventKind::eOvuMill:
       out[0] = {9, 10};
       out[1] = {12, 13};
       return 2;
-    case 5:
-    case 16:
+    case EventKind::eArc:
+    case EventKind::eOvuArc:
       out[0] = {9, 10};
       out[1] = {15, 16};
       out[2] = {12, 13};
       return 3;
-    case 7:
-    case 10:
-    case 13: {
+    case EventKind::eRectPckt:
+    case EventKind::eRectIsland:
+    case EventKind::eRectProfile: {
       int c[4];
       RectCornerRoles(event, c);
       out[0] = {c[0], c[1]};
       out[1] = {c[2], c[3]};
       return 2;
     }
-    case 8:
-    case 11:
-    case 14: out[0] = {9, 10}; return 1;
-    default: return 0;
+    case EventKind::eIrregPckt:
+    case EventKind::eIrregIsland:
+    case EventKind::eIrregProfile: out[0] = {9, 10}; return 1;
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eBore:
+    case EventKind::eCycle:
+    case EventKind::eCyclePosn:
+    case EventKind::eThread:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc:
+    case EventKind::eGroove:
+    case EventKind::eCopyInsertClipboard:
+    case EventKind::eEngrave: break;
   }
+  return 0;
 }
 
-bool IsIsland(int type) { return type >= 9 && type <= 11; }
 
 // The point pairs, the island points after them, and the range shift of a subprogram event.
 template <class MovePoint>
@@ -70,11 +84,11 @@ void TransformEvent(CEvent& event, int eventShift, MovePoint move) {
   PointPair pairs[3];
   const int count = PointPairsOfType(event, pairs);
   for (int i = 0; i < count; ++i) move(*table.slots[pairs[i].x], *table.slots[pairs[i].y]);
-  if (event.GetTypeCode() >= 20 && event.GetTypeCode() <= 22) {
+  if (IsSubprogramKind(event.Kind())) {
     AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
     AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
   }
-  if (IsIsland(event.GetTypeCode())) {
+  if (IsIslandKind(event.Kind())) {
     move(*table.slots[43], *table.slots[44]);
     move(*table.slots[45], *table.slots[46]);
   }
@@ -118,8 +132,9 @@ void MirrorAngleField(CEventField& field, int code) {
 void MirrorEventFields(CEvent& event, double x0, double y0, int eventShift, int code) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  const int type = event.GetTypeCode();
-  if (type == 2 || type == 3 || type == 24 || type == 25 || type == 26)
+  const EventKind kind = event.Kind();
+  if (kind == EventKind::eDrill || kind == EventKind::eBoltHole || kind == EventKind::eTap ||
+      kind == EventKind::eHelix || kind == EventKind::eThreadMill)
     MirrorAngleField(*table.slots[EventFieldTable::eAngle], code);
   TransformEvent(event, eventShift,
                  [&](CEventField& x, CEventField& y) { MirrorPointFields(x, y, x0, y0, code); });
@@ -150,25 +165,52 @@ void ReverseElementFields(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
   auto swap = [&table](int a, int b) { SwapFieldTexts(*table.slots[a], *table.slots[b]); };
-  switch (event.GetTypeCode()) {
-    case 4:
-    case 5:
-    case 15:
-    case 16:
+  switch (event.Kind()) {
+    case EventKind::eMill:
+    case EventKind::eArc:
+    case EventKind::eOvuMill:
+    case EventKind::eOvuArc:
       swap(9, 12);
       swap(10, 13);
       swap(11, 14);
       break;
-    case 7:
-    case 10:
-    case 13: {
+    case EventKind::eRectPckt:
+    case EventKind::eRectIsland:
+    case EventKind::eRectProfile: {
       int c[4];
       RectCornerRoles(event, c);
       swap(c[0], c[2]);
       swap(c[1], c[3]);
       break;
     }
-    default: break;
+    case EventKind::ePosn:
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eCirclePckt:
+    case EventKind::eIrregPckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eIrregIsland:
+    case EventKind::eCircleProfile:
+    case EventKind::eIrregProfile:
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eTap:
+    case EventKind::eHelix:
+    case EventKind::eThreadMill:
+    case EventKind::eBore:
+    case EventKind::eCycle:
+    case EventKind::eCyclePosn:
+    case EventKind::eThread:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc:
+    case EventKind::eGroove:
+    case EventKind::eCopyInsertClipboard:
+    case EventKind::eEngrave: break;
   }
 }
 
@@ -200,14 +242,16 @@ void RotateEventFields(CEvent& event, double cx, double cy, double angle, int ev
   event.GetFieldTable(table);
   TransformEvent(event, eventShift,
                  [&](CEventField& x, CEventField& y) { RotatePointFields(x, y, cx, cy, angle, n); });
-  if (event.GetTypeCode() == 3 || event.GetTypeCode() == 25) RotateAngleField(*table.slots[EventFieldTable::eAngle], angle, n);
+  if (event.Kind() == EventKind::eBoltHole || event.Kind() == EventKind::eHelix)
+    RotateAngleField(*table.slots[EventFieldTable::eAngle], angle, n);
 }
 
 bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
   for (int i = 0; i < 5; ++i) out[i] = nullptr;
   EventFieldTable rect;
   rectangle.GetFieldTable(rect);
-  if (rectangle.GetTypeCode() != 7 && rectangle.GetTypeCode() != 13) return false;
+  const EventKind kind = rectangle.Kind();
+  if (kind != EventKind::eRectPckt && kind != EventKind::eRectProfile) return false;
   auto fail = [out] {
     for (int i = 0; i < 5; ++i) {
       CEvent::DeleteIfValid(out[i]);
@@ -215,7 +259,7 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
     }
     return false;
   };
-  out[0] = NewEventOfType(rectangle.GetTypeCode() == 7 ? 8 : 14);
+  out[0] = NewEventOfType(kind == EventKind::eRectPckt ? EventKind::eIrregPckt : EventKind::eIrregProfile);
   if (out[0] == nullptr) return fail();
   EventFieldTable start;
   out[0]->GetFieldTable(start);
@@ -249,7 +293,7 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
   }
   const std::string corner = rect.slots[7]->GetText();
   for (int i = 0; i < 4; ++i) {
-    out[i + 1] = NewEventOfType(15);
+    out[i + 1] = NewEventOfType(EventKind::eOvuMill);
     if (out[i + 1] == nullptr) return fail();
     EventFieldTable line;
     out[i + 1]->GetFieldTable(line);

@@ -26,7 +26,7 @@ public:
   static constexpr int kCornerRadius = 2;
 
   CGrooveEvent();
-  int GetTypeCode() const override { return 33; }
+  EventKind Kind() const override { return EventKind::eGroove; }
   int GetNameTextId() const override { return 793; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

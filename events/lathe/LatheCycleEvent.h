@@ -22,7 +22,7 @@ public:
   static constexpr int kZAllowanceOnAction = -12;
 
   CLatheCycleEvent();
-  int GetTypeCode() const override { return 28; }
+  EventKind Kind() const override { return EventKind::eCycle; }
   int GetNameTextId() const override { return 537; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

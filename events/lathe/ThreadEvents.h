@@ -51,7 +51,7 @@ public:
 class CThreadMillEvent : public CEventClass<CThreadMillEvent, CThreadEventBase> {
 public:
   CThreadMillEvent();
-  int GetTypeCode() const override { return 26; }
+  EventKind Kind() const override { return EventKind::eThreadMill; }
   int GetNameTextId() const override { return 697; }
   void WriteGCode(CModalState& modal, TString& stream) override;
   bool OnFieldEdited(EditFieldList& list) override;
@@ -84,7 +84,7 @@ public:
   static constexpr int kDepthAction = -2;
 
   CLatheThreadEvent();
-  int GetTypeCode() const override { return 30; }
+  EventKind Kind() const override { return EventKind::eThread; }
   int GetNameTextId() const override { return minorMode != 0 ? 994 : 635; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState& modal, TString& stream) override;

@@ -9,7 +9,7 @@
 class CBoltHoleEvent : public CEventClass<CBoltHoleEvent> {
 public:
   CBoltHoleEvent();
-  int GetTypeCode() const override { return 3; }
+  EventKind Kind() const override { return EventKind::eBoltHole; }
   int GetNameTextId() const override { return 577; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

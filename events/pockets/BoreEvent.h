@@ -7,7 +7,7 @@
 class CBoreEvent : public CEventClass<CBoreEvent> {
 public:
   CBoreEvent();
-  int GetTypeCode() const override { return 27; }
+  EventKind Kind() const override { return EventKind::eBore; }
   int GetNameTextId() const override { return 224; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

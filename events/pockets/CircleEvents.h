@@ -19,7 +19,7 @@ public:
 class CCirclePocketEvent : public CEventClass<CCirclePocketEvent, CClearingFamily>, public CCircleFields {
 public:
   CCirclePocketEvent();
-  int GetTypeCode() const override { return 6; }
+  EventKind Kind() const override { return EventKind::eCirclePckt; }
   int GetNameTextId() const override { return 476; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -53,7 +53,7 @@ public:
 class CCircleProfileEvent : public CEventClass<CCircleProfileEvent, CPocketFamily>, public CCircleFields {
 public:
   CCircleProfileEvent();
-  int GetTypeCode() const override { return 12; }
+  EventKind Kind() const override { return EventKind::eCircleProfile; }
   int GetNameTextId() const override { return 485; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

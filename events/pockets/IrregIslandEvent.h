@@ -7,7 +7,7 @@
 class CIrregIslandEvent : public CEventClass<CIrregIslandEvent, CIslandFamily> {
 public:
   CIrregIslandEvent();
-  int GetTypeCode() const override { return 11; }
+  EventKind Kind() const override { return EventKind::eIrregIsland; }
   int GetNameTextId() const override { return 1021; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -11,7 +11,7 @@
 class CIrregPocketEvent : public CEventClass<CIrregPocketEvent, CContourStartEvent> {
 public:
   CIrregPocketEvent() = default;
-  int GetTypeCode() const override { return 8; }
+  EventKind Kind() const override { return EventKind::eIrregPckt; }
   int GetNameTextId() const override { return 478; }
   void GetEditFields(EditFieldList& list) override;
   void ScaleLengths(double factor) override;

@@ -8,7 +8,7 @@
 class CIrregProfileEvent : public CEventClass<CIrregProfileEvent, CPocketFamily> {
 public:
   CIrregProfileEvent();
-  int GetTypeCode() const override { return 14; }
+  EventKind Kind() const override { return EventKind::eIrregProfile; }
   int GetNameTextId() const override { return 484; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -53,7 +53,7 @@ private:
 class CCircleIslandEvent : public CEventClass<CCircleIslandEvent, CIslandFamily>, public CCircleFields {
 public:
   CCircleIslandEvent();
-  int GetTypeCode() const override { return 9; }
+  EventKind Kind() const override { return EventKind::eCircleIsland; }
   int GetNameTextId() const override { return 1005; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -79,7 +79,7 @@ public:
 class CRectIslandEvent : public CEventClass<CRectIslandEvent, CIslandFamily>, public CRectFields {
 public:
   CRectIslandEvent();
-  int GetTypeCode() const override { return 10; }
+  EventKind Kind() const override { return EventKind::eRectIsland; }
   int GetNameTextId() const override { return 1019; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

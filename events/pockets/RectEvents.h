@@ -40,7 +40,7 @@ public:
 class CRectPocketEvent : public CEventClass<CRectPocketEvent, CRectAccess<CClearingFamily>> {
 public:
   CRectPocketEvent();
-  int GetTypeCode() const override { return 7; }
+  EventKind Kind() const override { return EventKind::eRectPckt; }
   int GetNameTextId() const override { return 477; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
@@ -65,7 +65,7 @@ public:
 class CRectProfileEvent : public CEventClass<CRectProfileEvent, CRectAccess<CPocketFamily>> {
 public:
   CRectProfileEvent();
-  int GetTypeCode() const override { return 13; }
+  EventKind Kind() const override { return EventKind::eRectProfile; }
   int GetNameTextId() const override { return 486; }
 
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -65,7 +65,7 @@ protected:
 class CSubRepeatEvent : public CEventClass<CSubRepeatEvent, CSubprogramEvent<CRepeatFamily>> {
 public:
   CSubRepeatEvent();
-  int GetTypeCode() const override { return 20; }
+  EventKind Kind() const override { return EventKind::eSubRepeat; }
   int GetNameTextId() const override;
   void TakeOverState(CModalSnapshot& snapshot) override { TakeRepeatState(snapshot, false); }
   void WriteExportGCode(CModalState& modal, TString& stream) override;
@@ -81,7 +81,7 @@ public:
 class CSubMirrorEvent : public CEventClass<CSubMirrorEvent, CSubprogramEvent<CMirrorFamily>> {
 public:
   CSubMirrorEvent();
-  int GetTypeCode() const override { return 21; }
+  EventKind Kind() const override { return EventKind::eSubMirror; }
   int GetNameTextId() const override { return 514; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
@@ -97,7 +97,7 @@ private:
 
 class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>> {
 public:
-  int GetTypeCode() const override { return 22; }
+  EventKind Kind() const override { return EventKind::eSubRotateZAxis; }
   int GetNameTextId() const override { return 515; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;

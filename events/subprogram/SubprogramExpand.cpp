@@ -110,13 +110,44 @@ bool CSubRepeatEvent::Expand() {
 bool CSubMirrorEvent::Expand() {
   const bool inOrder = CUTTINGORDER.GetInt() == 1;
   auto rule = [inOrder](CEvent& event) {
-    switch (event.GetTypeCode()) {
-      case 20: return inOrder ? static_cast<int>(kRangeFine) : 520;
-      case 21:
-      case 22: return 518;
-      case 35: return 1286;
-      default: return static_cast<int>(kRangeFine);
+    switch (event.Kind()) {
+      case EventKind::eSubRepeat: return inOrder ? static_cast<int>(kRangeFine) : 520;
+      case EventKind::eSubMirror:
+      case EventKind::eSubRotateZAxis: return 518;
+      case EventKind::eEngrave: return 1286;
+      case EventKind::ePosn:
+      case EventKind::eDrill:
+      case EventKind::eBoltHole:
+      case EventKind::eMill:
+      case EventKind::eArc:
+      case EventKind::eCirclePckt:
+      case EventKind::eRectPckt:
+      case EventKind::eIrregPckt:
+      case EventKind::eCircleIsland:
+      case EventKind::eRectIsland:
+      case EventKind::eIrregIsland:
+      case EventKind::eCircleProfile:
+      case EventKind::eRectProfile:
+      case EventKind::eIrregProfile:
+      case EventKind::eOvuMill:
+      case EventKind::eOvuArc:
+      case EventKind::eCopyRepeat:
+      case EventKind::eCopyMirror:
+      case EventKind::eCopyRotateZAxis:
+      case EventKind::ePause:
+      case EventKind::eTap:
+      case EventKind::eHelix:
+      case EventKind::eThreadMill:
+      case EventKind::eBore:
+      case EventKind::eCycle:
+      case EventKind::eCyclePosn:
+      case EventKind::eThread:
+      case EventKind::eCycleTurn:
+      case EventKind::eCycleArc:
+      case EventKind::eGroove:
+      case EventKind::eCopyInsertClipboard: break;
     }
+    return static_cast<int>(kRangeFine);
   };
   Walk walk;
   if (!BeginExpansion(rule, walk)) return false;
@@ -177,13 +208,44 @@ bool CSubMirrorEvent::ExpandReversed(const Walk& walk, double x0, double y0, int
 
 bool CSubRotateEvent::Expand() {
   auto rule = [](CEvent& event) {
-    switch (event.GetTypeCode()) {
-      case 9: return 1358;
-      case 10: return 1359;
-      case 11: return 1360;
-      case 35: return 1286;
-      default: return static_cast<int>(kRangeFine);
+    switch (event.Kind()) {
+      case EventKind::eCircleIsland: return 1358;
+      case EventKind::eRectIsland: return 1359;
+      case EventKind::eIrregIsland: return 1360;
+      case EventKind::eEngrave: return 1286;
+      case EventKind::ePosn:
+      case EventKind::eDrill:
+      case EventKind::eBoltHole:
+      case EventKind::eMill:
+      case EventKind::eArc:
+      case EventKind::eCirclePckt:
+      case EventKind::eRectPckt:
+      case EventKind::eIrregPckt:
+      case EventKind::eCircleProfile:
+      case EventKind::eRectProfile:
+      case EventKind::eIrregProfile:
+      case EventKind::eOvuMill:
+      case EventKind::eOvuArc:
+      case EventKind::eCopyRepeat:
+      case EventKind::eCopyMirror:
+      case EventKind::eCopyRotateZAxis:
+      case EventKind::eSubRepeat:
+      case EventKind::eSubMirror:
+      case EventKind::eSubRotateZAxis:
+      case EventKind::ePause:
+      case EventKind::eTap:
+      case EventKind::eHelix:
+      case EventKind::eThreadMill:
+      case EventKind::eBore:
+      case EventKind::eCycle:
+      case EventKind::eCyclePosn:
+      case EventKind::eThread:
+      case EventKind::eCycleTurn:
+      case EventKind::eCycleArc:
+      case EventKind::eGroove:
+      case EventKind::eCopyInsertClipboard: break;
     }
+    return static_cast<int>(kRangeFine);
   };
   Walk walk;
   if (!BeginExpansion(rule, walk)) return false;
@@ -215,8 +277,8 @@ bool CSubRotateEvent::Expand() {
       }
       OwnedEvent clone(CEvent::Clone(event));
       if (!clone) return false;
-      const int type = clone->GetTypeCode();
-      if (type == 7 || type == 13) {
+      const EventKind kind = clone->Kind();
+      if (kind == EventKind::eRectPckt || kind == EventKind::eRectProfile) {
         MakeEventAbsolute(*clone, running, true);
         CEvent* pieces[5];
         if (!SplitRectToContour(*clone, pieces)) return false;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kPosition = 1, kDrill = 2, kMillLine = 4;
 constexpr int kBlank = 61, kPositionLabel = 180, kDrillLabel = 181, kOvuLabel = 784, kLineLabel = 1039,
               kLineEndLabel = 1040, kNextLineLabel = 1041, kLastLineLabel = 1042, kHoldText = 65;
 constexpr int kLineTooShort = 9149;
@@ -35,7 +34,7 @@ void AppendTaught(CEvent& event) {
   CurrentProgramDoc().modified = 1;
 }
 
-std::unique_ptr<CEvent> NewEvent(int type) { return std::unique_ptr<CEvent>(NewEventOfType(type)); }
+std::unique_ptr<CEvent> NewEvent(EventKind kind) { return std::unique_ptr<CEvent>(NewEventOfType(kind)); }
 
 }  // namespace
 
@@ -99,17 +98,17 @@ void Dro_TeachScreen::EndOpenLine() {
     lineStart = current;
     return;
   }
-  if (std::unique_ptr<CEvent> line = NewEvent(kMillLine)) {
+  if (std::unique_ptr<CEvent> line = NewEvent(EventKind::eMill)) {
     line->SetStartXY(current.x, current.y);
     AppendTaught(*line);
   }
   RefreshSoftkeys();
 }
 
-void Dro_TeachScreen::AppendPoint(int type) {
+void Dro_TeachScreen::AppendPoint(EventKind kind) {
   ReadCurrentPoint();
   if (linePending) EndOpenLine();
-  if (std::unique_ptr<CEvent> point = NewEvent(type)) {
+  if (std::unique_ptr<CEvent> point = NewEvent(kind)) {
     point->SetEndXY(current.x, current.y);
     AppendTaught(*point);
   }
@@ -118,7 +117,7 @@ void Dro_TeachScreen::AppendPoint(int type) {
 }
 
 bool Dro_TeachScreen::AppendSingleLine() {
-  std::unique_ptr<CEvent> line = NewEvent(kMillLine);
+  std::unique_ptr<CEvent> line = NewEvent(EventKind::eMill);
   if (!line) return false;
   if (!LongEnough()) {
     const CErrorMessage warning(CErrorMessage::eWarning, kLineTooShort);
@@ -133,7 +132,7 @@ bool Dro_TeachScreen::AppendSingleLine() {
 }
 
 bool Dro_TeachScreen::AppendChainSegment(bool continuation) {
-  std::unique_ptr<CEvent> line = NewEvent(kMillLine);
+  std::unique_ptr<CEvent> line = NewEvent(EventKind::eMill);
   if (!line) return false;
   if (!LongEnough()) {
     const CErrorMessage warning(CErrorMessage::eWarning, kLineTooShort);
@@ -158,9 +157,9 @@ int Dro_TeachScreen::OnTrigger(int key) {
     case KEY_STATUS_SHOWN_CHANGED: GetMainWindow().ShowWarningFlags(0); break;
     case dro::kAbsInc: GetSysStat().ToggleDroAbsInc(); break;
     case dro::kInchMm: GetSysStat().ToggleUnits(); break;
-    case dro::kF2: AppendPoint(kPosition); break;
+    case dro::kF2: AppendPoint(EventKind::ePosn); break;
     case dro::kF3:
-      if (!SysStat::IsTwoAxisMill()) AppendPoint(kDrill);
+      if (!SysStat::IsTwoAxisMill()) AppendPoint(EventKind::eDrill);
       break;
     case dro::kF4:
       ReadCurrentPoint();

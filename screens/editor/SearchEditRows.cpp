@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "events/EventField.h"
+#include "events/EventKind.h"
 #include "framework/EventList.h"
 #include "settings/CConfig.h"
 
@@ -207,11 +208,47 @@ std::string ValueText(CEventField* field) {
   return text;
 }
 
+// Where a type sorts in the type order; 0 (no event) first, a number no kind has last.
 int TypeWeight(int type) {
-  static constexpr int kWeights[] = {0,  1,  2,  4,  10, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 50,
-                                     51, 52, 55, 56, 57, 60, 40, 41, 42, 3,  29, 33, 44, 34, 35, 36, 99, 0};
-  if (type < 0 || type >= static_cast<int>(std::size(kWeights))) return 1000;
-  return kWeights[type];
+  if (type == 0) return 0;
+  switch (KindOfNumber(type)) {
+    case EventKind::ePosn: return 1;
+    case EventKind::eDrill: return 2;
+    case EventKind::eBoltHole: return 4;
+    case EventKind::eMill: return 10;
+    case EventKind::eArc: return 12;
+    case EventKind::eCirclePckt: return 20;
+    case EventKind::eRectPckt: return 21;
+    case EventKind::eIrregPckt: return 22;
+    case EventKind::eCircleIsland: return 23;
+    case EventKind::eRectIsland: return 24;
+    case EventKind::eIrregIsland: return 25;
+    case EventKind::eCircleProfile: return 26;
+    case EventKind::eRectProfile: return 27;
+    case EventKind::eIrregProfile: return 28;
+    case EventKind::eOvuMill: return 30;
+    case EventKind::eOvuArc: return 31;
+    case EventKind::eCopyRepeat: return 50;
+    case EventKind::eCopyMirror: return 51;
+    case EventKind::eCopyRotateZAxis: return 52;
+    case EventKind::eSubRepeat: return 55;
+    case EventKind::eSubMirror: return 56;
+    case EventKind::eSubRotateZAxis: return 57;
+    case EventKind::ePause: return 60;
+    case EventKind::eTap: return 40;
+    case EventKind::eHelix: return 41;
+    case EventKind::eThreadMill: return 42;
+    case EventKind::eBore: return 3;
+    case EventKind::eCycle: return 29;
+    case EventKind::eCyclePosn: return 33;
+    case EventKind::eThread: return 44;
+    case EventKind::eCycleTurn: return 34;
+    case EventKind::eCycleArc: return 35;
+    case EventKind::eGroove: return 36;
+    case EventKind::eCopyInsertClipboard: return 99;
+    case EventKind::eEngrave: return 0;
+  }
+  return 1000;
 }
 
 int CompareRows(const Row& a, const Row& b, int kind, bool lathe) {

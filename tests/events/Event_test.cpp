@@ -176,7 +176,7 @@ TEST_F(Events, FactoryGivesEventsForKnownTypesOnly) {
 }
 
 struct LatheCycle : CEventClass<LatheCycle, RangeEvent> {
-  int GetTypeCode() const override { return 28; }
+  EventKind Kind() const override { return EventKind::eCycle; }
 };
 
 TEST_F(Events, SharedFactoriesAnswerTheirClassCode) {

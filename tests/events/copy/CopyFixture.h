@@ -20,7 +20,7 @@ public:
   void GetEndState(CModalSnapshot&) override {}
   void TakeOverState(CModalSnapshot&) override {}
   void WriteGCode(CModalState&, TString&) override {}
-  int GetTypeCode() const override { return Type; }
+  EventKind Kind() const override { return KindOfNumber(Type); }
   int GetNameTextId() const override { return 0; }
   void GetEditFields(EditFieldList&) override {}
   void CopyFieldValues(const EditFieldList&) override {}

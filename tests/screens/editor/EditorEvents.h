@@ -43,7 +43,7 @@ class LetterEvent : public CEventClass<LetterEvent> {
   }
   void TakeOverState(CModalSnapshot& snapshot) override { taken = snapshot.tool.value; }
   void WriteGCode(CModalState&, TString&) override {}
-  int GetTypeCode() const override { return type; }
+  EventKind Kind() const override { return KindOfNumber(type); }
   int GetNameTextId() const override { return 180; }
   bool IsSubroutine() const override { return type == 20; }
   bool IsSolved() const override { return solved; }

@@ -103,7 +103,7 @@ class EditScreensTest : public WidgetTest {
   // A program of the given event types, each with its tool (entry 0) set to the next number.
   static void Build(const std::vector<int>& types, const std::vector<int>& tools) {
     for (size_t i = 0; i < types.size(); ++i) {
-      CEvent* event = NewEventOfType(static_cast<EventTypeCode>(types[i]));
+      CEvent* event = NewEventOfType(types[i]);
       ASSERT_NE(event, nullptr) << "type " << types[i];
       EventFieldTable table;
       event->GetFieldTable(table);

@@ -65,8 +65,8 @@ bool CEvent::RefersToPositions() const {
 bool CEvent::ReadPositionRange(long long& first, long long& last) {
   EventFieldTable table;
   GetFieldTable(table);
-  CEventField* firstField = table.slots[EventFieldTable::eFirstEvent];
-  CEventField* lastField = table.slots[EventFieldTable::eLastEvent];
+  CEventField* firstField = table.slots[FieldSlot::eFirstEvent];
+  CEventField* lastField = table.slots[FieldSlot::eLastEvent];
   char next = 0;
   return firstField && lastField && ScanIntAndChar(firstField->GetText().c_str(), first, next, true) != 0 &&
          ScanIntAndChar(lastField->GetText().c_str(), last, next, true) != 0;
@@ -75,7 +75,7 @@ bool CEvent::ReadPositionRange(long long& first, long long& last) {
 void CEvent::WritePositionRangeEnd(int end, long long number) {
   EventFieldTable table;
   GetFieldTable(table);
-  if (CEventField* field = table.slots[end == 0 ? EventFieldTable::eFirstEvent : EventFieldTable::eLastEvent])
+  if (CEventField* field = table.slots[end == 0 ? FieldSlot::eFirstEvent : FieldSlot::eLastEvent])
     field->SetText(FormatInt(number).c_str());
 }
 

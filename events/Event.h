@@ -7,6 +7,7 @@
 
 #include "events/EventField.h"
 #include "events/EventKind.h"
+#include "events/FieldSlot.h"
 #include "framework/EventList.h"
 #include "geometry/solver/OvuSolverEvent.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
@@ -22,24 +23,15 @@ class CProgramStream;
 class TString;
 struct EventDrawStyle;
 
-// Pointers to an event's fields by role, for editors that work on any event. Unused slots hold the
-// null field.
+// Pointers to an event's fields by role (FieldSlot), for editors that work on any event. Unused slots
+// hold the null field.
 struct EventFieldTable {
-  static constexpr int kSlots = 51;
-  // Roles seen across the families.
-  enum Role {
-    eTool = 0, eSpindleSpeed = 1, eFinishSpeed = 2, eFinishFeed = 4, eFeed = 5, eClearance = 6, ePecks = 8,
-    ePointZ = 14, ePointX = 15, ePointY = 16, ePasses = 22, eFinishCut = 23, eToolOffset = 24, eArcDirection = 25,
-    eAuxBegin = 26, eAuxEnd = 27, eFirstEvent = 28, eLastEvent = 29, eAngle = 30, eSecondX = 31, eSecondY = 32,
-    eSpringPasses = 38, eSecondAngle = 39, eStarts = 40, eHoles = 41, eFixture = 42,
-  };
-
   EventFieldTable();
 
   int word0 = 0;
   int typeCode = 346;
   int nameTextId = 0;
-  CEventField* slots[kSlots];
+  FieldSlots slots;
 };
 
 // An event's editable fields in screen order.

@@ -39,8 +39,8 @@ bool CopyEventsToClipboard(EventList& program, int first, int last) {
     EventFieldTable table;
     clone->GetFieldTable(table);
     if (IsSubprogramKind(clone->Kind())) {
-      AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], 1 - first);
-      AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], 1 - first);
+      AddToFieldInt(*table.slots[FieldSlot::eFirstEvent], 1 - first);
+      AddToFieldInt(*table.slots[FieldSlot::eLastEvent], 1 - first);
     }
     copied = clipboard.Append(*clone);
   }

@@ -21,11 +21,11 @@ int Copy(std::initializer_list<CoordRole> roles, CoordRole out[16]) {
   return n;
 }
 
-// A face groove keeps its second wall in role 50, a radial one in roles 47 and 48.
+// A face groove keeps its second wall in eFaceGrooveZ2, a radial one in eGrooveZ2 and eGrooveZ3.
 bool IsFaceGroove(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  return table.slots[50] != &CNullField::Instance();
+  return table.slots[FieldSlot::eFaceGrooveZ2] != &CNullField::Instance();
 }
 
 // The running position at the start of each event, in display units.
@@ -50,57 +50,67 @@ void ForEachCoord(CEvent& event, bool advancing, Visit visit) {
 
 }  // namespace
 
-void RectCornerRoles(CEvent& event, int roles[4]) {
+void RectCornerRoles(CEvent& event, FieldSlot roles[4]) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  const bool ownRoles = table.slots[18] != &CNullField::Instance();
-  const int corners[2][4] = {{9, 10, 12, 13}, {18, 19, 20, 21}};
+  const bool ownRoles = table.slots[FieldSlot::eRectX1] != &CNullField::Instance();
+  const FieldSlot corners[2][4] = {
+      {FieldSlot::eStartX, FieldSlot::eStartY, FieldSlot::eEndX, FieldSlot::eEndY},
+      {FieldSlot::eRectX1, FieldSlot::eRectY1, FieldSlot::eRectX2, FieldSlot::eRectY2}};
   for (int i = 0; i < 4; ++i) roles[i] = corners[ownRoles ? 1 : 0][i];
 }
 
 int CoordRolesOfType(EventKind kind, CEvent& event, bool advancing, CoordRole out[16]) {
+  using enum FieldSlot;
   switch (kind) {
     case EventKind::ePosn:
-    case EventKind::eCyclePosn: return Copy({{12, kX}, {13, kY}, {6, kZRapid}}, out);
+    case EventKind::eCyclePosn: return Copy({{eEndX, kX}, {eEndY, kY}, {eClearance, kZRapid}}, out);
     case EventKind::eDrill:
     case EventKind::eBoltHole:
     case EventKind::eCirclePckt:
     case EventKind::eCircleIsland:
     case EventKind::eCircleProfile:
     case EventKind::eTap:
-    case EventKind::eBore: return Copy({{15, kX}, {16, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case EventKind::eBore: return Copy({{eCenterX, kX}, {eCenterY, kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
     case EventKind::eMill:
     case EventKind::eOvuMill:
     case EventKind::eCycleTurn:
-      return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {6, kZRapid}}, out);
+      return Copy({{eStartX, kX}, {eStartY, kY}, {eStartZ, kZ}, {eEndX, kX}, {eEndY, kY}, {eEndZ, kZ},
+                   {eClearance, kZRapid}},
+                  out);
     case EventKind::eArc:
     case EventKind::eOvuArc:
     case EventKind::eCycleArc:
       // An arc's centre does not move the position.
-      if (advancing) return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}}, out);
-      return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}, {16, kY}, {17, kZ},
-                   {6, kZRapid}},
+      if (advancing) {
+        return Copy({{eStartX, kX}, {eStartY, kY}, {eStartZ, kZ}, {eEndX, kX}, {eEndY, kY}, {eEndZ, kZ}, {eCenterX, kX}},
+                    out);
+      }
+      return Copy({{eStartX, kX}, {eStartY, kY}, {eStartZ, kZ}, {eEndX, kX}, {eEndY, kY}, {eEndZ, kZ}, {eCenterX, kX},
+                   {eCenterY, kY}, {eCenterZ, kZ}, {eClearance, kZRapid}},
                   out);
     case EventKind::eRectPckt:
     case EventKind::eRectIsland:
     case EventKind::eRectProfile: {
-      int c[4];
+      FieldSlot c[4];
       RectCornerRoles(event, c);
-      if (advancing) return Copy({{c[0], kX}, {c[1], kY}, {14, kZ}, {6, kZRapid}}, out);
-      return Copy({{c[0], kX}, {c[1], kY}, {c[2], kX}, {c[3], kY}, {14, kZ}, {6, kZRapid}}, out);
+      if (advancing) return Copy({{c[0], kX}, {c[1], kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
+      return Copy({{c[0], kX}, {c[1], kY}, {c[2], kX}, {c[3], kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
     }
     case EventKind::eIrregPckt:
     case EventKind::eIrregIsland:
     case EventKind::eIrregProfile:
     case EventKind::eCycle:
-    case EventKind::eEngrave: return Copy({{9, kX}, {10, kY}, {14, kZ}, {6, kZRapid}}, out);
+    case EventKind::eEngrave: return Copy({{eStartX, kX}, {eStartY, kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
     case EventKind::eHelix:
-    case EventKind::eThreadMill: return Copy({{15, kX}, {16, kY}, {11, kZ}, {14, kZ}, {6, kZRapid}}, out);
-    case EventKind::eThread: return Copy({{15, kX}, {16, kY}, {12, kX}, {13, kY}}, out);
+    case EventKind::eThreadMill:
+      return Copy({{eCenterX, kX}, {eCenterY, kY}, {eStartZ, kZ}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
+    case EventKind::eThread: return Copy({{eCenterX, kX}, {eCenterY, kY}, {eEndX, kX}, {eEndY, kY}}, out);
     case EventKind::eGroove:
-      if (advancing) return Copy({{9, kX}, {11, kY}}, out);
-      if (IsFaceGroove(event)) return Copy({{9, kX}, {11, kY}, {50, kX}, {20, kX}, {12, kX}, {14, kY}}, out);
-      return Copy({{9, kX}, {11, kY}, {47, kY}, {48, kY}, {12, kX}, {14, kY}}, out);
+      if (advancing) return Copy({{eStartX, kX}, {eStartZ, kY}}, out);
+      if (IsFaceGroove(event))
+        return Copy({{eStartX, kX}, {eStartZ, kY}, {eFaceGrooveZ2, kX}, {eRectX2, kX}, {eEndX, kX}, {eEndZ, kY}}, out);
+      return Copy({{eStartX, kX}, {eStartZ, kY}, {eGrooveZ2, kY}, {eGrooveZ3, kY}, {eEndX, kX}, {eEndZ, kY}}, out);
     case EventKind::eCopyRepeat:
     case EventKind::eCopyMirror:
     case EventKind::eCopyRotateZAxis:
@@ -129,7 +139,7 @@ void AdvancePosition(CEvent& event, RunningPosition& position) {
 
 void CloneRelease::operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
 
-CEventField& RoleOf(CEvent& event, int role) {
+CEventField& RoleOf(CEvent& event, FieldSlot role) {
   EventFieldTable table;
   event.GetFieldTable(table);
   return *table.slots[role];
@@ -228,33 +238,33 @@ void ShiftEventFields(CEvent& event, double dx, double dy, double dz, double dzr
   });
   const EventKind kind = event.Kind();
   if (IsSubprogramKind(kind)) {
-    AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
-    AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
+    AddToFieldInt(*table.slots[FieldSlot::eFirstEvent], eventShift);
+    AddToFieldInt(*table.slots[FieldSlot::eLastEvent], eventShift);
   }
   if (IsIslandKind(kind)) {
-    ShiftFieldText(*table.slots[43], dx, n);
-    ShiftFieldText(*table.slots[45], dx, n);
-    ShiftFieldText(*table.slots[44], dy, n);
-    ShiftFieldText(*table.slots[46], dy, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketX1], dx, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketX2], dx, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketY1], dy, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketY2], dy, n);
   }
-  ShiftFieldText(*table.slots[EventFieldTable::eClearance], dzr, n);
+  ShiftFieldText(*table.slots[FieldSlot::eClearance], dzr, n);
 }
 
 void FreezeOvuElement(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  auto freeze = [&](int role) {
+  auto freeze = [&](FieldSlot role) {
     CEventField& field = *table.slots[role];
     if (!field.IsComputed()) return;
     field.SetUsesAltValue(false);
     field.SetState(CEventField::eEntered);
   };
   if (event.Kind() == EventKind::eOvuMill) {
-    freeze(12);
-    freeze(13);
-    if (table.slots[30]->IsEntered()) table.slots[30]->SetState(CEventField::eEmpty);
+    freeze(FieldSlot::eEndX);
+    freeze(FieldSlot::eEndY);
+    if (table.slots[FieldSlot::eAngle]->IsEntered()) table.slots[FieldSlot::eAngle]->SetState(CEventField::eEmpty);
   } else if (event.Kind() == EventKind::eOvuArc) {
-    for (int role : {15, 16, 12, 13}) freeze(role);
+    for (FieldSlot role : {FieldSlot::eCenterX, FieldSlot::eCenterY, FieldSlot::eEndX, FieldSlot::eEndY}) freeze(role);
   }
 }
 

@@ -120,11 +120,11 @@ bool CCopyRepeatFamily::Expand() {
       const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
       for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
       if (j == range.first) {
-        newTool = IntOf(RoleOf(*clone, EventFieldTable::eTool)) != TOOL.GetInt();
-        newFixture = IntOf(RoleOf(*clone, EventFieldTable::eFixture)) != FIXTURE.GetInt();
+        newTool = IntOf(RoleOf(*clone, FieldSlot::eTool)) != TOOL.GetInt();
+        newFixture = IntOf(RoleOf(*clone, FieldSlot::eFixture)) != FIXTURE.GetInt();
       }
-      if (newTool) SetFieldInt(RoleOf(*clone, EventFieldTable::eTool), TOOL.GetInt());
-      if (newFixture) SetFieldInt(RoleOf(*clone, EventFieldTable::eFixture), FIXTURE.GetInt());
+      if (newTool) SetFieldInt(RoleOf(*clone, FieldSlot::eTool), TOOL.GetInt());
+      if (newFixture) SetFieldInt(RoleOf(*clone, FieldSlot::eFixture), FIXTURE.GetInt());
       if (!inserter.Insert(*clone)) return false;
     }
   }

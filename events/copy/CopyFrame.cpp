@@ -50,8 +50,8 @@ bool CheckEventRange(EventList& list, int first, int last, const RangeRule& rule
     } else if (message == kSubRangeMustFit) {
       EventFieldTable table;
       event->GetFieldTable(table);
-      const bool inside = FieldValue(*table.slots[EventFieldTable::eFirstEvent]) >= first &&
-                          FieldValue(*table.slots[EventFieldTable::eLastEvent]) <= last;
+      const bool inside = FieldValue(*table.slots[FieldSlot::eFirstEvent]) >= first &&
+                          FieldValue(*table.slots[FieldSlot::eLastEvent]) <= last;
       message = inside ? kRangeFine : kSubRangeOutside;
     }
     if (message != kRangeFine) {
@@ -156,27 +156,27 @@ bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCor
       RunningPosition before;
       PositionBeforeEvent(events, chainEnd, before);
       MakeEventAbsolute(*end, before, false);
-      endX = RoleOf(*end, 12).GetText();
-      endY = RoleOf(*end, 13).GetText();
-      endCorner = RoleOf(*end, 7).GetText();
+      endX = RoleOf(*end, FieldSlot::eEndX).GetText();
+      endY = RoleOf(*end, FieldSlot::eEndY).GetText();
+      endCorner = RoleOf(*end, FieldSlot::eCorner).GetText();
       chainStart = true;
     }
     OwnedEvent copy(CEvent::Clone(EventNumbered(events, k)));
     if (!copy) return false;
     const EventKind copyKind = copy->Kind();
     if (copyKind == EventKind::eIrregProfile) {
-      RoleOf(*copy, 9).SetText(endX.c_str());
-      RoleOf(*copy, 10).SetText(endY.c_str());
+      RoleOf(*copy, FieldSlot::eStartX).SetText(endX.c_str());
+      RoleOf(*copy, FieldSlot::eStartY).SetText(endY.c_str());
     }
     if (k == 1) {
-      RoleOf(*copy, 7).SetText("0.0");
+      RoleOf(*copy, FieldSlot::eCorner).SetText("0.0");
     } else if (IsLineOrArc(copyKind)) {
       CEvent* previous = EventNumbered(events, k - 1);
       if (previous != nullptr && IsLineOrArc(previous->Kind())) {
         CopyCornerField(*previous, *copy);
         copy->SetContinue(previous->IsContinue() ? 1 : 0);
       } else if (!keepOwnCorner) {
-        RoleOf(*copy, 7).SetText(endCorner.c_str());
+        RoleOf(*copy, FieldSlot::eCorner).SetText(endCorner.c_str());
       }
     }
     events.ClearErrors();

@@ -16,14 +16,14 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519944444;
 
 struct PointPair {
-  int x;
-  int y;
+  FieldSlot x;
+  FieldSlot y;
 };
 
 // The point pairs a transform moves, without the islands' two extra points.
 int PointPairsOfType(CEvent& event, PointPair out[3]) {
   switch (event.Kind()) {
-    case EventKind::ePosn: out[0] = {12, 13}; return 1;
+    case EventKind::ePosn: out[0] = {FieldSlot::eEndX, FieldSlot::eEndY}; return 1;
     case EventKind::eDrill:
     case EventKind::eBoltHole:
     case EventKind::eTap:
@@ -31,22 +31,22 @@ int PointPairsOfType(CEvent& event, PointPair out[3]) {
     case EventKind::eThreadMill:
     case EventKind::eCirclePckt:
     case EventKind::eCircleIsland:
-    case EventKind::eCircleProfile: out[0] = {15, 16}; return 1;
+    case EventKind::eCircleProfile: out[0] = {FieldSlot::eCenterX, FieldSlot::eCenterY}; return 1;
     case EventKind::eMill:
     case EventKind::eOvuMill:
-      out[0] = {9, 10};
-      out[1] = {12, 13};
+      out[0] = {FieldSlot::eStartX, FieldSlot::eStartY};
+      out[1] = {FieldSlot::eEndX, FieldSlot::eEndY};
       return 2;
     case EventKind::eArc:
     case EventKind::eOvuArc:
-      out[0] = {9, 10};
-      out[1] = {15, 16};
-      out[2] = {12, 13};
+      out[0] = {FieldSlot::eStartX, FieldSlot::eStartY};
+      out[1] = {FieldSlot::eCenterX, FieldSlot::eCenterY};
+      out[2] = {FieldSlot::eEndX, FieldSlot::eEndY};
       return 3;
     case EventKind::eRectPckt:
     case EventKind::eRectIsland:
     case EventKind::eRectProfile: {
-      int c[4];
+      FieldSlot c[4];
       RectCornerRoles(event, c);
       out[0] = {c[0], c[1]};
       out[1] = {c[2], c[3]};
@@ -54,7 +54,7 @@ int PointPairsOfType(CEvent& event, PointPair out[3]) {
     }
     case EventKind::eIrregPckt:
     case EventKind::eIrregIsland:
-    case EventKind::eIrregProfile: out[0] = {9, 10}; return 1;
+    case EventKind::eIrregProfile: out[0] = {FieldSlot::eStartX, FieldSlot::eStartY}; return 1;
     case EventKind::eCopyRepeat:
     case EventKind::eCopyMirror:
     case EventKind::eCopyRotateZAxis:
@@ -85,12 +85,12 @@ void TransformEvent(CEvent& event, int eventShift, MovePoint move) {
   const int count = PointPairsOfType(event, pairs);
   for (int i = 0; i < count; ++i) move(*table.slots[pairs[i].x], *table.slots[pairs[i].y]);
   if (IsSubprogramKind(event.Kind())) {
-    AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
-    AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
+    AddToFieldInt(*table.slots[FieldSlot::eFirstEvent], eventShift);
+    AddToFieldInt(*table.slots[FieldSlot::eLastEvent], eventShift);
   }
   if (IsIslandKind(event.Kind())) {
-    move(*table.slots[43], *table.slots[44]);
-    move(*table.slots[45], *table.slots[46]);
+    move(*table.slots[FieldSlot::ePocketX1], *table.slots[FieldSlot::ePocketY1]);
+    move(*table.slots[FieldSlot::ePocketX2], *table.slots[FieldSlot::ePocketY2]);
   }
 }
 
@@ -135,7 +135,7 @@ void MirrorEventFields(CEvent& event, double x0, double y0, int eventShift, int 
   const EventKind kind = event.Kind();
   if (kind == EventKind::eDrill || kind == EventKind::eBoltHole || kind == EventKind::eTap ||
       kind == EventKind::eHelix || kind == EventKind::eThreadMill)
-    MirrorAngleField(*table.slots[EventFieldTable::eAngle], code);
+    MirrorAngleField(*table.slots[FieldSlot::eAngle], code);
   TransformEvent(event, eventShift,
                  [&](CEventField& x, CEventField& y) { MirrorPointFields(x, y, x0, y0, code); });
 }
@@ -150,8 +150,8 @@ void SwapCompensationSide(CEventField& field) {
 void SwapSides(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  SwapCompensationSide(*table.slots[EventFieldTable::eArcDirection]);
-  SwapCompensationSide(*table.slots[EventFieldTable::eToolOffset]);
+  SwapCompensationSide(*table.slots[FieldSlot::eArcDirection]);
+  SwapCompensationSide(*table.slots[FieldSlot::eToolOffset]);
 }
 
 void SwapFieldTexts(CEventField& a, CEventField& b) {
@@ -164,20 +164,20 @@ void SwapFieldTexts(CEventField& a, CEventField& b) {
 void ReverseElementFields(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  auto swap = [&table](int a, int b) { SwapFieldTexts(*table.slots[a], *table.slots[b]); };
+  auto swap = [&table](FieldSlot a, FieldSlot b) { SwapFieldTexts(*table.slots[a], *table.slots[b]); };
   switch (event.Kind()) {
     case EventKind::eMill:
     case EventKind::eArc:
     case EventKind::eOvuMill:
     case EventKind::eOvuArc:
-      swap(9, 12);
-      swap(10, 13);
-      swap(11, 14);
+      swap(FieldSlot::eStartX, FieldSlot::eEndX);
+      swap(FieldSlot::eStartY, FieldSlot::eEndY);
+      swap(FieldSlot::eStartZ, FieldSlot::eEndZ);
       break;
     case EventKind::eRectPckt:
     case EventKind::eRectIsland:
     case EventKind::eRectProfile: {
-      int c[4];
+      FieldSlot c[4];
       RectCornerRoles(event, c);
       swap(c[0], c[2]);
       swap(c[1], c[3]);
@@ -219,8 +219,8 @@ void CopyCornerField(CEvent& from, CEvent& to) {
   EventFieldTable target;
   from.GetFieldTable(source);
   to.GetFieldTable(target);
-  target.slots[7]->SetText(source.slots[7]->GetText().c_str());
-  target.slots[7]->SetState(CEventField::eEntered);
+  target.slots[FieldSlot::eCorner]->SetText(source.slots[FieldSlot::eCorner]->GetText().c_str());
+  target.slots[FieldSlot::eCorner]->SetState(CEventField::eEntered);
 }
 
 void RotatePointFields(CEventField& xField, CEventField& yField, double cx, double cy, double angle, int n) {
@@ -243,7 +243,7 @@ void RotateEventFields(CEvent& event, double cx, double cy, double angle, int ev
   TransformEvent(event, eventShift,
                  [&](CEventField& x, CEventField& y) { RotatePointFields(x, y, cx, cy, angle, n); });
   if (event.Kind() == EventKind::eBoltHole || event.Kind() == EventKind::eHelix)
-    RotateAngleField(*table.slots[EventFieldTable::eAngle], angle, n);
+    RotateAngleField(*table.slots[FieldSlot::eAngle], angle, n);
 }
 
 bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
@@ -263,25 +263,28 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
   if (out[0] == nullptr) return fail();
   EventFieldTable start;
   out[0]->GetFieldTable(start);
-  TakeText(*rect.slots[6], *start.slots[6], true);
-  TakeText(*rect.slots[14], *start.slots[14], true);
-  for (int role : {22, 23, 0, 1, 2, 3, 4, 5, 49}) TakeText(*rect.slots[role], *start.slots[role], false);
-  const std::string side = rect.slots[24]->GetText();
-  start.slots[24]->SetText(side == LanguageText(318) ? "0" : side == LanguageText(317) ? "2" : "1");
-  start.slots[24]->SetState(CEventField::eEntered);
+  TakeText(*rect.slots[FieldSlot::eClearance], *start.slots[FieldSlot::eClearance], true);
+  TakeText(*rect.slots[FieldSlot::eEndZ], *start.slots[FieldSlot::eEndZ], true);
+  for (FieldSlot role : {FieldSlot::ePasses, FieldSlot::eFinishCut, FieldSlot::eTool, FieldSlot::eSpindleSpeed,
+                         FieldSlot::eFinishSpeed, FieldSlot::eFeed, FieldSlot::eFinishFeed, FieldSlot::eZFeed,
+                         FieldSlot::eRampType})
+    TakeText(*rect.slots[role], *start.slots[role], false);
+  const std::string side = rect.slots[FieldSlot::eToolOffset]->GetText();
+  start.slots[FieldSlot::eToolOffset]->SetText(side == LanguageText(318) ? "0" : side == LanguageText(317) ? "2" : "1");
+  start.slots[FieldSlot::eToolOffset]->SetState(CEventField::eEntered);
 
-  int c[4];
+  FieldSlot c[4];
   RectCornerRoles(rectangle, c);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string tx1, ty1, tx2, ty2;
   if (!ReadCorner(*rect.slots[c[0]], x1, tx1) || !ReadCorner(*rect.slots[c[1]], y1, ty1) ||
       !ReadCorner(*rect.slots[c[2]], x2, tx2) || !ReadCorner(*rect.slots[c[3]], y2, ty2))
     return fail();
-  TakeText(tx1, *start.slots[9]);
-  TakeText(ty1, *start.slots[10]);
+  TakeText(tx1, *start.slots[FieldSlot::eStartX]);
+  TakeText(ty1, *start.slots[FieldSlot::eStartY]);
   out[0]->SetOk();
 
-  const bool clockwise = rect.slots[25]->GetText() == "CW";
+  const bool clockwise = rect.slots[FieldSlot::eArcDirection]->GetText() == "CW";
   const bool positive = (x2 - x1) * (y2 - y1) > 0;
   const std::string* corners[4][2];
   if (clockwise != positive) {
@@ -291,16 +294,16 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
     const std::string* order[4][2] = {{&tx1, &ty2}, {&tx2, &ty2}, {&tx2, &ty1}, {&tx1, &ty1}};
     std::copy(&order[0][0], &order[0][0] + 8, &corners[0][0]);
   }
-  const std::string corner = rect.slots[7]->GetText();
+  const std::string corner = rect.slots[FieldSlot::eCorner]->GetText();
   for (int i = 0; i < 4; ++i) {
     out[i + 1] = NewEventOfType(EventKind::eOvuMill);
     if (out[i + 1] == nullptr) return fail();
     EventFieldTable line;
     out[i + 1]->GetFieldTable(line);
-    TakeText(*corners[i][0], *line.slots[12]);
-    TakeText(*corners[i][1], *line.slots[13]);
-    line.slots[7]->SetText(corner.c_str());
-    line.slots[7]->SetState(CEventField::eEntered);
+    TakeText(*corners[i][0], *line.slots[FieldSlot::eEndX]);
+    TakeText(*corners[i][1], *line.slots[FieldSlot::eEndY]);
+    line.slots[FieldSlot::eCorner]->SetText(corner.c_str());
+    line.slots[FieldSlot::eCorner]->SetState(CEventField::eEntered);
   }
   return true;
 }

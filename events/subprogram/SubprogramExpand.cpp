@@ -10,7 +10,7 @@
 
 namespace {
 
-int IntOf(CEvent& event, int role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
+int IntOf(CEvent& event, FieldSlot role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
 
 int NoFurtherRefusal(CEvent&) { return kRangeFine; }
 
@@ -65,15 +65,15 @@ bool CSubRepeatEvent::Expand() {
       events.ClearErrors();
       if (event == nullptr) return false;
       if (!decided) {
-        firstTool = IntOf(*event, EventFieldTable::eTool);
+        firstTool = IntOf(*event, FieldSlot::eTool);
         toolDiffers = firstTool != TOOL.GetInt();
-        fixtureDiffers = IntOf(*event, EventFieldTable::eFixture) != FIXTURE.GetInt();
+        fixtureDiffers = IntOf(*event, FieldSlot::eFixture) != FIXTURE.GetInt();
         decided = true;
       }
-      const bool takesTool = toolDiffers && IntOf(*event, EventFieldTable::eTool) == firstTool;
+      const bool takesTool = toolDiffers && IntOf(*event, FieldSlot::eTool) == firstTool;
       auto finish = [&](CEvent& clone) {
-        if (takesTool) SetFieldInt(RoleOf(clone, EventFieldTable::eTool), TOOL.GetInt());
-        if (fixtureDiffers) SetFieldInt(RoleOf(clone, EventFieldTable::eFixture), FIXTURE.GetInt());
+        if (takesTool) SetFieldInt(RoleOf(clone, FieldSlot::eTool), TOOL.GetInt());
+        if (fixtureDiffers) SetFieldInt(RoleOf(clone, FieldSlot::eFixture), FIXTURE.GetInt());
         return Append(clone);
       };
       if (event->IsSubroutine()) {
@@ -85,8 +85,8 @@ bool CSubRepeatEvent::Expand() {
             [&](CEvent& clone) {
               MakeEventAbsolute(clone, at, true);
               ShiftEventFields(clone, dx, dy, dz, dr, 1, pass);
-              ScaleFieldByPercent(RoleOf(clone, 3), feed);
-              ScaleFieldByPercent(RoleOf(clone, 1), speed);
+              ScaleFieldByPercent(RoleOf(clone, FieldSlot::eFeed), feed);
+              ScaleFieldByPercent(RoleOf(clone, FieldSlot::eSpindleSpeed), speed);
             },
             finish);
         if (!copied) return false;

@@ -71,8 +71,8 @@ public:
   }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[EventFieldTable::eTool] = &TOOL;
-    table.slots[EventFieldTable::ePointX] = &END.X;
+    table.slots[FieldSlot::eTool] = &TOOL;
+    table.slots[FieldSlot::eCenterX] = &END.X;
   }
   void ScaleLengths(double factor) override { END.X.SetDouble(END.X.GetDouble() * factor); }
   void SerializeFields(CProgramStream& stream) override {
@@ -119,8 +119,8 @@ public:
   void GetEditFields(EditFieldList& list) override { AddBaseEditFields(list); }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[EventFieldTable::eFirstEvent] = &FIRSTEVENT;
-    table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
+    table.slots[FieldSlot::eFirstEvent] = &FIRSTEVENT;
+    table.slots[FieldSlot::eLastEvent] = &LASTEVENT;
   }
   void ScaleLengths(double) override {}
   bool IsSubroutine() const override { return true; }

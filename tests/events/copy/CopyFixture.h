@@ -26,13 +26,13 @@ public:
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
     table.typeCode = Type;
-    for (int i = 0; i < EventFieldTable::kSlots; ++i) table.slots[i] = &fields[i];
+    for (int i = 0; i < kFieldSlotCount; ++i) table.slots[static_cast<FieldSlot>(i)] = &fields[static_cast<size_t>(i)];
   }
   void ScaleLengths(double) override {}
   void SerializeFields(CProgramStream&) override {}
   bool IsContourElement() const override { return Type == 15 || Type == 16; }
 
-  std::array<CCoordField, EventFieldTable::kSlots> fields;
+  std::array<CCoordField, kFieldSlotCount> fields;
 };
 
 template <int Type>
@@ -58,7 +58,7 @@ protected:
   static CEventField& Role(CEvent& event, int role) {
     EventFieldTable table;
     event.GetFieldTable(table);
-    return *table.slots[role];
+    return *table.slots[static_cast<FieldSlot>(role)];
   }
   // A coordinate set as the operator enters it, absolute or incremental.
   static void Set(CEvent& event, int role, double value, bool absolute = true) {

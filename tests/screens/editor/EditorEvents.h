@@ -61,10 +61,10 @@ class LetterEvent : public CEventClass<LetterEvent> {
   }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[EventFieldTable::ePointX] = &X;
-    table.slots[EventFieldTable::ePointY] = &Y;
-    table.slots[EventFieldTable::eFirstEvent] = &FIRSTEVENT;
-    table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
+    table.slots[FieldSlot::eCenterX] = &X;
+    table.slots[FieldSlot::eCenterY] = &Y;
+    table.slots[FieldSlot::eFirstEvent] = &FIRSTEVENT;
+    table.slots[FieldSlot::eLastEvent] = &LASTEVENT;
   }
   void ScaleLengths(double) override {}
   void SerializeFields(CProgramStream&) override {}

@@ -107,9 +107,9 @@ class EditScreensTest : public WidgetTest {
       ASSERT_NE(event, nullptr) << "type " << types[i];
       EventFieldTable table;
       event->GetFieldTable(table);
-      if (i < tools.size() && table.slots[0] != &CNullField::Instance()) {
-        table.slots[0]->SetText(std::to_string(tools[i]).c_str());
-        table.slots[0]->SetState(CEventField::eEntered);
+      if (i < tools.size() && table.slots[FieldSlot::eTool] != &CNullField::Instance()) {
+        table.slots[FieldSlot::eTool]->SetText(std::to_string(tools[i]).c_str());
+        table.slots[FieldSlot::eTool]->SetState(CEventField::eEntered);
       }
       event->SetOk();
       Doc().events.Append(*event);
@@ -131,7 +131,7 @@ class EditScreensTest : public WidgetTest {
     Doc().events.SeekTo(n - 1);
     EventFieldTable table;
     Doc().events.Current<CEvent>()->GetFieldTable(table);
-    return table.slots[0]->GetText();
+    return table.slots[FieldSlot::eTool]->GetText();
   }
 };
 

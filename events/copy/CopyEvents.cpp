@@ -1,6 +1,7 @@
 #include "events/copy/CopyEvents.h"
 
 #include <memory>
+#include <utility>
 
 #include "board/SysStat.h"
 #include "events/ModalState.h"
@@ -117,7 +118,11 @@ bool CCopyRepeatFamily::Expand() {
       MakeEventAbsolute(*clone, source, false);
       ShiftEventFields(*clone, dx, dy, dz, dr, inserter.Next() - j, pass);
       RestoreIncrementalFields(*clone, range.target);
-      const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
+      const std::pair<FieldSlot, int> scaled[] = {{FieldSlot::eFeed, feed},
+                                                   {FieldSlot::eSpindleSpeed, speed},
+                                                   {FieldSlot::eFinishSpeed, speed},
+                                                   {FieldSlot::eFinishFeed, feed},
+                                                   {FieldSlot::eZFeed, feed}};
       for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
       if (j == range.first) {
         newTool = IntOf(RoleOf(*clone, FieldSlot::eTool)) != TOOL.GetInt();

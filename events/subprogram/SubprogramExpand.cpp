@@ -1,6 +1,7 @@
 // How each subprogram event builds its expansion list from the events of its range.
 
 #include <memory>
+#include <utility>
 
 #include "board/StatusFacts.h"
 #include "events/ProgramDoc.h"
@@ -97,7 +98,11 @@ bool CSubRepeatEvent::Expand() {
       FreezeOvuElement(*clone);
       MakeEventAbsolute(*clone, running, true);
       ShiftEventFields(*clone, dx, dy, dz, dr, 1, pass);
-      const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
+      const std::pair<FieldSlot, int> scaled[] = {{FieldSlot::eFeed, feed},
+                                                   {FieldSlot::eSpindleSpeed, speed},
+                                                   {FieldSlot::eFinishSpeed, speed},
+                                                   {FieldSlot::eFinishFeed, feed},
+                                                   {FieldSlot::eZFeed, feed}};
       for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
       if (!finish(*clone)) return false;
     }

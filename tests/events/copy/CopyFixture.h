@@ -55,11 +55,13 @@ protected:
     for (int type : {8, 14, 15}) RegisterEventFactory(type, nullptr);
   }
 
-  static CEventField& Role(CEvent& event, int role) {
+  static CEventField& Role(CEvent& event, FieldSlot role) {
     EventFieldTable table;
     event.GetFieldTable(table);
-    return *table.slots[static_cast<FieldSlot>(role)];
+    return *table.slots[role];
   }
+  // By the slot's number, as the cases give it.
+  static CEventField& Role(CEvent& event, int role) { return Role(event, static_cast<FieldSlot>(role)); }
   // A coordinate set as the operator enters it, absolute or incremental.
   static void Set(CEvent& event, int role, double value, bool absolute = true) {
     CEventField& field = Role(event, role);
@@ -68,6 +70,7 @@ protected:
     field.SetState(CEventField::eEntered);
   }
   static std::string Text(CEvent& event, int role) { return Role(event, role).GetText(); }
+  static std::string Text(CEvent& event, FieldSlot role) { return Role(event, role).GetText(); }
   static std::string Point(CEvent& event, int xRole, int yRole) {
     return Text(event, xRole) + "," + Text(event, yRole);
   }

@@ -2,6 +2,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
+#include "events/EventTypes.h"
 #include "events/ModalState.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
@@ -54,6 +55,11 @@ CEvent* CEvent::Clone(const CEvent* event) {
   copy->MarkValid();
   copy->COMMENT.SetText(event->COMMENT.Text().c_str());
   return copy;
+}
+
+int CEvent::GetNameTextId() const {
+  const EventTypeRow* row = FindEventType(Kind());
+  return row != nullptr ? row->nameTextId : 0;
 }
 
 std::unique_ptr<EventListItem> CEvent::CloneItem() const { return std::unique_ptr<EventListItem>(Clone(this)); }

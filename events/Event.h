@@ -91,6 +91,8 @@ public:
   // What the event is; GetTypeCode gives its number as program files store it.
   virtual EventKind Kind() const = 0;
   int GetTypeCode() const final { return TypeNumber(Kind()); }
+  // The name of the kind's row; a class named otherwise on some machines gives its own.
+  int GetNameTextId() const override;
   // Another kind of state than the modal state is left alone.
   void ComputeStates(ToolPathState& state) override;
   virtual void GetStartState(CModalSnapshot& snapshot) = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Events are made by type number: each type has a factory that builds the class suiting the current
-// machine mode. A type whose family is not built yet gives no event, like an unknown type.
+// Events are made by kind: each kind's row (EventTypes.cpp) names the factory that builds the class
+// suiting the current machine mode. A number no kind has gives no event.
 
 #include "events/EventKind.h"
 

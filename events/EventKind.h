@@ -54,26 +54,15 @@ constexpr bool IsKnownKind(EventKind kind) {
   return TypeNumber(kind) >= TypeNumber(kFirstEventKind) && TypeNumber(kind) <= TypeNumber(kLastEventKind);
 }
 
-// Families that several layers ask about.
+// The groups several layers ask about, from each kind's row (EventTypes.cpp).
 // The subprogram repeat, mirror and rotate: they name a range of events by number.
-constexpr bool IsSubprogramKind(EventKind kind) {
-  return kind == EventKind::eSubRepeat || kind == EventKind::eSubMirror || kind == EventKind::eSubRotateZAxis;
-}
+bool IsSubprogramKind(EventKind kind);
 // The copy events: commands on the program being edited, never stored.
-constexpr bool IsCopyCommandKind(EventKind kind) {
-  return kind == EventKind::eCopyRepeat || kind == EventKind::eCopyMirror || kind == EventKind::eCopyRotateZAxis ||
-         kind == EventKind::eCopyInsertClipboard;
-}
+bool IsCopyCommandKind(EventKind kind);
 // The Ovu line and arc: contour elements the solver completes.
-constexpr bool IsOvuKind(EventKind kind) { return kind == EventKind::eOvuMill || kind == EventKind::eOvuArc; }
+bool IsOvuKind(EventKind kind);
 // The irregular pocket, island and profile: each starts a contour group of the Ovu elements after it.
-constexpr bool IsContourStartKind(EventKind kind) {
-  return kind == EventKind::eIrregPckt || kind == EventKind::eIrregIsland || kind == EventKind::eIrregProfile;
-}
-constexpr bool IsIslandKind(EventKind kind) {
-  return kind == EventKind::eCircleIsland || kind == EventKind::eRectIsland || kind == EventKind::eIrregIsland;
-}
+bool IsContourStartKind(EventKind kind);
+bool IsIslandKind(EventKind kind);
 // The position, turn and arc of a lathe cycle's profile.
-constexpr bool IsCyclePieceKind(EventKind kind) {
-  return kind == EventKind::eCyclePosn || kind == EventKind::eCycleTurn || kind == EventKind::eCycleArc;
-}
+bool IsCyclePieceKind(EventKind kind);

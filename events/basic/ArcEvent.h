@@ -13,7 +13,6 @@ class CArcEvent : public CEventClass<CArcEvent> {
 public:
   CArcEvent();
   EventKind Kind() const override { return EventKind::eArc; }
-  int GetNameTextId() const override { return 184; }
 
   void ComputeStates(ToolPathState& state) override;
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -9,7 +9,6 @@ class CDrillEvent : public CEventClass<CDrillEvent> {
 public:
   CDrillEvent();
   EventKind Kind() const override { return EventKind::eDrill; }
-  int GetNameTextId() const override { return 181; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

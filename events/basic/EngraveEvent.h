@@ -20,7 +20,6 @@ class CEngraveEvent : public CEventClass<CEngraveEvent> {
 public:
   CEngraveEvent();
   EventKind Kind() const override { return EventKind::eEngrave; }
-  int GetNameTextId() const override { return 1283; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -11,7 +11,6 @@ class CHelixEvent : public CEventClass<CHelixEvent> {
 public:
   CHelixEvent();
   EventKind Kind() const override { return EventKind::eHelix; }
-  int GetNameTextId() const override { return 188; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -13,7 +13,6 @@ class CMillEvent : public CEventClass<CMillEvent> {
 public:
   CMillEvent();
   EventKind Kind() const override { return EventKind::eMill; }
-  int GetNameTextId() const override { return 183; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

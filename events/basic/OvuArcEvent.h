@@ -66,7 +66,6 @@ class COvuArcEvent : public COvuArcClass<COvuArcEvent, CArcEvent> {
 public:
   COvuArcEvent();
   EventKind Kind() const override { return EventKind::eOvuArc; }
-  int GetNameTextId() const override { return 483; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEditFieldsReduced(EditFieldList& list) override;
@@ -80,7 +79,6 @@ class CLatheOvuArcEvent : public COvuArcClass<CLatheOvuArcEvent, CLatheArcEvent>
 public:
   CLatheOvuArcEvent();
   EventKind Kind() const override { return EventKind::eCycleArc; }
-  int GetNameTextId() const override { return 958; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEditFieldsReduced(EditFieldList& list) override;

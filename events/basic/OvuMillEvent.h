@@ -12,7 +12,6 @@ class COvuMillEvent : public CEventClass<COvuMillEvent, CMillEvent> {
 public:
   COvuMillEvent();
   EventKind Kind() const override { return EventKind::eOvuMill; }
-  int GetNameTextId() const override { return 482; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState&, TString&) override {}
@@ -51,7 +50,8 @@ class CLatheG201Event : public CEventClass<CLatheG201Event, CLatheTurnEvent> {
 public:
   CLatheG201Event();
   EventKind Kind() const override { return EventKind::eCycleTurn; }
-  int GetNameTextId() const override { return 957; }
+  // Its row's name, not the turn's.
+  int GetNameTextId() const override { return CEvent::GetNameTextId(); }
 
   void GetStartState(CModalSnapshot& snapshot) override { GetStartStateKeepFeeds(snapshot); }
   void WriteGCode(CModalState&, TString&) override {}

@@ -7,7 +7,6 @@
 class CPauseFamily : public CEvent {
 public:
   EventKind Kind() const override { return EventKind::ePause; }
-  int GetNameTextId() const override { return 193; }
   // The tool in use before the pause stays the one a later tool change compares against.
   void ComputeStates(ToolPathState& state) override;
   void GetStartState(CModalSnapshot&) override {}

@@ -9,7 +9,6 @@ class CPosnFamily : public CEvent {
 public:
   EventKind Kind() const override { return EventKind::ePosn; }
   // Text 2 heads the reference position table ("SETTING"); a position is named by its own word.
-  int GetNameTextId() const override { return 783; }
 
   void GetEndState(CModalSnapshot& snapshot) override;
   void TakeOverState(CModalSnapshot& snapshot) override;
@@ -63,7 +62,6 @@ protected:
 class CPosnEventB : public CEventClass<CPosnEventB, CPosnEvent> {
 public:
   CPosnEventB();
-  int GetNameTextId() const override { return 783; }
   void GetEditFields(EditFieldList& list) override;
   void GetFieldTable(EventFieldTable& table) override;
   void ScaleLengths(double factor) override;
@@ -100,7 +98,6 @@ class CLatheG200Event : public CEventClass<CLatheG200Event, CLathePosnEvent> {
 public:
   CLatheG200Event();
   EventKind Kind() const override { return EventKind::eCyclePosn; }
-  int GetNameTextId() const override { return 920; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState&, TString&) override {}
   void WriteExportGCode(CModalState&, TString&) override {}

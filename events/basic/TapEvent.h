@@ -9,7 +9,6 @@ class CTapEvent : public CEventClass<CTapEvent> {
 public:
   CTapEvent();
   EventKind Kind() const override { return EventKind::eTap; }
-  int GetNameTextId() const override { return 191; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -19,7 +19,6 @@ public:
 class CCopyRepeatFamily : public CCopyCommand<CRepeatFamily> {
 public:
   EventKind Kind() const override { return EventKind::eCopyRepeat; }
-  int GetNameTextId() const override { return 490; }
   void TakeOverState(CModalSnapshot& snapshot) override { TakeRepeatState(snapshot, true); }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
@@ -33,7 +32,6 @@ public:
 class CCopyMirrorFamily : public CCopyCommand<CMirrorFamily> {
 public:
   EventKind Kind() const override { return EventKind::eCopyMirror; }
-  int GetNameTextId() const override { return 503; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
 
@@ -51,7 +49,6 @@ public:
 class CCopyRotateFamily : public CCopyCommand<CRotateFamily> {
 public:
   EventKind Kind() const override { return EventKind::eCopyRotateZAxis; }
-  int GetNameTextId() const override { return 511; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
 };
@@ -69,7 +66,6 @@ public:
   CIncrementalCoordField ZOFFSET{497, 1072};
 
   EventKind Kind() const override { return EventKind::eCopyInsertClipboard; }
-  int GetNameTextId() const override { return 1043; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override { GetStartState(snapshot); }
   void GetEditFields(EditFieldList& list) override;

@@ -27,7 +27,6 @@ public:
 
   CGrooveEvent();
   EventKind Kind() const override { return EventKind::eGroove; }
-  int GetNameTextId() const override { return 793; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

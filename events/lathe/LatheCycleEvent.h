@@ -23,7 +23,6 @@ public:
 
   CLatheCycleEvent();
   EventKind Kind() const override { return EventKind::eCycle; }
-  int GetNameTextId() const override { return 537; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

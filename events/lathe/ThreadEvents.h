@@ -52,7 +52,6 @@ class CThreadMillEvent : public CEventClass<CThreadMillEvent, CThreadEventBase> 
 public:
   CThreadMillEvent();
   EventKind Kind() const override { return EventKind::eThreadMill; }
-  int GetNameTextId() const override { return 697; }
   void WriteGCode(CModalState& modal, TString& stream) override;
   bool OnFieldEdited(EditFieldList& list) override;
   void GetEditFields(EditFieldList& list) override;

@@ -10,7 +10,6 @@ class CBoltHoleEvent : public CEventClass<CBoltHoleEvent> {
 public:
   CBoltHoleEvent();
   EventKind Kind() const override { return EventKind::eBoltHole; }
-  int GetNameTextId() const override { return 577; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

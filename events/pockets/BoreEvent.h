@@ -8,7 +8,6 @@ class CBoreEvent : public CEventClass<CBoreEvent> {
 public:
   CBoreEvent();
   EventKind Kind() const override { return EventKind::eBore; }
-  int GetNameTextId() const override { return 224; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -20,7 +20,6 @@ class CCirclePocketEvent : public CEventClass<CCirclePocketEvent, CClearingFamil
 public:
   CCirclePocketEvent();
   EventKind Kind() const override { return EventKind::eCirclePckt; }
-  int GetNameTextId() const override { return 476; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -54,7 +53,6 @@ class CCircleProfileEvent : public CEventClass<CCircleProfileEvent, CPocketFamil
 public:
   CCircleProfileEvent();
   EventKind Kind() const override { return EventKind::eCircleProfile; }
-  int GetNameTextId() const override { return 485; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

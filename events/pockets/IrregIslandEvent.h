@@ -8,7 +8,6 @@ class CIrregIslandEvent : public CEventClass<CIrregIslandEvent, CIslandFamily> {
 public:
   CIrregIslandEvent();
   EventKind Kind() const override { return EventKind::eIrregIsland; }
-  int GetNameTextId() const override { return 1021; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -12,7 +12,6 @@ class CIrregPocketEvent : public CEventClass<CIrregPocketEvent, CContourStartEve
 public:
   CIrregPocketEvent() = default;
   EventKind Kind() const override { return EventKind::eIrregPckt; }
-  int GetNameTextId() const override { return 478; }
   void GetEditFields(EditFieldList& list) override;
   void ScaleLengths(double factor) override;
   bool RunEventDialog() override { return CPocketFamily::RunEventDialog(); }

@@ -9,7 +9,6 @@ class CIrregProfileEvent : public CEventClass<CIrregProfileEvent, CPocketFamily>
 public:
   CIrregProfileEvent();
   EventKind Kind() const override { return EventKind::eIrregProfile; }
-  int GetNameTextId() const override { return 484; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

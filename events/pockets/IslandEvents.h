@@ -54,7 +54,6 @@ class CCircleIslandEvent : public CEventClass<CCircleIslandEvent, CIslandFamily>
 public:
   CCircleIslandEvent();
   EventKind Kind() const override { return EventKind::eCircleIsland; }
-  int GetNameTextId() const override { return 1005; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -80,7 +79,6 @@ class CRectIslandEvent : public CEventClass<CRectIslandEvent, CIslandFamily>, pu
 public:
   CRectIslandEvent();
   EventKind Kind() const override { return EventKind::eRectIsland; }
-  int GetNameTextId() const override { return 1019; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

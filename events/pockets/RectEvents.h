@@ -41,7 +41,6 @@ class CRectPocketEvent : public CEventClass<CRectPocketEvent, CRectAccess<CClear
 public:
   CRectPocketEvent();
   EventKind Kind() const override { return EventKind::eRectPckt; }
-  int GetNameTextId() const override { return 477; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -66,7 +65,6 @@ class CRectProfileEvent : public CEventClass<CRectProfileEvent, CRectAccess<CPoc
 public:
   CRectProfileEvent();
   EventKind Kind() const override { return EventKind::eRectProfile; }
-  int GetNameTextId() const override { return 486; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -82,7 +82,6 @@ class CSubMirrorEvent : public CEventClass<CSubMirrorEvent, CSubprogramEvent<CMi
 public:
   CSubMirrorEvent();
   EventKind Kind() const override { return EventKind::eSubMirror; }
-  int GetNameTextId() const override { return 514; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
   void SerializeFields(CProgramStream& stream) override;
@@ -98,7 +97,6 @@ private:
 class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>> {
 public:
   EventKind Kind() const override { return EventKind::eSubRotateZAxis; }
-  int GetNameTextId() const override { return 515; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
   void SerializeFields(CProgramStream& stream) override;

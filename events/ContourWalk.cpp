@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsOvuType(int type) { return type == 15 || type == 16; }
-
 CEvent* Fetch(EventList& list, int n) {
   if (!list.SeekTo(n - 1)) return nullptr;
   return list.Current<CEvent>();
@@ -32,11 +30,11 @@ bool WalkContourEvents(EventList& list, const std::function<int(const ContourWal
     if (GetStatusFacts().IsStopRequested()) break;
     CEvent* event = Fetch(list, i);
     if (event == nullptr) return false;
-    const int type = event->GetTypeCode();
-    if (type == 8 || type == 11 || type == 28) inRegion = true;
-    if (type == 14) inRegion = false;
+    const EventKind kind = event->Kind();
+    if (kind == EventKind::eIrregPckt || kind == EventKind::eIrregIsland || kind == EventKind::eCycle) inRegion = true;
+    if (kind == EventKind::eIrregProfile) inRegion = false;
     if (!current) current = event->MakeContourElement(corner, running);
-    if (IsOvuType(type)) {
+    if (IsOvuKind(kind)) {
       if (current && !chainFirst) {
         double saved[4];
         std::copy(running, running + 4, saved);
@@ -44,7 +42,7 @@ bool WalkContourEvents(EventList& list, const std::function<int(const ContourWal
         double lookCorner = 0;
         for (int j = i + 1; j <= count; ++j) {
           CEvent* ahead = Fetch(list, j);
-          if (ahead == nullptr || !IsOvuType(ahead->GetTypeCode())) break;
+          if (ahead == nullptr || !IsOvuKind(ahead->Kind())) break;
           std::unique_ptr<CGeoElement> element = ahead->MakeContourElement(lookCorner, running);
           if (!element) break;
           chainLast = std::move(element);
@@ -78,9 +76,9 @@ bool WalkContourEvents(EventList& list, const std::function<int(const ContourWal
         if (event == nullptr) return false;
       }
       if (next && current->IsConnectedTo(next.get())) neighbour = next.get();
-      else if (IsOvuType(type) && chainFirst && current->IsConnectedTo(chainFirst.get())) neighbour = chainFirst.get();
+      else if (IsOvuKind(kind) && chainFirst && current->IsConnectedTo(chainFirst.get())) neighbour = chainFirst.get();
     }
-    const ContourWalkStep step{*event, i, type, inRegion, current.get(), neighbour, running};
+    const ContourWalkStep step{*event, i, kind, inRegion, current.get(), neighbour, running};
     if (visit(step) != 0) ++failures;
     current = std::move(next);
   }

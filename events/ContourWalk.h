@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "events/EventKind.h"
+
 class CEvent;
 class CGeoElement;
 class EventList;
@@ -12,7 +14,7 @@ class EventList;
 struct ContourWalkStep {
   CEvent& event;
   int number;  // 1-based
-  int type;
+  EventKind kind;
   // Set from an irregular pocket, island or lathe cycle start to the next irregular profile start.
   bool inRegion;
   // The event's own contour element, or null when it has none; the element it meets after it.

@@ -16,15 +16,46 @@ namespace {
 
 constexpr int Rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
 
-int ColourOf(int type, bool inRegion, bool expansion) {
-  if (type >= 1 && type <= 3) return Rgb(255, 255, 0);
-  if ((type >= 6 && type <= 11) || type == 28) return Rgb(0, 255, 0);
-  if ((type == 15 || type == 16 || type == 29 || type == 31 || type == 32) && inRegion) return Rgb(0, 255, 0);
-  if (type == 24 || type == 26 || type == 30) return Rgb(255, 127, 63);
-  if (type == 27) return Rgb(159, 71, 255);
-  if (type == 33) return expansion ? Rgb(0, 255, 0) : Rgb(255, 0, 0);
-  if (type == 35 && expansion) return 16768928;
-  return Rgb(0, 159, 255);
+int ColourOf(EventKind kind, bool inRegion, bool expansion) {
+  const int plain = Rgb(0, 159, 255);
+  switch (kind) {
+    case EventKind::ePosn:
+    case EventKind::eDrill:
+    case EventKind::eBoltHole: return Rgb(255, 255, 0);
+    case EventKind::eCirclePckt:
+    case EventKind::eRectPckt:
+    case EventKind::eIrregPckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eRectIsland:
+    case EventKind::eIrregIsland:
+    case EventKind::eCycle: return Rgb(0, 255, 0);
+    case EventKind::eOvuMill:
+    case EventKind::eOvuArc:
+    case EventKind::eCyclePosn:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc: return inRegion ? Rgb(0, 255, 0) : plain;
+    case EventKind::eTap:
+    case EventKind::eThreadMill:
+    case EventKind::eThread: return Rgb(255, 127, 63);
+    case EventKind::eBore: return Rgb(159, 71, 255);
+    case EventKind::eGroove: return expansion ? Rgb(0, 255, 0) : Rgb(255, 0, 0);
+    case EventKind::eEngrave: return expansion ? 16768928 : plain;
+    case EventKind::eMill:
+    case EventKind::eArc:
+    case EventKind::eCircleProfile:
+    case EventKind::eRectProfile:
+    case EventKind::eIrregProfile:
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eHelix:
+    case EventKind::eCopyInsertClipboard: break;
+  }
+  return plain;
 }
 
 // A file in memory, handed over whole once every record is in it.
@@ -59,7 +90,7 @@ bool WriteCurveEventList(EventList& list, std::FILE* file, bool expansionColours
         EventDrawStyle style;
         style.Colour = expansionColours && callerColour == kKeepCallerColour
                            ? callerColour
-                           : ColourOf(step.type, step.inRegion, expansionColours);
+                           : ColourOf(step.kind, step.inRegion, expansionColours);
         if (step.element == nullptr) return step.event.WriteCurveElement(style, step.running, file);
         HasContourElement* element = step.event.As<HasContourElement>();
         return element ? element->WriteCurveContourElement(style, step.element, step.next, step.running, file) : 0;

@@ -2,6 +2,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
+#include "events/EventTypes.h"
 #include "events/ModalState.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
@@ -56,19 +57,22 @@ CEvent* CEvent::Clone(const CEvent* event) {
   return copy;
 }
 
+int CEvent::GetNameTextId() const {
+  const EventTypeRow* row = FindEventType(Kind());
+  return row != nullptr ? row->nameTextId : 0;
+}
+
 std::unique_ptr<EventListItem> CEvent::CloneItem() const { return std::unique_ptr<EventListItem>(Clone(this)); }
 
 bool CEvent::RefersToPositions() const {
-  constexpr int kSubRepeat = 20, kSubRotate = 22;
-  const int type = GetTypeCode();
-  return IsSubroutine() || (type >= kSubRepeat && type <= kSubRotate);
+  return IsSubroutine() || IsSubprogramKind(Kind());
 }
 
 bool CEvent::ReadPositionRange(long long& first, long long& last) {
   EventFieldTable table;
   GetFieldTable(table);
-  CEventField* firstField = table.slots[EventFieldTable::eFirstEvent];
-  CEventField* lastField = table.slots[EventFieldTable::eLastEvent];
+  CEventField* firstField = table.slots[FieldSlot::eFirstEvent];
+  CEventField* lastField = table.slots[FieldSlot::eLastEvent];
   char next = 0;
   return firstField && lastField && ScanIntAndChar(firstField->GetText().c_str(), first, next, true) != 0 &&
          ScanIntAndChar(lastField->GetText().c_str(), last, next, true) != 0;
@@ -77,7 +81,7 @@ bool CEvent::ReadPositionRange(long long& first, long long& last) {
 void CEvent::WritePositionRangeEnd(int end, long long number) {
   EventFieldTable table;
   GetFieldTable(table);
-  if (CEventField* field = table.slots[end == 0 ? EventFieldTable::eFirstEvent : EventFieldTable::eLastEvent])
+  if (CEventField* field = table.slots[end == 0 ? FieldSlot::eFirstEvent : FieldSlot::eLastEvent])
     field->SetText(FormatInt(number).c_str());
 }
 
@@ -131,7 +135,7 @@ bool CEvent::WriteRecord(CProgramStream& stream) {
   if (stream.GetMode() != CProgramStream::eProgramText) {
     // Program-file record lines never go into a block-format stream.
     if (stream.GetMode() != GetBlockMode()) return false;
-    if (GetTypeCode() != 14) stream.BeginRecord();
+    if (Kind() != EventKind::eIrregProfile) stream.BeginRecord();
   } else if (!IsTeachPending()) {
     stream.Append("EVENT\t\t").AppendInt(runningId).AppendChar('\n');
     stream.Append("TYPE\t\t").AppendInt(GetTypeCode()).AppendChar('\t').Append(LanguageText(GetNameTextId())).AppendChar('\n');

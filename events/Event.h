@@ -7,6 +7,8 @@
 
 #include "events/EventField.h"
 #include "events/EventInterfaces.h"
+#include "events/EventKind.h"
+#include "events/FieldSlot.h"
 #include "framework/EventList.h"
 #include "geometry/solver/OvuSolverEvent.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
@@ -22,24 +24,15 @@ class CProgramStream;
 class TString;
 struct EventDrawStyle;
 
-// Pointers to an event's fields by role, for editors that work on any event. Unused slots hold the
-// null field.
+// Pointers to an event's fields by role (FieldSlot), for editors that work on any event. Unused slots
+// hold the null field.
 struct EventFieldTable {
-  static constexpr int kSlots = 51;
-  // Roles seen across the families.
-  enum Role {
-    eTool = 0, eSpindleSpeed = 1, eFinishSpeed = 2, eFinishFeed = 4, eFeed = 5, eClearance = 6, ePecks = 8,
-    ePointZ = 14, ePointX = 15, ePointY = 16, ePasses = 22, eFinishCut = 23, eToolOffset = 24, eArcDirection = 25,
-    eAuxBegin = 26, eAuxEnd = 27, eFirstEvent = 28, eLastEvent = 29, eAngle = 30, eSecondX = 31, eSecondY = 32,
-    eSpringPasses = 38, eSecondAngle = 39, eStarts = 40, eHoles = 41, eFixture = 42,
-  };
-
   EventFieldTable();
 
   int word0 = 0;
   int typeCode = 346;
   int nameTextId = 0;
-  CEventField* slots[kSlots];
+  FieldSlots slots;
 };
 
 // An event's editable fields in screen order.
@@ -106,6 +99,11 @@ public:
   void WritePositionRangeEnd(int end, long long number) override;
 
   virtual int GetSize() const = 0;
+  // What the event is; GetTypeCode gives its number as program files store it.
+  virtual EventKind Kind() const = 0;
+  int GetTypeCode() const final { return TypeNumber(Kind()); }
+  // The name of the kind's row; a class named otherwise on some machines gives its own.
+  int GetNameTextId() const override;
   // Another kind of state than the modal state is left alone.
   void ComputeStates(ToolPathState& state) override;
   virtual void GetStartState(CModalSnapshot& snapshot) = 0;
@@ -159,7 +157,7 @@ public:
                             bool exactStop);
   void WriteHelixMove(CModalState& modal, TString& stream, double feed, const CGeoHelixData& helix,
                       bool exactStop);
-  bool PeekNextState(CModalState& modalCopy, int& kind);
+  bool PeekNextState(CModalState& modalCopy, EventKind& kind);
   bool IsContinuousWith(const CModalState& a, const CModalState& b, bool checkCompensation);
   virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);

@@ -160,8 +160,8 @@ void WriteRepeatGroup(CModalState& modal, TString& stream, EventList* list, bool
     event->WriteGCodeHeader(stream);
     event->WriteAuxBegin(stream);
     const int savedNumber = event->GetEventNumber();
-    const int type = event->GetTypeCode();
-    if (type == 8 || type == 11 || type == 14 || type == 28) event->SetEventNumber(i + 1);
+    const EventKind kind = event->Kind();
+    if (IsContourStartKind(kind) || kind == EventKind::eCycle) event->SetEventNumber(i + 1);
     if (exportCode) event->WriteExportGCode(modal, stream);
     else event->WriteGCode(modal, stream);
     list->ClearErrors();
@@ -359,7 +359,7 @@ void CEvent::WriteHelixMove(CModalState& modal, TString& stream, double feed, co
   stream.Append(" D").AppendDouble(helix.turns).Append("\n");
 }
 
-bool CEvent::PeekNextState(CModalState& modalCopy, int& kind) {
+bool CEvent::PeekNextState(CModalState& modalCopy, EventKind& kind) {
   CProgramDoc& program = Program();
   EventList* expansion = program.GetExpansionList();
   EventList& list = expansion != nullptr ? *expansion : program.events;
@@ -371,8 +371,8 @@ bool CEvent::PeekNextState(CModalState& modalCopy, int& kind) {
     return false;
   }
   next->ComputeStates(modalCopy);
-  kind = next->GetTypeCode();
-  if (expansion == nullptr && (kind == 20 || kind == 22)) {
+  kind = next->Kind();
+  if (expansion == nullptr && (kind == EventKind::eSubRepeat || kind == EventKind::eSubRotateZAxis)) {
     // A repeat or rotate changes no state itself; what comes next is its first expanded event, whose
     // states it hands on when they are computed as its own, under its own event number.
     const int own = next->GetEventNumber();
@@ -380,8 +380,8 @@ bool CEvent::PeekNextState(CModalState& modalCopy, int& kind) {
     next->CEvent::ComputeStates(modalCopy);
     next->SetEventNumber(own);
     const int motion = modalCopy.end.motionKind;
-    if (motion == 3) kind = 4;
-    else if (motion == 4 || motion == 5) kind = 5;
+    if (motion == 3) kind = EventKind::eMill;
+    else if (motion == 4 || motion == 5) kind = EventKind::eArc;
   }
   return true;
 }
@@ -415,19 +415,17 @@ bool CEvent::WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& o
 bool CEvent::WriteTransitionToNext(CModalState& modal, TString& stream, int& out, bool suppress) {
   CModalState next(modal);
   out = 0;
-  int kind = 0;
+  EventKind kind = kNoEventKind;
   PeekNextState(next, kind);
   if (!suppress && IsContinuousWith(modal, next, true)) {
     modal.start.compensation.Set(40, true);
     modal.end.compensation.Set(40, true);
     next.start.compensation.Set(40, true);
   }
-  switch (kind) {
-    case 4: return WriteTransitionToLine(modal, next, stream, out);
-    case 5: return WriteTransitionToArc(modal, next, stream, out);
-    case 25: return WriteTransitionToHelix(modal, next, stream, out);
-    default: return false;
-  }
+  if (kind == EventKind::eMill) return WriteTransitionToLine(modal, next, stream, out);
+  if (kind == EventKind::eArc) return WriteTransitionToArc(modal, next, stream, out);
+  if (kind == EventKind::eHelix) return WriteTransitionToHelix(modal, next, stream, out);
+  return false;
 }
 
 void CEvent::WriteZPasses(CModalState& modal, TString& stream, double topZ, int passCount, double feed, double x,

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool IsCopyCommandType(int type) { return (type >= 17 && type <= 19) || type == 34; }
+bool IsCopyCommandType(int type) { return IsCopyCommandKind(KindOfNumber(type)); }
 
 constexpr size_t kMaxTableLine = 512;
 constexpr int kMaxEventLine = 510;

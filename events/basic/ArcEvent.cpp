@@ -67,7 +67,7 @@ void CArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointZ.SetFromField(BEGIN.Z);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
   PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
-  if (GetTypeCode() == 5) snapshot.zRapid.SetFromField(ZRAPID);
+  if (Kind() == EventKind::eArc) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.fixture.SetFromField(FIXTURE);
 }
 
@@ -131,12 +131,16 @@ void CArcEvent::CopyFieldValues(const EditFieldList& list) {
 
 void CArcEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
-  table.slots[6] = &ZRAPID;
-  table.slots[7] = &CONRAD;
-  CEventField* points[9] = {&BEGIN.X, &BEGIN.Y, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y, &CENTER.Z};
-  for (int i = 0; i < 9; ++i) table.slots[9 + i] = points[i];
-  table.slots[24] = &TOOL_OFFSET;
-  table.slots[25] = &ARCDIR;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eCorner] = &CONRAD;
+  using enum FieldSlot;
+  const std::pair<FieldSlot, CEventField*> points[] = {
+      {eStartX, &BEGIN.X},   {eStartY, &BEGIN.Y},   {eStartZ, &BEGIN.Z},  //
+      {eEndX, &END.X},       {eEndY, &END.Y},       {eEndZ, &END.Z},      //
+      {eCenterX, &CENTER.X}, {eCenterY, &CENTER.Y}, {eCenterZ, &CENTER.Z}};
+  for (const auto& [slot, field] : points) table.slots[slot] = field;
+  table.slots[FieldSlot::eToolOffset] = &TOOL_OFFSET;
+  table.slots[FieldSlot::eArcDirection] = &ARCDIR;
 }
 
 void CArcEvent::ScaleLengths(double factor) {
@@ -395,7 +399,8 @@ void CArcEventB::CopyFieldValues(const EditFieldList& list) {
 
 void CArcEventB::GetFieldTable(EventFieldTable& table) {
   CArcEvent::GetFieldTable(table);
-  for (int role : {5, 11, 14, 17}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eStartZ, FieldSlot::eEndZ, FieldSlot::eCenterZ})
+    table.slots[role] = &CNullField::Instance();
 }
 
 bool CArcEventB::StartIncremental(CModalSnapshot& snapshot) {

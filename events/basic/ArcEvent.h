@@ -16,8 +16,7 @@ class CArcEvent : public CEventClass<CArcEvent>,
                   public HasCenterPoint {
 public:
   CArcEvent();
-  int GetTypeCode() const override { return 5; }
-  int GetNameTextId() const override { return 184; }
+  EventKind Kind() const override { return EventKind::eArc; }
 
   void ComputeStates(ToolPathState& state) override;
   void GetStartState(CModalSnapshot& snapshot) override;

@@ -45,9 +45,9 @@ double RadiusMismatch(const CGeoArcData& arc) {
 }
 
 // The state after the next element, and whether the contour goes on into it.
-bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, int& kind) {
+bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, EventKind& kind) {
   after = next;
-  kind = 0;
+  kind = kNoEventKind;
   if (!event.PeekNextState(after, kind)) return false;
   return event.IsContinuousWith(next, after, true);
 }
@@ -205,7 +205,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
     return true;
   }
   CModalState after;
-  int kind = 0;
+  EventKind kind = kNoEventKind;
   const bool goesOn = ContourGoesOn(*this, nextState, after, kind);
   CGeoArcData trimmed = a;
   CGeoArcData corner = fillet;
@@ -363,7 +363,7 @@ bool CArcEvent::WriteLatheTransition(CModalState& modal, CModalState& nextState,
       return false;
     }
     CModalState after;
-    int kind = 0;
+    EventKind kind = kNoEventKind;
     const bool goesOn = ContourGoesOn(*this, nextState, after, kind);
     CGeoArcData corner = fillet;
     if (FilletArcsOnSide(a, corner, t, s, link, linkMade) != 0) {

@@ -93,12 +93,12 @@ void CDrillEvent::CopyFieldValues(const EditFieldList& list) {
 
 void CDrillEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
-  table.slots[6] = &ZRAPID;
-  table.slots[14] = &ZEND;
-  table.slots[15] = &XEND;
-  table.slots[16] = &YEND;
-  table.slots[31] = &XEND;
-  table.slots[32] = &YEND;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eEndZ] = &ZEND;
+  table.slots[FieldSlot::eCenterX] = &XEND;
+  table.slots[FieldSlot::eCenterY] = &YEND;
+  table.slots[FieldSlot::eSecondX] = &XEND;
+  table.slots[FieldSlot::eSecondY] = &YEND;
 }
 
 void CDrillEvent::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND, &ZEND, &ZRAPID}, factor); }
@@ -257,7 +257,8 @@ void CDrillEventB::CopyFieldValues(const EditFieldList& list) {
 
 void CDrillEventB::GetFieldTable(EventFieldTable& table) {
   CDrillEvent::GetFieldTable(table);
-  for (int role : {1, 5, 6}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eSpindleSpeed, FieldSlot::eZFeed, FieldSlot::eClearance})
+    table.slots[role] = &CNullField::Instance();
 }
 
 void CDrillEventB::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND}, factor); }
@@ -304,8 +305,8 @@ void CLatheDrillEvent::GetEditFields(EditFieldList& list) {
 
 void CLatheDrillEvent::GetFieldTable(EventFieldTable& table) {
   CDrillEvent::GetFieldTable(table);
-  table.slots[13] = &LATHE_ZEND;
-  table.slots[16] = &LATHE_ZEND;
+  table.slots[FieldSlot::eEndY] = &LATHE_ZEND;
+  table.slots[FieldSlot::eCenterY] = &LATHE_ZEND;
 }
 
 void CLatheDrillEvent::WriteExportGCode(CModalState& modal, TString& stream) {

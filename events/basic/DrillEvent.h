@@ -8,8 +8,7 @@
 class CDrillEvent : public CEventClass<CDrillEvent>, public HasCenterPoint {
 public:
   CDrillEvent();
-  int GetTypeCode() const override { return 2; }
-  int GetNameTextId() const override { return 181; }
+  EventKind Kind() const override { return EventKind::eDrill; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -104,15 +104,16 @@ void CEngraveEventB::GetEditFields(EditFieldList& list) {
 
 void CEngraveEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
-  table.slots[6] = &ZRAPID;
-  table.slots[9] = &START.X;
-  table.slots[10] = &START.Y;
-  table.slots[11] = &START.Z;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eStartX] = &START.X;
+  table.slots[FieldSlot::eStartY] = &START.Y;
+  table.slots[FieldSlot::eStartZ] = &START.Z;
 }
 
 void CEngraveEventB::GetFieldTable(EventFieldTable& table) {
   CEngraveEvent::GetFieldTable(table);
-  for (int role : {5, 6, 11}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eClearance, FieldSlot::eStartZ})
+    table.slots[role] = &CNullField::Instance();
 }
 
 void CEngraveEvent::ScaleLengths(double factor) {

@@ -19,8 +19,7 @@ public:
 class CEngraveEvent : public CEventClass<CEngraveEvent>, public HasStartPoint {
 public:
   CEngraveEvent();
-  int GetTypeCode() const override { return 35; }
-  int GetNameTextId() const override { return 1283; }
+  EventKind Kind() const override { return EventKind::eEngrave; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

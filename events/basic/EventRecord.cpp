@@ -244,12 +244,14 @@ void AddCuttingFields(EditFieldList& list, const CuttingFields& fields) {
 void PutCuttingRoles(EventFieldTable& table, CEvent& event, const CuttingFields& fields) {
   table.typeCode = event.GetTypeCode();
   table.nameTextId = event.GetNameTextId();
-  const std::pair<int, CEventField*> roles[] = {{0, fields.tool}, {1, fields.speed}, {3, fields.feed},
-                                                {5, fields.zFeed}, {8, fields.pecks}, {42, fields.fixture}};
+  using enum FieldSlot;
+  const std::pair<FieldSlot, CEventField*> roles[] = {{eTool, fields.tool},   {eSpindleSpeed, fields.speed},
+                                                      {eFeed, fields.feed},   {eZFeed, fields.zFeed},
+                                                      {ePecks, fields.pecks}, {eFixture, fields.fixture}};
   for (const auto& [role, field] : roles)
     if (field != nullptr) table.slots[role] = field;
-  table.slots[26] = &event.AUXBEG;
-  table.slots[27] = &event.AUXEND;
+  table.slots[FieldSlot::eAuxBegin] = &event.AUXBEG;
+  table.slots[FieldSlot::eAuxEnd] = &event.AUXEND;
 }
 
 namespace {

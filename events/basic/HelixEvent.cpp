@@ -196,19 +196,20 @@ void CHelixEventB::GetEditFields(EditFieldList& list) {
 
 void CHelixEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
-  table.slots[6] = &ZRAPID;
-  table.slots[11] = &CENTER.Z;
-  table.slots[14] = &ZEND;
-  table.slots[15] = &CENTER.X;
-  table.slots[16] = &CENTER.Y;
-  table.slots[24] = &TOOL_OFFSET;
-  table.slots[25] = &ARCDIR;
-  table.slots[30] = &ANGLE;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eStartZ] = &CENTER.Z;
+  table.slots[FieldSlot::eEndZ] = &ZEND;
+  table.slots[FieldSlot::eCenterX] = &CENTER.X;
+  table.slots[FieldSlot::eCenterY] = &CENTER.Y;
+  table.slots[FieldSlot::eToolOffset] = &TOOL_OFFSET;
+  table.slots[FieldSlot::eArcDirection] = &ARCDIR;
+  table.slots[FieldSlot::eAngle] = &ANGLE;
 }
 
 void CHelixEventB::GetFieldTable(EventFieldTable& table) {
   CHelixEvent::GetFieldTable(table);
-  for (int role : {5, 11, 14, 17}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eStartZ, FieldSlot::eEndZ, FieldSlot::eCenterZ})
+    table.slots[role] = &CNullField::Instance();
 }
 
 void CHelixEvent::ScaleLengths(double factor) {

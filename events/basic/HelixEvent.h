@@ -10,8 +10,7 @@ class CGeoHelixData;
 class CHelixEvent : public CEventClass<CHelixEvent>, public HasCenterPoint {
 public:
   CHelixEvent();
-  int GetTypeCode() const override { return 25; }
-  int GetNameTextId() const override { return 188; }
+  EventKind Kind() const override { return EventKind::eHelix; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

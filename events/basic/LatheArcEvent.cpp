@@ -153,10 +153,12 @@ void CLatheArcEvent::CopyFieldValues(const EditFieldList& list) {
 void CLatheArcEvent::GetFieldTable(EventFieldTable& table) {
   CArcEvent::GetFieldTable(table);
   const bool radius = CORNER.GetUnitKind() == kCornerRadiusKind;
-  table.slots[7] = radius ? static_cast<CEventField*>(&CORNER) : &CNullField::Instance();
-  table.slots[34] = radius ? static_cast<CEventField*>(&CNullField::Instance()) : &CORNER;
-  table.slots[35] = &RADIUS;
-  for (int role : {5, 6, 11, 14, 15, 16, 17, 42}) table.slots[role] = &CNullField::Instance();
+  table.slots[FieldSlot::eCorner] = radius ? static_cast<CEventField*>(&CORNER) : &CNullField::Instance();
+  table.slots[FieldSlot::eChamfer] = radius ? static_cast<CEventField*>(&CNullField::Instance()) : &CORNER;
+  table.slots[FieldSlot::eRadius] = &RADIUS;
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eClearance, FieldSlot::eStartZ, FieldSlot::eEndZ,
+                         FieldSlot::eCenterX, FieldSlot::eCenterY, FieldSlot::eCenterZ, FieldSlot::eFixture})
+    table.slots[role] = &CNullField::Instance();
 }
 
 void CLatheArcEvent::SerializeFields(CProgramStream& stream) {

@@ -53,7 +53,7 @@ void CMillEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.pointX.SetFromField(START.X);
   snapshot.pointY.SetFromField(START.Y);
   snapshot.pointZ.SetFromField(START.Z);
-  if (GetTypeCode() == 4) snapshot.zRapid.SetFromField(ZRAPID);
+  if (Kind() == EventKind::eMill) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
   PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
 }
@@ -88,7 +88,7 @@ bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
   for (CEventField* field : {static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
                              static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
     field->SetState(CEventField::eEntered);
-  if (GetTypeCode() == 4 && dynamic_cast<CMillEventB*>(this) == nullptr) ZFEEDRATE.SetState(CEventField::eEntered);
+  if (Kind() == EventKind::eMill && dynamic_cast<CMillEventB*>(this) == nullptr) ZFEEDRATE.SetState(CEventField::eEntered);
   if (UsesAux()) {
     AUXBEG.SetState(CEventField::eEntered);
     AUXEND.SetState(CEventField::eEntered);
@@ -126,15 +126,15 @@ void CMillEvent::CopyFieldValues(const EditFieldList& list) {
 
 void CMillEvent::FillFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
-  table.slots[6] = &ZRAPID;
-  table.slots[7] = &CONRAD;
-  table.slots[9] = &START.X;
-  table.slots[10] = &START.Y;
-  table.slots[11] = &START.Z;
-  table.slots[12] = &END.X;
-  table.slots[13] = &END.Y;
-  table.slots[14] = &END.Z;
-  table.slots[24] = &TOOL_OFFSET;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eCorner] = &CONRAD;
+  table.slots[FieldSlot::eStartX] = &START.X;
+  table.slots[FieldSlot::eStartY] = &START.Y;
+  table.slots[FieldSlot::eStartZ] = &START.Z;
+  table.slots[FieldSlot::eEndX] = &END.X;
+  table.slots[FieldSlot::eEndY] = &END.Y;
+  table.slots[FieldSlot::eEndZ] = &END.Z;
+  table.slots[FieldSlot::eToolOffset] = &TOOL_OFFSET;
 }
 
 void CMillEvent::GetFieldTable(EventFieldTable& table) { FillFieldTable(table); }
@@ -497,7 +497,8 @@ void CMillEventB::CopyFieldValues(const EditFieldList& list) {
 
 void CMillEventB::GetFieldTable(EventFieldTable& table) {
   FillFieldTable(table);
-  for (int role : {5, 11, 14}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eStartZ, FieldSlot::eEndZ})
+    table.slots[role] = &CNullField::Instance();
 }
 
 bool CMillEventB::StartIncremental(CModalSnapshot& snapshot) {

@@ -15,8 +15,7 @@ class CMillEvent : public CEventClass<CMillEvent>,
                    public HasAbsoluteEnd {
 public:
   CMillEvent();
-  int GetTypeCode() const override { return 4; }
-  int GetNameTextId() const override { return 183; }
+  EventKind Kind() const override { return EventKind::eMill; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -77,10 +76,10 @@ protected:
   // The running G-code (exportForm false) or the listing's.
   void WriteLineGCode(CModalState& modal, TString& stream, bool exportForm);
   void WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side);
-  bool NextContinuesZMove(CModalState& modal, int& kind);
+  bool NextContinuesZMove(CModalState& modal, EventKind& kind);
   void WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, int side);
-  bool WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side, int kind);
-  void WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, int side, int kind);
+  bool WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side, EventKind kind);
+  void WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, int side, EventKind kind);
   void WriteZMoveOutOfContour(CModalState& modal, TString& stream, const CGeoLineData& line);
   void FillFieldTable(EventFieldTable& table);
 };
@@ -106,6 +105,6 @@ private:
 
 CEvent* CreateMillEvent();
 
-// Moves the corner arc's end to where the offset path of the element a state describes (kind 4 a
-// line, 5 an arc) begins; false when they do not cross exactly once.
-bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t, int side, CGeoArcData& corner);
+// Moves the corner arc's end to where the offset path of the element a state describes (eMill a
+// line, eArc an arc) begins; false when they do not cross exactly once.
+bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, double t, int side, CGeoArcData& corner);

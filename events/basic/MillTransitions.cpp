@@ -32,9 +32,9 @@ constexpr double kZMoveTolerance = 0.0001;
 bool IsToolpathProgram() { return Program().IS_TOOLPATH != 0; }
 
 // The state after the next element, and whether the contour goes on into it.
-bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, int& kind) {
+bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, EventKind& kind) {
   after = next;
-  kind = 0;
+  kind = kNoEventKind;
   if (!event.PeekNextState(after, kind)) return false;
   return event.IsContinuousWith(next, after, true);
 }
@@ -43,14 +43,14 @@ bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, i
 enum class Plane { Same, NoCorner, Refused };
 }  // namespace
 
-bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t, int side, CGeoArcData& corner) {
+bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, double t, int side, CGeoArcData& corner) {
   if (!corner.IsInXYPlane()) return false;
   CGeoArc arc;
   ArcDataToElement(corner, arc);
   const CGeoOffsetSpec lift(2.0 * t, CGeoVector(0.0, 0.0, 1.0));
   CGeoFrame frame;
   std::unique_ptr<CGeoElement> follower;
-  if (kind == 4) {
+  if (kind == EventKind::eMill) {
     CGeoLineData line;
     MakeLineFromState(state, line);
     if (!line.IsLevel()) return false;
@@ -58,7 +58,7 @@ bool IntersectOffsetElementWithArc(const CModalState& state, int kind, double t,
     LineDataToElement(line, *element);
     if (!element->Offset(lift, frame, side)) return false;
     follower = std::move(element);
-  } else if (kind == 5) {
+  } else if (kind == EventKind::eArc) {
     CGeoArcData next;
     MakeArcFromState(state, next);
     if (!next.IsInXYPlane()) return false;
@@ -132,7 +132,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
       return false;
     }
     CModalState after;
-    int kind = 0;
+    EventKind kind = kNoEventKind;
     const bool goesOn = ContourGoesOn(*this, next, after, kind);
     if (PointsCoincide(a.start, a.end)) {
       if (OffsetArcData(corner, t, s) != 0) {
@@ -219,7 +219,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
     }
     if (made) {
       CModalState after;
-      int kind = 0;
+      EventKind kind = kNoEventKind;
       const bool goesOn = ContourGoesOn(*this, next, after, kind);
       if (FilletLineArcOnSide(a, corner, t, s, link, linkMade) != 0) {
         WriteFeedMoveTo(modal, stream, F, a.end, 0);
@@ -257,14 +257,14 @@ bool CMillEvent::WriteTransitionToHelix(CModalState& modal, CModalState& next, T
 
 // ---- Z moves.
 
-bool CMillEvent::NextContinuesZMove(CModalState& modal, int& kind) {
+bool CMillEvent::NextContinuesZMove(CModalState& modal, EventKind& kind) {
   CModalState next(modal);
-  kind = 0;
+  kind = kNoEventKind;
   if (!PeekNextState(next, kind)) return false;
   const bool check = IsToolpathProgram() ? modal.continuation != 0 : true;
   if (!IsContinuousWith(modal, next, check)) return false;
-  if (kind == 4) return true;
-  if (kind != 5) return false;
+  if (kind == EventKind::eMill) return true;
+  if (kind != EventKind::eArc) return false;
   CGeoLineData line;
   MakeLineFromState(modal, line);
   CGeoArcData arc;
@@ -274,7 +274,7 @@ bool CMillEvent::NextContinuesZMove(CModalState& modal, int& kind) {
 }
 
 void CMillEvent::WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side) {
-  int kind = 0;
+  EventKind kind = kNoEventKind;
   const bool continues = NextContinuesZMove(modal, kind);
   if (modal.continuation == 0) {
     if (continues) WriteZMoveIntoContour(modal, stream, line, r, side, kind);
@@ -299,9 +299,9 @@ void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeo
 }
 
 bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side,
-                                       int kind) {
+                                       EventKind kind) {
   CModalState next(modal);
-  int peeked = 0;
+  EventKind peeked = kNoEventKind;
   PeekNextState(next, peeked);
   const int savedOffset = TOOL_OFFSET.GetInt();
   if (IsToolpathProgram()) {
@@ -318,7 +318,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
   bool linkMade = false;
   int error = 0;
   bool transition = false;
-  if (kind == 4) {
+  if (kind == EventKind::eMill) {
     CGeoLineData nextLine;
     MakeLineFromState(next, nextLine);
     if (nextLine.IsZeroLengthXY() && side != 0) {
@@ -352,13 +352,13 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
 }
 
 void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, int side,
-                                          int kind) {
+                                          EventKind kind) {
   CModalState next(modal);
-  int peeked = 0;
+  EventKind peeked = kNoEventKind;
   PeekNextState(next, peeked);
   int error = 0;
   bool transition = false;
-  if (kind == 4) {
+  if (kind == EventKind::eMill) {
     CGeoLineData nextLine;
     MakeLineFromState(next, nextLine);
     if (nextLine.IsZeroLengthXY() && side != 0) {

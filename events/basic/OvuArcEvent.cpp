@@ -134,7 +134,9 @@ void CLatheOvuArcEvent::GetEditFieldsForEntry(EditFieldList& list) {
 
 void CLatheOvuArcEvent::GetFieldTable(EventFieldTable& table) {
   CLatheArcEvent::GetFieldTable(table);
-  for (int role = 0; role <= 4; ++role) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eTool, FieldSlot::eSpindleSpeed, FieldSlot::eFinishSpeed, FieldSlot::eFeed,
+                         FieldSlot::eFinishFeed})
+    table.slots[role] = &CNullField::Instance();
 }
 
 bool CLatheOvuArcEvent::MatchesElement(const CGeoElement& element) const {

@@ -65,8 +65,7 @@ protected:
 class COvuArcEvent : public COvuArcClass<COvuArcEvent, CArcEvent> {
 public:
   COvuArcEvent();
-  int GetTypeCode() const override { return 16; }
-  int GetNameTextId() const override { return 483; }
+  EventKind Kind() const override { return EventKind::eOvuArc; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEditFieldsReduced(EditFieldList& list) override;
@@ -79,8 +78,7 @@ public:
 class CLatheOvuArcEvent : public COvuArcClass<CLatheOvuArcEvent, CLatheArcEvent>, public HasChainedStart {
 public:
   CLatheOvuArcEvent();
-  int GetTypeCode() const override { return 32; }
-  int GetNameTextId() const override { return 958; }
+  EventKind Kind() const override { return EventKind::eCycleArc; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEditFieldsReduced(EditFieldList& list) override;

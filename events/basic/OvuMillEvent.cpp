@@ -49,8 +49,12 @@ void COvuMillEvent::GetEditFieldsForEntry(EditFieldList& list) {
 
 void COvuMillEvent::GetFieldTable(EventFieldTable& table) {
   FillFieldTable(table);
-  for (int role : {0, 1, 2, 3, 4, 5, 6, 8, 18, 19, 20, 21, 22}) table.slots[role] = &CNullField::Instance();
-  table.slots[EventFieldTable::eAngle] = &LINE_ANGLE;
+  for (FieldSlot role : {FieldSlot::eTool, FieldSlot::eSpindleSpeed, FieldSlot::eFinishSpeed, FieldSlot::eFeed,
+                         FieldSlot::eFinishFeed, FieldSlot::eZFeed, FieldSlot::eClearance, FieldSlot::ePecks,
+                         FieldSlot::eRectX1, FieldSlot::eRectY1, FieldSlot::eRectX2, FieldSlot::eRectY2,
+                         FieldSlot::ePasses})
+    table.slots[role] = &CNullField::Instance();
+  table.slots[FieldSlot::eAngle] = &LINE_ANGLE;
 }
 
 void COvuMillEvent::ScaleLengths(double factor) {
@@ -167,7 +171,9 @@ void CLatheG201Event::GetEditFieldsForEntry(EditFieldList& list) {
 
 void CLatheG201Event::GetFieldTable(EventFieldTable& table) {
   CLatheTurnEvent::GetFieldTable(table);
-  for (int role = 0; role <= 4; ++role) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eTool, FieldSlot::eSpindleSpeed, FieldSlot::eFinishSpeed, FieldSlot::eFeed,
+                         FieldSlot::eFinishFeed})
+    table.slots[role] = &CNullField::Instance();
 }
 
 COvuElement* CLatheG201Event::MakeSolverElement() {

@@ -11,8 +11,7 @@
 class COvuMillEvent : public CEventClass<COvuMillEvent, CMillEvent>, public HasSolvedFlag {
 public:
   COvuMillEvent();
-  int GetTypeCode() const override { return 15; }
-  int GetNameTextId() const override { return 482; }
+  EventKind Kind() const override { return EventKind::eOvuMill; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState&, TString&) override {}
@@ -51,8 +50,9 @@ class CLatheG201Event : public CEventClass<CLatheG201Event, CLatheTurnEvent>,
                         public HasChainedStart {
 public:
   CLatheG201Event();
-  int GetTypeCode() const override { return 31; }
-  int GetNameTextId() const override { return 957; }
+  EventKind Kind() const override { return EventKind::eCycleTurn; }
+  // Its row's name, not the turn's.
+  int GetNameTextId() const override { return CEvent::GetNameTextId(); }
 
   void GetStartState(CModalSnapshot& snapshot) override { GetStartStateKeepFeeds(snapshot); }
   void WriteGCode(CModalState&, TString&) override {}

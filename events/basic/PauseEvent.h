@@ -6,8 +6,7 @@
 
 class CPauseFamily : public CEvent {
 public:
-  int GetTypeCode() const override { return 23; }
-  int GetNameTextId() const override { return 193; }
+  EventKind Kind() const override { return EventKind::ePause; }
   // The tool in use before the pause stays the one a later tool change compares against.
   void ComputeStates(ToolPathState& state) override;
   void GetStartState(CModalSnapshot&) override {}

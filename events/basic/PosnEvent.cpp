@@ -54,14 +54,14 @@ void CPosnFamily::TakeOverState(CModalSnapshot& snapshot) {
 void CPosnFamily::GetFieldTable(EventFieldTable& table) {
   table.typeCode = GetTypeCode();
   table.nameTextId = GetNameTextId();
-  table.slots[0] = &TOOL;
-  table.slots[1] = &RPM;
-  table.slots[6] = &ZRAPID;
-  table.slots[12] = &END.X;
-  table.slots[13] = &END.Y;
-  table.slots[26] = &AUXBEG;
-  table.slots[27] = &AUXEND;
-  table.slots[42] = &FIXTURE;
+  table.slots[FieldSlot::eTool] = &TOOL;
+  table.slots[FieldSlot::eSpindleSpeed] = &RPM;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eEndX] = &END.X;
+  table.slots[FieldSlot::eEndY] = &END.Y;
+  table.slots[FieldSlot::eAuxBegin] = &AUXBEG;
+  table.slots[FieldSlot::eAuxEnd] = &AUXEND;
+  table.slots[FieldSlot::eFixture] = &FIXTURE;
 }
 
 void CPosnFamily::DrawnPoint(double running[4], double point[3]) {
@@ -214,7 +214,7 @@ void CPosnEventB::GetEditFields(EditFieldList& list) {
 
 void CPosnEventB::GetFieldTable(EventFieldTable& table) {
   CPosnEvent::GetFieldTable(table);
-  table.slots[6] = &CNullField::Instance();
+  table.slots[FieldSlot::eClearance] = &CNullField::Instance();
 }
 
 void CPosnEventB::ScaleLengths(double factor) {
@@ -277,7 +277,7 @@ void CLathePosnEvent::GetEditFields(EditFieldList& list) {
 
 void CLathePosnEvent::GetFieldTable(EventFieldTable& table) {
   CPosnFamily::GetFieldTable(table);
-  table.slots[6] = &CNullField::Instance();
+  table.slots[FieldSlot::eClearance] = &CNullField::Instance();
 }
 
 void CLathePosnEvent::SerializeLathe(CProgramStream& stream, const char* code, bool speedAlways) {
@@ -355,7 +355,8 @@ void CLatheG200Event::GetEditFields(EditFieldList& list) {
 
 void CLatheG200Event::GetFieldTable(EventFieldTable& table) {
   CPosnFamily::GetFieldTable(table);
-  for (int role : {0, 1, 6, 14}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eTool, FieldSlot::eSpindleSpeed, FieldSlot::eClearance, FieldSlot::eEndZ})
+    table.slots[role] = &CNullField::Instance();
 }
 
 void CLatheG200Event::SerializeFields(CProgramStream& stream) { SerializeLathe(stream, " G200", true); }

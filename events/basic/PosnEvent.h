@@ -7,9 +7,8 @@
 
 class CPosnFamily : public CEvent, public HasEndPoint, public HasAbsoluteEnd {
 public:
-  int GetTypeCode() const override { return 1; }
+  EventKind Kind() const override { return EventKind::ePosn; }
   // Text 2 heads the reference position table ("SETTING"); a position is named by its own word.
-  int GetNameTextId() const override { return 783; }
 
   void GetEndState(CModalSnapshot& snapshot) override;
   void TakeOverState(CModalSnapshot& snapshot) override;
@@ -57,7 +56,6 @@ protected:
 class CPosnEventB : public CEventClass<CPosnEventB, CPosnEvent> {
 public:
   CPosnEventB();
-  int GetNameTextId() const override { return 783; }
   void GetEditFields(EditFieldList& list) override;
   void GetFieldTable(EventFieldTable& table) override;
   void ScaleLengths(double factor) override;
@@ -93,8 +91,7 @@ public:
 class CLatheG200Event : public CEventClass<CLatheG200Event, CLathePosnEvent> {
 public:
   CLatheG200Event();
-  int GetTypeCode() const override { return 29; }
-  int GetNameTextId() const override { return 920; }
+  EventKind Kind() const override { return EventKind::eCyclePosn; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState&, TString&) override {}
   void WriteExportGCode(CModalState&, TString&) override {}

@@ -61,13 +61,13 @@ void CTapEvent::CopyFieldValues(const EditFieldList& list) {
 
 void CTapEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .fixture = &FIXTURE});
-  table.slots[6] = &ZRAPID;
-  table.slots[14] = &ZEND;
-  table.slots[15] = &XEND;
-  table.slots[16] = &YEND;
-  table.slots[31] = &XEND;
-  table.slots[32] = &YEND;
-  table.slots[33] = &PITCH;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eEndZ] = &ZEND;
+  table.slots[FieldSlot::eCenterX] = &XEND;
+  table.slots[FieldSlot::eCenterY] = &YEND;
+  table.slots[FieldSlot::eSecondX] = &XEND;
+  table.slots[FieldSlot::eSecondY] = &YEND;
+  table.slots[FieldSlot::ePitch] = &PITCH;
 }
 
 void CTapEvent::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND, &ZEND, &ZRAPID, &PITCH}, factor); }
@@ -162,8 +162,8 @@ void CTapEventB::CopyFieldValues(const EditFieldList& list) { CopyAttributes({&X
 
 void CTapEventB::GetFieldTable(EventFieldTable& table) {
   CTapEvent::GetFieldTable(table);
-  table.slots[1] = &CNullField::Instance();
-  table.slots[6] = &CNullField::Instance();
+  table.slots[FieldSlot::eSpindleSpeed] = &CNullField::Instance();
+  table.slots[FieldSlot::eClearance] = &CNullField::Instance();
 }
 
 // ---- MachineMode 3.

@@ -8,8 +8,7 @@
 class CTapEvent : public CEventClass<CTapEvent> {
 public:
   CTapEvent();
-  int GetTypeCode() const override { return 24; }
-  int GetNameTextId() const override { return 191; }
+  EventKind Kind() const override { return EventKind::eTap; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -14,7 +14,6 @@ constexpr int kInsideContour = 1073;
 constexpr int kInsideLatheCycle = 1074;
 constexpr int kInsideSubprogramRange = 1075;
 
-bool IsSubprogram(int type) { return type >= 20 && type <= 22; }
 
 }  // namespace
 
@@ -39,9 +38,9 @@ bool CopyEventsToClipboard(EventList& program, int first, int last) {
     if (n == first) MakeEventAbsolute(*clone, position, true);
     EventFieldTable table;
     clone->GetFieldTable(table);
-    if (IsSubprogram(clone->GetTypeCode())) {
-      AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], 1 - first);
-      AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], 1 - first);
+    if (IsSubprogramKind(clone->Kind())) {
+      AddToFieldInt(*table.slots[FieldSlot::eFirstEvent], 1 - first);
+      AddToFieldInt(*table.slots[FieldSlot::eLastEvent], 1 - first);
     }
     copied = clipboard.Append(*clone);
   }
@@ -58,11 +57,11 @@ bool CanInsertClipboardHere() {
   if (events.Count() == 0 || n > events.Count()) return true;
   bool allowed = true;
   if (CEvent* event = EventNumbered(events, n)) {
-    const int type = event->GetTypeCode();
-    if (type == 15 || type == 16) {
+    const EventKind kind = event->Kind();
+    if (IsOvuKind(kind)) {
       ShowEventMessage(1, kInsideContour);
       allowed = false;
-    } else if (type == 29 || type == 31 || type == 32) {
+    } else if (IsCyclePieceKind(kind)) {
       ShowEventMessage(1, kInsideLatheCycle);
       allowed = false;
     }

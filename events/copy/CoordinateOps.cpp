@@ -21,11 +21,11 @@ int Copy(std::initializer_list<CoordRole> roles, CoordRole out[16]) {
   return n;
 }
 
-// A face groove keeps its second wall in role 50, a radial one in roles 47 and 48.
+// A face groove keeps its second wall in eFaceGrooveZ2, a radial one in eGrooveZ2 and eGrooveZ3.
 bool IsFaceGroove(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  return table.slots[50] != &CNullField::Instance();
+  return table.slots[FieldSlot::eFaceGrooveZ2] != &CNullField::Instance();
 }
 
 // The running position at the start of each event, in display units.
@@ -44,64 +44,83 @@ void ForEachCoord(CEvent& event, bool advancing, Visit visit) {
   EventFieldTable table;
   event.GetFieldTable(table);
   CoordRole roles[16];
-  const int count = CoordRolesOfType(event.GetTypeCode(), event, advancing, roles);
+  const int count = CoordRolesOfType(event.Kind(), event, advancing, roles);
   for (int i = 0; i < count; ++i) visit(*table.slots[roles[i].role], roles[i].axis);
 }
 
 }  // namespace
 
-void RectCornerRoles(CEvent& event, int roles[4]) {
+void RectCornerRoles(CEvent& event, FieldSlot roles[4]) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  const bool ownRoles = table.slots[18] != &CNullField::Instance();
-  const int corners[2][4] = {{9, 10, 12, 13}, {18, 19, 20, 21}};
+  const bool ownRoles = table.slots[FieldSlot::eRectX1] != &CNullField::Instance();
+  const FieldSlot corners[2][4] = {
+      {FieldSlot::eStartX, FieldSlot::eStartY, FieldSlot::eEndX, FieldSlot::eEndY},
+      {FieldSlot::eRectX1, FieldSlot::eRectY1, FieldSlot::eRectX2, FieldSlot::eRectY2}};
   for (int i = 0; i < 4; ++i) roles[i] = corners[ownRoles ? 1 : 0][i];
 }
 
-int CoordRolesOfType(int type, CEvent& event, bool advancing, CoordRole out[16]) {
-  switch (type) {
-    case 1:
-    case 29: return Copy({{12, kX}, {13, kY}, {6, kZRapid}}, out);
-    case 2:
-    case 3:
-    case 6:
-    case 9:
-    case 12:
-    case 24:
-    case 27: return Copy({{15, kX}, {16, kY}, {14, kZ}, {6, kZRapid}}, out);
-    case 4:
-    case 15:
-    case 31: return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {6, kZRapid}}, out);
-    case 5:
-    case 16:
-    case 32:
-      // An arc's centre does not move the position.
-      if (advancing) return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}}, out);
-      return Copy({{9, kX}, {10, kY}, {11, kZ}, {12, kX}, {13, kY}, {14, kZ}, {15, kX}, {16, kY}, {17, kZ},
-                   {6, kZRapid}},
+int CoordRolesOfType(EventKind kind, CEvent& event, bool advancing, CoordRole out[16]) {
+  using enum FieldSlot;
+  switch (kind) {
+    case EventKind::ePosn:
+    case EventKind::eCyclePosn: return Copy({{eEndX, kX}, {eEndY, kY}, {eClearance, kZRapid}}, out);
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eCirclePckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eCircleProfile:
+    case EventKind::eTap:
+    case EventKind::eBore: return Copy({{eCenterX, kX}, {eCenterY, kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
+    case EventKind::eMill:
+    case EventKind::eOvuMill:
+    case EventKind::eCycleTurn:
+      return Copy({{eStartX, kX}, {eStartY, kY}, {eStartZ, kZ}, {eEndX, kX}, {eEndY, kY}, {eEndZ, kZ},
+                   {eClearance, kZRapid}},
                   out);
-    case 7:
-    case 10:
-    case 13: {
-      int c[4];
+    case EventKind::eArc:
+    case EventKind::eOvuArc:
+    case EventKind::eCycleArc:
+      // An arc's centre does not move the position.
+      if (advancing) {
+        return Copy({{eStartX, kX}, {eStartY, kY}, {eStartZ, kZ}, {eEndX, kX}, {eEndY, kY}, {eEndZ, kZ}, {eCenterX, kX}},
+                    out);
+      }
+      return Copy({{eStartX, kX}, {eStartY, kY}, {eStartZ, kZ}, {eEndX, kX}, {eEndY, kY}, {eEndZ, kZ}, {eCenterX, kX},
+                   {eCenterY, kY}, {eCenterZ, kZ}, {eClearance, kZRapid}},
+                  out);
+    case EventKind::eRectPckt:
+    case EventKind::eRectIsland:
+    case EventKind::eRectProfile: {
+      FieldSlot c[4];
       RectCornerRoles(event, c);
-      if (advancing) return Copy({{c[0], kX}, {c[1], kY}, {14, kZ}, {6, kZRapid}}, out);
-      return Copy({{c[0], kX}, {c[1], kY}, {c[2], kX}, {c[3], kY}, {14, kZ}, {6, kZRapid}}, out);
+      if (advancing) return Copy({{c[0], kX}, {c[1], kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
+      return Copy({{c[0], kX}, {c[1], kY}, {c[2], kX}, {c[3], kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
     }
-    case 8:
-    case 11:
-    case 14:
-    case 28:
-    case 35: return Copy({{9, kX}, {10, kY}, {14, kZ}, {6, kZRapid}}, out);
-    case 25:
-    case 26: return Copy({{15, kX}, {16, kY}, {11, kZ}, {14, kZ}, {6, kZRapid}}, out);
-    case 30: return Copy({{15, kX}, {16, kY}, {12, kX}, {13, kY}}, out);
-    case 33:
-      if (advancing) return Copy({{9, kX}, {11, kY}}, out);
-      if (IsFaceGroove(event)) return Copy({{9, kX}, {11, kY}, {50, kX}, {20, kX}, {12, kX}, {14, kY}}, out);
-      return Copy({{9, kX}, {11, kY}, {47, kY}, {48, kY}, {12, kX}, {14, kY}}, out);
-    default: return 0;
+    case EventKind::eIrregPckt:
+    case EventKind::eIrregIsland:
+    case EventKind::eIrregProfile:
+    case EventKind::eCycle:
+    case EventKind::eEngrave: return Copy({{eStartX, kX}, {eStartY, kY}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
+    case EventKind::eHelix:
+    case EventKind::eThreadMill:
+      return Copy({{eCenterX, kX}, {eCenterY, kY}, {eStartZ, kZ}, {eEndZ, kZ}, {eClearance, kZRapid}}, out);
+    case EventKind::eThread: return Copy({{eCenterX, kX}, {eCenterY, kY}, {eEndX, kX}, {eEndY, kY}}, out);
+    case EventKind::eGroove:
+      if (advancing) return Copy({{eStartX, kX}, {eStartZ, kY}}, out);
+      if (IsFaceGroove(event))
+        return Copy({{eStartX, kX}, {eStartZ, kY}, {eFaceGrooveZ2, kX}, {eRectX2, kX}, {eEndX, kX}, {eEndZ, kY}}, out);
+      return Copy({{eStartX, kX}, {eStartZ, kY}, {eGrooveZ2, kY}, {eGrooveZ3, kY}, {eEndX, kX}, {eEndZ, kY}}, out);
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eCopyInsertClipboard: break;
   }
+  return 0;
 }
 
 double FieldValue(CEventField& field) { return ReadNumber(field.GetText()); }
@@ -120,7 +139,7 @@ void AdvancePosition(CEvent& event, RunningPosition& position) {
 
 void CloneRelease::operator()(CEvent* event) const { CEvent::DeleteIfValid(event); }
 
-CEventField& RoleOf(CEvent& event, int role) {
+CEventField& RoleOf(CEvent& event, FieldSlot role) {
   EventFieldTable table;
   event.GetFieldTable(table);
   return *table.slots[role];
@@ -217,35 +236,35 @@ void ShiftEventFields(CEvent& event, double dx, double dy, double dz, double dzr
   ForEachCoord(event, false, [&](CEventField& field, int axis) {
     if (axis != kZRapid) ShiftFieldText(field, offsets[axis], n);
   });
-  const int type = event.GetTypeCode();
-  if (type >= 20 && type <= 22) {
-    AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
-    AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
+  const EventKind kind = event.Kind();
+  if (IsSubprogramKind(kind)) {
+    AddToFieldInt(*table.slots[FieldSlot::eFirstEvent], eventShift);
+    AddToFieldInt(*table.slots[FieldSlot::eLastEvent], eventShift);
   }
-  if (type >= 9 && type <= 11) {
-    ShiftFieldText(*table.slots[43], dx, n);
-    ShiftFieldText(*table.slots[45], dx, n);
-    ShiftFieldText(*table.slots[44], dy, n);
-    ShiftFieldText(*table.slots[46], dy, n);
+  if (IsIslandKind(kind)) {
+    ShiftFieldText(*table.slots[FieldSlot::ePocketX1], dx, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketX2], dx, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketY1], dy, n);
+    ShiftFieldText(*table.slots[FieldSlot::ePocketY2], dy, n);
   }
-  ShiftFieldText(*table.slots[EventFieldTable::eClearance], dzr, n);
+  ShiftFieldText(*table.slots[FieldSlot::eClearance], dzr, n);
 }
 
 void FreezeOvuElement(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  auto freeze = [&](int role) {
+  auto freeze = [&](FieldSlot role) {
     CEventField& field = *table.slots[role];
     if (!field.IsComputed()) return;
     field.SetUsesAltValue(false);
     field.SetState(CEventField::eEntered);
   };
-  if (event.GetTypeCode() == 15) {
-    freeze(12);
-    freeze(13);
-    if (table.slots[30]->IsEntered()) table.slots[30]->SetState(CEventField::eEmpty);
-  } else if (event.GetTypeCode() == 16) {
-    for (int role : {15, 16, 12, 13}) freeze(role);
+  if (event.Kind() == EventKind::eOvuMill) {
+    freeze(FieldSlot::eEndX);
+    freeze(FieldSlot::eEndY);
+    if (table.slots[FieldSlot::eAngle]->IsEntered()) table.slots[FieldSlot::eAngle]->SetState(CEventField::eEmpty);
+  } else if (event.Kind() == EventKind::eOvuArc) {
+    for (FieldSlot role : {FieldSlot::eCenterX, FieldSlot::eCenterY, FieldSlot::eEndX, FieldSlot::eEndY}) freeze(role);
   }
 }
 
@@ -254,8 +273,9 @@ bool ContourGroupInList(EventList& list, int& first, int& last) {
     CEvent* event = EventNumbered(list, n);
     list.ClearErrors();
     if (event == nullptr) return 0;
-    const int type = event->GetTypeCode();
-    return type == 8 || type == 11 || type == 14 ? 1 : type == 15 || type == 16 ? 2 : 0;
+    const EventKind kind = event->Kind();
+    if (IsContourStartKind(kind)) return 1;
+    return IsOvuKind(kind) ? 2 : 0;
   };
   if (role(first) == 0) {
     last = first;
@@ -273,8 +293,7 @@ void ResolveContourGroupsFrom(int n) {
   for (int i = n < 1 ? 1 : n; i <= program.events.Count(); ++i) {
     CEvent* event = EventNumbered(program.events, i);
     if (event == nullptr) break;
-    const int type = event->GetTypeCode();
-    if (type != 8 && type != 11 && type != 14) continue;
+    if (!IsContourStartKind(event->Kind())) continue;
     int first = i;
     int last = i;
     ContourGroupInList(program.events, first, last);
@@ -287,8 +306,7 @@ void SolveExpansionGroups(EventList& list, int start) {
   for (int i = start + 1; i <= list.Count(); ++i) {
     CEvent* event = EventNumbered(list, i);
     if (event == nullptr) break;
-    const int type = event->GetTypeCode();
-    if (type != 8 && type != 11 && type != 14) continue;
+    if (!IsContourStartKind(event->Kind())) continue;
     int first = i;
     int last = i;
     ContourGroupInList(list, first, last);

@@ -6,6 +6,9 @@
 #include <array>
 #include <memory>
 
+#include "events/EventKind.h"
+#include "events/FieldSlot.h"
+
 class CEvent;
 class CEventField;
 class EventList;
@@ -16,13 +19,13 @@ using RunningPosition = std::array<double, 4>;
 // The coordinate roles of a type, in the order an incremental value counts from: role and axis
 // (0 X, 1 Y, 2 Z, 3 Z rapid). advancing: the shorter list that moves the running position.
 struct CoordRole {
-  int role;
+  FieldSlot role;
   int axis;
 };
-int CoordRolesOfType(int type, CEvent& event, bool advancing, CoordRole out[16]);
-// A rectangle's two corners (x1, y1, x2, y2): roles 18 to 21, or the begin and end roles where its
-// family keeps them there.
-void RectCornerRoles(CEvent& event, int roles[4]);
+int CoordRolesOfType(EventKind kind, CEvent& event, bool advancing, CoordRole out[16]);
+// A rectangle's two corners (x1, y1, x2, y2): eRectX1 to eRectY2, or the start and end slots where
+// its family keeps them there.
+void RectCornerRoles(CEvent& event, FieldSlot roles[4]);
 
 void AccumulateCoord(CEventField& field, double& coordinate);
 void AdvancePosition(CEvent& event, RunningPosition& position);
@@ -64,6 +67,6 @@ struct CloneRelease {
 };
 using OwnedEvent = std::unique_ptr<CEvent, CloneRelease>;
 // The field of an event's role (the null field where it has none).
-CEventField& RoleOf(CEvent& event, int role);
+CEventField& RoleOf(CEvent& event, FieldSlot role);
 // Event n (1-based) of the list, or null; the list's error flags are left for the caller.
 CEvent* EventNumbered(EventList& list, int n);

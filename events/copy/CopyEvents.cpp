@@ -1,6 +1,7 @@
 #include "events/copy/CopyEvents.h"
 
 #include <memory>
+#include <utility>
 
 #include "board/SysStat.h"
 #include "events/ModalState.h"
@@ -29,25 +30,51 @@ OwnedEvent CloneOfEvent(int n) {
 }
 
 int RepeatRule(CEvent& event) {
-  const int type = event.GetTypeCode();
-  if (type == 8 || type == 11 || type == 14) return kGroupMustFit;
-  if (type >= 20 && type <= 22) return kSubRangeMustFit;
+  const EventKind kind = event.Kind();
+  if (IsContourStartKind(kind)) return kGroupMustFit;
+  if (IsSubprogramKind(kind)) return kSubRangeMustFit;
   return kRangeFine;
 }
 
 int RotateRule(CEvent& event) {
-  switch (event.GetTypeCode()) {
-    case 8:
-    case 14: return kGroupMustFit;
-    case 9: return 1358;
-    case 10: return 1359;
-    case 11: return 1360;
-    case 20: return kSubRangeMustFit;
-    case 21:
-    case 22: return 519;
-    case 35: return 1286;
-    default: return kRangeFine;
+  switch (event.Kind()) {
+    case EventKind::eIrregPckt:
+    case EventKind::eIrregProfile: return kGroupMustFit;
+    case EventKind::eCircleIsland: return 1358;
+    case EventKind::eRectIsland: return 1359;
+    case EventKind::eIrregIsland: return 1360;
+    case EventKind::eSubRepeat: return kSubRangeMustFit;
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis: return 519;
+    case EventKind::eEngrave: return 1286;
+    case EventKind::ePosn:
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eMill:
+    case EventKind::eArc:
+    case EventKind::eCirclePckt:
+    case EventKind::eRectPckt:
+    case EventKind::eCircleProfile:
+    case EventKind::eRectProfile:
+    case EventKind::eOvuMill:
+    case EventKind::eOvuArc:
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eTap:
+    case EventKind::eHelix:
+    case EventKind::eThreadMill:
+    case EventKind::eBore:
+    case EventKind::eCycle:
+    case EventKind::eCyclePosn:
+    case EventKind::eThread:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc:
+    case EventKind::eGroove:
+    case EventKind::eCopyInsertClipboard: break;
   }
+  return kRangeFine;
 }
 
 }  // namespace
@@ -91,14 +118,18 @@ bool CCopyRepeatFamily::Expand() {
       MakeEventAbsolute(*clone, source, false);
       ShiftEventFields(*clone, dx, dy, dz, dr, inserter.Next() - j, pass);
       RestoreIncrementalFields(*clone, range.target);
-      const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
+      const std::pair<FieldSlot, int> scaled[] = {{FieldSlot::eFeed, feed},
+                                                   {FieldSlot::eSpindleSpeed, speed},
+                                                   {FieldSlot::eFinishSpeed, speed},
+                                                   {FieldSlot::eFinishFeed, feed},
+                                                   {FieldSlot::eZFeed, feed}};
       for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
       if (j == range.first) {
-        newTool = IntOf(RoleOf(*clone, EventFieldTable::eTool)) != TOOL.GetInt();
-        newFixture = IntOf(RoleOf(*clone, EventFieldTable::eFixture)) != FIXTURE.GetInt();
+        newTool = IntOf(RoleOf(*clone, FieldSlot::eTool)) != TOOL.GetInt();
+        newFixture = IntOf(RoleOf(*clone, FieldSlot::eFixture)) != FIXTURE.GetInt();
       }
-      if (newTool) SetFieldInt(RoleOf(*clone, EventFieldTable::eTool), TOOL.GetInt());
-      if (newFixture) SetFieldInt(RoleOf(*clone, EventFieldTable::eFixture), FIXTURE.GetInt());
+      if (newTool) SetFieldInt(RoleOf(*clone, FieldSlot::eTool), TOOL.GetInt());
+      if (newFixture) SetFieldInt(RoleOf(*clone, FieldSlot::eFixture), FIXTURE.GetInt());
       if (!inserter.Insert(*clone)) return false;
     }
   }
@@ -121,16 +152,44 @@ void CCopyMirrorEventB::GetEditFields(EditFieldList& list) {
 bool CCopyMirrorFamily::Expand() {
   const bool inOrder = CUTTINGORDER.GetInt() == 1;
   auto rule = [inOrder](CEvent& event) {
-    switch (event.GetTypeCode()) {
-      case 8:
-      case 11:
-      case 14: return static_cast<int>(kGroupMustFit);
-      case 20:
-      case 21:
-      case 22: return inOrder ? static_cast<int>(kSubRangeMustFit) : 520;
-      case 35: return 1286;
-      default: return static_cast<int>(kRangeFine);
+    switch (event.Kind()) {
+      case EventKind::eIrregPckt:
+      case EventKind::eIrregIsland:
+      case EventKind::eIrregProfile: return static_cast<int>(kGroupMustFit);
+      case EventKind::eSubRepeat:
+      case EventKind::eSubMirror:
+      case EventKind::eSubRotateZAxis: return inOrder ? static_cast<int>(kSubRangeMustFit) : 520;
+      case EventKind::eEngrave: return 1286;
+      case EventKind::ePosn:
+      case EventKind::eDrill:
+      case EventKind::eBoltHole:
+      case EventKind::eMill:
+      case EventKind::eArc:
+      case EventKind::eCirclePckt:
+      case EventKind::eRectPckt:
+      case EventKind::eCircleIsland:
+      case EventKind::eRectIsland:
+      case EventKind::eCircleProfile:
+      case EventKind::eRectProfile:
+      case EventKind::eOvuMill:
+      case EventKind::eOvuArc:
+      case EventKind::eCopyRepeat:
+      case EventKind::eCopyMirror:
+      case EventKind::eCopyRotateZAxis:
+      case EventKind::ePause:
+      case EventKind::eTap:
+      case EventKind::eHelix:
+      case EventKind::eThreadMill:
+      case EventKind::eBore:
+      case EventKind::eCycle:
+      case EventKind::eCyclePosn:
+      case EventKind::eThread:
+      case EventKind::eCycleTurn:
+      case EventKind::eCycleArc:
+      case EventKind::eGroove:
+      case EventKind::eCopyInsertClipboard: break;
     }
+    return static_cast<int>(kRangeFine);
   };
   CopyRange range;
   if (!BeginCopy(*this, rule, range)) return false;
@@ -200,8 +259,8 @@ bool CCopyRotateFamily::Expand() {
       if (inserter.Announce(pass, j)) return inserter.Finish();
       OwnedEvent clone = CloneOfEvent(j);
       if (!clone) return false;
-      const int type = clone->GetTypeCode();
-      if (type == 7 || type == 13) {
+      const EventKind kind = clone->Kind();
+      if (kind == EventKind::eRectPckt || kind == EventKind::eRectProfile) {
         MakeEventAbsolute(*clone, source, true);
         CEvent* pieces[5];
         if (!SplitRectToContour(*clone, pieces)) return false;

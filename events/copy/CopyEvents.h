@@ -18,8 +18,7 @@ public:
 
 class CCopyRepeatFamily : public CCopyCommand<CRepeatFamily> {
 public:
-  int GetTypeCode() const override { return 17; }
-  int GetNameTextId() const override { return 490; }
+  EventKind Kind() const override { return EventKind::eCopyRepeat; }
   void TakeOverState(CModalSnapshot& snapshot) override { TakeRepeatState(snapshot, true); }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
@@ -32,8 +31,7 @@ public:
 
 class CCopyMirrorFamily : public CCopyCommand<CMirrorFamily> {
 public:
-  int GetTypeCode() const override { return 18; }
-  int GetNameTextId() const override { return 503; }
+  EventKind Kind() const override { return EventKind::eCopyMirror; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
 
@@ -50,8 +48,7 @@ public:
 
 class CCopyRotateFamily : public CCopyCommand<CRotateFamily> {
 public:
-  int GetTypeCode() const override { return 19; }
-  int GetNameTextId() const override { return 511; }
+  EventKind Kind() const override { return EventKind::eCopyRotateZAxis; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
 };
@@ -68,8 +65,7 @@ public:
   CIncrementalCoordField ZRAPIDOFFSET{498, 1072};
   CIncrementalCoordField ZOFFSET{497, 1072};
 
-  int GetTypeCode() const override { return 34; }
-  int GetNameTextId() const override { return 1043; }
+  EventKind Kind() const override { return EventKind::eCopyInsertClipboard; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override { GetStartState(snapshot); }
   void GetEditFields(EditFieldList& list) override;

@@ -15,8 +15,8 @@ CRangeFamily::CRangeFamily() { SetBasePrompts(*this, false); }
 void CRangeFamily::FillRangeRoles(EventFieldTable& table) {
   table.typeCode = GetTypeCode();
   table.nameTextId = GetNameTextId();
-  table.slots[EventFieldTable::eFirstEvent] = &FIRSTEVENT;
-  table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
+  table.slots[FieldSlot::eFirstEvent] = &FIRSTEVENT;
+  table.slots[FieldSlot::eLastEvent] = &LASTEVENT;
 }
 
 CRepeatFamily::CRepeatFamily() {
@@ -33,8 +33,8 @@ void CRepeatFamily::GetStartState(CModalSnapshot& snapshot) {
 
 void CRepeatFamily::GetFieldTable(EventFieldTable& table) {
   FillRangeRoles(table);
-  table.slots[EventFieldTable::eTool] = &TOOL;
-  table.slots[EventFieldTable::eFixture] = &FIXTURE;
+  table.slots[FieldSlot::eTool] = &TOOL;
+  table.slots[FieldSlot::eFixture] = &FIXTURE;
 }
 
 void CRepeatFamily::ScaleLengths(double factor) { ScaleFields({&XOFFSET, &YOFFSET, &ZRAPIDOFFSET, &ZOFFSET}, factor); }

@@ -15,7 +15,7 @@ public:
 
 protected:
   CRangeFamily();
-  // Type, name and the range in roles 28 and 29.
+  // Type, name and the range in eFirstEvent and eLastEvent.
   void FillRangeRoles(EventFieldTable& table);
 };
 

@@ -22,7 +22,9 @@ CopyProgressDisplay*& Display() {
   return display;
 }
 
-bool IsLineOrArc(int type) { return type == 4 || type == 5 || type == 15 || type == 16; }
+bool IsLineOrArc(EventKind kind) {
+  return kind == EventKind::eMill || kind == EventKind::eArc || IsOvuKind(kind);
+}
 
 constexpr int kGroupCut = 629;
 constexpr int kSubRangeOutside = 517;
@@ -48,8 +50,8 @@ bool CheckEventRange(EventList& list, int first, int last, const RangeRule& rule
     } else if (message == kSubRangeMustFit) {
       EventFieldTable table;
       event->GetFieldTable(table);
-      const bool inside = FieldValue(*table.slots[EventFieldTable::eFirstEvent]) >= first &&
-                          FieldValue(*table.slots[EventFieldTable::eLastEvent]) <= last;
+      const bool inside = FieldValue(*table.slots[FieldSlot::eFirstEvent]) >= first &&
+                          FieldValue(*table.slots[FieldSlot::eLastEvent]) <= last;
       message = inside ? kRangeFine : kSubRangeOutside;
     }
     if (message != kRangeFine) {
@@ -84,7 +86,7 @@ CopyInserter::CopyInserter(CProgramDoc& program, int insertAt, const CEvent& cop
   // Room for the texts to come: two lines for the passes, one for a mirror.
   const std::string room(27, ' ');
   if (CopyProgressDisplay* display = GetCopyProgressDisplay())
-    display->Open(room + (copyEvent.GetTypeCode() == 18 ? "\n " : "\n \n "));
+    display->Open(room + (copyEvent.Kind() == EventKind::eCopyMirror ? "\n " : "\n \n "));
 }
 
 CopyInserter::~CopyInserter() {
@@ -130,51 +132,51 @@ bool ForEachReversedCopy(EventList& events, int first, int last, bool keepOwnCor
                          const std::function<bool(int j)>& stop,
                          const std::function<bool(CEvent& copy, int k)>& finish) {
   std::string endX = "0.", endY = "0.", endCorner = "0.";
-  int lastGroupType = 0;
+  EventKind lastGroupKind = kNoEventKind;
   for (int j = last; j >= first;) {
     if (stop(j)) return true;
     CEvent* event = EventNumbered(events, j);
     if (event == nullptr) return false;
-    const int type = event->GetTypeCode();
-    if (type == 8 || type == 11 || type == 14) {
-      lastGroupType = type;
+    const EventKind kind = event->Kind();
+    if (IsContourStartKind(kind)) {
+      lastGroupKind = kind;
       --j;
       continue;
     }
     int k = j;
     bool chainStart = false;
-    if ((type == 15 || type == 16) && lastGroupType != 15 && lastGroupType != 16) {
+    if (IsOvuKind(kind) && !IsOvuKind(lastGroupKind)) {
       // The chain's last element: its start is taken now, from where the chain ended.
       int chainEnd = j;
       ContourGroupInList(events, k, chainEnd);
-      lastGroupType = type;
+      lastGroupKind = kind;
       OwnedEvent end(CEvent::Clone(EventNumbered(events, chainEnd)));
       if (!end) return false;
       FreezeOvuElement(*end);
       RunningPosition before;
       PositionBeforeEvent(events, chainEnd, before);
       MakeEventAbsolute(*end, before, false);
-      endX = RoleOf(*end, 12).GetText();
-      endY = RoleOf(*end, 13).GetText();
-      endCorner = RoleOf(*end, 7).GetText();
+      endX = RoleOf(*end, FieldSlot::eEndX).GetText();
+      endY = RoleOf(*end, FieldSlot::eEndY).GetText();
+      endCorner = RoleOf(*end, FieldSlot::eCorner).GetText();
       chainStart = true;
     }
     OwnedEvent copy(CEvent::Clone(EventNumbered(events, k)));
     if (!copy) return false;
-    const int copyType = copy->GetTypeCode();
-    if (copyType == 14) {
-      RoleOf(*copy, 9).SetText(endX.c_str());
-      RoleOf(*copy, 10).SetText(endY.c_str());
+    const EventKind copyKind = copy->Kind();
+    if (copyKind == EventKind::eIrregProfile) {
+      RoleOf(*copy, FieldSlot::eStartX).SetText(endX.c_str());
+      RoleOf(*copy, FieldSlot::eStartY).SetText(endY.c_str());
     }
     if (k == 1) {
-      RoleOf(*copy, 7).SetText("0.0");
-    } else if (IsLineOrArc(copyType)) {
+      RoleOf(*copy, FieldSlot::eCorner).SetText("0.0");
+    } else if (IsLineOrArc(copyKind)) {
       CEvent* previous = EventNumbered(events, k - 1);
-      if (previous != nullptr && IsLineOrArc(previous->GetTypeCode())) {
+      if (previous != nullptr && IsLineOrArc(previous->Kind())) {
         CopyCornerField(*previous, *copy);
         if (TaughtLine* line = copy->As<TaughtLine>()) line->SetContinue(ContinuesContour(*previous) ? 1 : 0);
       } else if (!keepOwnCorner) {
-        RoleOf(*copy, 7).SetText(endCorner.c_str());
+        RoleOf(*copy, FieldSlot::eCorner).SetText(endCorner.c_str());
       }
     }
     events.ClearErrors();

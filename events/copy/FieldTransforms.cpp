@@ -16,51 +16,65 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519944444;
 
 struct PointPair {
-  int x;
-  int y;
+  FieldSlot x;
+  FieldSlot y;
 };
 
 // The point pairs a transform moves, without the islands' two extra points.
 int PointPairsOfType(CEvent& event, PointPair out[3]) {
-  const int type = event.GetTypeCode();
-  switch (type) {
-    case 1: out[0] = {12, 13}; return 1;
-    case 2:
-    case 3:
-    case 24:
-    case 25:
-    case 26:
-    case 6:
-    case 9:
-    case 12: out[0] = {15, 16}; return 1;
-    case 4:
-    case 15:
-      out[0] = {9, 10};
-      out[1] = {12, 13};
+  switch (event.Kind()) {
+    case EventKind::ePosn: out[0] = {FieldSlot::eEndX, FieldSlot::eEndY}; return 1;
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eTap:
+    case EventKind::eHelix:
+    case EventKind::eThreadMill:
+    case EventKind::eCirclePckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eCircleProfile: out[0] = {FieldSlot::eCenterX, FieldSlot::eCenterY}; return 1;
+    case EventKind::eMill:
+    case EventKind::eOvuMill:
+      out[0] = {FieldSlot::eStartX, FieldSlot::eStartY};
+      out[1] = {FieldSlot::eEndX, FieldSlot::eEndY};
       return 2;
-    case 5:
-    case 16:
-      out[0] = {9, 10};
-      out[1] = {15, 16};
-      out[2] = {12, 13};
+    case EventKind::eArc:
+    case EventKind::eOvuArc:
+      out[0] = {FieldSlot::eStartX, FieldSlot::eStartY};
+      out[1] = {FieldSlot::eCenterX, FieldSlot::eCenterY};
+      out[2] = {FieldSlot::eEndX, FieldSlot::eEndY};
       return 3;
-    case 7:
-    case 10:
-    case 13: {
-      int c[4];
+    case EventKind::eRectPckt:
+    case EventKind::eRectIsland:
+    case EventKind::eRectProfile: {
+      FieldSlot c[4];
       RectCornerRoles(event, c);
       out[0] = {c[0], c[1]};
       out[1] = {c[2], c[3]};
       return 2;
     }
-    case 8:
-    case 11:
-    case 14: out[0] = {9, 10}; return 1;
-    default: return 0;
+    case EventKind::eIrregPckt:
+    case EventKind::eIrregIsland:
+    case EventKind::eIrregProfile: out[0] = {FieldSlot::eStartX, FieldSlot::eStartY}; return 1;
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eBore:
+    case EventKind::eCycle:
+    case EventKind::eCyclePosn:
+    case EventKind::eThread:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc:
+    case EventKind::eGroove:
+    case EventKind::eCopyInsertClipboard:
+    case EventKind::eEngrave: break;
   }
+  return 0;
 }
 
-bool IsIsland(int type) { return type >= 9 && type <= 11; }
 
 // The point pairs, the island points after them, and the range shift of a subprogram event.
 template <class MovePoint>
@@ -70,13 +84,13 @@ void TransformEvent(CEvent& event, int eventShift, MovePoint move) {
   PointPair pairs[3];
   const int count = PointPairsOfType(event, pairs);
   for (int i = 0; i < count; ++i) move(*table.slots[pairs[i].x], *table.slots[pairs[i].y]);
-  if (event.GetTypeCode() >= 20 && event.GetTypeCode() <= 22) {
-    AddToFieldInt(*table.slots[EventFieldTable::eFirstEvent], eventShift);
-    AddToFieldInt(*table.slots[EventFieldTable::eLastEvent], eventShift);
+  if (IsSubprogramKind(event.Kind())) {
+    AddToFieldInt(*table.slots[FieldSlot::eFirstEvent], eventShift);
+    AddToFieldInt(*table.slots[FieldSlot::eLastEvent], eventShift);
   }
-  if (IsIsland(event.GetTypeCode())) {
-    move(*table.slots[43], *table.slots[44]);
-    move(*table.slots[45], *table.slots[46]);
+  if (IsIslandKind(event.Kind())) {
+    move(*table.slots[FieldSlot::ePocketX1], *table.slots[FieldSlot::ePocketY1]);
+    move(*table.slots[FieldSlot::ePocketX2], *table.slots[FieldSlot::ePocketY2]);
   }
 }
 
@@ -118,9 +132,10 @@ void MirrorAngleField(CEventField& field, int code) {
 void MirrorEventFields(CEvent& event, double x0, double y0, int eventShift, int code) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  const int type = event.GetTypeCode();
-  if (type == 2 || type == 3 || type == 24 || type == 25 || type == 26)
-    MirrorAngleField(*table.slots[EventFieldTable::eAngle], code);
+  const EventKind kind = event.Kind();
+  if (kind == EventKind::eDrill || kind == EventKind::eBoltHole || kind == EventKind::eTap ||
+      kind == EventKind::eHelix || kind == EventKind::eThreadMill)
+    MirrorAngleField(*table.slots[FieldSlot::eAngle], code);
   TransformEvent(event, eventShift,
                  [&](CEventField& x, CEventField& y) { MirrorPointFields(x, y, x0, y0, code); });
 }
@@ -135,8 +150,8 @@ void SwapCompensationSide(CEventField& field) {
 void SwapSides(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  SwapCompensationSide(*table.slots[EventFieldTable::eArcDirection]);
-  SwapCompensationSide(*table.slots[EventFieldTable::eToolOffset]);
+  SwapCompensationSide(*table.slots[FieldSlot::eArcDirection]);
+  SwapCompensationSide(*table.slots[FieldSlot::eToolOffset]);
 }
 
 void SwapFieldTexts(CEventField& a, CEventField& b) {
@@ -149,26 +164,53 @@ void SwapFieldTexts(CEventField& a, CEventField& b) {
 void ReverseElementFields(CEvent& event) {
   EventFieldTable table;
   event.GetFieldTable(table);
-  auto swap = [&table](int a, int b) { SwapFieldTexts(*table.slots[a], *table.slots[b]); };
-  switch (event.GetTypeCode()) {
-    case 4:
-    case 5:
-    case 15:
-    case 16:
-      swap(9, 12);
-      swap(10, 13);
-      swap(11, 14);
+  auto swap = [&table](FieldSlot a, FieldSlot b) { SwapFieldTexts(*table.slots[a], *table.slots[b]); };
+  switch (event.Kind()) {
+    case EventKind::eMill:
+    case EventKind::eArc:
+    case EventKind::eOvuMill:
+    case EventKind::eOvuArc:
+      swap(FieldSlot::eStartX, FieldSlot::eEndX);
+      swap(FieldSlot::eStartY, FieldSlot::eEndY);
+      swap(FieldSlot::eStartZ, FieldSlot::eEndZ);
       break;
-    case 7:
-    case 10:
-    case 13: {
-      int c[4];
+    case EventKind::eRectPckt:
+    case EventKind::eRectIsland:
+    case EventKind::eRectProfile: {
+      FieldSlot c[4];
       RectCornerRoles(event, c);
       swap(c[0], c[2]);
       swap(c[1], c[3]);
       break;
     }
-    default: break;
+    case EventKind::ePosn:
+    case EventKind::eDrill:
+    case EventKind::eBoltHole:
+    case EventKind::eCirclePckt:
+    case EventKind::eIrregPckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eIrregIsland:
+    case EventKind::eCircleProfile:
+    case EventKind::eIrregProfile:
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eTap:
+    case EventKind::eHelix:
+    case EventKind::eThreadMill:
+    case EventKind::eBore:
+    case EventKind::eCycle:
+    case EventKind::eCyclePosn:
+    case EventKind::eThread:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc:
+    case EventKind::eGroove:
+    case EventKind::eCopyInsertClipboard:
+    case EventKind::eEngrave: break;
   }
 }
 
@@ -177,8 +219,8 @@ void CopyCornerField(CEvent& from, CEvent& to) {
   EventFieldTable target;
   from.GetFieldTable(source);
   to.GetFieldTable(target);
-  target.slots[7]->SetText(source.slots[7]->GetText().c_str());
-  target.slots[7]->SetState(CEventField::eEntered);
+  target.slots[FieldSlot::eCorner]->SetText(source.slots[FieldSlot::eCorner]->GetText().c_str());
+  target.slots[FieldSlot::eCorner]->SetState(CEventField::eEntered);
 }
 
 void RotatePointFields(CEventField& xField, CEventField& yField, double cx, double cy, double angle, int n) {
@@ -200,14 +242,16 @@ void RotateEventFields(CEvent& event, double cx, double cy, double angle, int ev
   event.GetFieldTable(table);
   TransformEvent(event, eventShift,
                  [&](CEventField& x, CEventField& y) { RotatePointFields(x, y, cx, cy, angle, n); });
-  if (event.GetTypeCode() == 3 || event.GetTypeCode() == 25) RotateAngleField(*table.slots[EventFieldTable::eAngle], angle, n);
+  if (event.Kind() == EventKind::eBoltHole || event.Kind() == EventKind::eHelix)
+    RotateAngleField(*table.slots[FieldSlot::eAngle], angle, n);
 }
 
 bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
   for (int i = 0; i < 5; ++i) out[i] = nullptr;
   EventFieldTable rect;
   rectangle.GetFieldTable(rect);
-  if (rectangle.GetTypeCode() != 7 && rectangle.GetTypeCode() != 13) return false;
+  const EventKind kind = rectangle.Kind();
+  if (kind != EventKind::eRectPckt && kind != EventKind::eRectProfile) return false;
   auto fail = [out] {
     for (int i = 0; i < 5; ++i) {
       CEvent::DeleteIfValid(out[i]);
@@ -215,29 +259,32 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
     }
     return false;
   };
-  out[0] = NewEventOfType(rectangle.GetTypeCode() == 7 ? 8 : 14);
+  out[0] = NewEventOfType(kind == EventKind::eRectPckt ? EventKind::eIrregPckt : EventKind::eIrregProfile);
   if (out[0] == nullptr) return fail();
   EventFieldTable start;
   out[0]->GetFieldTable(start);
-  TakeText(*rect.slots[6], *start.slots[6], true);
-  TakeText(*rect.slots[14], *start.slots[14], true);
-  for (int role : {22, 23, 0, 1, 2, 3, 4, 5, 49}) TakeText(*rect.slots[role], *start.slots[role], false);
-  const std::string side = rect.slots[24]->GetText();
-  start.slots[24]->SetText(side == LanguageText(318) ? "0" : side == LanguageText(317) ? "2" : "1");
-  start.slots[24]->SetState(CEventField::eEntered);
+  TakeText(*rect.slots[FieldSlot::eClearance], *start.slots[FieldSlot::eClearance], true);
+  TakeText(*rect.slots[FieldSlot::eEndZ], *start.slots[FieldSlot::eEndZ], true);
+  for (FieldSlot role : {FieldSlot::ePasses, FieldSlot::eFinishCut, FieldSlot::eTool, FieldSlot::eSpindleSpeed,
+                         FieldSlot::eFinishSpeed, FieldSlot::eFeed, FieldSlot::eFinishFeed, FieldSlot::eZFeed,
+                         FieldSlot::eRampType})
+    TakeText(*rect.slots[role], *start.slots[role], false);
+  const std::string side = rect.slots[FieldSlot::eToolOffset]->GetText();
+  start.slots[FieldSlot::eToolOffset]->SetText(side == LanguageText(318) ? "0" : side == LanguageText(317) ? "2" : "1");
+  start.slots[FieldSlot::eToolOffset]->SetState(CEventField::eEntered);
 
-  int c[4];
+  FieldSlot c[4];
   RectCornerRoles(rectangle, c);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string tx1, ty1, tx2, ty2;
   if (!ReadCorner(*rect.slots[c[0]], x1, tx1) || !ReadCorner(*rect.slots[c[1]], y1, ty1) ||
       !ReadCorner(*rect.slots[c[2]], x2, tx2) || !ReadCorner(*rect.slots[c[3]], y2, ty2))
     return fail();
-  TakeText(tx1, *start.slots[9]);
-  TakeText(ty1, *start.slots[10]);
+  TakeText(tx1, *start.slots[FieldSlot::eStartX]);
+  TakeText(ty1, *start.slots[FieldSlot::eStartY]);
   out[0]->SetOk();
 
-  const bool clockwise = rect.slots[25]->GetText() == "CW";
+  const bool clockwise = rect.slots[FieldSlot::eArcDirection]->GetText() == "CW";
   const bool positive = (x2 - x1) * (y2 - y1) > 0;
   const std::string* corners[4][2];
   if (clockwise != positive) {
@@ -247,16 +294,16 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
     const std::string* order[4][2] = {{&tx1, &ty2}, {&tx2, &ty2}, {&tx2, &ty1}, {&tx1, &ty1}};
     std::copy(&order[0][0], &order[0][0] + 8, &corners[0][0]);
   }
-  const std::string corner = rect.slots[7]->GetText();
+  const std::string corner = rect.slots[FieldSlot::eCorner]->GetText();
   for (int i = 0; i < 4; ++i) {
-    out[i + 1] = NewEventOfType(15);
+    out[i + 1] = NewEventOfType(EventKind::eOvuMill);
     if (out[i + 1] == nullptr) return fail();
     EventFieldTable line;
     out[i + 1]->GetFieldTable(line);
-    TakeText(*corners[i][0], *line.slots[12]);
-    TakeText(*corners[i][1], *line.slots[13]);
-    line.slots[7]->SetText(corner.c_str());
-    line.slots[7]->SetState(CEventField::eEntered);
+    TakeText(*corners[i][0], *line.slots[FieldSlot::eEndX]);
+    TakeText(*corners[i][1], *line.slots[FieldSlot::eEndY]);
+    line.slots[FieldSlot::eCorner]->SetText(corner.c_str());
+    line.slots[FieldSlot::eCorner]->SetState(CEventField::eEntered);
   }
   return true;
 }

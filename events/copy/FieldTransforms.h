@@ -13,7 +13,7 @@ void MirrorEventFields(CEvent& event, double x0, double y0, int eventShift, int 
 // Exchanges the two compensation sides (and the two arc directions); compensation off stays.
 void SwapCompensationSide(CEventField& field);
 void SwapFieldTexts(CEventField& a, CEventField& b);
-// Both of an event: the arc direction (role 25) and the tool offset side (role 24).
+// Both of an event: the arc direction (eArcDirection) and the tool offset side (eToolOffset).
 void SwapSides(CEvent& event);
 // Start and end (or the two corners) exchanged.
 void ReverseElementFields(CEvent& event);

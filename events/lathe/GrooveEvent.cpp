@@ -151,26 +151,26 @@ bool CGrooveEvent::FollowEdit(EditFieldList& list, bool feedPrompts) {
 
 void CGrooveEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .feed = &FEED});
-  table.slots[2] = &FINRPM;
-  table.slots[4] = &FINFEED;
+  table.slots[FieldSlot::eFinishSpeed] = &FINRPM;
+  table.slots[FieldSlot::eFinishFeed] = &FINFEED;
   const bool radius = CORNER_TOP.GetUnitKind() == kCornerRadius;
-  table.slots[7] = radius ? static_cast<CEventField*>(&CORNER_TOP) : &CNullField::Instance();
-  table.slots[34] = radius ? static_cast<CEventField*>(&CNullField::Instance()) : &CORNER_TOP;
-  table.slots[23] = &FINCUT;
+  table.slots[FieldSlot::eCorner] = radius ? static_cast<CEventField*>(&CORNER_TOP) : &CNullField::Instance();
+  table.slots[FieldSlot::eChamfer] = radius ? static_cast<CEventField*>(&CNullField::Instance()) : &CORNER_TOP;
+  table.slots[FieldSlot::eFinishCut] = &FINCUT;
   if (IsFace()) {
-    table.slots[9] = &Z1;
-    table.slots[11] = &XBEG;
-    table.slots[12] = &Z4;
-    table.slots[14] = &XEND;
-    table.slots[50] = &Z2;
-    table.slots[20] = &Z3;
+    table.slots[FieldSlot::eStartX] = &Z1;
+    table.slots[FieldSlot::eStartZ] = &XBEG;
+    table.slots[FieldSlot::eEndX] = &Z4;
+    table.slots[FieldSlot::eEndZ] = &XEND;
+    table.slots[FieldSlot::eFaceGrooveZ2] = &Z2;
+    table.slots[FieldSlot::eRectX2] = &Z3;
   } else {
-    table.slots[9] = &XBEG;
-    table.slots[11] = &Z1;
-    table.slots[12] = &XEND;
-    table.slots[14] = &Z4;
-    table.slots[47] = &Z2;
-    table.slots[48] = &Z3;
+    table.slots[FieldSlot::eStartX] = &XBEG;
+    table.slots[FieldSlot::eStartZ] = &Z1;
+    table.slots[FieldSlot::eEndX] = &XEND;
+    table.slots[FieldSlot::eEndZ] = &Z4;
+    table.slots[FieldSlot::eGrooveZ2] = &Z2;
+    table.slots[FieldSlot::eGrooveZ3] = &Z3;
   }
 }
 

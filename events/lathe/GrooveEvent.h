@@ -26,8 +26,7 @@ public:
   static constexpr int kCornerRadius = 2;
 
   CGrooveEvent();
-  int GetTypeCode() const override { return 33; }
-  int GetNameTextId() const override { return 793; }
+  EventKind Kind() const override { return EventKind::eGroove; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -9,9 +9,6 @@
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
-constexpr int kCyclePosition = 29;
-constexpr int kCycleTurn = 31;
-constexpr int kCycleArc = 32;
 constexpr int kZAllowanceMessage = 9217;
 constexpr double kMoved = 0.0001;
 }  // namespace
@@ -22,11 +19,11 @@ CLatheCycleEvent::Group CLatheCycleEvent::GetCycleGroup(EventList& events) const
   for (int i = group.first; i < events.Count(); ++i) {
     ToolPathEvent* event = EventAt(events, i);
     if (event == nullptr) break;
-    const int type = event->GetTypeCode();
-    if (type == kCyclePosition) {
+    const EventKind kind = KindOfNumber(event->GetTypeCode());
+    if (kind == EventKind::eCyclePosn) {
       if (group.firstPosition == 0) group.firstPosition = i;
       group.lastPosition = i;
-    } else if (type == kCycleTurn || type == kCycleArc) {
+    } else if (kind == EventKind::eCycleTurn || kind == EventKind::eCycleArc) {
       group.lastElement = i;
     } else {
       break;

@@ -178,16 +178,16 @@ bool CLatheCycleEvent::FollowEdit(EditFieldList& list, bool variantA) {
 
 void CLatheCycleEvent::GetFieldTable(EventFieldTable& table) {
   CContourStartEvent::GetFieldTable(table);
-  table.slots[EventFieldTable::eSpindleSpeed] = &SPEED;
-  table.slots[EventFieldTable::eFinishSpeed] = &FINSPEED;
-  table.slots[10] = &YBEG;
+  table.slots[FieldSlot::eSpindleSpeed] = &SPEED;
+  table.slots[FieldSlot::eFinishSpeed] = &FINSPEED;
+  table.slots[FieldSlot::eStartY] = &YBEG;
   // The approach and finish tool roles; the first coordinate, the Z feed and the third coordinate
   // are not the cycle's.
-  table.slots[36] = &APPROACH;
-  table.slots[37] = &FINTOOL;
-  table.slots[5] = &CNullField::Instance();
-  table.slots[6] = &CNullField::Instance();
-  table.slots[14] = &CNullField::Instance();
+  table.slots[FieldSlot::eApproach] = &APPROACH;
+  table.slots[FieldSlot::eFinishTool] = &FINTOOL;
+  table.slots[FieldSlot::eZFeed] = &CNullField::Instance();
+  table.slots[FieldSlot::eClearance] = &CNullField::Instance();
+  table.slots[FieldSlot::eEndZ] = &CNullField::Instance();
 }
 
 // ---- Record.

@@ -22,8 +22,7 @@ public:
   static constexpr int kZAllowanceOnAction = -12;
 
   CLatheCycleEvent();
-  int GetTypeCode() const override { return 28; }
-  int GetNameTextId() const override { return 537; }
+  EventKind Kind() const override { return EventKind::eCycle; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

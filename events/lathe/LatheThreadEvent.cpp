@@ -122,12 +122,14 @@ bool CLatheThreadEvent::OnFieldEdited(EditFieldList& list) {
 
 void CLatheThreadEvent::GetFieldTable(EventFieldTable& table) {
   CThreadEventBase::GetFieldTable(table);
-  table.slots[12] = &XEND;
-  table.slots[13] = &END_Z;
-  table.slots[38] = &SPRING_PASSES;
-  table.slots[39] = &ANGLE;
-  table.slots[40] = &NUMSTARTS;
-  for (int role : {3, 4, 5, 6, 11, 14, 23}) table.slots[role] = &CNullField::Instance();
+  table.slots[FieldSlot::eEndX] = &XEND;
+  table.slots[FieldSlot::eEndY] = &END_Z;
+  table.slots[FieldSlot::eSpringPasses] = &SPRING_PASSES;
+  table.slots[FieldSlot::eSecondAngle] = &ANGLE;
+  table.slots[FieldSlot::eStarts] = &NUMSTARTS;
+  for (FieldSlot role : {FieldSlot::eFeed, FieldSlot::eFinishFeed, FieldSlot::eZFeed, FieldSlot::eClearance,
+                         FieldSlot::eStartZ, FieldSlot::eEndZ, FieldSlot::eFinishCut})
+    table.slots[role] = &CNullField::Instance();
 }
 
 // ---- Accessors.

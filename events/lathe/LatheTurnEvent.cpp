@@ -134,10 +134,11 @@ void CLatheTurnEvent::CopyFieldValues(const EditFieldList& list) {
 
 void CLatheTurnEvent::GetFieldTable(EventFieldTable& table) {
   FillFieldTable(table);
-  for (int role : {5, 6, 11, 14}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eClearance, FieldSlot::eStartZ, FieldSlot::eEndZ})
+    table.slots[role] = &CNullField::Instance();
   const bool radius = IsCornerRadius();
-  table.slots[7] = radius ? static_cast<CEventField*>(&SECOND) : &CNullField::Instance();
-  table.slots[34] = radius ? static_cast<CEventField*>(&CNullField::Instance()) : &SECOND;
+  table.slots[FieldSlot::eCorner] = radius ? static_cast<CEventField*>(&SECOND) : &CNullField::Instance();
+  table.slots[FieldSlot::eChamfer] = radius ? static_cast<CEventField*>(&CNullField::Instance()) : &SECOND;
 }
 
 std::unique_ptr<CGeoElement> CLatheTurnEvent::MakeContourElement(double& corner, double running[3]) {

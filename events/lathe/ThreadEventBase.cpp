@@ -52,17 +52,17 @@ void CThreadEventBase::TakeOverState(CModalSnapshot& snapshot) {
 void CThreadEventBase::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this,
                   {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE});
-  table.slots[2] = &FINRPM;
-  table.slots[4] = &FINFEEDRATE;
-  table.slots[6] = &ZRAPID;
-  table.slots[11] = &ZBEG;
-  table.slots[14] = &ZEND;
-  table.slots[15] = &XCENT;
-  table.slots[16] = &YCENT;
-  table.slots[22] = &PASSES;
-  table.slots[23] = &FINCUT;
-  table.slots[25] = &ARCDIR;
-  table.slots[33] = &PITCH;
+  table.slots[FieldSlot::eFinishSpeed] = &FINRPM;
+  table.slots[FieldSlot::eFinishFeed] = &FINFEEDRATE;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eStartZ] = &ZBEG;
+  table.slots[FieldSlot::eEndZ] = &ZEND;
+  table.slots[FieldSlot::eCenterX] = &XCENT;
+  table.slots[FieldSlot::eCenterY] = &YCENT;
+  table.slots[FieldSlot::ePasses] = &PASSES;
+  table.slots[FieldSlot::eFinishCut] = &FINCUT;
+  table.slots[FieldSlot::eArcDirection] = &ARCDIR;
+  table.slots[FieldSlot::ePitch] = &PITCH;
 }
 
 // ---- The thread mill's picture: a helix at the mean diameter from the begin to the end Z.

@@ -51,8 +51,7 @@ public:
 class CThreadMillEvent : public CEventClass<CThreadMillEvent, CThreadEventBase>, public HasCenterPoint {
 public:
   CThreadMillEvent();
-  int GetTypeCode() const override { return 26; }
-  int GetNameTextId() const override { return 697; }
+  EventKind Kind() const override { return EventKind::eThreadMill; }
   void WriteGCode(CModalState& modal, TString& stream) override;
   bool OnFieldEdited(EditFieldList& list) override;
   void GetEditFields(EditFieldList& list) override;
@@ -86,7 +85,7 @@ public:
   static constexpr int kDepthAction = -2;
 
   CLatheThreadEvent();
-  int GetTypeCode() const override { return 30; }
+  EventKind Kind() const override { return EventKind::eThread; }
   int GetNameTextId() const override { return minorMode != 0 ? 994 : 635; }
   void GetStartState(CModalSnapshot& snapshot) override;
   void WriteGCode(CModalState& modal, TString& stream) override;

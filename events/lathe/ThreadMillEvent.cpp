@@ -105,7 +105,9 @@ bool CThreadMillEvent::OnFieldEdited(EditFieldList& list) {
 
 void CThreadMillEventB::GetFieldTable(EventFieldTable& table) {
   CThreadEventBase::GetFieldTable(table);
-  for (int role : {3, 5, 11, 14, 17, 22}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eFeed, FieldSlot::eZFeed, FieldSlot::eStartZ, FieldSlot::eEndZ,
+                         FieldSlot::eCenterZ, FieldSlot::ePasses})
+    table.slots[role] = &CNullField::Instance();
 }
 
 void CThreadMillEvent::ScaleLengths(double factor) {

@@ -42,18 +42,18 @@ struct Follower {
   CGeoArcData arc;
 };
 
-// The offset path of the element a state describes (kind 4 a line, 5 an arc) cut by the corner arc:
+// The offset path of the element a state describes (eMill a line, eArc an arc) cut by the corner arc:
 // the arc then ends where that path begins. Nothing changes unless they cross exactly once.
-void EndCornerOnNextPath(const CModalState& state, int kind, double r, int side, CGeoArcData& corner) {
+void EndCornerOnNextPath(const CModalState& state, EventKind kind, double r, int side, CGeoArcData& corner) {
   std::unique_ptr<CGeoElement> path;
-  if (kind == 4) {
+  if (kind == EventKind::eMill) {
     CGeoLineData line;
     latheframe::LineFromState(state, line);
     if (OffsetLineData(line, r, side) == 0) return;
     auto element = std::make_unique<CGeoLine>();
     LineDataToElement(line, *element);
     path = std::move(element);
-  } else if (kind == 5) {
+  } else if (kind == EventKind::eArc) {
     CGeoArcData arc;
     latheframe::ArcFromState(state, arc);
     if (OffsetArcData(arc, r, side) == 0) return;
@@ -188,7 +188,7 @@ bool CLatheTurnEvent::WriteTurnTransition(CModalState& modal, CModalState& nextS
     const double end[3] = {a.end[0], a.end[1], 0.0};
     WriteFeedMoveTo(modal, stream, F, end, 0);
     CModalState after = nextState;
-    int kind = 0;
+    EventKind kind = kNoEventKind;
     if (PeekNextState(after, kind) && IsContinuousWith(nextState, after, true))
       EndCornerOnNextPath(after, kind, r, s, corner);
     WriteArcMove(modal, stream, F, corner, false);

@@ -112,12 +112,12 @@ void CBoltHoleEvent::CopyFieldValues(const EditFieldList& list) {
 
 void CBoltHoleEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .zFeed = &ZFEEDRATE, .fixture = &FIXTURE, .pecks = &PECKS});
-  table.slots[6] = &ZRAPID;
-  table.slots[14] = &ZEND;
-  table.slots[15] = &XCENT;
-  table.slots[16] = &YCENT;
-  table.slots[30] = &ANGLE;
-  table.slots[41] = &NUMHOLES;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eEndZ] = &ZEND;
+  table.slots[FieldSlot::eCenterX] = &XCENT;
+  table.slots[FieldSlot::eCenterY] = &YCENT;
+  table.slots[FieldSlot::eAngle] = &ANGLE;
+  table.slots[FieldSlot::eHoles] = &NUMHOLES;
 }
 
 void CBoltHoleEvent::ScaleLengths(double factor) {
@@ -376,8 +376,8 @@ void CBoltHoleEventB::CopyFieldValues(const EditFieldList& list) {
 
 void CBoltHoleEventB::GetFieldTable(EventFieldTable& table) {
   CBoltHoleEvent::GetFieldTable(table);
-  table.slots[5] = &CNullField::Instance();
-  table.slots[6] = &CNullField::Instance();
+  table.slots[FieldSlot::eZFeed] = &CNullField::Instance();
+  table.slots[FieldSlot::eClearance] = &CNullField::Instance();
 }
 
 void CBoltHoleEventB::ScaleLengths(double factor) { ScaleFields({&XCENT, &YCENT, &RADIUS}, factor); }

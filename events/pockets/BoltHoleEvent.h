@@ -9,8 +9,7 @@
 class CBoltHoleEvent : public CEventClass<CBoltHoleEvent>, public HasCenterPoint {
 public:
   CBoltHoleEvent();
-  int GetTypeCode() const override { return 3; }
-  int GetNameTextId() const override { return 577; }
+  EventKind Kind() const override { return EventKind::eBoltHole; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -79,11 +79,11 @@ void CBoreEvent::GetEditFields(EditFieldList& list) {
 
 void CBoreEvent::GetFieldTable(EventFieldTable& table) {
   PutCuttingRoles(table, *this, {.tool = &TOOL, .speed = &RPM, .zFeed = &FEED});
-  table.slots[6] = &ZRAPID;
-  table.slots[12] = &END.X;
-  table.slots[13] = &END.Y;
-  table.slots[15] = &END.X;
-  table.slots[16] = &END.Y;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eEndX] = &END.X;
+  table.slots[FieldSlot::eEndY] = &END.Y;
+  table.slots[FieldSlot::eCenterX] = &END.X;
+  table.slots[FieldSlot::eCenterY] = &END.Y;
 }
 
 void CBoreEvent::ScaleLengths(double factor) { ScaleFields({&END.X, &END.Y, &END.Z, &ZRAPID}, factor); }

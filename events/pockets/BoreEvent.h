@@ -7,8 +7,7 @@
 class CBoreEvent : public CEventClass<CBoreEvent> {
 public:
   CBoreEvent();
-  int GetTypeCode() const override { return 27; }
-  int GetNameTextId() const override { return 224; }
+  EventKind Kind() const override { return EventKind::eBore; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

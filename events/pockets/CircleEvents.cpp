@@ -64,8 +64,8 @@ void CCirclePocketEvent::GetEditFields(EditFieldList& list) {
 
 void CCirclePocketEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
-  table.slots[15] = &XCENT;
-  table.slots[16] = &YCENT;
+  table.slots[FieldSlot::eCenterX] = &XCENT;
+  table.slots[FieldSlot::eCenterY] = &YCENT;
 }
 
 void CCirclePocketEvent::ScaleLengths(double factor) {
@@ -139,9 +139,9 @@ void CCircleProfileEvent::GetEditFields(EditFieldList& list) {
 
 void CCircleProfileEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
-  table.slots[15] = &XCENT;
-  table.slots[16] = &YCENT;
-  table.slots[EventFieldTable::eToolOffset] = &TOOL_OFFSET;
+  table.slots[FieldSlot::eCenterX] = &XCENT;
+  table.slots[FieldSlot::eCenterY] = &YCENT;
+  table.slots[FieldSlot::eToolOffset] = &TOOL_OFFSET;
 }
 
 void CCircleProfileEvent::ScaleLengths(double factor) {

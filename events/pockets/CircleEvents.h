@@ -21,8 +21,7 @@ class CCirclePocketEvent : public CEventClass<CCirclePocketEvent, CClearingFamil
                            public HasCenterPoint {
 public:
   CCirclePocketEvent();
-  int GetTypeCode() const override { return 6; }
-  int GetNameTextId() const override { return 476; }
+  EventKind Kind() const override { return EventKind::eCirclePckt; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -57,8 +56,7 @@ class CCircleProfileEvent : public CEventClass<CCircleProfileEvent, CPocketFamil
                             public HasCenterPoint {
 public:
   CCircleProfileEvent();
-  int GetTypeCode() const override { return 12; }
-  int GetNameTextId() const override { return 485; }
+  EventKind Kind() const override { return EventKind::eCircleProfile; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -180,11 +180,11 @@ bool CContourStartEvent::OnFieldEdited(EditFieldList& list) {
 
 void CContourStartEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
-  table.slots[EventFieldTable::eArcDirection] = &CNullField::Instance();
-  table.slots[9] = &XBEG;
-  table.slots[10] = &YBEG;
-  table.slots[49] = &RAMPTYPE;
-  if (MovesZByHand()) table.slots[EventFieldTable::eFinishSpeed] = &CNullField::Instance();
+  table.slots[FieldSlot::eArcDirection] = &CNullField::Instance();
+  table.slots[FieldSlot::eStartX] = &XBEG;
+  table.slots[FieldSlot::eStartY] = &YBEG;
+  table.slots[FieldSlot::eRampType] = &RAMPTYPE;
+  if (MovesZByHand()) table.slots[FieldSlot::eFinishSpeed] = &CNullField::Instance();
 }
 
 std::vector<RecordKey> CContourStartEvent::RecordKeys() {

@@ -30,11 +30,11 @@ void CIrregIslandEvent::GetEditFields(EditFieldList& list) {
 
 void CIrregIslandEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
-  table.slots[EventFieldTable::eArcDirection] = &CNullField::Instance();
-  table.slots[9] = &XBEG;
-  table.slots[10] = &YBEG;
+  table.slots[FieldSlot::eArcDirection] = &CNullField::Instance();
+  table.slots[FieldSlot::eStartX] = &XBEG;
+  table.slots[FieldSlot::eStartY] = &YBEG;
   AddPocketRoles(table);
-  if (MovesZByHand()) table.slots[EventFieldTable::eFinishSpeed] = &CNullField::Instance();
+  if (MovesZByHand()) table.slots[FieldSlot::eFinishSpeed] = &CNullField::Instance();
 }
 
 void CIrregIslandEvent::ScaleLengths(double factor) {

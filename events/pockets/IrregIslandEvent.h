@@ -7,8 +7,7 @@
 class CIrregIslandEvent : public CEventClass<CIrregIslandEvent, CIslandFamily> {
 public:
   CIrregIslandEvent();
-  int GetTypeCode() const override { return 11; }
-  int GetNameTextId() const override { return 1021; }
+  EventKind Kind() const override { return EventKind::eIrregIsland; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

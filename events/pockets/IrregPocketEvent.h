@@ -11,8 +11,7 @@
 class CIrregPocketEvent : public CEventClass<CIrregPocketEvent, CContourStartEvent> {
 public:
   CIrregPocketEvent() = default;
-  int GetTypeCode() const override { return 8; }
-  int GetNameTextId() const override { return 478; }
+  EventKind Kind() const override { return EventKind::eIrregPckt; }
   void GetEditFields(EditFieldList& list) override;
   void ScaleLengths(double factor) override;
   bool RunEventDialog() override { return CPocketFamily::RunEventDialog(); }

@@ -42,11 +42,11 @@ void CIrregProfileEvent::GetEditFields(EditFieldList& list) {
 
 void CIrregProfileEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
-  table.slots[EventFieldTable::eArcDirection] = &CNullField::Instance();
-  table.slots[9] = &XBEG;
-  table.slots[10] = &YBEG;
-  table.slots[EventFieldTable::eToolOffset] = &TOOL_OFFSET;
-  if (MovesZByHand()) table.slots[EventFieldTable::eFinishSpeed] = &CNullField::Instance();
+  table.slots[FieldSlot::eArcDirection] = &CNullField::Instance();
+  table.slots[FieldSlot::eStartX] = &XBEG;
+  table.slots[FieldSlot::eStartY] = &YBEG;
+  table.slots[FieldSlot::eToolOffset] = &TOOL_OFFSET;
+  if (MovesZByHand()) table.slots[FieldSlot::eFinishSpeed] = &CNullField::Instance();
 }
 
 void CIrregProfileEvent::ScaleLengths(double factor) { ScaleFields({&ZRAPID, &XBEG, &YBEG, &ZEND, &FINCUT}, factor); }

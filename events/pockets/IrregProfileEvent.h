@@ -8,8 +8,7 @@
 class CIrregProfileEvent : public CEventClass<CIrregProfileEvent, CPocketFamily>, public HasStartPoint {
 public:
   CIrregProfileEvent();
-  int GetTypeCode() const override { return 14; }
-  int GetNameTextId() const override { return 484; }
+  EventKind Kind() const override { return EventKind::eIrregProfile; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

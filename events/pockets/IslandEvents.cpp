@@ -62,10 +62,10 @@ void CIslandFamily::AddPocketKeys(std::vector<RecordKey>& keys) {
 }
 
 void CIslandFamily::AddPocketRoles(EventFieldTable& table) {
-  table.slots[43] = &XBEG_PCKT;
-  table.slots[44] = &YBEG_PCKT;
-  table.slots[45] = &XEND_PCKT;
-  table.slots[46] = &YEND_PCKT;
+  table.slots[FieldSlot::ePocketX1] = &XBEG_PCKT;
+  table.slots[FieldSlot::ePocketY1] = &YBEG_PCKT;
+  table.slots[FieldSlot::ePocketX2] = &XEND_PCKT;
+  table.slots[FieldSlot::ePocketY2] = &YEND_PCKT;
 }
 
 std::vector<CEventField*> CIslandFamily::PocketLengths() {
@@ -135,9 +135,9 @@ void CCircleIslandEvent::GetEditFields(EditFieldList& list) {
 
 void CCircleIslandEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
-  table.slots[15] = &XCENT;
-  table.slots[16] = &YCENT;
-  table.slots[EventFieldTable::eFinishCut] = &FINCUT_PCKT;
+  table.slots[FieldSlot::eCenterX] = &XCENT;
+  table.slots[FieldSlot::eCenterY] = &YCENT;
+  table.slots[FieldSlot::eFinishCut] = &FINCUT_PCKT;
   AddPocketRoles(table);
 }
 

@@ -55,8 +55,7 @@ class CCircleIslandEvent : public CEventClass<CCircleIslandEvent, CIslandFamily>
                            public HasCenterPoint {
 public:
   CCircleIslandEvent();
-  int GetTypeCode() const override { return 9; }
-  int GetNameTextId() const override { return 1005; }
+  EventKind Kind() const override { return EventKind::eCircleIsland; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -81,8 +80,7 @@ public:
 class CRectIslandEvent : public CEventClass<CRectIslandEvent, CIslandFamily>, public CRectFields {
 public:
   CRectIslandEvent();
-  int GetTypeCode() const override { return 10; }
-  int GetNameTextId() const override { return 1019; }
+  EventKind Kind() const override { return EventKind::eRectIsland; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

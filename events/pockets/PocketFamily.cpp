@@ -114,22 +114,23 @@ void CPocketFamily::EndWhereStarted(CModalSnapshot& snapshot, int motionKind) {
 void CPocketFamily::FillSharedRoles(EventFieldTable& table) {
   table.typeCode = GetTypeCode();
   table.nameTextId = GetNameTextId();
-  table.slots[EventFieldTable::eTool] = &TOOL;
-  table.slots[EventFieldTable::eSpindleSpeed] = &RPM;
-  table.slots[EventFieldTable::eFinishSpeed] = &FINRPM;
-  table.slots[3] = &FEEDRATE;
-  table.slots[EventFieldTable::eFinishFeed] = &FINFEEDRATE;
-  table.slots[EventFieldTable::ePasses] = &PASSES;
-  table.slots[EventFieldTable::eFinishCut] = &FINCUT;
-  table.slots[EventFieldTable::eArcDirection] = &ARCDIR;
-  table.slots[EventFieldTable::eAuxBegin] = &AUXBEG;
-  table.slots[EventFieldTable::eAuxEnd] = &AUXEND;
-  table.slots[EventFieldTable::eFixture] = &FIXTURE;
-  table.slots[5] = &ZFEEDRATE;
-  table.slots[6] = &ZRAPID;
-  table.slots[14] = &ZEND;
+  table.slots[FieldSlot::eTool] = &TOOL;
+  table.slots[FieldSlot::eSpindleSpeed] = &RPM;
+  table.slots[FieldSlot::eFinishSpeed] = &FINRPM;
+  table.slots[FieldSlot::eFeed] = &FEEDRATE;
+  table.slots[FieldSlot::eFinishFeed] = &FINFEEDRATE;
+  table.slots[FieldSlot::ePasses] = &PASSES;
+  table.slots[FieldSlot::eFinishCut] = &FINCUT;
+  table.slots[FieldSlot::eArcDirection] = &ARCDIR;
+  table.slots[FieldSlot::eAuxBegin] = &AUXBEG;
+  table.slots[FieldSlot::eAuxEnd] = &AUXEND;
+  table.slots[FieldSlot::eFixture] = &FIXTURE;
+  table.slots[FieldSlot::eZFeed] = &ZFEEDRATE;
+  table.slots[FieldSlot::eClearance] = &ZRAPID;
+  table.slots[FieldSlot::eEndZ] = &ZEND;
   if (!MovesZByHand()) return;
-  for (int role : {5, 6, 14, static_cast<int>(EventFieldTable::ePasses)}) table.slots[role] = &CNullField::Instance();
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eClearance, FieldSlot::eEndZ, FieldSlot::ePasses})
+    table.slots[role] = &CNullField::Instance();
 }
 
 bool CPocketFamily::FinishCutShown() const { return FINCUT.IsEmpty() || FINCUT.GetValueInUse() > 0; }

@@ -18,11 +18,11 @@ void CRectFields::SecondCorner(const CModalState& modal, double& x, double& y) c
 }
 
 void CRectFields::AddRoles(EventFieldTable& table) {
-  table.slots[7] = &CONRAD;
-  table.slots[9] = &XBEG;
-  table.slots[10] = &YBEG;
-  table.slots[12] = &XEND;
-  table.slots[13] = &YEND;
+  table.slots[FieldSlot::eCorner] = &CONRAD;
+  table.slots[FieldSlot::eStartX] = &XBEG;
+  table.slots[FieldSlot::eStartY] = &YBEG;
+  table.slots[FieldSlot::eEndX] = &XEND;
+  table.slots[FieldSlot::eEndY] = &YEND;
 }
 
 template <class Base>
@@ -133,7 +133,7 @@ void CRectPocketEvent::GetEditFields(EditFieldList& list) {
 void CRectPocketEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
   AddRoles(table);
-  table.slots[49] = &RAMPTYPE;
+  table.slots[FieldSlot::eRampType] = &RAMPTYPE;
 }
 
 void CRectPocketEvent::ScaleLengths(double factor) {
@@ -186,7 +186,7 @@ void CRectProfileEvent::GetEditFields(EditFieldList& list) {
 void CRectProfileEvent::GetFieldTable(EventFieldTable& table) {
   FillSharedRoles(table);
   AddRoles(table);
-  table.slots[EventFieldTable::eToolOffset] = &TOOL_OFFSET;
+  table.slots[FieldSlot::eToolOffset] = &TOOL_OFFSET;
 }
 
 void CRectProfileEvent::ScaleLengths(double factor) {

@@ -38,8 +38,7 @@ public:
 class CRectPocketEvent : public CEventClass<CRectPocketEvent, CRectAccess<CClearingFamily>> {
 public:
   CRectPocketEvent();
-  int GetTypeCode() const override { return 7; }
-  int GetNameTextId() const override { return 477; }
+  EventKind Kind() const override { return EventKind::eRectPckt; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;
@@ -63,8 +62,7 @@ public:
 class CRectProfileEvent : public CEventClass<CRectProfileEvent, CRectAccess<CPocketFamily>> {
 public:
   CRectProfileEvent();
-  int GetTypeCode() const override { return 13; }
-  int GetNameTextId() const override { return 486; }
+  EventKind Kind() const override { return EventKind::eRectProfile; }
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetEndState(CModalSnapshot& snapshot) override;

@@ -287,9 +287,9 @@ bool CRectProfileEvent::ContinuesFromPrevious(const CModalState& modal, int side
 bool CRectProfileEvent::ContinuesIntoNext(CModalState& modal) {
   if (FINCUT.GetValueInUse() > 0 || CONRAD.GetValueInUse() > 0 || PASSES.GetInt() > 1) return false;
   CModalState next(modal);
-  int kind = 0;
+  EventKind kind = kNoEventKind;
   if (!PeekNextState(next, kind)) return false;
-  if (kind != 4 && kind != 5) return false;
+  if (kind != EventKind::eMill && kind != EventKind::eArc) return false;
   return IsContinuousWith(modal, next, true);
 }
 

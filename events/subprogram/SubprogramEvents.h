@@ -64,7 +64,7 @@ protected:
 class CSubRepeatEvent : public CEventClass<CSubRepeatEvent, CSubprogramEvent<CRepeatFamily>>, public HasStartChoice {
 public:
   CSubRepeatEvent();
-  int GetTypeCode() const override { return 20; }
+  EventKind Kind() const override { return EventKind::eSubRepeat; }
   int GetNameTextId() const override;
   void TakeOverState(CModalSnapshot& snapshot) override { TakeRepeatState(snapshot, false); }
   void WriteExportGCode(CModalState& modal, TString& stream) override;
@@ -80,8 +80,7 @@ public:
 class CSubMirrorEvent : public CEventClass<CSubMirrorEvent, CSubprogramEvent<CMirrorFamily>> {
 public:
   CSubMirrorEvent();
-  int GetTypeCode() const override { return 21; }
-  int GetNameTextId() const override { return 514; }
+  EventKind Kind() const override { return EventKind::eSubMirror; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
   void SerializeFields(CProgramStream& stream) override;
@@ -96,8 +95,7 @@ private:
 
 class CSubRotateEvent : public CEventClass<CSubRotateEvent, CSubprogramEvent<CRotateFamily>>, public HasStartChoice {
 public:
-  int GetTypeCode() const override { return 22; }
-  int GetNameTextId() const override { return 515; }
+  EventKind Kind() const override { return EventKind::eSubRotateZAxis; }
   void GetEditFields(EditFieldList& list) override;
   bool Expand() override;
   void SerializeFields(CProgramStream& stream) override;

@@ -1,6 +1,7 @@
 // How each subprogram event builds its expansion list from the events of its range.
 
 #include <memory>
+#include <utility>
 
 #include "board/StatusFacts.h"
 #include "events/ProgramDoc.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-int IntOf(CEvent& event, int role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
+int IntOf(CEvent& event, FieldSlot role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
 
 int NoFurtherRefusal(CEvent&) { return kRangeFine; }
 
@@ -67,15 +68,15 @@ bool CSubRepeatEvent::Expand() {
       events.ClearErrors();
       if (event == nullptr) return false;
       if (!decided) {
-        firstTool = IntOf(*event, EventFieldTable::eTool);
+        firstTool = IntOf(*event, FieldSlot::eTool);
         toolDiffers = firstTool != TOOL.GetInt();
-        fixtureDiffers = IntOf(*event, EventFieldTable::eFixture) != FIXTURE.GetInt();
+        fixtureDiffers = IntOf(*event, FieldSlot::eFixture) != FIXTURE.GetInt();
         decided = true;
       }
-      const bool takesTool = toolDiffers && IntOf(*event, EventFieldTable::eTool) == firstTool;
+      const bool takesTool = toolDiffers && IntOf(*event, FieldSlot::eTool) == firstTool;
       auto finish = [&](CEvent& clone) {
-        if (takesTool) SetFieldInt(RoleOf(clone, EventFieldTable::eTool), TOOL.GetInt());
-        if (fixtureDiffers) SetFieldInt(RoleOf(clone, EventFieldTable::eFixture), FIXTURE.GetInt());
+        if (takesTool) SetFieldInt(RoleOf(clone, FieldSlot::eTool), TOOL.GetInt());
+        if (fixtureDiffers) SetFieldInt(RoleOf(clone, FieldSlot::eFixture), FIXTURE.GetInt());
         return Append(clone);
       };
       if (event->IsSubroutine()) {
@@ -87,8 +88,8 @@ bool CSubRepeatEvent::Expand() {
             [&](CEvent& clone) {
               MakeEventAbsolute(clone, at, true);
               ShiftEventFields(clone, dx, dy, dz, dr, 1, pass);
-              ScaleFieldByPercent(RoleOf(clone, 3), feed);
-              ScaleFieldByPercent(RoleOf(clone, 1), speed);
+              ScaleFieldByPercent(RoleOf(clone, FieldSlot::eFeed), feed);
+              ScaleFieldByPercent(RoleOf(clone, FieldSlot::eSpindleSpeed), speed);
             },
             finish);
         if (!copied) return false;
@@ -99,7 +100,11 @@ bool CSubRepeatEvent::Expand() {
       FreezeOvuElement(*clone);
       MakeEventAbsolute(*clone, running, true);
       ShiftEventFields(*clone, dx, dy, dz, dr, 1, pass);
-      const int scaled[5][2] = {{3, feed}, {1, speed}, {2, speed}, {4, feed}, {5, feed}};
+      const std::pair<FieldSlot, int> scaled[] = {{FieldSlot::eFeed, feed},
+                                                   {FieldSlot::eSpindleSpeed, speed},
+                                                   {FieldSlot::eFinishSpeed, speed},
+                                                   {FieldSlot::eFinishFeed, feed},
+                                                   {FieldSlot::eZFeed, feed}};
       for (const auto& [role, percent] : scaled) ScaleFieldByPercent(RoleOf(*clone, role), percent);
       if (!finish(*clone)) return false;
     }
@@ -112,13 +117,44 @@ bool CSubRepeatEvent::Expand() {
 bool CSubMirrorEvent::Expand() {
   const bool inOrder = CUTTINGORDER.GetInt() == 1;
   auto rule = [inOrder](CEvent& event) {
-    switch (event.GetTypeCode()) {
-      case 20: return inOrder ? static_cast<int>(kRangeFine) : 520;
-      case 21:
-      case 22: return 518;
-      case 35: return 1286;
-      default: return static_cast<int>(kRangeFine);
+    switch (event.Kind()) {
+      case EventKind::eSubRepeat: return inOrder ? static_cast<int>(kRangeFine) : 520;
+      case EventKind::eSubMirror:
+      case EventKind::eSubRotateZAxis: return 518;
+      case EventKind::eEngrave: return 1286;
+      case EventKind::ePosn:
+      case EventKind::eDrill:
+      case EventKind::eBoltHole:
+      case EventKind::eMill:
+      case EventKind::eArc:
+      case EventKind::eCirclePckt:
+      case EventKind::eRectPckt:
+      case EventKind::eIrregPckt:
+      case EventKind::eCircleIsland:
+      case EventKind::eRectIsland:
+      case EventKind::eIrregIsland:
+      case EventKind::eCircleProfile:
+      case EventKind::eRectProfile:
+      case EventKind::eIrregProfile:
+      case EventKind::eOvuMill:
+      case EventKind::eOvuArc:
+      case EventKind::eCopyRepeat:
+      case EventKind::eCopyMirror:
+      case EventKind::eCopyRotateZAxis:
+      case EventKind::ePause:
+      case EventKind::eTap:
+      case EventKind::eHelix:
+      case EventKind::eThreadMill:
+      case EventKind::eBore:
+      case EventKind::eCycle:
+      case EventKind::eCyclePosn:
+      case EventKind::eThread:
+      case EventKind::eCycleTurn:
+      case EventKind::eCycleArc:
+      case EventKind::eGroove:
+      case EventKind::eCopyInsertClipboard: break;
     }
+    return static_cast<int>(kRangeFine);
   };
   Walk walk;
   if (!BeginExpansion(rule, walk)) return false;
@@ -179,13 +215,44 @@ bool CSubMirrorEvent::ExpandReversed(const Walk& walk, double x0, double y0, int
 
 bool CSubRotateEvent::Expand() {
   auto rule = [](CEvent& event) {
-    switch (event.GetTypeCode()) {
-      case 9: return 1358;
-      case 10: return 1359;
-      case 11: return 1360;
-      case 35: return 1286;
-      default: return static_cast<int>(kRangeFine);
+    switch (event.Kind()) {
+      case EventKind::eCircleIsland: return 1358;
+      case EventKind::eRectIsland: return 1359;
+      case EventKind::eIrregIsland: return 1360;
+      case EventKind::eEngrave: return 1286;
+      case EventKind::ePosn:
+      case EventKind::eDrill:
+      case EventKind::eBoltHole:
+      case EventKind::eMill:
+      case EventKind::eArc:
+      case EventKind::eCirclePckt:
+      case EventKind::eRectPckt:
+      case EventKind::eIrregPckt:
+      case EventKind::eCircleProfile:
+      case EventKind::eRectProfile:
+      case EventKind::eIrregProfile:
+      case EventKind::eOvuMill:
+      case EventKind::eOvuArc:
+      case EventKind::eCopyRepeat:
+      case EventKind::eCopyMirror:
+      case EventKind::eCopyRotateZAxis:
+      case EventKind::eSubRepeat:
+      case EventKind::eSubMirror:
+      case EventKind::eSubRotateZAxis:
+      case EventKind::ePause:
+      case EventKind::eTap:
+      case EventKind::eHelix:
+      case EventKind::eThreadMill:
+      case EventKind::eBore:
+      case EventKind::eCycle:
+      case EventKind::eCyclePosn:
+      case EventKind::eThread:
+      case EventKind::eCycleTurn:
+      case EventKind::eCycleArc:
+      case EventKind::eGroove:
+      case EventKind::eCopyInsertClipboard: break;
     }
+    return static_cast<int>(kRangeFine);
   };
   Walk walk;
   if (!BeginExpansion(rule, walk)) return false;
@@ -217,8 +284,8 @@ bool CSubRotateEvent::Expand() {
       }
       OwnedEvent clone(CEvent::Clone(event));
       if (!clone) return false;
-      const int type = clone->GetTypeCode();
-      if (type == 7 || type == 13) {
+      const EventKind kind = clone->Kind();
+      if (kind == EventKind::eRectPckt || kind == EventKind::eRectProfile) {
         MakeEventAbsolute(*clone, running, true);
         CEvent* pieces[5];
         if (!SplitRectToContour(*clone, pieces)) return false;

@@ -91,10 +91,9 @@ bool CSubprogramEvent<Family>::BeginExpansion(const std::function<int(CEvent&)>&
   }
   EventList& events = CurrentProgramDoc().events;
   auto fullRule = [&rule](CEvent& event) {
-    const int type = event.GetTypeCode();
     const int own = rule(event);
     if (own != kRangeFine) return own;
-    return type == 8 || type == 11 || type == 14 ? static_cast<int>(kGroupMustFit) : static_cast<int>(kRangeFine);
+    return IsContourStartKind(event.Kind()) ? static_cast<int>(kGroupMustFit) : static_cast<int>(kRangeFine);
   };
   if (!CheckEventRange(events, walk.first, walk.last, fullRule)) return false;
   const bool positioned = PositionBeforeEvent(events, walk.first, walk.p0) && PositionBeforeEvent(events, n, walk.pn);

@@ -2,6 +2,7 @@
 // The DRO screens: the read-out with its presets, jog, power feed, return to zero, stonewall, spindle
 // speed, tool number, teach mode, the single operations and the lathe's hand-guided cuts.
 
+#include "events/EventKind.h"
 #include "framework/Screen.h"
 #include "geometry/GeoPosition.h"
 
@@ -258,7 +259,7 @@ class Dro_TeachScreen final : public Screen {
   void ReadCurrentPoint();
   void RefreshSoftkeys();
   void EndOpenLine();
-  void AppendPoint(int type);
+  void AppendPoint(EventKind kind);
   bool AppendSingleLine();
   bool AppendChainSegment(bool continuation);
   bool LongEnough() const;

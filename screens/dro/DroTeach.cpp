@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kPosition = 1, kDrill = 2, kMillLine = 4;
 constexpr int kBlank = 61, kPositionLabel = 180, kDrillLabel = 181, kOvuLabel = 784, kLineLabel = 1039,
               kLineEndLabel = 1040, kNextLineLabel = 1041, kLastLineLabel = 1042, kHoldText = 65;
 constexpr int kLineTooShort = 9149;
@@ -35,7 +34,7 @@ void AppendTaught(CEvent& event) {
   CurrentProgramDoc().modified = 1;
 }
 
-std::unique_ptr<CEvent> NewEvent(int type) { return std::unique_ptr<CEvent>(NewEventOfType(type)); }
+std::unique_ptr<CEvent> NewEvent(EventKind kind) { return std::unique_ptr<CEvent>(NewEventOfType(kind)); }
 TaughtLine* AsLine(const std::unique_ptr<CEvent>& event) { return event ? event->As<TaughtLine>() : nullptr; }
 
 }  // namespace
@@ -100,7 +99,7 @@ void Dro_TeachScreen::EndOpenLine() {
     lineStart = current;
     return;
   }
-  std::unique_ptr<CEvent> line = NewEvent(kMillLine);
+  std::unique_ptr<CEvent> line = NewEvent(EventKind::eMill);
   if (TaughtLine* taught = AsLine(line)) {
     taught->SetStartXY(current.x, current.y);
     AppendTaught(*line);
@@ -108,10 +107,10 @@ void Dro_TeachScreen::EndOpenLine() {
   RefreshSoftkeys();
 }
 
-void Dro_TeachScreen::AppendPoint(int type) {
+void Dro_TeachScreen::AppendPoint(EventKind kind) {
   ReadCurrentPoint();
   if (linePending) EndOpenLine();
-  if (std::unique_ptr<CEvent> point = NewEvent(type)) {
+  if (std::unique_ptr<CEvent> point = NewEvent(kind)) {
     // A position ends at the point, a hole is centred on it.
     if (HasEndPoint* end = point->As<HasEndPoint>()) end->SetEndXY(current.x, current.y);
     else if (HasCenterPoint* hole = point->As<HasCenterPoint>()) hole->SetCenterXY(current.x, current.y);
@@ -122,7 +121,7 @@ void Dro_TeachScreen::AppendPoint(int type) {
 }
 
 bool Dro_TeachScreen::AppendSingleLine() {
-  std::unique_ptr<CEvent> line = NewEvent(kMillLine);
+  std::unique_ptr<CEvent> line = NewEvent(EventKind::eMill);
   TaughtLine* taught = AsLine(line);
   if (!taught) return false;
   if (!LongEnough()) {
@@ -138,7 +137,7 @@ bool Dro_TeachScreen::AppendSingleLine() {
 }
 
 bool Dro_TeachScreen::AppendChainSegment(bool continuation) {
-  std::unique_ptr<CEvent> line = NewEvent(kMillLine);
+  std::unique_ptr<CEvent> line = NewEvent(EventKind::eMill);
   TaughtLine* taught = AsLine(line);
   if (!taught) return false;
   if (!LongEnough()) {
@@ -164,9 +163,9 @@ int Dro_TeachScreen::OnTrigger(int key) {
     case KEY_STATUS_SHOWN_CHANGED: GetMainWindow().ShowWarningFlags(0); break;
     case dro::kAbsInc: GetSysStat().ToggleDroAbsInc(); break;
     case dro::kInchMm: GetSysStat().ToggleUnits(); break;
-    case dro::kF2: AppendPoint(kPosition); break;
+    case dro::kF2: AppendPoint(EventKind::ePosn); break;
     case dro::kF3:
-      if (!SysStat::IsTwoAxisMill()) AppendPoint(kDrill);
+      if (!SysStat::IsTwoAxisMill()) AppendPoint(EventKind::eDrill);
       break;
     case dro::kF4:
       ReadCurrentPoint();

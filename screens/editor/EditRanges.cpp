@@ -10,9 +10,6 @@
 
 namespace EditRanges {
 namespace {
-constexpr int kSubRepeat = 20, kSubRotate = 22;
-constexpr int kCycle = 28, kCyclePosn = 29, kCycleTurn = 31, kCycleArc = 32;
-
 CEvent* EventAt(EventList& list, int n) {
   if (n <= 0 || n > list.Count()) return nullptr;
   if (!list.SeekTo(n - 1)) return nullptr;
@@ -21,13 +18,12 @@ CEvent* EventAt(EventList& list, int n) {
 
 bool IsSubroutine(const CEvent* event) {
   if (event == nullptr) return false;
-  const int type = event->GetTypeCode();
-  return (type >= kSubRepeat && type <= kSubRotate) || event->IsSubroutine();
+  return IsSubprogramKind(event->Kind()) || event->IsSubroutine();
 }
 
 bool ReadSubRange(CEvent& event, long long& first, long long& last) { return event.ReadPositionRange(first, last); }
 
-bool IsCyclePiece(int type) { return type == kCycle || type == kCyclePosn || type == kCycleTurn || type == kCycleArc; }
+bool IsCyclePiece(EventKind kind) { return kind == EventKind::eCycle || IsCyclePieceKind(kind); }
 }  // namespace
 
 void ClampRange(int count, int& first, int& last) {
@@ -63,7 +59,7 @@ int CheckCopyRange(EventList& list, int first, int last) {
   for (int c = first; c <= last; ++c) {
     CEvent* event = EventAt(list, c);
     if (event == nullptr) return kClipboardListError;
-    const int type = event->GetTypeCode();
+    const EventKind kind = event->Kind();
     if (GetContourRole(event) != 0) {
       int groupFirst = c;
       int groupLast = c;
@@ -73,7 +69,7 @@ int CheckCopyRange(EventList& list, int first, int last) {
       long long from = 0;
       long long to = 0;
       if (!ReadSubRange(*event, from, to) || from < first || to > last) return kSubprogramNotInside;
-    } else if (IsCyclePiece(type)) {
+    } else if (IsCyclePiece(kind)) {
       int cycle = c;
       int firstPos = 0;
       int lastPos = list.Count();

@@ -17,7 +17,6 @@ constexpr COLORREF kWhite = 0xFFFFFF, kPromptRed = 0xBF0000, kComputed = 255;
 constexpr COLORREF kHighlight = 0x8C0000, kSolved = 0x808000, kOpen = 0x0080FF;
 constexpr int kEventLabel = 194, kTeachPending = 65, kPosnName = 180, kAbsMark = 216, kIncMark = 217;
 constexpr int kSolvedText = 357, kOpenText = 492, kYes = 107, kNo = 108;
-constexpr int kPosnType = 1;
 constexpr int kToolpathYes = 399, kToolpathNoNarrow = 677, kToolpathNoWide = 398, kWideColumn = 201;
 
 // Header items by mask bit, in screen order; the program name and USE_COMMENTS are always there.
@@ -39,7 +38,7 @@ constexpr HeaderItem kHeaderItems[] = {
 
 std::string YesNo(bool flag) { return GetLanguageText(flag ? kYes : kNo); }
 
-int NameTextOf(CEvent& event) { return event.GetTypeCode() == kPosnType ? kPosnName : event.GetNameTextId(); }
+int NameTextOf(CEvent& event) { return event.Kind() == EventKind::ePosn ? kPosnName : event.GetNameTextId(); }
 
 std::string EventTitle(CEvent& event) {
   if (!event.IsTeachPending()) return GetLanguageText(event.GetNameTextId());

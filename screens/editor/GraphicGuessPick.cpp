@@ -17,7 +17,6 @@
 namespace {
 constexpr int kEndXPrompt = 201, kEndYPrompt = 202, kLatheEndZPrompt = 203;
 constexpr int kCentreXPrompt = 204, kCentreYPrompt = 205, kLatheCentreZPrompt = 206;
-constexpr int kOvuArcType = 16, kLatheCycleArcType = 32;
 constexpr double kInchPerMm = 0.03937007874015748;
 
 bool IsXPrompt(int prompt) { return prompt == kEndXPrompt || prompt == kCentreXPrompt; }
@@ -86,8 +85,8 @@ int ProgEditorScreen::GraphicGuessPick() {
   view.GuessX = reference.x;
   view.GuessY = reference.y;
   view.Clockwise = element.clockwise ? 1 : 0;
-  const int type = edited->GetTypeCode();
-  view.ArcMode = type == kOvuArcType || type == kLatheCycleArcType ? 1 : 0;
+  const EventKind kind = edited->Kind();
+  view.ArcMode = kind == EventKind::eOvuArc || kind == EventKind::eCycleArc ? 1 : 0;
   view.GuessCentre = IsCentrePrompt(prompt) ? 1 : 0;
   // The other coordinate of the point, when already entered, holds the cross on its line.
   view.LockX = IsYPrompt(prompt) && inFront != nullptr && inFront->IsEntered() ? 1 : 0;

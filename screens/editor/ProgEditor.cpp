@@ -25,14 +25,12 @@ constexpr int kLeft = 0, kCentred = 1;
 constexpr int kEventLabel = 194, kTeachPending = 65, kPosnName = 180, kContinuing = 222;
 constexpr int kIncomplete = 506, kOpenChain = 982, kGuessLabel = 605, kSubRepeatLabel = 1044;
 constexpr int kCommentPrompt = 313, kEngravePrompt = 1285;
-constexpr int kPosnType = 1, kMillType = 4, kArcType = 5;
 constexpr COLORREF kNewEventRed = 255, kHighlight = 0x8C0000, kWhite = 0xFFFFFF;
 constexpr int kF8Index = 7;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 EventList& Events() { return CurrentProgram().events; }
 
-bool IsCopyType(int type) { return type == 17 || type == 18 || type == 19 || type == 34; }
 }  // namespace
 
 bool StateBeforeEvent(int n, CModalSnapshot& out) {
@@ -97,7 +95,7 @@ bool ProgEditorScreen::StoreEvent() {
   if (!modified) return true;
   CProgramDoc& doc = Doc();
   EventList& events = doc.events;
-  if (edited->IsOk() && IsCopyType(edited->GetTypeCode())) {
+  if (edited->IsOk() && IsCopyCommandKind(edited->Kind())) {
     // A copy event leaves its copies in the program, not itself.
     if (!edited->Expand()) return false;
     if (stored) PostPseudoKey(KEY_F1 + 6);
@@ -131,13 +129,13 @@ void ProgEditorScreen::FillEditSheet() {
   const std::string number = std::string(GetLanguageText(kEventLabel)) + " " + std::to_string(current);
   sheet.SetCellText(0, 0, number.c_str(), kCentred);
   if (edited == nullptr) return;
-  const int type = edited->GetTypeCode();
+  const EventKind kind = edited->Kind();
   std::string name;
-  if (beginIncremental && (type == kMillType || type == kArcType)) {
+  if (beginIncremental && (kind == EventKind::eMill || kind == EventKind::eArc)) {
     name = TextsJoined(kContinuing, "", edited->GetNameTextId());
     beginIncremental = 0;
   } else if (edited->IsTeachPending()) {
-    name = TextsJoined(kTeachPending, " ", type == kPosnType ? kPosnName : edited->GetNameTextId());
+    name = TextsJoined(kTeachPending, " ", kind == EventKind::ePosn ? kPosnName : edited->GetNameTextId());
   } else {
     name = GetLanguageText(edited->GetNameTextId());
   }
@@ -385,13 +383,13 @@ void ProgEditorScreen::UpdateOk() {
   if (!edited->IsTeachPending()) return;
   edited->SetTeachPending(false);
   edited->GetEndState(entrySnapshot);
-  if (edited->GetTypeCode() != kMillType) return;
+  if (edited->Kind() != EventKind::eMill) return;
   // Mill lines taught after this one follow its new end.
   EventList& events = Events();
   for (int n = Doc().currentEventNumber + 1; n <= events.Count(); ++n) {
     if (!events.SeekTo(n - 1)) break;
     CEvent* next = events.Current<CEvent>();
-    if (next == nullptr || next->GetTypeCode() != kMillType || !next->IsTeachPending()) break;
+    if (next == nullptr || next->Kind() != EventKind::eMill || !next->IsTeachPending()) break;
     TaughtLine* line = next->As<TaughtLine>();
     if (line) line->TakeOverStateAndAccept(entrySnapshot);
     if (!line || line->IsConradEntered()) {

@@ -24,7 +24,6 @@ constexpr int kCentred = 1;
 constexpr int kCommentPrompt = 313, kEngravePrompt = 1285;
 constexpr int kGuessPrompt = 1058, kGuessMessage = 1084;
 constexpr int kStartXPrompt = 197, kStartYPrompt = 198;
-constexpr int kOvuLineType = 15;
 
 // The question each negative second text id of a field asks on HELP.
 int QuestionFor(int code) {
@@ -46,13 +45,11 @@ int QuestionFor(int code) {
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
-constexpr EventTypeCode kClipboardInsertType = static_cast<EventTypeCode>(34);
-
 }  // namespace
 
 // The lathe's subprogram repeat gives way to an insert of the clipboard's events.
 int ProgEditorScreen::TakeClipboardInsert() {
-  CEvent* insert = NewEventOfType(kClipboardInsertType);
+  CEvent* insert = NewEventOfType(EventKind::eCopyInsertClipboard);
   if (insert == nullptr) return ScreenResult::Refused;
   SetEvent(insert);
   edited->GetEditFieldsForEntry(fields);
@@ -187,7 +184,7 @@ void ProgEditorScreen::KeepContourClosed(int first, int last) {
   CGeoPosition start;
   PositionBeforeEvent(Doc().events, first + 1, start);
   CEvent* closing = CurrentProgramEvent(last);
-  if (closing == nullptr || closing->GetTypeCode() != kOvuLineType) return;
+  if (closing == nullptr || closing->Kind() != EventKind::eOvuMill) return;
   PositionToMm(start);
   if (HasAbsoluteEnd* end = closing->As<HasAbsoluteEnd>()) end->SetEndPoint(start);
 }

@@ -12,10 +12,6 @@
 #include "geometry/solver/OvuChainDriver.h"
 
 namespace {
-constexpr int kIrregPocket = 8, kIrregIsland = 11, kIrregProfile = 14, kOvuMill = 15, kOvuArc = 16;
-constexpr int kSubRepeat = 20, kSubRotate = 22;
-constexpr int kCycle = 28, kCyclePosn = 29, kCycleTurn = 31, kCycleArc = 32;
-
 // Event n (1-based) of the list, or null; a seek that only ran into the end leaves no error behind.
 CEvent* EventAt(EventList& list, int n) {
   if (n <= 0 || n > list.Count()) return nullptr;
@@ -26,15 +22,14 @@ CEvent* EventAt(EventList& list, int n) {
   return list.Current<CEvent>();
 }
 
-int TypeAt(EventList& list, int n) {
+EventKind KindAt(EventList& list, int n) {
   const CEvent* event = EventAt(list, n);
-  return event ? event->GetTypeCode() : 0;
+  return event ? event->Kind() : kNoEventKind;
 }
 
 bool IsSubroutineType(const CEvent* event) {
   if (event == nullptr) return false;
-  const int type = event->GetTypeCode();
-  return (type >= kSubRepeat && type <= kSubRotate) || event->IsSubroutine();
+  return IsSubprogramKind(event->Kind()) || event->IsSubroutine();
 }
 
 // FIRSTEVENT and LASTEVENT of a subprogram event, read as the field texts give them.
@@ -102,33 +97,25 @@ const bool kLoaderServicesInstalled = [] {
 
 int GetContourRole(const CEvent* event) {
   if (event == nullptr) return 0;
-  switch (event->GetTypeCode()) {
-    case kIrregPocket:
-    case kIrregIsland:
-    case kIrregProfile: return 1;
-    case kOvuMill:
-    case kOvuArc: return 2;
-    default: return 0;
-  }
+  const EventKind kind = event->Kind();
+  if (IsContourStartKind(kind)) return 1;
+  return IsOvuKind(kind) ? 2 : 0;
 }
 
 int GetContourRoleInList(EventList& list, int n) { return GetContourRole(EventAt(list, n)); }
 int GetContourRoleInCurrent(int n) { return GetContourRoleInList(CurrentProgram().events, n); }
 
 int GetCycleRoleInList(EventList& list, int n) {
-  switch (TypeAt(list, n)) {
-    case kCycle: return 1;
-    case kCycleTurn:
-    case kCycleArc: return 2;
-    case kCyclePosn: return 3;
-    default: return 0;
-  }
+  const EventKind kind = KindAt(list, n);
+  if (kind == EventKind::eCycle) return 1;
+  if (kind == EventKind::eCycleTurn || kind == EventKind::eCycleArc) return 2;
+  return kind == EventKind::eCyclePosn ? 3 : 0;
 }
 
 int GetCycleRoleInCurrent(int n) { return GetCycleRoleInList(CurrentProgram().events, n); }
 
 bool IsLatheSubRepeatEvent(const CEvent* event) {
-  return event != nullptr && event->GetTypeCode() == kSubRepeat && SysStat::IsLathe();
+  return event != nullptr && event->Kind() == EventKind::eSubRepeat && SysStat::IsLathe();
 }
 
 bool FollowsContourStart(EventList& list, int n) { return GetContourRoleInList(list, n - 1) == 1; }
@@ -152,15 +139,15 @@ bool GetCycleGroupRange(int& first, int& last) { return GetContourGroupRange(Cur
 int FindCyclePositionRange(EventList& list, int& n, int& firstPos, int& lastPos) {
   if (n <= 0) return 1;
   int cycle = n > list.Count() ? list.Count() : n;
-  while (cycle >= 1 && TypeAt(list, cycle) != kCycle) --cycle;
+  while (cycle >= 1 && KindAt(list, cycle) != EventKind::eCycle) --cycle;
   if (cycle < 1) return 1;
   n = cycle;
   const int count = list.Count();
   int position = cycle + 1;
-  while (position <= count && TypeAt(list, position) != kCyclePosn) ++position;
+  while (position <= count && KindAt(list, position) != EventKind::eCyclePosn) ++position;
   if (position > count) return 2;
   firstPos = position;
-  while (position < count && TypeAt(list, position + 1) == kCyclePosn) ++position;
+  while (position < count && KindAt(list, position + 1) == EventKind::eCyclePosn) ++position;
   if (position >= count) return 3;
   lastPos = position;
   return 0;
@@ -262,10 +249,11 @@ int UpdateEventOk(CEvent& event) {
     else if (checked)
       event.SetOk();
   }
-  const int type = event.GetTypeCode();
+  const EventKind kind = event.Kind();
   HasChainedStart* chained = event.As<HasChainedStart>();
-  if (type == kCycleTurn || type == kCycleArc) return chained && chained->ClearStartPoint() ? 1 : 0;
-  return type;
+  if (kind == EventKind::eCycleTurn || kind == EventKind::eCycleArc)
+    return chained && chained->ClearStartPoint() ? 1 : 0;
+  return TypeNumber(kind);
 }
 
 void UpdateAllEventsOk(EventList& list) {

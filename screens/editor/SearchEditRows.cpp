@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "events/EventField.h"
+#include "events/EventKind.h"
 #include "framework/EventList.h"
 #include "settings/CConfig.h"
 
@@ -13,28 +14,50 @@ namespace SearchEdit {
 namespace {
 constexpr int kAbsText = 216, kIncText = 217;
 constexpr int kEnterKey = 321, kIncKey = 329;
-constexpr int kFixtureEntry = 42;
 
 struct KindRow {
   KindInfo mill;
   KindInfo lathe;
 };
 
-// The lathe columns of kinds 11 and 13 stand for entries 11 and 14, the entries their titles name, so
+// The lathe columns of kinds 11 and 13 stand for eStartZ and eEndZ, the entries their titles name, so
 // that what a column shows is what it sorts by.
+using enum FieldSlot;
 constexpr KindRow kKinds[] = {
-    {{0, 349, 349}, {0, 349, 349}},     {{1, 350, 350}, {1, 966, 966}},     {{2, 351, 413}, {2, 968, 967}},
-    {{5, 353, 414}, {5, 353, 414}},     {{3, 393, 415}, {3, 355, 34}},      {{4, 347, 416}, {4, 347, 416}},
-    {{6, 199, 199}, {6, 199, 199}},     {{7, 207, 207}, {7, 207, 207}},     {{8, 406, 406}, {34, 219, 219}},
-    {{9, 197, 197}, {8, 406, 406}},     {{10, 198, 198}, {9, 197, 197}},    {{11, 200, 200}, {11, 200, 200}},
-    {{12, 201, 201}, {12, 201, 201}},   {{13, 202, 202}, {14, 203, 203}},   {{14, 203, 203}, {35, 212, 212}},
-    {{15, 204, 204}, {36, 786, 786}},   {{16, 205, 205}, {37, 785, 785}},   {{17, 206, 206}, {38, 969, 794}},
-    {{18, 407, 407}, {39, 970, 805}},   {{19, 408, 408}, {40, 795, 795}},   {{20, 409, 409}, {22, 411, 411}},
-    {{21, 410, 410}, {23, 412, 412}},   {{22, 411, 411}, {33, 646, 646}},   {{23, 412, 412}, {24, 996, 209}},
-    {{26, 334, 334}, {-1, 61, 61}},     {{27, 336, 336}, {-1, 61, 61}},     {{31, 436, 436}, {-1, 61, 61}},
-    {{32, 437, 437}, {-1, 61, 61}},     {{33, 646, 646}, {-1, 61, 61}},     {{24, 996, 209}, {-1, 61, 61}},
-    {{41, 579, 579}, {-1, 61, 61}},     {{25, 208, 208}, {-1, 61, 61}},     {{42, 985, 985}, {-1, 61, 61}},
-    {{-1, 61, 61}, {-1, 61, 61}},
+    {{eTool, 349, 349}, {eTool, 349, 349}},  // 0
+    {{eSpindleSpeed, 350, 350}, {eSpindleSpeed, 966, 966}},  // 1
+    {{eFinishSpeed, 351, 413}, {eFinishSpeed, 968, 967}},  // 2
+    {{eZFeed, 353, 414}, {eZFeed, 353, 414}},  // 3
+    {{eFeed, 393, 415}, {eFeed, 355, 34}},  // 4
+    {{eFinishFeed, 347, 416}, {eFinishFeed, 347, 416}},  // 5
+    {{eClearance, 199, 199}, {eClearance, 199, 199}},  // 6
+    {{eCorner, 207, 207}, {eCorner, 207, 207}},  // 7
+    {{ePecks, 406, 406}, {eChamfer, 219, 219}},  // 8
+    {{eStartX, 197, 197}, {ePecks, 406, 406}},  // 9
+    {{eStartY, 198, 198}, {eStartX, 197, 197}},  // 10
+    {{eStartZ, 200, 200}, {eStartZ, 200, 200}},  // 11
+    {{eEndX, 201, 201}, {eEndX, 201, 201}},  // 12
+    {{eEndY, 202, 202}, {eEndZ, 203, 203}},  // 13
+    {{eEndZ, 203, 203}, {eRadius, 212, 212}},  // 14
+    {{eCenterX, 204, 204}, {eApproach, 786, 786}},  // 15
+    {{eCenterY, 205, 205}, {eFinishTool, 785, 785}},  // 16
+    {{eCenterZ, 206, 206}, {eSpringPasses, 969, 794}},  // 17
+    {{eRectX1, 407, 407}, {eSecondAngle, 970, 805}},  // 18
+    {{eRectY1, 408, 408}, {eStarts, 795, 795}},  // 19
+    {{eRectX2, 409, 409}, {ePasses, 411, 411}},  // 20
+    {{eRectY2, 410, 410}, {eFinishCut, 412, 412}},  // 21
+    {{ePasses, 411, 411}, {ePitch, 646, 646}},  // 22
+    {{eFinishCut, 412, 412}, {eToolOffset, 996, 209}},  // 23
+    {{eAuxBegin, 334, 334}, {std::nullopt, 61, 61}},  // 24
+    {{eAuxEnd, 336, 336}, {std::nullopt, 61, 61}},  // 25
+    {{eSecondX, 436, 436}, {std::nullopt, 61, 61}},  // 26
+    {{eSecondY, 437, 437}, {std::nullopt, 61, 61}},  // 27
+    {{ePitch, 646, 646}, {std::nullopt, 61, 61}},  // 28
+    {{eToolOffset, 996, 209}, {std::nullopt, 61, 61}},  // 29
+    {{eHoles, 579, 579}, {std::nullopt, 61, 61}},  // 30
+    {{eArcDirection, 208, 208}, {std::nullopt, 61, 61}},  // 31
+    {{eFixture, 985, 985}, {std::nullopt, 61, 61}},  // 32
+    {{std::nullopt, 61, 61}, {std::nullopt, 61, 61}},  // 33
 };
 
 // How a kind's value is read for sorting.
@@ -99,13 +122,13 @@ bool SameValue(CEventField* a, CEventField* b) { return a != nullptr && b != nul
 }  // namespace
 
 KindInfo Kind(int kind, bool lathe) {
-  if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return {-1, kBlankTitle, kBlankTitle};
+  if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return {std::nullopt, kBlankTitle, kBlankTitle};
   return lathe ? kKinds[kind].lathe : kKinds[kind].mill;
 }
 
 int EmptyKind(bool lathe) { return lathe ? kLatheEmpty : kMillEmpty; }
 
-bool HasEntry(int kind, bool lathe) { return Kind(kind, lathe).entry >= 0; }
+bool HasEntry(int kind, bool lathe) { return Kind(kind, lathe).entry.has_value(); }
 
 void DefaultKinds(const MachineFacts& facts, int kinds[kColumns]) {
   kinds[0] = 0;
@@ -176,9 +199,9 @@ std::vector<Row> BuildRows(EventList& list) {
 }
 
 CEventField* FieldOf(const Row& row, int kind, bool lathe) {
-  const int entry = Kind(kind, lathe).entry;
-  if (entry < 0 || entry >= EventFieldTable::kSlots) return nullptr;
-  CEventField* field = row.slots[entry];
+  const std::optional<FieldSlot> entry = Kind(kind, lathe).entry;
+  if (!entry) return nullptr;
+  CEventField* field = row.slots[*entry];
   return field == &CNullField::Instance() ? nullptr : field;
 }
 
@@ -207,11 +230,47 @@ std::string ValueText(CEventField* field) {
   return text;
 }
 
+// Where a type sorts in the type order; 0 (no event) first, a number no kind has last.
 int TypeWeight(int type) {
-  static constexpr int kWeights[] = {0,  1,  2,  4,  10, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 50,
-                                     51, 52, 55, 56, 57, 60, 40, 41, 42, 3,  29, 33, 44, 34, 35, 36, 99, 0};
-  if (type < 0 || type >= static_cast<int>(std::size(kWeights))) return 1000;
-  return kWeights[type];
+  if (type == 0) return 0;
+  switch (KindOfNumber(type)) {
+    case EventKind::ePosn: return 1;
+    case EventKind::eDrill: return 2;
+    case EventKind::eBoltHole: return 4;
+    case EventKind::eMill: return 10;
+    case EventKind::eArc: return 12;
+    case EventKind::eCirclePckt: return 20;
+    case EventKind::eRectPckt: return 21;
+    case EventKind::eIrregPckt: return 22;
+    case EventKind::eCircleIsland: return 23;
+    case EventKind::eRectIsland: return 24;
+    case EventKind::eIrregIsland: return 25;
+    case EventKind::eCircleProfile: return 26;
+    case EventKind::eRectProfile: return 27;
+    case EventKind::eIrregProfile: return 28;
+    case EventKind::eOvuMill: return 30;
+    case EventKind::eOvuArc: return 31;
+    case EventKind::eCopyRepeat: return 50;
+    case EventKind::eCopyMirror: return 51;
+    case EventKind::eCopyRotateZAxis: return 52;
+    case EventKind::eSubRepeat: return 55;
+    case EventKind::eSubMirror: return 56;
+    case EventKind::eSubRotateZAxis: return 57;
+    case EventKind::ePause: return 60;
+    case EventKind::eTap: return 40;
+    case EventKind::eHelix: return 41;
+    case EventKind::eThreadMill: return 42;
+    case EventKind::eBore: return 3;
+    case EventKind::eCycle: return 29;
+    case EventKind::eCyclePosn: return 33;
+    case EventKind::eThread: return 44;
+    case EventKind::eCycleTurn: return 34;
+    case EventKind::eCycleArc: return 35;
+    case EventKind::eGroove: return 36;
+    case EventKind::eCopyInsertClipboard: return 99;
+    case EventKind::eEngrave: return 0;
+  }
+  return 1000;
 }
 
 int CompareRows(const Row& a, const Row& b, int kind, bool lathe) {
@@ -230,8 +289,8 @@ bool SortRows(std::vector<Row>& rows, int key, bool lathe) {
 
 void SortRowsByFixture(std::vector<Row>& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    CEventField* fa = a.slots[kFixtureEntry] == &CNullField::Instance() ? nullptr : a.slots[kFixtureEntry];
-    CEventField* fb = b.slots[kFixtureEntry] == &CNullField::Instance() ? nullptr : b.slots[kFixtureEntry];
+    CEventField* fa = a.slots[FieldSlot::eFixture] == &CNullField::Instance() ? nullptr : a.slots[FieldSlot::eFixture];
+    CEventField* fb = b.slots[FieldSlot::eFixture] == &CNullField::Instance() ? nullptr : b.slots[FieldSlot::eFixture];
     return Ordered(CompareFields(fa, fb, Reading::IntIfValue), a, b) < 0;
   });
 }

@@ -3,6 +3,7 @@
 // lathe, the default columns, one cached field table per event, the texts of the cells, the sort
 // orders, and the block of rows a change-all writes into. No display here.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr int kNotSet = 999;
 constexpr int kBlankTitle = 61;
 
 struct KindInfo {
-  int entry;         // field-table entry, -1 for none on this machine
+  std::optional<FieldSlot> entry;  // none on this machine when empty
   int gridTitle;
   int chooserTitle;
 };

@@ -47,7 +47,6 @@ constexpr int kEventLabel = 194;
 constexpr COLORREF kNewEventRed = 255;
 constexpr int kViewKey = 332;
 constexpr int kChainOpen = 624, kClosePocket = 781, kCloseIsland = 1023, kDiscardChain = 481;
-constexpr int kIrregPocket = 8, kIrregIsland = 11, kOvuMill = 15, kMillType = 4, kArcType = 5;
 constexpr int kClosingLinePrompt = 589;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
@@ -137,7 +136,7 @@ void Select2DEventScreen::InitProc() {
   const int n = doc.currentEventNumber;
   if (n > 1 && n > doc.events.Count() && !ProgEditor.insertSequence) {
     const CEvent* before = CurrentProgramEvent(n - 1);
-    if (before != nullptr && (before->GetTypeCode() == kMillType || before->GetTypeCode() == kArcType) &&
+    if (before != nullptr && (before->Kind() == EventKind::eMill || before->Kind() == EventKind::eArc) &&
         ContinuesContour(*before))
       ProgEditor.beginIncremental = 1;
   }
@@ -193,15 +192,15 @@ int SelectOvuEventScreen::CloseChain() {
   int last = first;
   GetCycleGroupRange(first, last);
   const CEvent* start = CurrentProgramEvent(first);
-  const int startType = start ? start->GetTypeCode() : 0;
-  if (startType == kIrregPocket || startType == kIrregIsland) {
+  const EventKind startKind = start ? start->Kind() : kNoEventKind;
+  if (startKind == EventKind::eIrregPckt || startKind == EventKind::eIrregIsland) {
     CGeoPosition from, to;
     PositionBeforeEvent(doc.events, first + 1, from);
     PositionBeforeEvent(doc.events, last + 1, to);
     if (!SameXYZ(from, to)) {
-      CSoftkeyPrompt question(startType == kIrregPocket ? kClosePocket : kCloseIsland);
+      CSoftkeyPrompt question(startKind == EventKind::eIrregPckt ? kClosePocket : kCloseIsland);
       if (!question.GetAnswer()) return ScreenResult::Handled;
-      std::unique_ptr<CEvent, void (*)(CEvent*)> line(NewEventOfType(kOvuMill), &CEvent::DeleteIfValid);
+      std::unique_ptr<CEvent, void (*)(CEvent*)> line(NewEventOfType(EventKind::eOvuMill), &CEvent::DeleteIfValid);
       if (line) {
         PositionToMm(from);
         if (HasAbsoluteEnd* end = line->As<HasAbsoluteEnd>()) end->SetEndPoint(from);

@@ -32,7 +32,6 @@ constexpr int kCyclePopup = 192;
 constexpr int kElementAfterPositions = 7043, kNotAfterCycleStart = 7044, kNoPositions = 7045, kAddClosing = 7046;
 constexpr int kCancelCycle = 1060;
 constexpr int kViewKey = 332;
-constexpr int kCycleType = 28;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
@@ -194,7 +193,7 @@ int SelectCycleEventScreen::CloseCycle(int n, int cycle, int firstPosition) {
   doc.events.SeekTo(cycle - 1);
   const CEvent* start = doc.events.Current<CEvent>();
   doc.events.ClearErrors();
-  if (start != nullptr && start->GetTypeCode() == kCycleType) {
+  if (start != nullptr && start->Kind() == EventKind::eCycle) {
     CGeoPosition from, to;
     PositionBeforeEvent(doc.events, cycle + 1, from);
     PositionBeforeEvent(doc.events, n + 1, to);

@@ -17,39 +17,39 @@
 
 using Needs = InsertEventScreen::Needs;
 
-InsertEventScreen Prog_Posn(1, 0);
-InsertEventScreen Prog_Drill(2, 0, false, Needs::NotTwoAxisMill);
-InsertEventScreen Prog_BoltHole(3, 0);
-InsertEventScreen Prog_Mill(4, 0);
-InsertEventScreen Prog_Arc(5, 0);
-InsertEventScreen Prog_Pocket_CirclePckt(6, 0);
-InsertEventScreen Prog_Pocket_RectPckt(7, 0);
-InsertEventScreen Prog_Pocket_IrregPckt(8, 1, true);
+InsertEventScreen Prog_Posn(EventKind::ePosn, 0);
+InsertEventScreen Prog_Drill(EventKind::eDrill, 0, false, Needs::NotTwoAxisMill);
+InsertEventScreen Prog_BoltHole(EventKind::eBoltHole, 0);
+InsertEventScreen Prog_Mill(EventKind::eMill, 0);
+InsertEventScreen Prog_Arc(EventKind::eArc, 0);
+InsertEventScreen Prog_Pocket_CirclePckt(EventKind::eCirclePckt, 0);
+InsertEventScreen Prog_Pocket_RectPckt(EventKind::eRectPckt, 0);
+InsertEventScreen Prog_Pocket_IrregPckt(EventKind::eIrregPckt, 1, true);
 // Type 8 gives the canned cycle in the lathe modes.
-InsertEventScreen Prog_LatheCycle(8, 1, true);
-InsertEventScreen Prog_Pocket_CircleIsland(9, 0);
-InsertEventScreen Prog_Pocket_RectIsland(10, 0);
-InsertEventScreen Prog_Pocket_IrregIsland(11, 1, true);
-InsertEventScreen Prog_Profile_CircleProfile(12, 0);
-InsertEventScreen Prog_Profile_RectProfile(13, 0);
-InsertEventScreen Prog_Profile_IrregProfile(14, 1, true);
-InsertEventScreen Prog_Ovu_Mill(15, 1);
-InsertEventScreen Prog_Ovu_Arc(16, 1);
-InsertEventScreen Prog_Copy_Repeat(17, 0);
-InsertEventScreen Prog_Copy_Mirror(18, 0);
-InsertEventScreen Prog_Copy_RotateZAxis(19, 0);
-InsertEventScreen Prog_Sub_Repeat(20, 0);
-InsertEventScreen Prog_Sub_Mirror(21, 0);
-InsertEventScreen Prog_Sub_RotateZAxis(22, 0);
-InsertEventScreen Prog_Pause(23, 0);
-InsertEventScreen Prog_Tap(24, 0, false, Needs::SpindleOutput);
-InsertEventScreen Prog_Helix(25, 0);
-InsertEventScreen Prog_ThreadMill(26, 0);
-InsertEventScreen Prog_Bore(27, 0);
-InsertEventScreen Prog_CyclePosn(29, 1);
-InsertEventScreen Prog_Groove(33, 0);
-InsertEventScreen Prog_Copy_InsertClipboard(34, 0, false, Needs::ClipboardHere);
-InsertEventScreen Prog_Engrave(35, 0);
+InsertEventScreen Prog_LatheCycle(EventKind::eIrregPckt, 1, true);
+InsertEventScreen Prog_Pocket_CircleIsland(EventKind::eCircleIsland, 0);
+InsertEventScreen Prog_Pocket_RectIsland(EventKind::eRectIsland, 0);
+InsertEventScreen Prog_Pocket_IrregIsland(EventKind::eIrregIsland, 1, true);
+InsertEventScreen Prog_Profile_CircleProfile(EventKind::eCircleProfile, 0);
+InsertEventScreen Prog_Profile_RectProfile(EventKind::eRectProfile, 0);
+InsertEventScreen Prog_Profile_IrregProfile(EventKind::eIrregProfile, 1, true);
+InsertEventScreen Prog_Ovu_Mill(EventKind::eOvuMill, 1);
+InsertEventScreen Prog_Ovu_Arc(EventKind::eOvuArc, 1);
+InsertEventScreen Prog_Copy_Repeat(EventKind::eCopyRepeat, 0);
+InsertEventScreen Prog_Copy_Mirror(EventKind::eCopyMirror, 0);
+InsertEventScreen Prog_Copy_RotateZAxis(EventKind::eCopyRotateZAxis, 0);
+InsertEventScreen Prog_Sub_Repeat(EventKind::eSubRepeat, 0);
+InsertEventScreen Prog_Sub_Mirror(EventKind::eSubMirror, 0);
+InsertEventScreen Prog_Sub_RotateZAxis(EventKind::eSubRotateZAxis, 0);
+InsertEventScreen Prog_Pause(EventKind::ePause, 0);
+InsertEventScreen Prog_Tap(EventKind::eTap, 0, false, Needs::SpindleOutput);
+InsertEventScreen Prog_Helix(EventKind::eHelix, 0);
+InsertEventScreen Prog_ThreadMill(EventKind::eThreadMill, 0);
+InsertEventScreen Prog_Bore(EventKind::eBore, 0);
+InsertEventScreen Prog_CyclePosn(EventKind::eCyclePosn, 1);
+InsertEventScreen Prog_Groove(EventKind::eGroove, 0);
+InsertEventScreen Prog_Copy_InsertClipboard(EventKind::eCopyInsertClipboard, 0, false, Needs::ClipboardHere);
+InsertEventScreen Prog_Engrave(EventKind::eEngrave, 0);
 ProgPocketScreen Prog_Pocket;
 ProgProfileScreen Prog_Profile;
 ProgSubScreen Prog_Sub;
@@ -103,7 +103,6 @@ namespace {
 constexpr int kCentred = 1;
 constexpr int kNoSubprogramRoom = 4211;
 constexpr int kAskContourInsert = 625, kAskCycleInsert = 1076, kDiscardChain = 481, kDeleteCycle = 1059;
-constexpr int kCycleType = 28;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
 
@@ -127,7 +126,7 @@ bool InsertEventScreen::Allowed() const {
     case Needs::SpindleOutput: return GetSysStat().HasSpindleOutput();
     // The clipboard insert needs its event type and a place where the clipboard may go.
     case Needs::ClipboardHere: {
-      CEvent* probe = NewEventOfType(type);
+      CEvent* probe = NewEventOfType(kind);
       const bool built = probe != nullptr;
       CEvent::DeleteIfValid(probe);
       return built && CanInsertClipboardHere();
@@ -139,7 +138,7 @@ bool InsertEventScreen::Allowed() const {
 
 int InsertEventScreen::Action(int, int) {
   if (!Allowed()) return ScreenResult::Refused;
-  CEvent* event = NewEventOfType(type);
+  CEvent* event = NewEventOfType(kind);
   if (event == nullptr) {
     GetMainWindow().ShowMessageById(kEventTypeNotAvailable, kCentred, 0);
     return ScreenResult::Refused;
@@ -215,7 +214,7 @@ int ProgDeleteEventScreen::Action(int, int) {
     return ScreenResult::Handled;
   }
   if (role == 2 && n <= count && !GetCycleGroupRange(first, last)) return ScreenResult::Handled;
-  if (pending != nullptr && pending->GetTypeCode() == kCycleType && n <= count) {
+  if (pending != nullptr && pending->Kind() == EventKind::eCycle && n <= count) {
     CSoftkeyPrompt question(kDeleteCycle);
     if (!question.GetAnswer()) return ScreenResult::Handled;
     int cycle = n;
@@ -239,7 +238,7 @@ int ProgDeleteEventScreen::Action(int, int) {
     ReloadEditorOrMenus();
     return ScreenResult::Handled;
   }
-  if (pending != nullptr && pending->GetTypeCode() == kCycleType) SwitchSelectEvent.continueChain = 0;
+  if (pending != nullptr && pending->Kind() == EventKind::eCycle) SwitchSelectEvent.continueChain = 0;
   DeleteOne(n, first, last);
   return ScreenResult::Handled;
 }

@@ -4,6 +4,7 @@
 // and copies; the editor's insert and delete commands; and the lathe's contour menu.
 
 #include "screens/editor/SelectEventScreens.h"
+#include "events/EventKind.h"
 #include "framework/Screen.h"
 
 // Shown when the control has no event class of the type yet.
@@ -13,19 +14,19 @@ class InsertEventScreen final : public Screen {
  public:
   enum class Needs { Nothing, NotTwoAxisMill, SpindleOutput, ClipboardHere };
 
-  // type: the event type asked of the factory; continues: the next pick offers contour elements;
+  // kind: the event kind asked of the factory; continues: the next pick offers contour elements;
   // opensContour: a contour start, so the chain is open until closed.
-  InsertEventScreen(int type, int continues, bool opensContour = false, Needs needs = Needs::Nothing)
-      : type(type), continues(continues), opensContour(opensContour), needs(needs) {}
+  InsertEventScreen(EventKind kind, int continues, bool opensContour = false, Needs needs = Needs::Nothing)
+      : kind(kind), continues(continues), opensContour(opensContour), needs(needs) {}
 
   int OnTrigger(int) override { return ScreenResult::Handled; }
   int Action(int context, int key) override;
-  int GetType() const { return type; }
+  int GetType() const { return TypeNumber(kind); }
 
  private:
   bool Allowed() const;
 
-  int type;
+  EventKind kind;
   int continues;
   bool opensContour;
   Needs needs;

@@ -76,18 +76,9 @@ int ContourRoleAt(int n) {
   if (n < 1 || n > events.Count() || !events.SeekTo(n - 1)) return 0;
   const CEvent* event = events.Current<CEvent>();
   if (!event) return 0;
-  switch (event->GetTypeCode()) {
-    case 8:
-    case 11:
-    case 14:
-    case 28:
-      return 1;
-    case 15:
-    case 16:
-      return 2;
-    default:
-      return 0;
-  }
+  const EventKind kind = event->Kind();
+  if (IsContourStartKind(kind) || kind == EventKind::eCycle) return 1;
+  return IsOvuKind(kind) ? 2 : 0;
 }
 
 bool IsPause(const char* name) {

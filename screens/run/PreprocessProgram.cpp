@@ -38,8 +38,6 @@ constexpr int kGCodeFileMessage = 9230;
 constexpr int kRunFileMessage = 9231;
 constexpr int kPopupTextBefore = 1064;
 constexpr int kPopupTextAfter = 1047;
-constexpr int kMillLineType = 4;
-constexpr int kMillArcType = 5;
 
 struct FileCloser {
   void operator()(std::FILE* file) const {
@@ -282,8 +280,8 @@ int CPreprocessProgram::ModalFlagAt(CProgramDoc& doc, int eventNumber) {
   EventList& events = doc.events;
   CEvent* event = events.SeekTo(eventNumber - 1) ? events.Current<CEvent>() : nullptr;
   if (!event) return 0;
-  const int type = event->GetTypeCode();
-  if (type != kMillLineType && type != kMillArcType) return 0;
+  const EventKind kind = event->Kind();
+  if (kind != EventKind::eMill && kind != EventKind::eArc) return 0;
   const std::lock_guard<std::recursive_mutex> hold(generationLock);
   GetSysStat().ClearStopFlags();
   TString scratch;

@@ -10,8 +10,6 @@
 namespace {
 
 // The tool a field names, or 0 when it names none in 1-99.
-// The finish tool's place in the field table (the lathe cycle's FINTOOL).
-constexpr int kFinishToolSlot = 37;
 // A finish cut below this is none: its finish tool never comes in.
 constexpr double kNoFinishCut = 0.000001;
 
@@ -35,11 +33,11 @@ std::bitset<100> ToolsOfCurrentProgram() {
     if (event == nullptr) continue;
     EventFieldTable fields;
     event->GetFieldTable(fields);
-    if (const int tool = ToolNamedBy(fields.slots[EventFieldTable::eTool])) used.set(static_cast<size_t>(tool));
+    if (const int tool = ToolNamedBy(fields.slots[FieldSlot::eTool])) used.set(static_cast<size_t>(tool));
     // The value the run cuts with, not its rounded text: a finish of 0.00001 still brings its tool in.
-    CEventField* finishCut = fields.slots[EventFieldTable::eFinishCut];
+    CEventField* finishCut = fields.slots[FieldSlot::eFinishCut];
     if (finishCut != nullptr && !finishCut->GetText().empty() && finishCut->GetValueInUse() < kNoFinishCut) continue;
-    if (const int tool = ToolNamedBy(fields.slots[kFinishToolSlot])) used.set(static_cast<size_t>(tool));
+    if (const int tool = ToolNamedBy(fields.slots[FieldSlot::eFinishTool])) used.set(static_cast<size_t>(tool));
   }
   return used;
 }

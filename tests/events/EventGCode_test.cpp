@@ -291,9 +291,9 @@ TEST_F(GCodePieces, PeekAndContinuity) {
   Program().events.Append(next);
   CModalState copy(modal);
   copy.start.eventNumber = 1;
-  int kind = 0;
+  EventKind kind = kNoEventKind;
   ASSERT_TRUE(event.PeekNextState(copy, kind));
-  EXPECT_EQ(kind, testevents::kMoveType);
+  EXPECT_EQ(TypeNumber(kind), testevents::kMoveType);
   EXPECT_DOUBLE_EQ(copy.end.pointX.value, 3.0);
   copy.start.eventNumber = 2;
   EXPECT_FALSE(event.PeekNextState(copy, kind));

@@ -81,8 +81,8 @@ TEST_F(Events, FieldTableSlotsDefaultToTheNullField) {
   EventFieldTable table;
   event.GetFieldTable(table);
   EXPECT_EQ(table.word0, 0);
-  EXPECT_EQ(table.slots[EventFieldTable::eTool], &event.TOOL);
-  EXPECT_FALSE(table.slots[EventFieldTable::eFixture]->IsRealField());
+  EXPECT_EQ(table.slots[FieldSlot::eTool], &event.TOOL);
+  EXPECT_FALSE(table.slots[FieldSlot::eFixture]->IsRealField());
 }
 
 TEST_F(Events, TeachPendingEventWritesNoRecordAndSaysSo) {
@@ -176,7 +176,7 @@ TEST_F(Events, FactoryGivesEventsForKnownTypesOnly) {
 }
 
 struct LatheCycle : CEventClass<LatheCycle, RangeEvent> {
-  int GetTypeCode() const override { return 28; }
+  EventKind Kind() const override { return EventKind::eCycle; }
 };
 
 TEST_F(Events, SharedFactoriesAnswerTheirClassCode) {

@@ -62,7 +62,7 @@ public:
     WriteFeedMove(modal, stream, FEED.GetDouble(), END.X.GetValueInUse(), END.Y.GetValueInUse(),
                   END.Z.GetValueInUse(), 0);
   }
-  int GetTypeCode() const override { return kMoveType; }
+  EventKind Kind() const override { return KindOfNumber(kMoveType); }
   int GetNameTextId() const override { return kMoveName; }
   void GetEditFields(EditFieldList& list) override {
     list.Add(&END.X);
@@ -71,8 +71,8 @@ public:
   }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[EventFieldTable::eTool] = &TOOL;
-    table.slots[EventFieldTable::ePointX] = &END.X;
+    table.slots[FieldSlot::eTool] = &TOOL;
+    table.slots[FieldSlot::eCenterX] = &END.X;
   }
   void ScaleLengths(double factor) override { END.X.SetDouble(END.X.GetDouble() * factor); }
   void SerializeFields(CProgramStream& stream) override {
@@ -114,13 +114,13 @@ public:
   void GetEndState(CModalSnapshot& snapshot) override { GetStartState(snapshot); }
   void TakeOverState(CModalSnapshot&) override {}
   void WriteGCode(CModalState&, TString&) override {}
-  int GetTypeCode() const override { return kRangeType; }
+  EventKind Kind() const override { return KindOfNumber(kRangeType); }
   int GetNameTextId() const override { return kRangeName; }
   void GetEditFields(EditFieldList& list) override { AddBaseEditFields(list); }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[EventFieldTable::eFirstEvent] = &FIRSTEVENT;
-    table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
+    table.slots[FieldSlot::eFirstEvent] = &FIRSTEVENT;
+    table.slots[FieldSlot::eLastEvent] = &LASTEVENT;
   }
   void ScaleLengths(double) override {}
   EventList* GetExpansionList() override { return nullptr; }
@@ -144,7 +144,7 @@ public:
 // the contour stands.
 class ContourLineEvent : public CEventClass<ContourLineEvent, MoveEvent> {
 public:
-  int GetTypeCode() const override { return kLineType; }
+  EventKind Kind() const override { return KindOfNumber(kLineType); }
   int GetNameTextId() const override { return kLineName; }
   bool IsContourElement() const override { return true; }
   bool SetDepth(double z) override {

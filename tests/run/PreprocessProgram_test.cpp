@@ -36,7 +36,7 @@ public:
 // A mill line that leaves the continuation flag set, as a contour element that wrote the transition.
 class ContourLineEvent : public CEventClass<ContourLineEvent, MoveEvent> {
 public:
-  int GetTypeCode() const override { return 4; }
+  EventKind Kind() const override { return EventKind::eMill; }
   void WriteGCode(CModalState& modal, TString& stream) override {
     MoveEvent::WriteGCode(modal, stream);
     modal.continuation = 1;

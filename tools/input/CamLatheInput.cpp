@@ -149,10 +149,10 @@ void CCamLatheInput::FinishOutput() {
   if (headerWritten) WriteEventsEnd();
 }
 
-void CCamLatheInput::BeginLatheRecord(int typeCode, std::string_view typeName) {
+void CCamLatheInput::BeginLatheRecord(EventKind kind, std::string_view typeName) {
   EnsureHeader();
   threadIsLast = false;
-  BeginRecord(typeCode, typeName);
+  BeginRecord(kind, typeName);
 }
 
 void CCamLatheInput::EndLatheRecord() {
@@ -197,7 +197,7 @@ void CCamLatheInput::WritePosition() {
   positionEndZ = target.z;
   positionPending = true;
   positionOffset = output.Tell();
-  BeginLatheRecord(1, "\tPOSITION");
+  BeginLatheRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
   modal.ApplyWords();
@@ -210,7 +210,7 @@ void CCamLatheInput::WritePosition() {
 void CCamLatheInput::WriteStopPosition() {
   positionPending = false;
   const GCodePoint c = modal.CurrentPosition();
-  BeginLatheRecord(1, "\tPOSITION");
+  BeginLatheRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("ZEND\t\t", unitFactor * c.z, "A");
   output.Printf("TOOL\t\t%d\n", RecordTool());
@@ -230,7 +230,7 @@ void CCamLatheInput::WriteTurn() {
     WriteDrillOrBore(1);
     return;
   }
-  BeginLatheRecord(4, "\t\tTURN");
+  BeginLatheRecord(EventKind::eMill, "\t\tTURN");
   WriteBeginFields(c);
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
@@ -322,7 +322,7 @@ void CCamLatheInput::WriteArcMove(int direction) {
 void CCamLatheInput::WriteArc(int direction, double centreRadius, double centreZ) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
-  BeginLatheRecord(5, "\t\tARC");
+  BeginLatheRecord(EventKind::eArc, "\t\tARC");
   WriteBeginFields(c);
   WriteCoordinate("XEND\t\t", unitFactor * modal.xWord.value, modal.xWord.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * modal.zWord.value, modal.zWord.mark);
@@ -351,8 +351,8 @@ void CCamLatheInput::WriteDrillOrBore(int cycle) {
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const bool bore = cycle == 4;
   const GCodePoint c = modal.CurrentPosition();
-  if (bore) BeginLatheRecord(27, "\t\tBORE");
-  else BeginLatheRecord(2, "\t\tDRILL");
+  if (bore) BeginLatheRecord(EventKind::eBore, "\t\tBORE");
+  else BeginLatheRecord(EventKind::eDrill, "\t\tDRILL");
   WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
   if (modal.lastMotionRecord == 1) {
     if (bore) WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
@@ -389,7 +389,7 @@ void CCamLatheInput::WriteThread() {
   }
   const GCodePoint c = modal.CurrentPosition();
   positionPending = false;
-  BeginLatheRecord(30, "\tTHREAD");
+  BeginLatheRecord(EventKind::eThread, "\tTHREAD");
   WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteCoordinate("ZEND\t\t", unitFactor * target.z, "A");
   output.Printf("PITCH\t\t%f\n", unitFactor * modal.feed);
@@ -452,7 +452,7 @@ void CCamLatheInput::WriteCycleSpeed(const std::string& line) {
 }
 
 void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
-  BeginLatheRecord(2, "\tDRILL");
+  BeginLatheRecord(EventKind::eDrill, "\tDRILL");
   const NamedWord rapid = FindNamedWord("ZR", line);
   const NamedWord end = FindNamedWord("ZE", line);
   WriteCoordinate("ZRAPID\t\t", unitFactor * rapid.value, rapid.mark);
@@ -469,7 +469,7 @@ void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
 }
 
 void CCamLatheInput::WriteThreadCycleLine(const std::string& line, bool withMinorDiameter) {
-  BeginLatheRecord(30, "\tTHREAD");
+  BeginLatheRecord(EventKind::eThread, "\tTHREAD");
   for (const char* name : {"XB", "ZB", "XE", "ZE"}) {
     const NamedWord word = FindNamedWord(name, line);
     const std::string field = std::string(name[0] == 'X' ? "X" : "Z") + (name[1] == 'B' ? "BEG\t\t" : "END\t\t");

@@ -30,7 +30,7 @@ class CCamLatheInput : public CGCodeConverter {
   void InterpretGCode(int code);
   void HandleStops();
   // The record frame up to its type line, and its comment line and end.
-  void BeginLatheRecord(int typeCode, std::string_view typeName);
+  void BeginLatheRecord(EventKind kind, std::string_view typeName);
   void EndLatheRecord();
   void WriteSpeedLine(double speed, bool surfaceSpeed);
   void WriteFeedLine();

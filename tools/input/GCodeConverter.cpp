@@ -36,12 +36,12 @@ void CGCodeConverter::RefuseGCode(int code) {
   unknownGCode = code;
 }
 
-void CGCodeConverter::BeginRecord(int typeCode, std::string_view typeName) {
+void CGCodeConverter::BeginRecord(EventKind kind, std::string_view typeName) {
   output.Line("--------------------------");
   output.IntegerLine("BEGREC\t\t", nextRecord++);
   output.IntegerLine("EVENT\t\t", nextEvent++);
   output.Put("TYPE\t\t");
-  output.PutInteger(typeCode);
+  output.PutInteger(TypeNumber(kind));
   output.Put(typeName);
   output.EndLine();
 }

@@ -17,6 +17,7 @@
 #include "converters/ProgramTextOutput.h"
 #include "converters/ToolDiameterTable.h"
 #include "converters/ConversionDisplay.h"
+#include "events/EventKind.h"
 
 // The refusal of an arc that names no centre (no I, J, K or R).
 inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centre (I, J, K or R): the arc has no path.";
@@ -96,7 +97,7 @@ class CGCodeConverter {
   static constexpr int kToolWithoutTWord = 1;
   // "--------------------------", BEGREC and EVENT with their numbers, then the type line: "TYPE",
   // two tabs, the code and the name with its own tabs in front ("\tPOSITION").
-  void BeginRecord(int typeCode, std::string_view typeName);
+  void BeginRecord(EventKind kind, std::string_view typeName);
 
   std::optional<InputText> input;
   ProgramTextOutput output;

@@ -146,7 +146,7 @@ void CHaasInput::WritePosition() {
   chainOpen = false;
   positionPending = true;
   positionOffset = output.Tell();
-  BeginRecord(1, "\tPOSITION");
+  BeginRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
   WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
@@ -164,7 +164,7 @@ void CHaasInput::WriteBoltHole(int cycle) {
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const int drillOrBore = cycle == 4 ? 2 : 1;
   const double dwell = (cycle == 3 || cycle == 5) ? modal.p * style.dwellScale : 0.0;
-  BeginRecord(3, "\t\tBOLT HOLE");
+  BeginRecord(EventKind::eBoltHole, "\t\tBOLT HOLE");
   output.Printf("NUMHOLES\t%d\n", modal.repeatCount);
   output.Printf("RADIUS\t\t%f\n", unitFactor * modal.i);
   output.Printf("ANGLE\t\t%f\n", modal.j);
@@ -195,7 +195,7 @@ void CHaasInput::WriteCirclePocket(int direction) {
     passes = modal.repeatCount < 1 ? 1 : modal.repeatCount;
     depth.Set(passes * modal.zWord.value, 'A');
   }
-  BeginRecord(6, "\t\tCIRCLE PCKT");
+  BeginRecord(EventKind::eCirclePckt, "\t\tCIRCLE PCKT");
   WriteCoordinate("XCENT\t\t", 0.0, "I");
   WriteCoordinate("YCENT\t\t", 0.0, "I");
   WriteCoordinate("ZRAPID\t\t", 0.0, "I");

@@ -204,7 +204,7 @@ void CMillInput::WritePosition() {
   chainOpen = false;
   positionPending = true;
   positionOffset = output.Tell();
-  BeginRecord(1, "\tPOSITION");
+  BeginRecord(EventKind::ePosn, "\tPOSITION");
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
   // Once the tool's Z is known the rapid height is written as it is: an incremental one would count
@@ -226,7 +226,7 @@ void CMillInput::WriteRapidEnd() {
   EnsureHeader();
   chainOpen = false;
   positionPending = false;
-  BeginRecord(1, "\tPOSITION");
+  BeginRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
   WriteCoordinate("ZRAPID\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
@@ -241,7 +241,7 @@ void CMillInput::WritePause() {
   EnsureHeader();
   positionPending = false;
   if (style.pauseClosesChain) chainOpen = false;
-  BeginRecord(23, "\tPAUSE");
+  BeginRecord(EventKind::ePause, "\tPAUSE");
   EndRecord(false);
 }
 
@@ -308,7 +308,7 @@ void CMillInput::WriteMill() {
       return;
     }
   }
-  BeginRecord(4, "\t\tMILL");
+  BeginRecord(EventKind::eMill, "\t\tMILL");
   RewriteChain(WriteBeginFields(c));
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
@@ -354,7 +354,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
 void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   ReplacePendingPosition(c, false);
-  BeginRecord(5, "\t\tARC");
+  BeginRecord(EventKind::eArc, "\t\tARC");
   const bool continues = WriteBeginFields(c);
   WriteWord("XEND\t\t", modal.xWord);
   WriteWord("YEND\t\t", modal.yWord);
@@ -377,7 +377,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
   ReplacePendingPosition(c, true);
-  BeginRecord(25, "\t\tHELIX");
+  BeginRecord(EventKind::eHelix, "\t\tHELIX");
   output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
   const double startAngle = std::atan2(c.y - centre.y, c.x - centre.x);
   double endAngle = std::atan2(target.y - centre.y, target.x - centre.x);
@@ -455,9 +455,9 @@ void CMillInput::WriteCycleRecord(int cycle) {
   // A POSITION that holds the tool above the R level is the way over to the hole, which the cycle's
   // approach (straight to the hole's R level from the event before) does not take: it stays.
   if (twoAxis || !zKnown || c.z <= rLevel + Tolerance()) ReplacePendingPosition(c, false);
-  if (tapping) BeginRecord(24, "\tTAP");
-  else if (twoAxis) BeginRecord(1, "\tPOSITION");
-  else BeginRecord(2, "\t\tDRILL");
+  if (tapping) BeginRecord(EventKind::eTap, "\tTAP");
+  else if (twoAxis) BeginRecord(EventKind::ePosn, "\tPOSITION");
+  else BeginRecord(EventKind::eDrill, "\t\tDRILL");
   WriteCycleFields(tapping, rLevel, depth, pecks, drillOrBore, dwell, pitch);
   positionPending = false;
   chainOpen = false;

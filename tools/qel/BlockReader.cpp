@@ -56,7 +56,7 @@ void CBlockReader::BeginRecord(const BlockLayout& layout) {
   WriteOut("--------------------------\n");
   WriteOut("BEGREC\t\t%d\n", recordNumber++);
   WriteOut("EVENT\t\t%d\n", eventNumber++);
-  WriteOut(layout.typeLine, layout.type);
+  WriteOut(layout.typeLine, TypeNumber(layout.kind));
 }
 
 void CBlockReader::WriteAux(const char* text, const char* word) {

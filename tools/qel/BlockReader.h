@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converters/WordValue.h"
+#include "events/EventKind.h"
 #include "tools/qel/QelConverter.h"
 
 // How one key of a block's record is written.
@@ -43,7 +44,7 @@ inline constexpr BlockKey kAuxEnd{KeyForm::eAuxEnd, "AE", ""};
 struct BlockLayout {
   const char* code;  // "G101"
   const char* typeLine;
-  int type;
+  EventKind kind;
   std::vector<BlockKey> keys;
   bool addsTool = false;  // T and D go to the tool table after the record
 };

@@ -89,62 +89,62 @@ const std::vector<BlockKey>& PolygonPocketKeys() {
 
 const std::vector<BlockLayout>& MillLayouts() {
   static const std::vector<BlockLayout> layouts = {
-      {"G100", "TYPE\t\t%d\tPOSITION\n", 1,
+      {"G100", "TYPE\t\t%d\tPOSITION\n", EventKind::ePosn,
        {Coordinate("X", "XEND\t\t"), Coordinate("Y", "YEND\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
         Integer("T", "TOOL\t\t"), kSpindle, kAuxBegin, kAuxEnd},
        true},
-      {"G101", "TYPE\t\t%d\t\tMILL\n", 4, MillLine(false), true},
-      {"G102", "TYPE\t\t%d\t\tARC\n", 5, MillLine(true), true},
-      {"G103", "TYPE\t\t%d\t\tARC\n", 5, MillLine(true), true},
-      {"G104", "TYPE\t\t%d\t\tBOLT HOLE\n", 3,
+      {"G101", "TYPE\t\t%d\t\tMILL\n", EventKind::eMill, MillLine(false), true},
+      {"G102", "TYPE\t\t%d\t\tARC\n", EventKind::eArc, MillLine(true), true},
+      {"G103", "TYPE\t\t%d\t\tARC\n", EventKind::eArc, MillLine(true), true},
+      {"G104", "TYPE\t\t%d\t\tBOLT HOLE\n", EventKind::eBoltHole,
        {Integer("DB", "DRILLORBORE\t"), Integer("HL", "NUMHOLES\t"), Coordinate("XC", "XCENT\t\t"),
         Coordinate("YC", "YCENT\t\t"), Coordinate("ZR", "ZRAPID\t\t"), Coordinate("Z", "ZEND\t\t"),
         Length("R", "RADIUS\t\t"), Real("A", "ANGLE\t\t"), Integer("NP", "PECKS\t\t"), Integer("T", "TOOL\t\t"),
         kSpindle, Length("FZ", "ZFEEDRATE\t"), kAuxBegin, kAuxEnd, Real("DW", "DWELL\t\t")},
        true},
-      {"G105", "TYPE\t\t%d\t\tSUB REPEAT NS\n", 20,
+      {"G105", "TYPE\t\t%d\t\tSUB REPEAT NS\n", EventKind::eSubRepeat,
        {Own(kRepeatEvents), Coordinate("XO", "XOFFSET\t\t"), Coordinate("YO", "YOFFSET\t\t"),
         Coordinate("ZO", "ZOFFSET\t\t"), Coordinate("ZF", "ZRAPIDOFFSET\t"), Integer("RE", "NUMREPEATS\t"),
         Fixed("PCTRPM\t\t100\n"), Fixed("PCTFEED\t\t100\n"), Integer("T", "TOOL\t\t"), kSpindle, kAuxBegin},
        true},
-      {"G106", "TYPE\t\t%d\t\tRECT PCKT NS\n", 7, RectangleKeys(true), true},
-      {"G107", "TYPE\t\t%d\t\tRECT PROFILE\n", 13, RectangleKeys(false), true},
-      {"G108", "TYPE\t\t%d\t\tCIRCLE PCKT\n", 6, CircleKeys(true), true},
-      {"G109", "TYPE\t\t%d\t\tCIRCLE PROFILE\n", 12, CircleKeys(false), true},
+      {"G106", "TYPE\t\t%d\t\tRECT PCKT NS\n", EventKind::eRectPckt, RectangleKeys(true), true},
+      {"G107", "TYPE\t\t%d\t\tRECT PROFILE\n", EventKind::eRectProfile, RectangleKeys(false), true},
+      {"G108", "TYPE\t\t%d\t\tCIRCLE PCKT\n", EventKind::eCirclePckt, CircleKeys(true), true},
+      {"G109", "TYPE\t\t%d\t\tCIRCLE PROFILE\n", EventKind::eCircleProfile, CircleKeys(false), true},
       // The polygon pockets: the pocket record here, one contour record per corner after it.
-      {"G110", "TYPE\t\t%d\t\tIRREG PCKT NS\n", 8, PolygonPocketKeys(), true},
-      {"G111", "TYPE\t\t%d\t\tIRREG PCKT NS\n", 8, PolygonPocketKeys(), true},
+      {"G110", "TYPE\t\t%d\t\tIRREG PCKT NS\n", EventKind::eIrregPckt, PolygonPocketKeys(), true},
+      {"G111", "TYPE\t\t%d\t\tIRREG PCKT NS\n", EventKind::eIrregPckt, PolygonPocketKeys(), true},
       // Stored programs rely on the event numbers that blocks 114 and 115 give their FE and LE words:
       // the extra events counted are those before the mirror or rotate block itself, not those before
       // the blocks that FE and LE name. Keep it so.
-      {"G114", "TYPE\t\t%d\t\tSUB MIRROR NS\n", 21,
+      {"G114", "TYPE\t\t%d\t\tSUB MIRROR NS\n", EventKind::eSubMirror,
        {Own(kShapeEvents), Fixed("CUTTINGORDER\t\t 1 \n"), Own(kMirrorAxis), Coordinate("XO", "XOFFSET\t\t"),
         Coordinate("YO", "YOFFSET\t\t"), kAuxBegin}},
-      {"G115", "TYPE\t\t%d\t\tSUB ROTATE NS\n", 22,
+      {"G115", "TYPE\t\t%d\t\tSUB ROTATE NS\n", EventKind::eSubRotateZAxis,
        {Own(kShapeEvents), Integer("DR", "ARCDIR\t\t"), Coordinate("XC", "XCENT\t\t"), Coordinate("YC", "YCENT\t\t"),
         Coordinate("ZC", "ZCENT\t\t"), Real("A", "ANGLE\t\t"), Integer("RE", "NUMREPEATS\t"), kAuxBegin, kAuxEnd}},
-      {"G116", "TYPE\t\t%d\t\tDRILL\n", 2,
+      {"G116", "TYPE\t\t%d\t\tDRILL\n", EventKind::eDrill,
        {Coordinate("X", "XEND\t\t"), Coordinate("Y", "YEND\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
         Coordinate("ZE", "ZEND\t\t"), Integer("NP", "PECKS\t\t"), Length("FZ", "ZFEEDRATE\t"),
         Integer("DB", "DRILLORBORE\t"), Real("DW", "DWELL\t\t"), kAuxBegin, kAuxEnd, Integer("T", "TOOL\t\t"),
         kSpindle},
        true},
-      {"G119", "TYPE\t\t%d\t\tHELIX NS\n", 25,
+      {"G119", "TYPE\t\t%d\t\tHELIX NS\n", EventKind::eHelix,
        {Coordinate("XC", "XCENT\t\t"), Coordinate("YC", "YCENT\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
         Coordinate("ZB", "ZBEG\t\t"), Coordinate("ZE", "ZEND\t\t"), Length("R", "RADIUS\t\t"), Real("A", "ANGLE\t\t"),
         Real("NR", "NUMREV\t\t"), Integer("DR", "ARCDIR\t\t"), Integer("TC", "TOOL_OFFSET\t"),
         Length("FZ", "ZFEEDRATE\t"), Length("F", "FEEDRATE\t"), kAuxBegin, kAuxEnd, Integer("T", "TOOL\t\t"),
         kSpindle},
        true},
-      {"G120", "TYPE\t\t%d\t\tPAUSE NS\n", 23, {}},
-      {"G140", "TYPE\t\t%d\t\tIRREG PCKT NS\n", 8,
+      {"G120", "TYPE\t\t%d\t\tPAUSE NS\n", EventKind::ePause, {}},
+      {"G140", "TYPE\t\t%d\t\tIRREG PCKT NS\n", EventKind::eIrregPckt,
        {Integer("TC", "TOOL_OFFSET\t"), Integer("NP", "PASSES\t\t"), Length("FZ", "ZFEEDRATE\t"),
         Length("F", "FEEDRATE\t"), Length("FC", "FINCUT\t\t"), Length("FF", "FINFEEDRATE\t"), Own(kWholeRpm),
         Integer("T", "TOOL\t\t"), kSpindle, kRampType, kAuxBegin, kAuxEnd, Own(kOutlineStart)},
        true},
-      {"G201", "TYPE\t\t%d\t\tOVU MILL NS\n", 15, ContourLine(false)},
-      {"G202", "TYPE\t\t%d\t\tOVU ARC NS\n", 16, ContourLine(true)},
-      {"G203", "TYPE\t\t%d\t\tOVU ARC NS\n", 16, ContourLine(true)},
+      {"G201", "TYPE\t\t%d\t\tOVU MILL NS\n", EventKind::eOvuMill, ContourLine(false)},
+      {"G202", "TYPE\t\t%d\t\tOVU ARC NS\n", EventKind::eOvuArc, ContourLine(true)},
+      {"G203", "TYPE\t\t%d\t\tOVU ARC NS\n", EventKind::eOvuArc, ContourLine(true)},
   };
   return layouts;
 }
@@ -219,7 +219,7 @@ void CKwbReader::WriteOwnKey(const BlockKey& key) {
     outlineStartPending = true;
     const std::vector<std::string> blockWords = words;
     words = BlockWordsOf(outlineStart);
-    WriteKeys({"", "", 0,
+    WriteKeys({"", "", kNoEventKind,
                {Coordinate("XB", "XBEG\t\t"), Coordinate("YB", "YBEG\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
                 Coordinate("ZE", "ZEND\t\t")}});
     words = blockWords;
@@ -236,7 +236,7 @@ void CKwbReader::WritePolygonCorners(bool fourCorners) {
     const char* x = i < count ? corners[i][0] : "XA";
     const char* y = i < count ? corners[i][1] : "YA";
     BeginRecord(*corner);
-    WriteKeys({"", "", 0,
+    WriteKeys({"", "", kNoEventKind,
                {Coordinate(x, "XEND\t\t"), Coordinate(y, "YEND\t\t"), Length("CR", "CONRAD\t\t"),
                 Fixed("XEND_SRC\t\t 1 \n"), Fixed("YEND_SRC\t\t 1 \n"), Fixed("CONRAD_SRC\t\t 1 \n")}});
     EndRecord();

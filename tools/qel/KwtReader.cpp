@@ -61,34 +61,34 @@ std::vector<BlockKey> CycleLine(bool arc) {
 
 const std::vector<BlockLayout>& LatheLayouts() {
   static const std::vector<BlockLayout> layouts = {
-      {"G100", "TYPE\t\t%d\tPOSITION\n", 1,
+      {"G100", "TYPE\t\t%d\tPOSITION\n", EventKind::ePosn,
        {Coordinate("X", "XEND\t\t"), Coordinate("Z", "ZEND\t\t"), kTool, Own(kContinue), kAuxBegin, kAuxEnd,
         Own(kSpindle)}},
-      {"G101", "TYPE\t\t%d\t\tMILL\n", 4, TurningLine(false)},
-      {"G102", "TYPE\t\t%d\t\tARC\n", 5, TurningLine(true)},
-      {"G103", "TYPE\t\t%d\t\tARC\n", 5, TurningLine(true)},
+      {"G101", "TYPE\t\t%d\t\tMILL\n", EventKind::eMill, TurningLine(false)},
+      {"G102", "TYPE\t\t%d\t\tARC\n", EventKind::eArc, TurningLine(true)},
+      {"G103", "TYPE\t\t%d\t\tARC\n", EventKind::eArc, TurningLine(true)},
       // The lathe's repeat event keeps its Z offset under YOFFSET.
-      {"G105", "TYPE\t\t%d\t\tSUB REPEAT NS\n", 20,
+      {"G105", "TYPE\t\t%d\t\tSUB REPEAT NS\n", EventKind::eSubRepeat,
        {Integer("FE", "FIRSTEVENT\t"), Integer("LE", "LASTEVENT\t"), Coordinate("XO", "XOFFSET\t\t"),
         Coordinate("ZO", "YOFFSET\t\t"), Integer("RE", "NUMREPEATS\t"), Fixed("PCTRPM\t\t100\n"),
         Fixed("PCTFEED\t\t100\n"), kTool, kAuxBegin}},
-      {"G130", "TYPE\t\t%d\t\tDRILL\n", 2,
+      {"G130", "TYPE\t\t%d\t\tDRILL\n", EventKind::eDrill,
        {Coordinate("ZB", "ZRAPID\t\t"), Coordinate("ZE", "ZEND\t\t"), Integer("NP", "PECKS\t\t"), kAuxBegin, kAuxEnd,
         Own(kSpindle), Own(kFeed), kTool}},
-      {"G134", "TYPE\t\t%d\t\tBORE\n", 27,
+      {"G134", "TYPE\t\t%d\t\tBORE\n", EventKind::eBore,
        {Coordinate("X", "XEND\t\t"), Coordinate("ZB", "ZRAPID\t\t"), Coordinate("ZE", "ZEND\t\t"), kAuxBegin,
         kAuxEnd, Own(kSpindle), Own(kFeed), kTool}},
       // The roughing cycle: its settings here, its start point from the first element of its outline.
-      {"G136", "TYPE\t\t%d\t\tCYCLE \n", 28,
+      {"G136", "TYPE\t\t%d\t\tCYCLE \n", EventKind::eCycle,
        {Own(kApproach), kTool, Length("FC", "FINCUT\t\t"), Integer("FT", "FINTOOL\t\t"), Integer("NP", "PASSES\t\t"),
         Own(kSpindle), Own(kFeed), Own(kFinishSpindle), Own(kFinishFeed), kAuxBegin, kAuxEnd, Own(kCycleStart)}},
-      {"G137", "TYPE\t\t%d\t\tTHREAD\n", 26, ThreadKeys(false)},
-      {"G138", "TYPE\t\t%d\t\tCUSTOM THREAD\n", 26, ThreadKeys(true)},
-      {"G200", "TYPE\t\t%d\tCYCLE POSN\n", 29,
+      {"G137", "TYPE\t\t%d\t\tTHREAD\n", EventKind::eThreadMill, ThreadKeys(false)},
+      {"G138", "TYPE\t\t%d\t\tCUSTOM THREAD\n", EventKind::eThreadMill, ThreadKeys(true)},
+      {"G200", "TYPE\t\t%d\tCYCLE POSN\n", EventKind::eCyclePosn,
        {Coordinate("X", "XEND\t\t"), Coordinate("Z", "ZEND\t\t"), kTool, kAuxBegin, kAuxEnd, Own(kSpindle)}},
-      {"G201", "TYPE\t\t%d\t\tCYCLE TURN\n", 31, CycleLine(false)},
-      {"G202", "TYPE\t\t%d\t\tCYCLE ARC\n", 32, CycleLine(true)},
-      {"G203", "TYPE\t\t%d\t\tCYCLE ARC\n", 32, CycleLine(true)},
+      {"G201", "TYPE\t\t%d\t\tCYCLE TURN\n", EventKind::eCycleTurn, CycleLine(false)},
+      {"G202", "TYPE\t\t%d\t\tCYCLE ARC\n", EventKind::eCycleArc, CycleLine(true)},
+      {"G203", "TYPE\t\t%d\t\tCYCLE ARC\n", EventKind::eCycleArc, CycleLine(true)},
   };
   return layouts;
 }
@@ -109,7 +109,7 @@ void CKwtReader::WriteCycleStart() {
   }
   const std::vector<std::string> blockWords = words;
   if (TakeWords(UpperCase(next)))
-    WriteKeys({"", "", 0, {Coordinate("XB", "XBEG\t\t"), Coordinate("ZB", "ZBEG\t\t")}});
+    WriteKeys({"", "", kNoEventKind, {Coordinate("XB", "XBEG\t\t"), Coordinate("ZB", "ZBEG\t\t")}});
   words = blockWords;
   ReturnTo(mark);
 }

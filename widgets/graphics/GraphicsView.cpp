@@ -32,26 +32,50 @@ std::u16string Widen(const char* text) {
   return wide;
 }
 
-bool IsOvuType(int type) { return type == 15 || type == 16; }
-
-// The colour of an event that is not selected, by its type.
-int EventColour(int type, bool inGroup) {
-  switch (type) {
-    case 1: case 2: case 3: return 0x0000FFFF;
-    case 27: return 0x00FF479F;
-    case 6: case 7: case 8: case 9: case 10: case 11: case 28: return 0x0000FF00;
-    case 15: case 16: case 29: case 31: case 32:
-      if (inGroup) return 0x0000FF00;
-      break;
-    case 33: return 0x000000FF;
-    case 24: case 26: case 30: return 0x003F7FFF;
-    case 35: return 0x00FFDFA0;
-    default: break;
+// The colour of an event that is not selected, by its kind.
+int EventColour(EventKind kind, bool inGroup) {
+  const int plain = 0x00FF9F00;
+  switch (kind) {
+    case EventKind::ePosn:
+    case EventKind::eDrill:
+    case EventKind::eBoltHole: return 0x0000FFFF;
+    case EventKind::eBore: return 0x00FF479F;
+    case EventKind::eCirclePckt:
+    case EventKind::eRectPckt:
+    case EventKind::eIrregPckt:
+    case EventKind::eCircleIsland:
+    case EventKind::eRectIsland:
+    case EventKind::eIrregIsland:
+    case EventKind::eCycle: return 0x0000FF00;
+    case EventKind::eOvuMill:
+    case EventKind::eOvuArc:
+    case EventKind::eCyclePosn:
+    case EventKind::eCycleTurn:
+    case EventKind::eCycleArc: return inGroup ? 0x0000FF00 : plain;
+    case EventKind::eGroove: return 0x000000FF;
+    case EventKind::eTap:
+    case EventKind::eThreadMill:
+    case EventKind::eThread: return 0x003F7FFF;
+    case EventKind::eEngrave: return 0x00FFDFA0;
+    case EventKind::eMill:
+    case EventKind::eArc:
+    case EventKind::eCircleProfile:
+    case EventKind::eRectProfile:
+    case EventKind::eIrregProfile:
+    case EventKind::eCopyRepeat:
+    case EventKind::eCopyMirror:
+    case EventKind::eCopyRotateZAxis:
+    case EventKind::eSubRepeat:
+    case EventKind::eSubMirror:
+    case EventKind::eSubRotateZAxis:
+    case EventKind::ePause:
+    case EventKind::eHelix:
+    case EventKind::eCopyInsertClipboard: break;
   }
-  return 0x00FF9F00;
+  return plain;
 }
 
-EventDrawStyle StyleFor(int type, bool selected, bool inGroup) {
+EventDrawStyle StyleFor(EventKind kind, bool selected, bool inGroup) {
   EventDrawStyle style;
   style.MoveLineWidth = 0.0f;
   if (selected) {
@@ -59,7 +83,7 @@ EventDrawStyle StyleFor(int type, bool selected, bool inGroup) {
     style.LineWidth = 2.0f;
     style.MoveColour = kMagenta;
   } else {
-    style.Colour = EventColour(type, inGroup);
+    style.Colour = EventColour(kind, inGroup);
     style.LineWidth = 1.0f;
     style.MoveColour = 0x00006FFF;
   }
@@ -282,10 +306,10 @@ bool CGraphicsView::BuildDisplayLists() {
       glEndList();
       return false;
     }
-    const int type = event->GetTypeCode();
-    if (type == 8 || type == 11 || type == 28) inGroup = true;
-    if (type == 14) inGroup = false;
-    EventDrawStyle style = StyleFor(type, i == SelectedEvent, inGroup);
+    const EventKind kind = event->Kind();
+    if (kind == EventKind::eIrregPckt || kind == EventKind::eIrregIsland || kind == EventKind::eCycle) inGroup = true;
+    if (kind == EventKind::eIrregProfile) inGroup = false;
+    EventDrawStyle style = StyleFor(kind, i == SelectedEvent, inGroup);
     style.Batch = &batch;
     batch.SetDashed(!event->IsSolved());
     if (!event->IsSolved()) {
@@ -294,7 +318,7 @@ bool CGraphicsView::BuildDisplayLists() {
     }
     if (!current) current = event->MakeContourElement(corner, running);
 
-    if (IsOvuType(type)) {
+    if (IsOvuKind(kind)) {
       if (current && !chainFirst) {
         // Look ahead to the chain's last element: a closed chain gets its closing corner rounded.
         double savedRunning[4];
@@ -303,7 +327,7 @@ bool CGraphicsView::BuildDisplayLists() {
         double lookCorner = 0;
         for (int j = i + 1; j <= count; ++j) {
           CEvent* ahead = FetchEvent(events, j);
-          if (!ahead || !IsOvuType(ahead->GetTypeCode())) break;
+          if (!ahead || !IsOvuKind(ahead->Kind())) break;
           std::unique_ptr<CGeoElement> element = ahead->MakeContourElement(lookCorner, running);
           if (!element) break;
           chainLast = std::move(element);
@@ -341,7 +365,7 @@ bool CGraphicsView::BuildDisplayLists() {
       CGeoElement* neighbour = nullptr;
       if (next && current->IsConnectedTo(next.get()))
         neighbour = next.get();
-      else if (IsOvuType(type) && chainFirst && current->IsConnectedTo(chainFirst.get()))
+      else if (IsOvuKind(kind) && chainFirst && current->IsConnectedTo(chainFirst.get()))
         neighbour = chainFirst.get();
       if (HasContourElement* element = event->As<HasContourElement>())
         result = element->DrawContourElement(style, current.get(), neighbour, running, Box);

@@ -16,8 +16,8 @@ TEST_F(ClipboardTest, TheFirstCopyIsAbsoluteAndRangesCountFromIt) {
   Add(*Position(5, 5, false));
   Add(*Position(1, 1, false));
   EventPtr range(testevents::Make<testevents::RangeEvent>());
-  Role(*range, EventFieldTable::eFirstEvent).SetText("2");
-  Role(*range, EventFieldTable::eLastEvent).SetText("3");
+  Role(*range, FieldSlot::eFirstEvent).SetText("2");
+  Role(*range, FieldSlot::eLastEvent).SetText("3");
   Add(*range);
   ASSERT_TRUE(CopyEventsToClipboard(Program().events, 2, 4));
   ASSERT_EQ(EventClipboard().Count(), 3);
@@ -25,8 +25,8 @@ TEST_F(ClipboardTest, TheFirstCopyIsAbsoluteAndRangesCountFromIt) {
   EXPECT_TRUE(Role(Copied(1), 12).IsAbsolute());
   EXPECT_EQ(Point(Copied(2), 12, 13), "1.000,1.000");
   EXPECT_TRUE(Role(Copied(2), 12).IsIncremental());
-  EXPECT_EQ(Text(Copied(3), EventFieldTable::eFirstEvent), "1");
-  EXPECT_EQ(Text(Copied(3), EventFieldTable::eLastEvent), "2");
+  EXPECT_EQ(Text(Copied(3), FieldSlot::eFirstEvent), "1");
+  EXPECT_EQ(Text(Copied(3), FieldSlot::eLastEvent), "2");
   // The program keeps its own events as they were.
   EXPECT_EQ(Point(ProgramEvent(2), 12, 13), "5.000,5.000");
 }
@@ -43,8 +43,8 @@ TEST_F(ClipboardTest, ARangeOutsideTheProgramLeavesTheClipboardEmpty) {
 TEST_F(ClipboardTest, InsertionPlacesAreCheckedWithTheirMessages) {
   Add(*Position(1, 1));
   EventPtr range(testevents::Make<testevents::RangeEvent>());
-  Role(*range, EventFieldTable::eFirstEvent).SetText("1");
-  Role(*range, EventFieldTable::eLastEvent).SetText("1");
+  Role(*range, FieldSlot::eFirstEvent).SetText("1");
+  Role(*range, FieldSlot::eLastEvent).SetText("1");
   EventPtr element = Make(15);
   struct Case {
     const char* name;
@@ -73,8 +73,8 @@ TEST_F(ClipboardTest, InsertionPlacesAreCheckedWithTheirMessages) {
   Program().events.SeekTo(1);
   Program().events.RemoveCurrent();
   messages.clear();
-  Role(ProgramEvent(2), EventFieldTable::eLastEvent).SetText("2");
-  Role(ProgramEvent(2), EventFieldTable::eFirstEvent).SetText("1");
+  Role(ProgramEvent(2), FieldSlot::eLastEvent).SetText("2");
+  Role(ProgramEvent(2), FieldSlot::eFirstEvent).SetText("1");
   Program().currentEventNumber = 2;
   EXPECT_FALSE(CanInsertClipboardHere());
   EXPECT_EQ(MessageIds(), std::vector<int>{1075});

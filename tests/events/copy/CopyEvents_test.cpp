@@ -184,8 +184,8 @@ TEST_F(CopyEvents, MirrorInReverseRunsALineBackwards) {
 TEST_F(CopyEvents, ReversedMirrorRefusesASubprogramInTheRange) {
   Positions({{1, 1}});
   EventPtr range(testevents::Make<testevents::RangeEvent>());
-  Role(*range, EventFieldTable::eFirstEvent).SetText("1");
-  Role(*range, EventFieldTable::eLastEvent).SetText("1");
+  Role(*range, FieldSlot::eFirstEvent).SetText("1");
+  Role(*range, FieldSlot::eLastEvent).SetText("1");
   Add(*range);
   Program().currentEventNumber = 3;
   EventPtr event = Make(18);
@@ -199,7 +199,7 @@ TEST_F(CopyEvents, ReversedMirrorRefusesASubprogramInTheRange) {
   EXPECT_TRUE(event->Expand());
   EXPECT_EQ(MessageIds(), std::vector<int>{});
   // The copied subprogram's range moved with it.
-  EXPECT_EQ(Text(ProgramEvent(4), EventFieldTable::eFirstEvent), "3");
+  EXPECT_EQ(Text(ProgramEvent(4), FieldSlot::eFirstEvent), "3");
 }
 
 TEST_F(CopyEvents, RotateTurnsEachPassFurther) {
@@ -237,7 +237,7 @@ TEST_F(CopyEvents, RotatedRectanglesBecomeContours) {
   Set(*rect, 10, 0);
   Set(*rect, 12, 20);
   Set(*rect, 13, 10);
-  Role(*rect, EventFieldTable::eArcDirection).SetText("2");
+  Role(*rect, FieldSlot::eArcDirection).SetText("2");
   Add(*rect);
   Program().currentEventNumber = 2;
   EventPtr event = Make(19);
@@ -259,8 +259,8 @@ TEST_F(CopyEvents, ClipboardInsertMovesRangesAndIncrementsToTheNewPlace) {
   Positions({{10, 10}, {20, 20}});
   Add(*Position(1, 2, false));
   EventPtr range(testevents::Make<testevents::RangeEvent>());
-  Role(*range, EventFieldTable::eFirstEvent).SetText("3");
-  Role(*range, EventFieldTable::eLastEvent).SetText("3");
+  Role(*range, FieldSlot::eFirstEvent).SetText("3");
+  Role(*range, FieldSlot::eLastEvent).SetText("3");
   Add(*range);
   ASSERT_TRUE(CopyEventsToClipboard(Program().events, 3, 4));
   Program().currentEventNumber = 2;
@@ -271,9 +271,9 @@ TEST_F(CopyEvents, ClipboardInsertMovesRangesAndIncrementsToTheNewPlace) {
   ASSERT_EQ(Program().events.Count(), 6);
   // The first clipboard event stood absolute at (21, 22); moved by 5 in X.
   EXPECT_EQ(Point(ProgramEvent(2), 12, 13), "26.000,22.000");
-  EXPECT_EQ(Text(ProgramEvent(3), EventFieldTable::eFirstEvent), "2");
+  EXPECT_EQ(Text(ProgramEvent(3), FieldSlot::eFirstEvent), "2");
   // The program's own subprogram behind the insertion keeps covering its event, now number 5.
-  EXPECT_EQ(Text(ProgramEvent(6), EventFieldTable::eFirstEvent), "5");
+  EXPECT_EQ(Text(ProgramEvent(6), FieldSlot::eFirstEvent), "5");
   EXPECT_EQ(Program().currentEventNumber, 3);
 }
 

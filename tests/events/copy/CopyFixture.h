@@ -20,19 +20,19 @@ public:
   void GetEndState(CModalSnapshot&) override {}
   void TakeOverState(CModalSnapshot&) override {}
   void WriteGCode(CModalState&, TString&) override {}
-  int GetTypeCode() const override { return Type; }
+  EventKind Kind() const override { return KindOfNumber(Type); }
   int GetNameTextId() const override { return 0; }
   void GetEditFields(EditFieldList&) override {}
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
     table.typeCode = Type;
-    for (int i = 0; i < EventFieldTable::kSlots; ++i) table.slots[i] = &fields[i];
+    for (int i = 0; i < kFieldSlotCount; ++i) table.slots[static_cast<FieldSlot>(i)] = &fields[static_cast<size_t>(i)];
   }
   void ScaleLengths(double) override {}
   void SerializeFields(CProgramStream&) override {}
   bool IsContourElement() const override { return Type == 15 || Type == 16; }
 
-  std::array<CCoordField, EventFieldTable::kSlots> fields;
+  std::array<CCoordField, kFieldSlotCount> fields;
 };
 
 template <int Type>
@@ -55,11 +55,13 @@ protected:
     for (int type : {8, 14, 15}) RegisterEventFactory(type, nullptr);
   }
 
-  static CEventField& Role(CEvent& event, int role) {
+  static CEventField& Role(CEvent& event, FieldSlot role) {
     EventFieldTable table;
     event.GetFieldTable(table);
     return *table.slots[role];
   }
+  // By the slot's number, as the cases give it.
+  static CEventField& Role(CEvent& event, int role) { return Role(event, static_cast<FieldSlot>(role)); }
   // A coordinate set as the operator enters it, absolute or incremental.
   static void Set(CEvent& event, int role, double value, bool absolute = true) {
     CEventField& field = Role(event, role);
@@ -68,6 +70,7 @@ protected:
     field.SetState(CEventField::eEntered);
   }
   static std::string Text(CEvent& event, int role) { return Role(event, role).GetText(); }
+  static std::string Text(CEvent& event, FieldSlot role) { return Role(event, role).GetText(); }
   static std::string Point(CEvent& event, int xRole, int yRole) {
     return Text(event, xRole) + "," + Text(event, yRole);
   }

@@ -132,15 +132,16 @@ TEST_F(TurnEvents, FieldTablePutsTheCornerInItsRole) {
   CLatheTurnEvent& turn = Turn(event);
   EventFieldTable table;
   turn.GetFieldTable(table);
-  EXPECT_EQ(table.slots[34], &turn.Corner());
-  EXPECT_EQ(table.slots[7], &CNullField::Instance());
-  for (int role : {5, 6, 11, 14}) EXPECT_EQ(table.slots[role], &CNullField::Instance()) << role;
-  EXPECT_EQ(table.slots[9], &turn.START.X);
-  EXPECT_EQ(table.slots[13], &turn.END.Y);
+  EXPECT_EQ(table.slots[FieldSlot::eChamfer], &turn.Corner());
+  EXPECT_EQ(table.slots[FieldSlot::eCorner], &CNullField::Instance());
+  for (FieldSlot role : {FieldSlot::eZFeed, FieldSlot::eClearance, FieldSlot::eStartZ, FieldSlot::eEndZ})
+    EXPECT_EQ(table.slots[role], &CNullField::Instance()) << SlotNumber(role);
+  EXPECT_EQ(table.slots[FieldSlot::eStartX], &turn.START.X);
+  EXPECT_EQ(table.slots[FieldSlot::eEndY], &turn.END.Y);
   turn.Corner().SetMode(CLatheTurnEvent::kCornerRadius);
   turn.GetFieldTable(table);
-  EXPECT_EQ(table.slots[7], &turn.Corner());
-  EXPECT_EQ(table.slots[34], &CNullField::Instance());
+  EXPECT_EQ(table.slots[FieldSlot::eCorner], &turn.Corner());
+  EXPECT_EQ(table.slots[FieldSlot::eChamfer], &CNullField::Instance());
 }
 
 // Facing the end of the part up to diameter 20, then turning along -Z: the part's outside corner at

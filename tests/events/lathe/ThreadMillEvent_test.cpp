@@ -133,7 +133,8 @@ TEST_F(ThreadMills, TheManualZMillKeepsTheThreadButWritesNoCode) {
   EXPECT_EQ(WriteProgram(), "");
   EventFieldTable table;
   event->GetFieldTable(table);
-  for (int role : {3, 5, 11, 14, 22}) EXPECT_EQ(table.slots[role], &CNullField::Instance()) << role;
+  for (FieldSlot role : {FieldSlot::eFeed, FieldSlot::eZFeed, FieldSlot::eStartZ, FieldSlot::eEndZ, FieldSlot::ePasses})
+    EXPECT_EQ(table.slots[role], &CNullField::Instance()) << SlotNumber(role);
 }
 
 TEST_F(ThreadMills, TheFinishFieldsComeAndGoWithTheAllowance) {

@@ -43,7 +43,7 @@ class LetterEvent : public CEventClass<LetterEvent>, public HasChainedStart {
   }
   void TakeOverState(CModalSnapshot& snapshot) override { taken = snapshot.tool.value; }
   void WriteGCode(CModalState&, TString&) override {}
-  int GetTypeCode() const override { return type; }
+  EventKind Kind() const override { return KindOfNumber(type); }
   int GetNameTextId() const override { return 180; }
   bool IsSolved() const override { return solved; }
   bool ClearStartPoint() override {
@@ -60,10 +60,10 @@ class LetterEvent : public CEventClass<LetterEvent>, public HasChainedStart {
   }
   void CopyFieldValues(const EditFieldList&) override {}
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[EventFieldTable::ePointX] = &X;
-    table.slots[EventFieldTable::ePointY] = &Y;
-    table.slots[EventFieldTable::eFirstEvent] = &FIRSTEVENT;
-    table.slots[EventFieldTable::eLastEvent] = &LASTEVENT;
+    table.slots[FieldSlot::eCenterX] = &X;
+    table.slots[FieldSlot::eCenterY] = &Y;
+    table.slots[FieldSlot::eFirstEvent] = &FIRSTEVENT;
+    table.slots[FieldSlot::eLastEvent] = &LASTEVENT;
   }
   void ScaleLengths(double) override {}
   void SerializeFields(CProgramStream&) override {}

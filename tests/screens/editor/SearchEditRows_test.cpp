@@ -28,9 +28,9 @@ class ValueEvent : public CEventClass<ValueEvent, editortest::LetterEvent> {
     FEED.SetState(CEventField::eEntered);
   }
   void GetFieldTable(EventFieldTable& table) override {
-    table.slots[0] = &TOOL;
-    table.slots[5] = &FEED;
-    table.slots[26] = &AUXBEG;
+    table.slots[FieldSlot::eTool] = &TOOL;
+    table.slots[FieldSlot::eZFeed] = &FEED;
+    table.slots[FieldSlot::eAuxBegin] = &AUXBEG;
   }
   CUIntField TOOL;
   CCoordField FEED;
@@ -111,7 +111,7 @@ TEST(SearchEditRows, CellsShowTheValueTheToolDiameterAndWhatIsMissing) {
     int kind;
     std::string text;
   };
-  const std::string feed = program.rows[0].slots[5]->GetText();
+  const std::string feed = program.rows[0].slots[FieldSlot::eZFeed]->GetText();
   const Case cases[] = {
       {0, 0, "5 (6.000)"},  // a tool in the table shows its diameter
       {1, 0, "7"},          // one without a diameter shows only its number

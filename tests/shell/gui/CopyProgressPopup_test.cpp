@@ -77,7 +77,8 @@ class CopyProgressPopupTest : public qen::test::WidgetTest {
     ASSERT_NE(event, nullptr);
     EventFieldTable table;
     event->GetFieldTable(table);
-    for (auto [role, value] : {std::pair{12, x}, {13, y}, {6, 5.0}}) qen::test::Put(*table.slots[role], value);
+    for (auto [role, value] : {std::pair{FieldSlot::eEndX, x}, {FieldSlot::eEndY, y}, {FieldSlot::eClearance, 5.0}})
+      qen::test::Put(*table.slots[role], value);
     qen::test::Append(event);
   }
 };

@@ -73,7 +73,7 @@ public:
   void GetEndState(CModalSnapshot&) override {}
   void TakeOverState(CModalSnapshot&) override {}
   void WriteGCode(CModalState&, TString&) override {}
-  int GetTypeCode() const override { return type; }
+  EventKind Kind() const override { return KindOfNumber(type); }
   int GetNameTextId() const override { return 348; }
   void GetEditFields(EditFieldList&) override {}
   void CopyFieldValues(const EditFieldList&) override {}

@@ -104,13 +104,13 @@ class EditScreensTest : public WidgetTest {
   // A program of the given event types, each with its tool (entry 0) set to the next number.
   static void Build(const std::vector<int>& types, const std::vector<int>& tools) {
     for (size_t i = 0; i < types.size(); ++i) {
-      CEvent* event = NewEventOfType(static_cast<EventTypeCode>(types[i]));
+      CEvent* event = NewEventOfType(types[i]);
       ASSERT_NE(event, nullptr) << "type " << types[i];
       EventFieldTable table;
       event->GetFieldTable(table);
-      if (i < tools.size() && table.slots[0] != &CNullField::Instance()) {
-        table.slots[0]->SetText(std::to_string(tools[i]).c_str());
-        table.slots[0]->SetState(CEventField::eEntered);
+      if (i < tools.size() && table.slots[FieldSlot::eTool] != &CNullField::Instance()) {
+        table.slots[FieldSlot::eTool]->SetText(std::to_string(tools[i]).c_str());
+        table.slots[FieldSlot::eTool]->SetState(CEventField::eEntered);
       }
       event->SetOk();
       Doc().events.Append(*event);
@@ -132,7 +132,7 @@ class EditScreensTest : public WidgetTest {
     Doc().events.SeekTo(n - 1);
     EventFieldTable table;
     Doc().events.Current<CEvent>()->GetFieldTable(table);
-    return table.slots[0]->GetText();
+    return table.slots[FieldSlot::eTool]->GetText();
   }
 };
 

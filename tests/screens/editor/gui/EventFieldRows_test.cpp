@@ -142,7 +142,7 @@ TEST_F(EventFieldRowsTest, EveryFieldOfEveryEventShowsItsWholeNameAndTheTitleIsW
   for (const MachineKind& machine : kMachines) {
     GetConfig().ApplyModel(machine.model);
     MachineMode = machine.mode;
-    for (int type = kFirstEventType; type <= kLastEventType; ++type) {
+    for (int type = TypeNumber(kFirstEventKind); type <= TypeNumber(kLastEventKind); ++type) {
       if (!OpenNew(type)) continue;
       ++shown;
       const std::string where = std::string(machine.name) + " type " + std::to_string(type);

@@ -37,7 +37,7 @@ TEST_F(EventNameTest, EveryEventOfEveryMachineShowsItsWholeNameInTheEditor) {
   // 1 and 2 are mills, 3 and 4 lathes; each builds its own classes of some types.
   for (int mode : {1, 2, 3, 4}) {
     MachineMode = mode;
-    for (int type = kFirstEventType; type <= kLastEventType; ++type) {
+    for (int type = TypeNumber(kFirstEventKind); type <= TypeNumber(kLastEventKind); ++type) {
       std::unique_ptr<CEvent> event(NewEventOfType(type));
       if (!event) continue;
       const std::string name = GetLanguageText(event->GetNameTextId());

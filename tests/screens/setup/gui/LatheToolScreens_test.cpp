@@ -307,8 +307,8 @@ TEST_F(LatheToolScreenTest, TableShowsTypesAndToolsOfTheProgramAndErases) {
   ASSERT_NE(turn, nullptr);
   EventFieldTable fields;
   turn->GetFieldTable(fields);
-  ASSERT_TRUE(fields.slots[EventFieldTable::eTool]->SetText("2"));
-  fields.slots[EventFieldTable::eTool]->SetState(CEventField::eEntered);
+  ASSERT_TRUE(fields.slots[FieldSlot::eTool]->SetText("2"));
+  fields.slots[FieldSlot::eTool]->SetState(CEventField::eEntered);
   turn->SetOk();
   CurrentProgramDoc().events.Append(*turn);
   CEvent::DeleteIfValid(turn);

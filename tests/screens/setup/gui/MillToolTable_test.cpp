@@ -233,8 +233,8 @@ TEST_F(MillToolTableTest, ToolsOfTheProgramAreRedAndEraseClearsTheTable) {
   ASSERT_NE(drill, nullptr);
   EventFieldTable fields;
   drill->GetFieldTable(fields);
-  ASSERT_TRUE(fields.slots[EventFieldTable::eTool]->SetText("3"));
-  fields.slots[EventFieldTable::eTool]->SetState(CEventField::eEntered);
+  ASSERT_TRUE(fields.slots[FieldSlot::eTool]->SetText("3"));
+  fields.slots[FieldSlot::eTool]->SetState(CEventField::eEntered);
   drill->SetOk();
   CurrentProgramDoc().events.Append(*drill);
   CEvent::DeleteIfValid(drill);

@@ -25,7 +25,7 @@ int CompareValues(double a, double b) {
 }  // namespace
 
 CEventField::CEventField(int promptTextId, int secondTextId)
-    : promptTextId(promptTextId), secondTextId(secondTextId) {}
+    : promptTextId(static_cast<std::int16_t>(promptTextId)), secondTextId(static_cast<std::int16_t>(secondTextId)) {}
 
 CEventField& CEventField::operator=(const CEventField& other) {
   promptTextId = other.promptTextId;
@@ -105,8 +105,33 @@ void CEventField::ReadText(CKeywordValue* keyword) {
   }
 }
 
-CDoubleField::CDoubleField(int promptTextId, int secondTextId, Sign sign, int maxLength, bool comparesUnitKind)
-    : CEventField(promptTextId, secondTextId), maxLength(maxLength), sign(sign), comparesUnitKind(comparesUnitKind) {}
+CDoubleField::CDoubleField(int promptTextId, int secondTextId) : CEventField(promptTextId, secondTextId) {}
+
+CDoubleField& CDoubleField::operator=(const CDoubleField& other) {
+  CEventField::operator=(other);
+  value = other.value;
+  unitKind = other.unitKind;
+  alternate = other.alternate;
+  return *this;
+}
+
+CDoubleField::Alternate& CDoubleField::Alternate::operator=(const Alternate& other) {
+  SetValue(other.Value());
+  return *this;
+}
+
+void CDoubleField::Alternate::SetValue(double newValue) {
+  // A plain zero is what a field without one reads: it needs no room of its own.
+  if (!held && newValue == 0.0 && !std::signbit(newValue)) return;
+  if (!held) held = std::make_unique<Held>();
+  held->value = newValue;
+}
+
+const char* CDoubleField::Alternate::HoldText(std::string made) {
+  if (!held) held = std::make_unique<Held>();
+  held->text = std::move(made);
+  return held->text.c_str();
+}
 
 double CDoubleField::ToDisplay(double stored) const { return GetStatusFacts().MmToDisplay(stored); }
 
@@ -124,7 +149,7 @@ bool CDoubleField::ParseEntry(const char* text, double& shown) const {
   double parsed = 0.0;
   char next = 0;
   if (ScanDoubleAndChar(text, parsed, next) != 1) return false;
-  if (sign == Sign::NotNegative && !(parsed >= 0.0)) return false;
+  if (Rules().sign == Sign::NotNegative && !(parsed >= 0.0)) return false;
   shown = parsed;
   return true;
 }
@@ -137,9 +162,9 @@ bool CDoubleField::SetText(const char* text) {
 }
 
 const char* CDoubleField::GetAltText() {
-  double shown = altValue;
+  double shown = alternate.Value();
   shown = GetStatusFacts().MmToDisplay(shown);
-  return altTextBuffer.Hold(ShownNumber(shown, GetStatusFacts().IsMetric() ? 3 : 4));
+  return alternate.HoldText(ShownNumber(shown, GetStatusFacts().IsMetric() ? 3 : 4));
 }
 
 bool CDoubleField::SetAltText(const char* text) {
@@ -148,7 +173,7 @@ bool CDoubleField::SetAltText(const char* text) {
   char next = 0;
   if (ScanDoubleAndChar(text, parsed, next) != 1) return false;
   parsed = GetStatusFacts().DisplayToMm(parsed);
-  altValue = parsed;
+  alternate.SetValue(parsed);
   return true;
 }
 
@@ -158,20 +183,24 @@ bool CDoubleField::IsTextValid(const char* text) {
 }
 
 void CDoubleField::GetAllowedChars(std::string& out) const {
-  out = sign == Sign::Any ? "0123456789.+-" : "0123456789.";
+  out = Rules().sign == Sign::Any ? "0123456789.+-" : "0123456789.";
 }
 
 int CDoubleField::Compare(CEventField& other) {
   const auto* peer = dynamic_cast<const CDoubleField*>(&other);
   if (peer == nullptr) return 2;
   const int byValue = CompareValues(value, peer->value);
-  if (byValue == 0 && comparesUnitKind && unitKind != peer->unitKind) return value >= peer->value ? 1 : -1;
+  if (byValue == 0 && Rules().comparesUnitKind && unitKind != peer->unitKind) return value >= peer->value ? 1 : -1;
   return byValue;
 }
 
-CCoordField::CCoordField(int promptTextId, int secondTextId)
-    : CDoubleField(promptTextId, secondTextId, Sign::Any, 8, false) {
+CCoordField::CCoordField(int promptTextId, int secondTextId) : CDoubleField(promptTextId, secondTextId) {
   mode = eAbsolute;
+}
+
+const CDoubleField::EntryRules& CCoordField::Rules() const {
+  static constexpr EntryRules rules{Sign::Any, 8, false};
+  return rules;
 }
 
 bool CCoordField::SetText(const char* text) {
@@ -179,17 +208,33 @@ bool CCoordField::SetText(const char* text) {
   return CDoubleField::SetText(text);
 }
 
-CLengthField::CLengthField(int promptTextId, int secondTextId)
-    : CDoubleField(promptTextId, secondTextId, Sign::NotNegative, 8, true) {}
+CLengthField::CLengthField(int promptTextId, int secondTextId) : CDoubleField(promptTextId, secondTextId) {}
 
-CDecimalField::CDecimalField(int promptTextId, int secondTextId)
-    : CDoubleField(promptTextId, secondTextId, Sign::Any, 8, false) {}
+const CDoubleField::EntryRules& CLengthField::Rules() const {
+  static constexpr EntryRules rules{Sign::NotNegative, 8, true};
+  return rules;
+}
 
-CShortDecimalField::CShortDecimalField(int promptTextId, int secondTextId)
-    : CDoubleField(promptTextId, secondTextId, Sign::NotNegative, 5, true) {}
+CDecimalField::CDecimalField(int promptTextId, int secondTextId) : CDoubleField(promptTextId, secondTextId) {}
 
-CSpeedField::CSpeedField(int promptTextId, int secondTextId)
-    : CDoubleField(promptTextId, secondTextId, Sign::NotNegative, 6, true) {}
+const CDoubleField::EntryRules& CDecimalField::Rules() const {
+  static constexpr EntryRules rules{Sign::Any, 8, false};
+  return rules;
+}
+
+CShortDecimalField::CShortDecimalField(int promptTextId, int secondTextId) : CDoubleField(promptTextId, secondTextId) {}
+
+const CDoubleField::EntryRules& CShortDecimalField::Rules() const {
+  static constexpr EntryRules rules{Sign::NotNegative, 5, true};
+  return rules;
+}
+
+CSpeedField::CSpeedField(int promptTextId, int secondTextId) : CDoubleField(promptTextId, secondTextId) {}
+
+const CDoubleField::EntryRules& CSpeedField::Rules() const {
+  static constexpr EntryRules rules{Sign::NotNegative, 6, true};
+  return rules;
+}
 
 double CSpeedField::ToDisplay(double stored) const {
   return ShowsFeetPerMinute(unitKind) ? stored * kFeetPerMetre : stored;
@@ -205,19 +250,23 @@ int CSpeedField::PromptThatApplies() const {
 }
 
 int CSpeedField::GetPromptTextId() {
-  lastPromptTextId = PromptThatApplies();
+  lastPromptTextId = static_cast<std::int16_t>(PromptThatApplies());
   return lastPromptTextId;
 }
 
 void CSpeedField::SetUnitPrompts(int rpmPrompt, int surfacePrompt) {
-  rpmPromptTextId = rpmPrompt;
-  surfacePromptTextId = surfacePrompt;
+  rpmPromptTextId = static_cast<std::int16_t>(rpmPrompt);
+  surfacePromptTextId = static_cast<std::int16_t>(surfacePrompt);
 }
 
 bool CSpeedField::IsPromptStale() { return PromptThatApplies() != lastPromptTextId; }
 
-CFeedField::CFeedField(int promptTextId, int secondTextId)
-    : CDoubleField(promptTextId, secondTextId, Sign::NotNegative, 6, true) {}
+CFeedField::CFeedField(int promptTextId, int secondTextId) : CDoubleField(promptTextId, secondTextId) {}
+
+const CDoubleField::EntryRules& CFeedField::Rules() const {
+  static constexpr EntryRules rules{Sign::NotNegative, 6, true};
+  return rules;
+}
 
 int CFeedField::DisplayDecimals() const {
   if (unitKind == 1 && GetStatusFacts().GetMachineMode() == 3) return 4;
@@ -232,8 +281,8 @@ bool CFeedField::IsEntryAcceptable(const char* text, int key) {
   return CDoubleField::IsEntryAcceptable(text, key);
 }
 
-CIntegerField::CIntegerField(int promptTextId, int secondTextId, int initialValue, const char* allowedChars)
-    : CEventField(promptTextId, secondTextId), value(initialValue), allowedChars(allowedChars) {}
+CIntegerField::CIntegerField(int promptTextId, int secondTextId, int initialValue)
+    : CEventField(promptTextId, secondTextId), value(initialValue) {}
 
 bool CIntegerField::ParseUnsigned(const char* text, int& out) {
   long long parsed = 0;
@@ -262,33 +311,33 @@ int CIntegerField::Compare(CEventField& other) {
 }
 
 CUIntField::CUIntField(int promptTextId, int secondTextId)
-    : CIntegerField(promptTextId, secondTextId, 1, "0123456789") {}
+    : CIntegerField(promptTextId, secondTextId, 1) {}
 
 int CUIntField::GetMaxInputLength() const { return GetStatusFacts().IsMetric() ? 5 : 4; }
 
-CChoiceField::CChoiceField(int promptTextId, int secondTextId, int initialValue, const char* allowedChars)
-    : CIntegerField(promptTextId, secondTextId, initialValue, allowedChars) {}
+CChoiceField::CChoiceField(int promptTextId, int secondTextId, int initialValue)
+    : CIntegerField(promptTextId, secondTextId, initialValue) {}
 
 std::string CChoiceField::GetText() { return LanguageText(ChoiceTextId()); }
 
-CYesNoField::CYesNoField(int promptTextId, int secondTextId) : CChoiceField(promptTextId, secondTextId, 2, "12") {}
+CYesNoField::CYesNoField(int promptTextId, int secondTextId) : CChoiceField(promptTextId, secondTextId, 2) {}
 
 CToolOffsetField::CToolOffsetField(int promptTextId, int secondTextId)
-    : CChoiceField(promptTextId, secondTextId, 0, "012") {}
+    : CChoiceField(promptTextId, secondTextId, 0) {}
 
 int ToolOffsetSide(int value) {
   if (value == 0) return 0;
   return value == 1 ? 1 : -1;
 }
 
-CArcDirField::CArcDirField(int promptTextId, int secondTextId) : CChoiceField(promptTextId, secondTextId, 1, "12") {}
+CArcDirField::CArcDirField(int promptTextId, int secondTextId) : CChoiceField(promptTextId, secondTextId, 1) {}
 
 bool CArcDirField::IsTextValid(const char* text) {
   return text != nullptr && std::strlen(text) == 1 && CChoiceField::IsTextValid(text);
 }
 
 CDrillKindField::CDrillKindField(int promptTextId, int secondTextId)
-    : CChoiceField(promptTextId, secondTextId, 1, "123") {}
+    : CChoiceField(promptTextId, secondTextId, 1) {}
 
 std::string CDrillKindField::GetText() {
   if (!GetStatusFacts().HasSpindleOutput() && value == 3) value = 1;
@@ -300,7 +349,7 @@ void CDrillKindField::GetAllowedChars(std::string& out) const {
 }
 
 CAuxCodeField::CAuxCodeField(int promptTextId, int secondTextId)
-    : CIntegerField(promptTextId, secondTextId, 0, "01234") {}
+    : CIntegerField(promptTextId, secondTextId, 0) {}
 
 std::string CAuxCodeField::GetText() {
   bool marked[5] = {};
@@ -330,10 +379,10 @@ std::string CAuxCodeField::GetText() {
 void CAuxCodeField::GetAllowedChars(std::string& out) const { out = GetStatusFacts().IsLathe() ? "01" : "01234"; }
 
 CFixtureField::CFixtureField(int promptTextId, int secondTextId)
-    : CIntegerField(promptTextId, secondTextId, 0, "123456") {}
+    : CIntegerField(promptTextId, secondTextId, 0) {}
 
 CRampTypeField::CRampTypeField(int promptTextId, int secondTextId)
-    : CChoiceField(promptTextId, secondTextId, 2, "12") {}
+    : CChoiceField(promptTextId, secondTextId, 2) {}
 
 bool CRampTypeField::SetText(const char* text) {
   const std::string entry = text != nullptr ? text : "";
@@ -343,13 +392,13 @@ bool CRampTypeField::SetText(const char* text) {
 }
 
 CMirrorChoiceField::CMirrorChoiceField(int promptTextId, int secondTextId)
-    : CChoiceField(promptTextId, secondTextId, 1, "12") {}
+    : CChoiceField(promptTextId, secondTextId, 1) {}
 
 CGrooveChoiceField::CGrooveChoiceField(int promptTextId, int secondTextId)
-    : CChoiceField(promptTextId, secondTextId, 1, "12") {}
+    : CChoiceField(promptTextId, secondTextId, 1) {}
 
 CThreadChoiceField::CThreadChoiceField(int promptTextId, int secondTextId)
-    : CChoiceField(promptTextId, secondTextId, 1, "12") {}
+    : CChoiceField(promptTextId, secondTextId, 1) {}
 
 CTextField::CTextField(int promptTextId, int secondTextId) : CEventField(promptTextId, secondTextId) {}
 

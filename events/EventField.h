@@ -4,6 +4,7 @@
 // Lengths are held in millimetres and surface speeds in metres per minute; the fields convert to the
 // display unit through the status object.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,8 @@ public:
   virtual int GetMaxInputLength() const = 0;
   virtual void GetAllowedChars(std::string& out) const = 0;
   virtual bool IsRealField() const = 0;
-  virtual void SetPromptTextId(int id) { promptTextId = id; }
-  virtual void SetSecondTextId(int id) { secondTextId = id; }
+  virtual void SetPromptTextId(int id) { promptTextId = static_cast<std::int16_t>(id); }
+  virtual void SetSecondTextId(int id) { secondTextId = static_cast<std::int16_t>(id); }
   virtual int GetPromptTextId() { return promptTextId; }
   virtual int GetSecondTextId() const { return secondTextId; }
   virtual bool UsesAltValue() const { return altFlag != 0; }
@@ -81,27 +82,35 @@ public:
   void ReadText(CKeywordValue* keyword);
 
 protected:
-  // A long program holds many fields: the small members are packed behind the text ids.
-  int promptTextId;
-  int secondTextId;
+  // A long program holds some twenty fields per event: with the table pointer every member of a
+  // field fits in 16 bytes. A field's text id is a language text below 32768 or a small negative
+  // marker of the event's own.
+  std::int16_t promptTextId;
+  std::int16_t secondTextId;
   unsigned char state = eEmpty;
-  unsigned char altFlag = 0;
   unsigned char mode = eNoMode;
-  unsigned char altMode = eNoMode;
-  unsigned char takenOver = 0;
+  // The unit of a length, speed or feed field (GetUnitKind); kept here, where it packs. Assignment
+  // through the base leaves it, as it leaves the value.
+  signed char unitKind = 0;
+  unsigned char altFlag : 1 = 0;
+  unsigned char takenOver : 1 = 0;
+  unsigned char altMode : 6 = eNoMode;
 };
 
 // The classes holding a double; they differ in conversion, format, sign and what SetMode means.
 class CDoubleField : public CEventField {
 public:
+  CDoubleField(const CDoubleField&) = default;
+  CDoubleField& operator=(const CDoubleField& other);
+
   std::string GetText() override;
   std::string GetFileText() override;
   bool SetText(const char* text) override;
   const char* GetAltText() override;
   bool SetAltText(const char* text) override;
-  void SetAltMode(int newMode) override { altMode = newMode; }
+  void SetAltMode(int newMode) override { altMode = static_cast<unsigned char>(newMode); }
   bool IsTextValid(const char* text) override;
-  int GetMaxInputLength() const override { return maxLength; }
+  int GetMaxInputLength() const override { return Rules().maxLength; }
   void GetAllowedChars(std::string& out) const override;
   bool IsRealField() const override { return true; }
   bool IsNumeric() const override { return true; }
@@ -109,14 +118,21 @@ public:
 
   void SetDouble(double newValue) override { value = newValue; }
   double GetDouble() const override { return value; }
-  double GetValueInUse() const override { return IsEmpty() && UsesAltValue() ? altValue : value; }
-  double GetAltValue() const { return altValue; }
-  void SetAltValue(double newValue) { altValue = newValue; }
+  double GetValueInUse() const override { return IsEmpty() && UsesAltValue() ? alternate.Value() : value; }
+  double GetAltValue() const { return alternate.Value(); }
+  void SetAltValue(double newValue) { alternate.SetValue(newValue); }
   int GetUnitKind() const { return unitKind; }
 
 protected:
   enum class Sign : unsigned char { Any, NotNegative };
-  CDoubleField(int promptTextId, int secondTextId, Sign sign, int maxLength, bool comparesUnitKind);
+  // What every field of one class shares: one table per class, not a copy in each field.
+  struct EntryRules {
+    Sign sign;
+    unsigned char maxLength;
+    bool comparesUnitKind;
+  };
+  CDoubleField(int promptTextId, int secondTextId);
+  virtual const EntryRules& Rules() const = 0;
 
   // Value in millimetres (or its own unit) to the display unit and back.
   virtual double ToDisplay(double stored) const;
@@ -126,38 +142,39 @@ protected:
   bool ParseEntry(const char* text, double& shown) const;
 
   double value = 0.0;
-  double altValue = 0.0;
-  int unitKind = 0;
 
 private:
-  int maxLength;
-  Sign sign;
-  bool comparesUnitKind;
-  // The text GetAltText hands out, made on first use: few fields are ever asked for it.
-  class ScratchText {
+  // The alternate value and the text GetAltText hands out, made on first use: few fields ever
+  // hold either, so a field without them keeps one pointer.
+  class Alternate {
   public:
-    ScratchText() = default;
-    // A copy starts without one: the text is made again at each ask.
-    ScratchText(const ScratchText&) {}
-    ScratchText& operator=(const ScratchText&) { return *this; }
-    const char* Hold(std::string made) {
-      if (!text) text = std::make_unique<std::string>();
-      *text = std::move(made);
-      return text->c_str();
-    }
+    Alternate() = default;
+    // A copy takes the value; the text is made again at each ask.
+    Alternate(const Alternate& other) { SetValue(other.Value()); }
+    Alternate& operator=(const Alternate& other);
+    double Value() const { return held ? held->value : 0.0; }
+    void SetValue(double newValue);
+    const char* HoldText(std::string made);
 
   private:
-    std::unique_ptr<std::string> text;
+    struct Held {
+      double value = 0.0;
+      std::string text;
+    };
+    std::unique_ptr<Held> held;
   };
-  ScratchText altTextBuffer;
+  Alternate alternate;
 };
 
 class CCoordField : public CDoubleField {
 public:
   CCoordField(int promptTextId = 0, int secondTextId = 0);
   bool SetText(const char* text) override;
-  void SetMode(int newMode) override { mode = newMode; }
+  void SetMode(int newMode) override { mode = static_cast<unsigned char>(newMode); }
   bool IsCoordinate() const override { return true; }
+
+protected:
+  const EntryRules& Rules() const override;
 };
 
 class CIncrementalCoordField : public CCoordField {
@@ -175,7 +192,10 @@ public:
 class CLengthField : public CDoubleField {
 public:
   CLengthField(int promptTextId = 0, int secondTextId = 0);
-  void SetMode(int kind) override { unitKind = kind; }
+  void SetMode(int kind) override { unitKind = static_cast<signed char>(kind); }
+
+protected:
+  const EntryRules& Rules() const override;
 };
 
 class CDecimalField : public CDoubleField {
@@ -183,6 +203,7 @@ public:
   CDecimalField(int promptTextId = 0, int secondTextId = 0);
 
 protected:
+  const EntryRules& Rules() const override;
   double ToDisplay(double stored) const override { return stored; }
   double FromDisplay(double shown) const override { return shown; }
   int DisplayDecimals() const override { return 4; }
@@ -191,9 +212,10 @@ protected:
 class CShortDecimalField : public CDoubleField {
 public:
   CShortDecimalField(int promptTextId = 0, int secondTextId = 0);
-  void SetMode(int kind) override { unitKind = kind; }
+  void SetMode(int kind) override { unitKind = static_cast<signed char>(kind); }
 
 protected:
+  const EntryRules& Rules() const override;
   double ToDisplay(double stored) const override { return stored; }
   double FromDisplay(double shown) const override { return shown; }
   int DisplayDecimals() const override { return 2; }
@@ -203,12 +225,13 @@ protected:
 class CSpeedField : public CDoubleField {
 public:
   CSpeedField(int promptTextId = 0, int secondTextId = 0);
-  void SetMode(int kind) override { unitKind = kind; }
+  void SetMode(int kind) override { unitKind = static_cast<signed char>(kind); }
   int GetPromptTextId() override;
   void SetUnitPrompts(int rpmPrompt, int surfacePrompt);
   bool IsPromptStale();
 
 protected:
+  const EntryRules& Rules() const override;
   double ToDisplay(double stored) const override;
   double FromDisplay(double shown) const override;
   int DisplayDecimals() const override { return 2; }
@@ -216,19 +239,20 @@ protected:
 private:
   int PromptThatApplies() const;
 
-  int rpmPromptTextId = 0;
-  int surfacePromptTextId = 0;
-  int lastPromptTextId = 0;
+  std::int16_t rpmPromptTextId = 0;
+  std::int16_t surfacePromptTextId = 0;
+  std::int16_t lastPromptTextId = 0;
 };
 
 // Feed per minute (kind 0) or per revolution (kind 1).
 class CFeedField : public CDoubleField {
 public:
   CFeedField(int promptTextId = 0, int secondTextId = 0);
-  void SetMode(int kind) override { unitKind = kind; }
+  void SetMode(int kind) override { unitKind = static_cast<signed char>(kind); }
   bool IsEntryAcceptable(const char* text, int key) override;
 
 protected:
+  const EntryRules& Rules() const override;
   int DisplayDecimals() const override;
 };
 
@@ -239,7 +263,7 @@ public:
   bool SetText(const char* text) override;
   bool IsTextValid(const char* text) override;
   int GetMaxInputLength() const override { return 1; }
-  void GetAllowedChars(std::string& out) const override { out = allowedChars; }
+  void GetAllowedChars(std::string& out) const override { out = AllowedChars(); }
   bool IsRealField() const override { return true; }
   bool IsNumeric() const override { return true; }
   int Compare(CEventField& other) override;
@@ -247,19 +271,21 @@ public:
   int GetInt() const override { return value; }
 
 protected:
-  CIntegerField(int promptTextId, int secondTextId, int initialValue, const char* allowedChars);
+  CIntegerField(int promptTextId, int secondTextId, int initialValue);
   static bool ParseUnsigned(const char* text, int& out);
+  // The keys an entry takes, the same for every field of a class.
+  virtual const char* AllowedChars() const = 0;
 
   int value;
-
-private:
-  const char* allowedChars;
 };
 
 class CUIntField : public CIntegerField {
 public:
   CUIntField(int promptTextId = 0, int secondTextId = 0);
   int GetMaxInputLength() const override;
+
+protected:
+  const char* AllowedChars() const override { return "0123456789"; }
 };
 
 // A field whose value picks one of a few language texts.
@@ -268,7 +294,7 @@ public:
   std::string GetText() override;
 
 protected:
-  CChoiceField(int promptTextId, int secondTextId, int initialValue, const char* allowedChars);
+  CChoiceField(int promptTextId, int secondTextId, int initialValue);
   virtual int ChoiceTextId() const = 0;
 };
 
@@ -277,6 +303,7 @@ public:
   CYesNoField(int promptTextId = 0, int secondTextId = 0);
 
 protected:
+  const char* AllowedChars() const override { return "12"; }
   int ChoiceTextId() const override { return value == 1 ? 107 : 108; }
 };
 
@@ -285,6 +312,7 @@ public:
   CToolOffsetField(int promptTextId = 0, int secondTextId = 0);
 
 protected:
+  const char* AllowedChars() const override { return "012"; }
   int ChoiceTextId() const override { return value == 0 ? 318 : value == 1 ? 319 : 317; }
 };
 
@@ -297,6 +325,7 @@ public:
   bool IsTextValid(const char* text) override;
 
 protected:
+  const char* AllowedChars() const override { return "12"; }
   int ChoiceTextId() const override { return value == 2 ? 316 : 315; }
 };
 
@@ -307,6 +336,7 @@ public:
   void GetAllowedChars(std::string& out) const override;
 
 protected:
+  const char* AllowedChars() const override { return "123"; }
   int ChoiceTextId() const override { return value == 2 ? 224 : value == 3 ? 191 : 181; }
 };
 
@@ -316,11 +346,17 @@ public:
   std::string GetText() override;
   void GetAllowedChars(std::string& out) const override;
   int GetMaxInputLength() const override { return 4; }
+
+protected:
+  const char* AllowedChars() const override { return "01234"; }
 };
 
 class CFixtureField : public CIntegerField {
 public:
   CFixtureField(int promptTextId = 0, int secondTextId = 0);
+
+protected:
+  const char* AllowedChars() const override { return "123456"; }
 };
 
 class CRampTypeField : public CChoiceField {
@@ -329,6 +365,7 @@ public:
   bool SetText(const char* text) override;
 
 protected:
+  const char* AllowedChars() const override { return "12"; }
   int ChoiceTextId() const override { return value == 2 ? 729 : 730; }
 };
 
@@ -337,6 +374,7 @@ public:
   CMirrorChoiceField(int promptTextId = 0, int secondTextId = 0);
 
 protected:
+  const char* AllowedChars() const override { return "12"; }
   int ChoiceTextId() const override { return value == 1 ? 509 : 510; }
 };
 
@@ -345,6 +383,7 @@ public:
   CGrooveChoiceField(int promptTextId = 0, int secondTextId = 0);
 
 protected:
+  const char* AllowedChars() const override { return "12"; }
   int ChoiceTextId() const override { return value == 2 ? 1380 : 1381; }
 };
 
@@ -353,6 +392,7 @@ public:
   CThreadChoiceField(int promptTextId = 0, int secondTextId = 0);
 
 protected:
+  const char* AllowedChars() const override { return "12"; }
   int ChoiceTextId() const override { return value == 2 ? 689 : 688; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -349,6 +350,107 @@ TEST_F(EventFields, AssignmentCopiesOnlyTheBaseMembers) {
   EXPECT_EQ(b.GetPromptTextId(), 10);
   EXPECT_TRUE(b.IsEntered());
   EXPECT_DOUBLE_EQ(b.GetDouble(), 9.0);
+}
+
+// Each class's entry rules, shared by all its fields: keys, length and sign.
+TEST_F(EventFields, EntryRulesOfEachClass) {
+  Metric();
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CEventField>()> make;
+    int maxLength;
+    const char* allowed;
+    bool takesNegative;
+  };
+  const Case cases[] = {
+      {"coord", [] { return std::make_unique<CCoordField>(); }, 8, "0123456789.+-", true},
+      {"incremental coord", [] { return std::make_unique<CIncrementalCoordField>(); }, 8, "0123456789.+-", true},
+      {"length", [] { return std::make_unique<CLengthField>(); }, 8, "0123456789.", false},
+      {"decimal", [] { return std::make_unique<CDecimalField>(); }, 8, "0123456789.+-", true},
+      {"short decimal", [] { return std::make_unique<CShortDecimalField>(); }, 5, "0123456789.", false},
+      {"speed", [] { return std::make_unique<CSpeedField>(); }, 6, "0123456789.", false},
+      {"feed", [] { return std::make_unique<CFeedField>(); }, 6, "0123456789.", false},
+      {"uint", [] { return std::make_unique<CUIntField>(); }, 5, "0123456789", false},
+      {"yes/no", [] { return std::make_unique<CYesNoField>(); }, 1, "12", false},
+      {"tool offset", [] { return std::make_unique<CToolOffsetField>(); }, 1, "012", false},
+      {"arc direction", [] { return std::make_unique<CArcDirField>(); }, 1, "12", false},
+      {"fixture", [] { return std::make_unique<CFixtureField>(); }, 1, "123456", false},
+      {"ramp type", [] { return std::make_unique<CRampTypeField>(); }, 1, "12", false},
+      {"mirror", [] { return std::make_unique<CMirrorChoiceField>(); }, 1, "12", false},
+      {"groove", [] { return std::make_unique<CGrooveChoiceField>(); }, 1, "12", false},
+      {"thread", [] { return std::make_unique<CThreadChoiceField>(); }, 1, "12", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<CEventField> field = c.make();
+    EXPECT_EQ(field->GetMaxInputLength(), c.maxLength);
+    std::string allowed;
+    field->GetAllowedChars(allowed);
+    EXPECT_EQ(allowed, c.allowed);
+    if (field->IsRealField() && allowed.find('.') != std::string::npos) EXPECT_EQ(field->IsTextValid("-1"), c.takesNegative);
+  }
+}
+
+// A copy of a field, whole or by assignment, carries its value, unit and alternate value; the
+// alternate text handed out stays the field's own.
+TEST_F(EventFields, CopiesCarryValueUnitAndAlternate) {
+  Inch();
+  CFeedField feed(30, 31);
+  feed.SetDouble(12.5);
+  feed.SetMode(1);
+  feed.SetAltValue(25.4);
+  const char* shown = feed.GetAltText();
+  EXPECT_STREQ(shown, "1.0000");
+
+  CFeedField copy(feed);
+  EXPECT_DOUBLE_EQ(copy.GetDouble(), 12.5);
+  EXPECT_EQ(copy.GetUnitKind(), 1);
+  EXPECT_DOUBLE_EQ(copy.GetAltValue(), 25.4);
+  copy.SetAltValue(50.8);
+  EXPECT_STREQ(copy.GetAltText(), "2.0000");
+  EXPECT_STREQ(shown, "1.0000") << "the copy makes its own text";
+  EXPECT_DOUBLE_EQ(feed.GetAltValue(), 25.4);
+
+  CFeedField assigned(40, 41);
+  assigned = copy;
+  EXPECT_EQ(assigned.GetPromptTextId(), 30);
+  EXPECT_DOUBLE_EQ(assigned.GetDouble(), 12.5);
+  EXPECT_EQ(assigned.GetUnitKind(), 1);
+  EXPECT_DOUBLE_EQ(assigned.GetAltValue(), 50.8);
+
+  // Assigning a field without an alternate value clears the one held; a negative zero stays one.
+  assigned = CFeedField();
+  EXPECT_EQ(assigned.GetAltValue(), 0.0);
+  EXPECT_EQ(assigned.GetUnitKind(), 0);
+  assigned.SetAltValue(-0.0);
+  EXPECT_TRUE(std::signbit(assigned.GetAltValue()));
+  CFeedField negativeZero(assigned);
+  EXPECT_TRUE(std::signbit(negativeZero.GetAltValue()));
+
+  // Through the base only the base members move: the unit stays, as the value does.
+  CLengthField length;
+  length.SetMode(1);
+  static_cast<CEventField&>(length) = CLengthField(50, 51);
+  EXPECT_EQ(length.GetPromptTextId(), 50);
+  EXPECT_EQ(length.GetUnitKind(), 1);
+}
+
+// A field keeps every text id an event gives it: language texts and the events' negative markers.
+TEST_F(EventFields, TextIdsAndMarkersKeptWhole) {
+  CSpeedField speed(9999, -12);
+  EXPECT_EQ(speed.GetPromptTextId(), 9999);
+  EXPECT_EQ(speed.GetSecondTextId(), -12);
+  speed.SetSecondTextId(-7);
+  EXPECT_EQ(speed.GetSecondTextId(), -7);
+  speed.SetUnitPrompts(1383, 9163);
+  speed.SetMode(1);
+  speed.SetState(CEventField::eEntered);
+  MachineMode = 3;
+  EXPECT_EQ(speed.GetPromptTextId(), 9163);
+  EXPECT_FALSE(speed.IsPromptStale());
+  speed.SetMode(0);
+  EXPECT_TRUE(speed.IsPromptStale());
+  EXPECT_EQ(speed.GetPromptTextId(), 1383);
 }
 
 }  // namespace

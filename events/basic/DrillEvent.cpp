@@ -22,8 +22,6 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kTeachPendingMessage = 9196;
-constexpr int kBottomNotBelowMessage = 9046;
 constexpr int kDrillToolKind = 5;
 constexpr double kPeckRetract = kClearance;
 constexpr double kPi = 3.14159265358979323846;
@@ -123,12 +121,12 @@ void CDrillEvent::WriteGCode(CModalState& modal, TString& stream) {
 
 void CDrillEvent::WriteDrillCycle(CModalState& modal, TString& stream) {
   if (IsTeachPending()) {
-    ShowMessage(kTeachPendingMessage);
+    ShowMessage(kNotConfirmedMessage);
     return;
   }
   const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
-    ShowMessage(kBottomNotBelowMessage);
+    ShowMessage(kRapidBelowDepthMessage);
     return;
   }
   WriteApproachMove(modal, stream, hole.rapid, hole.feed, hole.x, hole.y, hole.rapid, 0);
@@ -156,7 +154,7 @@ void CDrillEvent::WriteExportGCode(CModalState& modal, TString& stream) {
   }
   const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
-    ShowMessage(kBottomNotBelowMessage);
+    ShowMessage(kRapidBelowDepthMessage);
     return;
   }
   WriteCannedCycle(*this, modal, stream, kind == 1 ? Cycle::eDrill : Cycle::eBore, hole, true);

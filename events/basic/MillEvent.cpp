@@ -9,6 +9,7 @@
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -19,14 +20,11 @@
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/ToolPathMessages.h"
 
 using namespace eventrecord;
 
 namespace {
-constexpr int kTeachPendingMessage = 9196;
-constexpr int kCoincideMessage = 9039;
-constexpr int kOffsetMessage = 9154;
-constexpr int kCornerWithoutNextMessage = 9203;
 constexpr double kXYTolerance = 1e-05;
 }  // namespace
 
@@ -221,7 +219,7 @@ void CMillEvent::WriteExportGCode(CModalState& modal, TString& stream) { WriteLi
 
 void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool exportForm) {
   if (IsTeachPending()) {
-    ShowMessage(kTeachPendingMessage);
+    ShowMessage(kNotConfirmedMessage);
     return;
   }
   const double r = ToolRadius(modal.end.tool.value);
@@ -229,7 +227,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   CGeoLineData line;
   MakeLineFromState(modal, line);
   if (PointsCoincide(line.start, line.end)) {
-    ShowMessage(kCoincideMessage);
+    ShowMessage(kNothingToCutMessage);
     return;
   }
   if (!exportForm && line.IsZeroLengthXY()) {
@@ -238,7 +236,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   }
   CGeoLineData path = line;
   if (!exportForm && OffsetLineData(path, r, side) == 0) {
-    ShowMessage(kOffsetMessage);
+    ShowMessage(kOffsetFailedMessage);
     return;
   }
   const int code = exportForm ? modal.start.compensation.value : 0;
@@ -254,7 +252,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, !exportForm);
   if (error != 0) {
-    ShowMessage(kOffsetMessage, 2);
+    ShowMessage(kOffsetFailedMessage, 2);
     return;
   }
   if (transition) {
@@ -263,7 +261,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     modal.continuation = 0;
     WriteFeedMoveTo(modal, stream, modal.end.feedRate.value, path.end, 0);
   }
-  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerWithoutNextMessage);
+  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage);
 }
 
 // ---- Contour element, drawing and curve export.

@@ -18,10 +18,6 @@
 
 using namespace eventrecord;
 
-namespace {
-constexpr int kTeachPendingMessage = 9196;
-}  // namespace
-
 CPosnFamily::CPosnFamily() {
   END.X.SetPromptTextId(201);
   END.Y.SetPromptTextId(202);
@@ -170,7 +166,7 @@ void CPosnEvent::GetStartState(CModalSnapshot& snapshot) {
 
 void CPosnEvent::WriteMillGCode(CModalState& modal, TString& stream) {
   if (IsTeachPending()) {
-    ShowMessage(kTeachPendingMessage);
+    ShowMessage(kNotConfirmedMessage);
     return;
   }
   const double zRapid = modal.end.zRapid.value;

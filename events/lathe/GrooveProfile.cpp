@@ -3,15 +3,15 @@
 #include <cmath>
 #include <memory>
 
+#include "events/EventMessage.h"
 #include "events/lathe/CyclePlanning.h"
 #include "events/lathe/GrooveEvent.h"
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
-constexpr int kCornerRadiusMessage = 9041;
-constexpr int kOffsetMessage = 9154;
 constexpr int kUnreachableMessage = 9207;
 constexpr int kNoDepthMessage = 9208;
 constexpr int kOrderMessage = 9209;
@@ -38,7 +38,7 @@ bool InOrder(const GrooveValues& v) {
 void MakeCorner(CGeoElement& a, CGeoElement& b, double size, bool radius, GrooveCorner& corner, int& error) {
   if (!(size > 0)) return;
   if (radius) {
-    if (FilletElements(a, b, size, corner.fillet, corner.filletMade) == 0) error = kCornerRadiusMessage;
+    if (FilletElements(a, b, size, corner.fillet, corner.filletMade) == 0) error = kCornerRadiusTooLargeMessage;
   } else if (ChamferElements(a, b, size, corner.chamfer, corner.chamferMade) == 0) {
     error = kChamferMessage;
   }
@@ -170,7 +170,7 @@ int CGrooveEvent::OffsetProfile(int side, EventList& source, EventList& target, 
   if (n == 0) return 0;
   const auto fail = [&target]() {
     target.RemoveAll();
-    return kOffsetMessage;
+    return kOffsetFailedMessage;
   };
   const auto prepared = [&](int index) -> std::unique_ptr<CGeoElement> {
     const CGeoElement* element = ElementAt(source, index);

@@ -20,7 +20,6 @@
 using namespace lathecycle;
 
 namespace {
-constexpr int kUnroughableMessage = 9040;
 constexpr int kUndercutMessage = 9195;
 constexpr int kChainStepsBackMessage = 9197;
 constexpr int kChainOpenMessage = 9236;
@@ -218,16 +217,16 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
   const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, tool, SPEED, FEEDRATE);
   if (!IsRoughingTool(record.GetType())) ShowMessage(kToolKindMessage);
   if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kSmallestPassDepth))
-    return refuse(kUnroughableMessage);
+    return refuse(kPocketTooSmallMessage);
 
   // A group that gives no geometry cannot be roughed: nothing of it runs.
   EventList& events = EventsBeingWritten();
   const Group group = GetCycleGroup(events);
   EventList profile, chain;
   Layout layout;
-  if (group.lastElement == 0 || group.firstPosition == 0) return refuse(kUnroughableMessage);
+  if (group.lastElement == 0 || group.firstPosition == 0) return refuse(kPocketTooSmallMessage);
   if (!BuildContours(modal, events, group, 0.0, 0, profile, chain) || !Measure(profile, chain, layout))
-    return refuse(kUnroughableMessage);
+    return refuse(kPocketTooSmallMessage);
 
   int error = 0;
   if (!IsRoughable(profile, IsDepthMode(), PASS_DEPTH.GetValueInUse(), PASSES.GetInt())) error = kUndercutMessage;
@@ -249,7 +248,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     request.Events = &events;
     const bool written = WriteLatheCyclePath(request);
     ShowToolPathMessages();
-    if (!written || offsetProfile.Count() == 0) return refuse(kUnroughableMessage);
+    if (!written || offsetProfile.Count() == 0) return refuse(kPocketTooSmallMessage);
   }
   const bool flagA = !layout.start.near;
   const DirectionFlags flags = GetCycleDirectionFlags(layout.kind, flagA, layout.negativeX);
@@ -261,7 +260,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     lead = layout.start.near ? CGeoVector(d.y, -d.x, 0) : CGeoVector(-d.y, d.x, 0);
   }
   if (!RemoveContourNotches(chain, side == -1 ? 1 : -1, r) || !JoinChainToProfile(r, offsetProfile, chain))
-    return refuse(kUnroughableMessage);
+    return refuse(kPocketTooSmallMessage);
   error = ShiftProfileForZAllowance(offsetProfile, shift);
   if (error != 0) return refuse(error);
   if (CGeoElement* firstChain = ElementAt(chain, 0)) {
@@ -269,12 +268,12 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     start.y += shift.y;
     firstChain->SetStartPoint(start);
   }
-  if (!JoinChainToProfile(r, offsetProfile, chain)) return refuse(kUnroughableMessage);
+  if (!JoinChainToProfile(r, offsetProfile, chain)) return refuse(kPocketTooSmallMessage);
 
   // The plan.
   Roughing roughing;
   if (!ContourBox(offsetProfile, roughing.profileBox) || !ContourBox(chain, roughing.chainBox))
-    return refuse(kUnroughableMessage);
+    return refuse(kPocketTooSmallMessage);
   roughing.overall = Overall(roughing.profileBox, roughing.chainBox);
   const double extent = MaterialExtent(!alongZ, flags, roughing.profileBox, roughing.chainBox);
   int highest = 0;
@@ -326,7 +325,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
     const bool written = WriteLatheCyclePath(request);
     ShowToolPathMessages();
     stream.Append(out.c_str());
-    if (!written && error == 0) error = kUnroughableMessage;
+    if (!written && error == 0) error = kPocketTooSmallMessage;
   };
   profilePass(a + r, roughFeed, shift);
   const int kind = layout.kind;

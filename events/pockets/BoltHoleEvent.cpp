@@ -5,6 +5,7 @@
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -18,7 +19,6 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kBottomNotBelowMessage = 9046;
 constexpr int kNoHolesMessage = 9061;
 constexpr double kPi = 3.14159265358979323846;
 // The picture's own constants: it does not wrap the angle as the G-code does.
@@ -168,7 +168,7 @@ void ForEachHole(const CBoltHoleEvent& event, double xc, double yc, int count, V
 void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
   Hole hole = HoleAt(modal, Feed(), PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
-    ShowMessage(kBottomNotBelowMessage);
+    ShowMessage(kRapidBelowDepthMessage);
     return;
   }
   const int count = NUMHOLES.GetInt();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "events/EventMessage.h"
 #include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kAboveLevel = kClearance;
 constexpr double kBoundaryMargin = 0.0508;
-constexpr int kAllowanceMessage = 9043;
-constexpr int kNoToolMessage = 9044;
-constexpr int kCornerMessage = 9041;
-constexpr int kIslandMessage = 9040;
 constexpr int kOutsidePocketMessage = 9148;
 constexpr int kLapCrossingMessage = 9216;
 
@@ -90,12 +87,12 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   const double wallOffset = wallAllowance + r;
 
   int refusal = 0;
-  if (islandAllowance > r || wallAllowance > r) refusal = kAllowanceMessage;
-  else if (r < 0.001) refusal = kNoToolMessage;
-  if (2 * corner > std::min(std::fabs(x2 - x1), std::fabs(y2 - y1))) refusal = kCornerMessage;
+  if (islandAllowance > r || wallAllowance > r) refusal = kAllowanceTooLargeMessage;
+  else if (r < 0.001) refusal = kNoToolDiameterMessage;
+  if (2 * corner > std::min(std::fabs(x2 - x1), std::fabs(y2 - y1))) refusal = kCornerRadiusTooLargeMessage;
   if (refusal == 0) refusal = CheckIsland(modal);
   // A step-over of nothing would never reach the wall.
-  if (refusal == 0 && !(step > 0)) refusal = kIslandMessage;
+  if (refusal == 0 && !(step > 0)) refusal = kPocketTooSmallMessage;
   if (refusal != 0) {
     ShowMessage(refusal);
     return;
@@ -116,7 +113,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   EventList wall, boundary, islandFinish, island, levelPath;
   buildWall(wallOffset, z1, wall);
   buildWall(wallOffset + kBoundaryMargin, z1, boundary);
-  if (islandAllowance > 0 && !BuildIslandContour(modal, floor, r, islandFinish)) return fail(kIslandMessage);
+  if (islandAllowance > 0 && !BuildIslandContour(modal, floor, r, islandFinish)) return fail(kPocketTooSmallMessage);
 
   const CModalState saved = modal;
   const std::size_t savePoint = out.size();
@@ -181,7 +178,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   if (lastLevel > 1) {
     point = lapEnd = CGeoPoint(0, 0, 0);
     heading = CGeoVector(0, 0, 0);
-    if (!BuildIslandContour(modal, z1, islandAllowance + r, island)) return fail(kIslandMessage);
+    if (!BuildIslandContour(modal, z1, islandAllowance + r, island)) return fail(kPocketTooSmallMessage);
     islandLap(z1, feed, &levelPath);
     if (const int refusal = growToTheWall(z1, feed, &levelPath)) return fail(refusal);
     for (int i = 1; i < lastLevel; ++i) {
@@ -200,7 +197,7 @@ void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
   heading = CGeoVector(0, 0, 0);
   for (EventList* contour : {&islandFinish, &boundary, &wall}) SetContourZ(floor, *contour);
   island.RemoveAll();
-  if (!BuildIslandContour(modal, floor, islandAllowance + r, island)) return fail(kIslandMessage);
+  if (!BuildIslandContour(modal, floor, islandAllowance + r, island)) return fail(kPocketTooSmallMessage);
   if (!IsContourInsideAndClear(x1, y1, x2, y2, corner, wallOffset, island, boundary))
     return fail(kOutsidePocketMessage);
   if (lastLevel == 1) fromZ = zRapid;

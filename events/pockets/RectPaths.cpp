@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/SysStat.h"
+#include "events/EventMessage.h"
 #include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
@@ -11,6 +12,7 @@
 #include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 #include "settings/CConfig.h"
 
@@ -20,13 +22,9 @@ namespace {
 
 constexpr double kAboveLevel = kClearance;
 constexpr double kSmallest = 0.001;
-constexpr int kCornerMessage = 9041;
-constexpr int kAllowanceMessage = 9043;
-constexpr int kNoToolMessage = 9044;
 constexpr int kNarrowMessage = 9045;
 constexpr int kInsideMessage = 9047;
 constexpr int kNoRectangleMessage = 9054;
-constexpr int kRampFailedMessage = 9130;
 // More laps than any pocket a machine holds: the lap loop never runs away.
 constexpr double kMaximumLaps = 100000;
 
@@ -93,11 +91,11 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
   const double step = GetConfig().StepOverPercent * 0.01 * r;
 
   int refusal = 0;
-  if (c > m) refusal = kCornerMessage;
+  if (c > m) refusal = kCornerRadiusTooLargeMessage;
   else if (w < kSmallest || h < kSmallest) refusal = kNoRectangleMessage;
-  else if (f > r) refusal = kAllowanceMessage;
+  else if (f > r) refusal = kAllowanceTooLargeMessage;
   else if (m < 2 * f + 2 * r) refusal = kNarrowMessage;
-  else if (r < kSmallest) refusal = kNoToolMessage;
+  else if (r < kSmallest) refusal = kNoToolDiameterMessage;
   // A step-over of nothing would never reach the wall.
   else if (!(step > 0)) refusal = kNarrowMessage;
   if (refusal != 0) {
@@ -255,7 +253,7 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
       WriteArcMove(modal, out, ff, back, 0);
     }
   }
-  if (!entryOk) ShowMessage(kRampFailedMessage);
+  if (!entryOk) ShowMessage(kNoRoomToRampMessage);
 }
 
 // ---- The profile.
@@ -263,11 +261,11 @@ void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
 int CRectProfileEvent::CheckGeometry(double x1, double y1, double x2, double y2, double cornerRadius,
                                      double allowance, double toolRadius, bool inside) {
   const double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1), m = std::min(w, h);
-  if (cornerRadius > m) return kCornerMessage;
+  if (cornerRadius > m) return kCornerRadiusTooLargeMessage;
   if (w < kSmallest || h < kSmallest) return kNoRectangleMessage;
-  if (allowance > toolRadius) return kAllowanceMessage;
+  if (allowance > toolRadius) return kAllowanceTooLargeMessage;
   if (inside && m < 2 * allowance + 2 * toolRadius) return kInsideMessage;
-  if (toolRadius < kSmallest) return kNoToolMessage;
+  if (toolRadius < kSmallest) return kNoToolDiameterMessage;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
@@ -198,7 +199,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
     out = event.MakeContourElement(corner, position);
     if (!out) return false;
     if (check && out->IsArc() && !event.MatchesElement(*out)) {
-      ReportMessage(event, 9048, 2);
+      ReportMessage(event, kArcDoesNotFitMessage, 2);
       return false;
     }
     out->Translate(request.ElementShift);
@@ -254,13 +255,13 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
       if (!isLast) {
         if (previousIsRadius) {
           if (!FilletContourCorner(*previous, *current, previousCorner, fillet, made)) {
-            ReportMessage(9042);
+            ReportMessage(kCornerRadiusFailedMessage);
             return false;
           }
           corner = &fillet;
         } else {
           if (!ChamferContourCorner(*previous, *current, previousCorner, chamfer, made)) {
-            ReportMessage(9179);
+            ReportMessage(kChamferFailedMessage);
             return false;
           }
           corner = &chamfer;
@@ -311,7 +312,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
         }
         if (OffsetElementToNext(*corner, *current, request.Offset, request.Side, connection,
                                 arcMade) != 1) {
-          ReportMessage(9154);
+          ReportMessage(kOffsetFailedMessage);
           return false;
         }
         writeElement(*corner, !previousWritten && pairIndex == request.FirstEvent, firstDrop);
@@ -322,7 +323,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
     if (!cornerWritten) {
       if (OffsetElementToNext(*previous, *current, request.Offset, request.Side, connection,
                               arcMade) != 1) {
-        ReportMessage(9154);
+        ReportMessage(kOffsetFailedMessage);
         return false;
       }
       if (request.Collect == nullptr && pairIndex > request.FirstEvent) {

@@ -1,6 +1,7 @@
 #include "events/basic/DrillEvent.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
@@ -24,7 +25,6 @@ using namespace drillcycles;
 namespace {
 constexpr int kDrillToolKind = 5;
 constexpr double kPeckRetract = kClearance;
-constexpr double kPi = 3.14159265358979323846;
 // The flank of a 118 degree drill point, as the curve file draws it.
 constexpr double kDrillPointAngle = 121.0;
 
@@ -356,7 +356,7 @@ int CLatheDrillEvent::WriteCurveElement(const EventDrawStyle& style, double runn
   double rapid = 0.0;
   ResolveLatheHole(running, bottom, rapid);
   const double h = HoleRadius(TOOL.GetInt()) * 0.5;
-  const double flank = h / std::tan(kDrillPointAngle * kPi / 180.0);
+  const double flank = h / std::tan(kDrillPointAngle * std::numbers::pi / 180.0);
   const CGeoPoint a(-h, rapid, 0.0);
   const CGeoPoint b(-h, bottom < rapid ? bottom - flank : bottom + flank, 0.0);
   const CGeoPoint c(0.0, bottom, 0.0);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/EventField.h"
@@ -14,11 +15,6 @@
 #include "geometry/GeoPosition.h"
 
 namespace eventrecord {
-
-namespace {
-constexpr double kInchPerMm = 0.03937007874015748;
-constexpr double kFeetPerMetre = 3.280839895013123;
-}  // namespace
 
 CProgramDoc& Program() { return CurrentProgramDoc(); }
 bool UsesAux() { return Program().USE_AUX != 0; }

@@ -6,6 +6,7 @@
 #include "events/EventMessage.h"
 #include "events/lathe/CyclePlanning.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/ToolPathMessages.h"
@@ -19,7 +20,6 @@ constexpr int kAcrossAxisMessage = 9212;
 constexpr int kChamferMessage = 9214;
 constexpr int kFaceDepthMessage = 9234;
 constexpr double kLeadLength = 250.0;
-constexpr double kMinLength = 0.0127;
 constexpr double kTolerance = 0.0005;
 
 double Resolved(const CEventField& field, double reference) {
@@ -97,8 +97,8 @@ GroovePieces BuildGroovePieces(CGrooveEvent& event, const double base[3], bool f
   const bool topRadius = event.CORNER_TOP.GetUnitKind() == CGrooveEvent::kCornerRadius;
   double bottom = event.CORNER_BOTTOM.GetValueInUse();
   const bool bottomRadius = event.CORNER_BOTTOM.GetUnitKind() == CGrooveEvent::kCornerRadius;
-  if (fullRadiusFlat && bottomRadius && std::fabs(bottom - pieces.bottom.GetLength() / 2) <= kMinLength)
-    bottom -= kMinLength;
+  if (fullRadiusFlat && bottomRadius && std::fabs(bottom - pieces.bottom.GetLength() / 2) <= kShortestLatheLength)
+    bottom -= kShortestLatheLength;
   int& error = pieces.cornerError;
   MakeCorner(leadIn, pieces.wall1, top, topRadius, pieces.top1, error);
   MakeCorner(pieces.wall1, pieces.bottom, bottom, bottomRadius, pieces.bottom1, error);

@@ -12,6 +12,7 @@
 #include "events/ModalState.h"
 #include "events/lathe/FinishSpindle.h"
 #include "events/lathe/LatheCycleEvent.h"
+#include "events/lathe/LatheLimits.h"
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoLine.h"
@@ -24,7 +25,6 @@ constexpr int kUndercutMessage = 9195;
 constexpr int kChainStepsBackMessage = 9197;
 constexpr int kChainOpenMessage = 9236;
 constexpr int kFewerPassesMessage = 9201;
-constexpr double kSmallestPassDepth = 0.0127;
 constexpr double kClear = kClearance;
 constexpr double kSame = 0.0005;
 constexpr double kFar = 1000000;
@@ -216,7 +216,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
 
   const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, tool, SPEED, FEEDRATE);
   if (!IsRoughingTool(record.GetType())) ShowMessage(kToolKindMessage);
-  if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kSmallestPassDepth))
+  if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kShortestLatheLength))
     return refuse(kPocketTooSmallMessage);
 
   // A group that gives no geometry cannot be roughed: nothing of it runs.

@@ -1,6 +1,7 @@
 #include "events/pockets/BoltHoleEvent.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
@@ -20,7 +21,6 @@ using namespace drillcycles;
 
 namespace {
 constexpr int kNoHolesMessage = 9061;
-constexpr double kPi = 3.14159265358979323846;
 // The picture's own constants: it does not wrap the angle as the G-code does.
 constexpr double kDrawnTurn = 6.2831853;
 constexpr double kDrawnDegree = 0.0174532925;
@@ -157,7 +157,7 @@ void ForEachHole(const CBoltHoleEvent& event, double xc, double yc, int count, V
   const double step = 360.0 / count;
   const double r = event.RADIUS.GetValueInUse();
   for (int i = 1; i <= count; ++i) {
-    const double theta = angle * kPi / 180.0;
+    const double theta = angle * std::numbers::pi / 180.0;
     visit(xc + r * std::cos(theta), yc + r * std::sin(theta), i == 1);
     angle += step;
     if (angle > 360.0) angle -= 360.0;

@@ -10,6 +10,7 @@
 #include "events/EventDrawing.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
+#include "events/basic/ContourFields.h"
 #include "events/basic/EventRecord.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
@@ -93,22 +94,7 @@ void CArcEvent::GetEndState(CModalSnapshot& snapshot) {
   SetCentre(snapshot.centerZ, CENTER.Z, END.Z, BEGIN.Z);
 }
 
-void CArcEvent::TakeOverState(CModalSnapshot& snapshot) {
-  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
-  if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
-    RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
-    FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
-  }
-  if (TOOL_OFFSET.IsEntered()) return;
-  const int motion = snapshot.motionKind;
-  if (motion == 3 || motion == 4 || motion == 5) {
-    const int code = snapshot.compensation.value;
-    TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
-    TOOL_OFFSET.SetMarked();
-  }
-  if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
-  TakeCuttingState(snapshot, {.fixture = &FIXTURE});
-}
+void CArcEvent::TakeOverState(CModalSnapshot& snapshot) { contourfields::TakeOverState(*this, snapshot); }
 
 // ---- Lists, table, scaling.
 
@@ -116,10 +102,7 @@ void CArcEvent::GetEditFields(EditFieldList& list) {
   for (CEventField* field : {&BEGIN.X, &BEGIN.Y, &ZRAPID, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y,
                              &CENTER.Z})
     list.Add(field);
-  if (!InSingleOperationProgram()) list.Add(&CONRAD);
-  list.Add(&ARCDIR);
-  list.Add(&TOOL_OFFSET);
-  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  contourfields::AddEditTail(list, *this, &ARCDIR);
   AddBaseEditFields(list);
 }
 
@@ -370,21 +353,7 @@ void CArcEventB::GetEditFieldsReduced(EditFieldList& list) {
 }
 
 void CArcEventB::GetEditFieldsForEntry(EditFieldList& list) {
-  const bool continued = ContinuedContour() != 0;
-  const bool slot2 = InSingleOperationProgram();
-  if (!continued) {
-    list.Add(&BEGIN.X);
-    list.Add(&BEGIN.Y);
-  }
-  for (CEventField* field : {&END.X, &END.Y, &CENTER.X, &CENTER.Y}) list.Add(field);
-  if (!slot2) list.Add(&CONRAD);
-  list.Add(&ARCDIR);
-  if (!continued) {
-    list.Add(&TOOL_OFFSET);
-    AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
-  }
-  AddAuxFixtureComment(list, *this);
-  if (!slot2) list.Add(&CONTINUE);
+  contourfields::AddEntryFields(list, *this, BEGIN, {&END.X, &END.Y, &CENTER.X, &CENTER.Y}, &ARCDIR, false);
 }
 
 void CArcEventB::CopyFieldValues(const EditFieldList& list) {
@@ -399,16 +368,7 @@ void CArcEventB::GetFieldTable(EventFieldTable& table) {
 }
 
 bool CArcEventB::StartIncremental(CModalSnapshot& snapshot) {
-  for (CCoordField* field : {&BEGIN.X, &BEGIN.Y}) {
-    field->SetDouble(0.0);
-    field->SetMode(CEventField::eIncremental);
-  }
-  TakeOverState(snapshot);
-  for (CEventField* field : {static_cast<CEventField*>(&BEGIN.X), static_cast<CEventField*>(&BEGIN.Y),
-                             static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
-    field->SetState(CEventField::eEntered);
-  return true;
+  return contourfields::StartIncremental(*this, BEGIN, snapshot);
 }
 
 void CArcEventB::ScaleLengths(double factor) {

@@ -13,6 +13,7 @@
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
+#include "events/basic/ContourFields.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "framework/TString.h"
@@ -64,22 +65,7 @@ void CMillEvent::GetEndState(CModalSnapshot& snapshot) {
   snapshot.pointZ.SetFromField(END.Z);
 }
 
-void CMillEvent::TakeOverState(CModalSnapshot& snapshot) {
-  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
-  if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
-    RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
-    FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
-  }
-  if (TOOL_OFFSET.IsEntered()) return;
-  const int motion = snapshot.motionKind;
-  if (motion == 3 || motion == 4 || motion == 5) {
-    const int code = snapshot.compensation.value;
-    TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
-    TOOL_OFFSET.SetMarked();
-  }
-  if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
-  TakeCuttingState(snapshot, {.fixture = &FIXTURE});
-}
+void CMillEvent::TakeOverState(CModalSnapshot& snapshot) { contourfields::TakeOverState(*this, snapshot); }
 
 bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
   TakeOverState(snapshot);
@@ -100,9 +86,7 @@ bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
 
 void CMillEvent::GetEditFields(EditFieldList& list) {
   for (CEventField* field : {&START.X, &START.Y, &ZRAPID, &START.Z, &END.X, &END.Y, &END.Z}) list.Add(field);
-  if (!InSingleOperationProgram()) list.Add(&CONRAD);
-  list.Add(&TOOL_OFFSET);
-  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  contourfields::AddEditTail(list, *this, nullptr);
   AddBaseEditFields(list);
 }
 
@@ -513,24 +497,7 @@ void CMillEventB::GetEditFieldsReduced(EditFieldList& list) {
 }
 
 void CMillEventB::GetEditFieldsForEntry(EditFieldList& list) {
-  const bool teach = IsInTeachMode();
-  const bool continuing = ContinuedContour() != 0 || teach;
-  const bool slot2 = InSingleOperationProgram();
-  if (!continuing) {
-    list.Add(&START.X);
-    list.Add(&START.Y);
-  }
-  list.Add(&END.X);
-  list.Add(&END.Y);
-  if (!slot2) list.Add(&CONRAD);
-  if (!continuing) {
-    list.Add(&TOOL_OFFSET);
-    AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
-  }
-  if (!teach) {
-    AddAuxFixtureComment(list, *this);
-  }
-  if (!slot2 && !teach) list.Add(&CONTINUE);
+  contourfields::AddEntryFields(list, *this, START, {&END.X, &END.Y}, nullptr, IsInTeachMode());
 }
 
 void CMillEventB::CopyFieldValues(const EditFieldList& list) {
@@ -543,16 +510,7 @@ void CMillEventB::GetFieldTable(EventFieldTable& table) {
 }
 
 bool CMillEventB::StartIncremental(CModalSnapshot& snapshot) {
-  for (CCoordField* field : {&START.X, &START.Y}) {
-    field->SetDouble(0.0);
-    field->SetMode(CEventField::eIncremental);
-  }
-  TakeOverState(snapshot);
-  for (CEventField* field : {static_cast<CEventField*>(&START.X), static_cast<CEventField*>(&START.Y),
-                             static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
-    field->SetState(CEventField::eEntered);
-  return true;
+  return contourfields::StartIncremental(*this, START, snapshot);
 }
 
 void CMillEventB::ScaleLengths(double factor) {

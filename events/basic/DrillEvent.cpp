@@ -27,11 +27,6 @@ constexpr int kDrillToolKind = 5;
 constexpr double kPeckRetract = kClearance;
 // The flank of a 118 degree drill point, as the curve file draws it.
 constexpr double kDrillPointAngle = 121.0;
-
-void RebuildList(CEvent& event, EditFieldList& list) {
-  list = EditFieldList{};
-  event.GetEditFields(list);
-}
 }  // namespace
 
 CDrillEvent::CDrillEvent()
@@ -62,13 +57,7 @@ void CDrillEvent::TakeOverState(CModalSnapshot& snapshot) {
 // ---- Lists, table, scaling.
 
 bool CDrillEvent::OnFieldEdited(EditFieldList& list) {
-  bool changed = false;
-  if (DRILLORBORE.GetInt() != lastKind) {
-    RebuildList(*this, list);
-    lastKind = DRILLORBORE.GetInt();
-    changed = true;
-  }
-  return HandlePeckType(PECKS, PECKTYPE) || changed;
+  return FollowHoleKindEdit(*this, list, DRILLORBORE, lastKind, PECKS, PECKTYPE);
 }
 
 void CDrillEvent::GetEditFields(EditFieldList& list) {
@@ -138,7 +127,7 @@ void CDrillEvent::WriteBoreCycle(CModalState& modal, TString& stream) {
   const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   WriteApproachMove(modal, stream, hole.rapid, hole.feed, hole.x, hole.y, hole.bottom, 0);
   const double dwell = DwellMilliseconds(DWELL);
-  if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
+  WriteDwell(stream, dwell);
   WriteFeedMove(modal, stream, hole.feed, hole.x, hole.y, hole.rapid, 0);
 }
 
@@ -232,12 +221,7 @@ void CDrillEvent::SerializeMill(CProgramStream& stream) {
 // ---- MachineMode 2.
 
 CDrillEventB::CDrillEventB() {
-  for (CEventField* field : {static_cast<CEventField*>(&ZEND), static_cast<CEventField*>(&ZRAPID),
-                             static_cast<CEventField*>(&PECKS), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&ZFEEDRATE), static_cast<CEventField*>(&DWELL)}) {
-    field->SetPromptTextId(0);
-    field->SetSecondTextId(0);
-  }
+  HidePrompts({&ZEND, &ZRAPID, &PECKS, &RPM, &ZFEEDRATE, &DWELL});
   PECKTYPE.SetInt(1);
 }
 
@@ -263,12 +247,7 @@ void CDrillEventB::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND}, fac
 // ---- The lathe classes.
 
 CLatheDrillEvent::CLatheDrillEvent() : LATHE_ZEND(203) {
-  for (CEventField* field : {static_cast<CEventField*>(&DRILLORBORE), static_cast<CEventField*>(&XEND),
-                             static_cast<CEventField*>(&YEND), static_cast<CEventField*>(&ZEND),
-                             static_cast<CEventField*>(&DWELL), static_cast<CEventField*>(&FIXTURE)}) {
-    field->SetPromptTextId(0);
-    field->SetSecondTextId(0);
-  }
+  HidePrompts({&DRILLORBORE, &XEND, &YEND, &ZEND, &DWELL, &FIXTURE});
   const bool metric = GetSysStat().IsMetric();
   RPM.SetPromptTextId(220);
   RPM.SetSecondTextId(metric ? 760 : 759);

@@ -171,6 +171,13 @@ void CopyAttributes(std::initializer_list<CEventField*> fields, const EditFieldL
   }
 }
 
+void HidePrompts(std::initializer_list<CEventField*> fields) {
+  for (CEventField* field : fields) {
+    field->SetPromptTextId(0);
+    field->SetSecondTextId(0);
+  }
+}
+
 void ScaleFields(std::initializer_list<CEventField*> fields, double factor) {
   for (CEventField* field : fields) {
     auto* value = dynamic_cast<CDoubleField*>(field);

@@ -101,6 +101,8 @@ Event* MakeValid() {
 namespace eventrecord {
 // The entry attributes (not the values) of the list's fields, in order, into the event's fields.
 void CopyAttributes(std::initializer_list<CEventField*> fields, const EditFieldList& list);
+// Fields a class does not offer: no prompt and no second text, so no list shows them.
+void HidePrompts(std::initializer_list<CEventField*> fields);
 // Value and alternate value of each length multiplied by the factor.
 void ScaleFields(std::initializer_list<CEventField*> fields, double factor);
 // A coordinate as used, made absolute against a running value, which then takes it.

@@ -25,13 +25,6 @@ constexpr int kNoHolesMessage = 9061;
 constexpr double kDrawnTurn = 6.2831853;
 constexpr double kDrawnDegree = 0.0174532925;
 constexpr int kTappingColour = 0x3F7FFF;
-
-void RemoveAllPrompts(std::initializer_list<CEventField*> fields) {
-  for (CEventField* field : fields) {
-    field->SetPromptTextId(0);
-    field->SetSecondTextId(0);
-  }
-}
 }  // namespace
 
 CBoltHoleEvent::CBoltHoleEvent()
@@ -66,14 +59,7 @@ void CBoltHoleEvent::TakeOverState(CModalSnapshot& snapshot) {
 // ---- Lists, table, scaling.
 
 bool CBoltHoleEvent::OnFieldEdited(EditFieldList& list) {
-  bool changed = false;
-  if (DRILLORBORE.GetInt() != lastKind) {
-    list = EditFieldList{};
-    GetEditFields(list);
-    lastKind = DRILLORBORE.GetInt();
-    changed = true;
-  }
-  return HandlePeckType(PECKS, PECKTYPE) || changed;
+  return FollowHoleKindEdit(*this, list, DRILLORBORE, lastKind, PECKS, PECKTYPE);
 }
 
 void CBoltHoleEvent::GetEditFields(EditFieldList& list) {
@@ -193,7 +179,7 @@ void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
       WriteTapStrokes(*this, modal, stream, hole);
     } else {
       WriteFeedMove(modal, stream, hole.feed, x, y, hole.bottom, 0);
-      if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
+      WriteDwell(stream, dwell);
       WriteFeedMove(modal, stream, hole.feed, x, y, hole.rapid, 0);
     }
   });
@@ -218,14 +204,7 @@ void CBoltHoleEvent::WriteExportGCode(CModalState& modal, TString& stream) {
 // ---- Drawing and curve file.
 
 void CBoltHoleEvent::ResolveCircle(double running[4], double centre[3], double& rapid) const {
-  centre[0] = Resolve(XCENT, running[0]);
-  centre[1] = Resolve(YCENT, running[1]);
-  centre[2] = Resolve(ZEND, running[2]);
-  rapid = Resolve(ZRAPID, running[3]);
-  double offset[3];
-  FixtureOffset(FIXTURE.GetInt(), offset);
-  for (int i = 0; i < 3; ++i) centre[i] += offset[i];
-  rapid += offset[2];
+  ResolveMillHole(XCENT, YCENT, ZEND, ZRAPID, FIXTURE.GetInt(), running, centre, rapid);
 }
 
 namespace {
@@ -345,7 +324,7 @@ void CBoltHoleEvent::SerializeFields(CProgramStream& stream) {
 // ---- MachineMode 2.
 
 CBoltHoleEventB::CBoltHoleEventB() {
-  RemoveAllPrompts({&DRILLORBORE, &ZEND, &ZRAPID, &PECKS, &ZFEEDRATE, &DWELL, &PITCH});
+  HidePrompts({&DRILLORBORE, &ZEND, &ZRAPID, &PECKS, &ZFEEDRATE, &DWELL, &PITCH});
   PECKTYPE.SetInt(1);
 }
 
@@ -385,7 +364,7 @@ void CBoltHoleEventB::ScaleLengths(double factor) { ScaleFields({&XCENT, &YCENT,
 // ---- The lathe classes.
 
 CLatheBoltHoleEvent::CLatheBoltHoleEvent() {
-  RemoveAllPrompts({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &ZEND, &ZRAPID, &RADIUS, &ANGLE, &PECKS, &TOOL, &RPM,
+  HidePrompts({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &ZEND, &ZRAPID, &RADIUS, &ANGLE, &PECKS, &TOOL, &RPM,
                     &ZFEEDRATE, &DWELL, &PITCH, &FIXTURE});
   PECKTYPE.SetInt(1);
 }

@@ -38,7 +38,7 @@ CArcEvent::CArcEvent() {
   ARCDIR.SetSecondTextId(314);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  SetCuttingPrompts(MillingCuttingFields(*this, false));
   SetBasePrompts(*this, true);
   for (CCoordField* field : {&BEGIN.X, &BEGIN.Y, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y, &CENTER.Z,
                              &ZRAPID})
@@ -63,11 +63,9 @@ void CArcEvent::ComputeStates(ToolPathState& state) {
 void CArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.eventNumber = GetEventNumber();
   SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(BEGIN.X);
-  snapshot.pointY.SetFromField(BEGIN.Y);
-  snapshot.pointZ.SetFromField(BEGIN.Z);
+  PutPoint(snapshot, BEGIN);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  PutCuttingState(snapshot, MillingCuttingFields(*this, false));
   if (GetTypeCode() == 5) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.fixture.SetFromField(FIXTURE);
 }
@@ -86,9 +84,7 @@ void SetCentre(CModalDouble& item, const CEventField& centre, const CEventField&
 void CArcEvent::GetEndState(CModalSnapshot& snapshot) {
   GetStartState(snapshot);
   SetMotionKind(snapshot, ARCDIR.GetInt() == 1 ? 4 : 5);
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
+  PutPoint(snapshot, END);
   SetCentre(snapshot.centerX, CENTER.X, END.X, BEGIN.X);
   SetCentre(snapshot.centerY, CENTER.Y, END.Y, BEGIN.Y);
   SetCentre(snapshot.centerZ, CENTER.Z, END.Z, BEGIN.Z);
@@ -113,7 +109,7 @@ void CArcEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CArcEvent::GetFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingRoles(table, *this, MillingCuttingFields(*this));
   table.slots[6] = &ZRAPID;
   table.slots[7] = &CONRAD;
   CEventField* points[9] = {&BEGIN.X, &BEGIN.Y, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y, &CENTER.Z};

@@ -13,17 +13,11 @@
 
 namespace contourfields {
 
-// The cutting fields the line and the arc take over, list and mark; with fixture, those they hand on.
-template <class Contour>
-eventrecord::CuttingFields CuttingOf(Contour& event, bool withFixture) {
-  return {&event.TOOL, &event.RPM, &event.FEEDRATE, &event.ZFEEDRATE, withFixture ? &event.FIXTURE : nullptr};
-}
-
 // The cutting fields, the lathe's unit kinds, and unless the operator entered the tool offset: the
 // offset of the contour the event continues, CONTINUE, then the fixture.
 template <class Contour>
 void TakeOverState(Contour& event, const CModalSnapshot& snapshot) {
-  eventrecord::TakeCuttingState(snapshot, CuttingOf(event, false));
+  eventrecord::TakeCuttingState(snapshot, eventrecord::MillingCuttingFields(event, false));
   if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
     event.RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
     event.FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
@@ -46,7 +40,7 @@ void AddEditTail(EditFieldList& list, Contour& event, CEventField* arcDirection)
   if (!eventrecord::InSingleOperationProgram()) list.Add(&event.CONRAD);
   if (arcDirection != nullptr) list.Add(arcDirection);
   list.Add(&event.TOOL_OFFSET);
-  eventrecord::AddCuttingFields(list, CuttingOf(event, false));
+  eventrecord::AddCuttingFields(list, eventrecord::MillingCuttingFields(event, false));
 }
 
 // The entry list of the classes where Z is moved by hand: the start only where no contour is continued

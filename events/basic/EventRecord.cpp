@@ -153,6 +153,18 @@ void SetMotionKind(CModalSnapshot& snapshot, int kind) {
   snapshot.item0.Set(kind, true);
 }
 
+void PutPoint(CModalSnapshot& snapshot, const CPointFields& point) {
+  snapshot.pointX.SetFromField(point.X);
+  snapshot.pointY.SetFromField(point.Y);
+  snapshot.pointZ.SetFromField(point.Z);
+}
+
+void PutPoint(CModalSnapshot& snapshot, const double point[3]) {
+  snapshot.pointX.Set(point[0], true);
+  snapshot.pointY.Set(point[1], true);
+  snapshot.pointZ.Set(point[2], true);
+}
+
 int CompensationCode(int toolOffset) {
   if (toolOffset == 1) return 42;
   return toolOffset == 2 ? 41 : 40;

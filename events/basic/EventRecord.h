@@ -83,6 +83,9 @@ bool InSingleOperationProgram();
 
 // The motion kind in both places of a snapshot.
 void SetMotionKind(CModalSnapshot& snapshot, int kind);
+// The snapshot's point items: from a point's three fields with their modes, or an absolute point.
+void PutPoint(CModalSnapshot& snapshot, const CPointFields& point);
+void PutPoint(CModalSnapshot& snapshot, const double point[3]);
 // 40, 42 or 41 for a tool offset of 0, 1 or 2.
 int CompensationCode(int toolOffset);
 
@@ -123,6 +126,12 @@ struct CuttingFields {
   // The drilling events' number of pecks: handed along, never marked.
   CEventField* pecks = nullptr;
 };
+// The cutting fields of the milling motions (line, arc, helix, engrave), by their names; without the
+// fixture where a call leaves it out.
+template <class Event>
+CuttingFields MillingCuttingFields(Event& event, bool withFixture = true) {
+  return {&event.TOOL, &event.RPM, &event.FEEDRATE, &event.ZFEEDRATE, withFixture ? &event.FIXTURE : nullptr};
+}
 // The prompts these fields have in every family that does not name others: TOOL 116, RPM 350,
 // FEEDRATE 211, ZFEEDRATE 210.
 void SetCuttingPrompts(const CuttingFields& fields);

@@ -40,7 +40,7 @@ CMillEvent::CMillEvent() {
   CONRAD.SetPromptTextId(207);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  SetCuttingPrompts(MillingCuttingFields(*this, false));
   SetBasePrompts(*this, true);
 }
 
@@ -49,20 +49,16 @@ CMillEvent::CMillEvent() {
 void CMillEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.eventNumber = GetEventNumber();
   SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(START.X);
-  snapshot.pointY.SetFromField(START.Y);
-  snapshot.pointZ.SetFromField(START.Z);
+  PutPoint(snapshot, START);
   if (GetTypeCode() == 4) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingState(snapshot, MillingCuttingFields(*this));
 }
 
 void CMillEvent::GetEndState(CModalSnapshot& snapshot) {
   GetStartState(snapshot);
   SetMotionKind(snapshot, 3);
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
+  PutPoint(snapshot, END);
 }
 
 void CMillEvent::TakeOverState(CModalSnapshot& snapshot) { contourfields::TakeOverState(*this, snapshot); }
@@ -107,7 +103,7 @@ void CMillEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CMillEvent::FillFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingRoles(table, *this, MillingCuttingFields(*this));
   table.slots[6] = &ZRAPID;
   table.slots[7] = &CONRAD;
   table.slots[9] = &START.X;

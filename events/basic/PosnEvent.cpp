@@ -29,9 +29,7 @@ void CPosnFamily::GetEndState(CModalSnapshot& snapshot) {
   END.Z = ZRAPID;
   END.Z.SetDouble(ZRAPID.GetDouble());
   END.Z.SetAltValue(ZRAPID.GetAltValue());
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
+  PutPoint(snapshot, END);
   SetMotionKind(snapshot, 0);
 }
 

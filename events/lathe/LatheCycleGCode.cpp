@@ -47,7 +47,7 @@ struct CLatheCycleEvent::Roughing {
   PassPlan* plan = nullptr;
   EventList* profile = nullptr;
   Box profileBox, chainBox, overall;
-  double r = 0;
+  double toolRadius = 0;
   double depth = 0;
   double feed = 0;
   CGeoPoint position;
@@ -91,15 +91,15 @@ void CLatheCycleEvent::RetractFromRegion(CEvent& event, CModalState& modal, TStr
   rapid(flags.xSide ? B : A, p.y);
 }
 
-bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Roughing& g) {
-  std::vector<CyclePassTable>& passes = g.plan->passes;
+bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Roughing& roughing) {
+  std::vector<CyclePassTable>& passes = roughing.plan->passes;
   if (passes.empty()) return false;
-  const double c = g.r + kClear;
-  const double e = std::fabs(g.depth) + kClear;
-  const double halfFeed = g.feed / 2;
+  const double spanMargin = roughing.toolRadius + kClear;
+  const double clearDepth = std::fabs(roughing.depth) + kClear;
+  const double halfFeed = roughing.feed / 2;
   bool alongX = passes.front().alongX;
-  DirectionFlags flags = g.flags;
-  CGeoPoint& tool = g.position;
+  DirectionFlags flags = roughing.flags;
+  CGeoPoint& tool = roughing.position;
   const auto rapid = [&](const CGeoPoint& to) {
     WriteRapidMove(modal, out, to.x, to.y, 0);
     tool = to;
@@ -127,23 +127,24 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
       }
       CyclePassTable::Segment segment;
       if (!table.FindNextSegment(segment, flags)) continue;
-      const CGeoPoint h = PointOf(segment.entry);
-      const CGeoPoint l = PointOf(segment.exit);
-      const CGeoPoint m = PointOf(segment.approach);
+      const CGeoPoint entryPoint = PointOf(segment.entry);
+      const CGeoPoint exitPoint = PointOf(segment.exit);
+      const CGeoPoint approachPoint = PointOf(segment.approach);
       if (first) {
         if (!alongX) {
-          outside = flags.xBase ? g.chainBox.maxX + kClear : g.chainBox.minX - kClear;
-          (flags.xBase ? g.overall.maxX : g.overall.minX) = outside;
-          startOffset = std::fabs(outside - h.x);
+          outside = flags.xBase ? roughing.chainBox.maxX + kClear : roughing.chainBox.minX - kClear;
+          (flags.xBase ? roughing.overall.maxX : roughing.overall.minX) = outside;
+          startOffset = std::fabs(outside - entryPoint.x);
         } else {
-          outside = flags.zBase ? g.chainBox.minZ - kClear : g.chainBox.maxZ + kClear;
-          (flags.zBase ? g.overall.minZ : g.overall.maxZ) = outside;
-          startOffset = outside - h.y;
+          outside = flags.zBase ? roughing.chainBox.minZ - kClear : roughing.chainBox.maxZ + kClear;
+          (flags.zBase ? roughing.overall.minZ : roughing.overall.maxZ) = outside;
+          startOffset = outside - entryPoint.y;
         }
-        rapid(Compose(alongX, Along(alongX, m), outside));
+        rapid(Compose(alongX, Along(alongX, approachPoint), outside));
         spanLow = -kFar;
         spanHigh = kFar;
-      } else if (Along(alongX, h) < spanLow - c || Along(alongX, h) > spanHigh + c) {
+      } else if (Along(alongX, entryPoint) < spanLow - spanMargin ||
+                 Along(alongX, entryPoint) > spanHigh + spanMargin) {
         // Not under the last cut: start again from the first pass, from outside the stock.
         spanLow = -kFar;
         spanHigh = kFar;
@@ -154,47 +155,49 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
       if (!first) {
         if (restart) rapid(Compose(alongX, Along(alongX, tool), outside));
         if (segment.entry.chain) {
-          if (restart) rapid(Compose(alongX, Along(alongX, m), outside));
-          rapid(m);
+          if (restart) rapid(Compose(alongX, Along(alongX, approachPoint), outside));
+          rapid(approachPoint);
         } else {
-          const CGeoPoint clearance = Compose(alongX, Along(alongX, m), Across(alongX, m) + back * e);
+          const CGeoPoint clearance =
+              Compose(alongX, Along(alongX, approachPoint), Across(alongX, approachPoint) + back * clearDepth);
           bool toClearance = true;
           if (restart) {
-            rapid(Compose(alongX, Along(alongX, m), outside));
-            toClearance = std::fabs(Across(alongX, tool) - Across(alongX, m)) >= startOffset + kSame;
+            rapid(Compose(alongX, Along(alongX, approachPoint), outside));
+            toClearance = std::fabs(Across(alongX, tool) - Across(alongX, approachPoint)) >= startOffset + kSame;
           }
           if (toClearance) {
             rapid(clearance);
-            if (std::fabs(Along(alongX, clearance) - Along(alongX, h)) > kSame) {
-              rapid(Compose(alongX, Along(alongX, m), Across(alongX, m) + back * kClear));
-              feedTo(halfFeed, m);
+            if (std::fabs(Along(alongX, clearance) - Along(alongX, entryPoint)) > kSame) {
+              rapid(Compose(alongX, Along(alongX, approachPoint), Across(alongX, approachPoint) + back * kClear));
+              feedTo(halfFeed, approachPoint);
             }
           }
         }
       } else if (segment.entry.chain) {
-        rapid(m);
+        rapid(approachPoint);
       }
       restart = false;
       first = false;
       // An entry on the chain along the pass goes on to the exit at once.
-      const bool throughChain =
-          PointDistance(m, h) > kSame && std::fabs(Across(alongX, m) - Across(alongX, h)) < kSame &&
-          std::fabs(Across(alongX, h) - Across(alongX, l)) < kSame;
-      if (!throughChain) feedTo(halfFeed, h);
-      feedTo(g.feed, l);
+      const bool throughChain = PointDistance(approachPoint, entryPoint) > kSame &&
+                                std::fabs(Across(alongX, approachPoint) - Across(alongX, entryPoint)) < kSame &&
+                                std::fabs(Across(alongX, entryPoint) - Across(alongX, exitPoint)) < kSame;
+      if (!throughChain) feedTo(halfFeed, entryPoint);
+      feedTo(roughing.feed, exitPoint);
       // Back one depth across the passes and along to the entry, unless that runs into the profile.
-      const CGeoPoint retreat = Compose(alongX, Along(alongX, m), Across(alongX, l) + back * std::fabs(g.depth));
-      if (CrossesContour(CGeoLine(l, retreat), *g.profile)) rapid(m);
+      const CGeoPoint retreat =
+          Compose(alongX, Along(alongX, approachPoint), Across(alongX, exitPoint) + back * std::fabs(roughing.depth));
+      if (CrossesContour(CGeoLine(exitPoint, retreat), *roughing.profile)) rapid(approachPoint);
       else rapid(retreat);
       table.MarkDone(segment);
-      spanLow = std::fmin(Along(alongX, h), Along(alongX, l));
-      spanHigh = std::fmax(Along(alongX, h), Along(alongX, l));
+      spanLow = std::fmin(Along(alongX, entryPoint), Along(alongX, exitPoint));
+      spanHigh = std::fmax(Along(alongX, entryPoint), Along(alongX, exitPoint));
       cutAny = true;
       cutInSweep = true;
     }
   }
-  RetractFromRegion(*this, modal, out, tool, g.overall, !alongX, flags, false, passes.front().kind);
-  g.flags = flags;
+  RetractFromRegion(*this, modal, out, tool, roughing.overall, !alongX, flags, false, passes.front().kind);
+  roughing.flags = flags;
   return cutAny;
 }
 
@@ -310,9 +313,9 @@ int CLatheCycleEvent::BuildOffsetProfile(CycleWrite& write) {
     d.Normalize();
     write.lead = write.layout.start.near ? CGeoVector(d.y, -d.x, 0) : CGeoVector(-d.y, d.x, 0);
   }
-  const double r = write.toolRadius;
-  if (!RemoveContourNotches(write.chain, write.side == -1 ? 1 : -1, r) ||
-      !JoinChainToProfile(r, write.offsetProfile, write.chain))
+  const double toolRadius = write.toolRadius;
+  if (!RemoveContourNotches(write.chain, write.side == -1 ? 1 : -1, toolRadius) ||
+      !JoinChainToProfile(toolRadius, write.offsetProfile, write.chain))
     return kPocketTooSmallMessage;
   error = ShiftProfileForZAllowance(write.offsetProfile, write.shift);
   if (error != 0) return error;
@@ -321,7 +324,7 @@ int CLatheCycleEvent::BuildOffsetProfile(CycleWrite& write) {
     start.y += write.shift.y;
     firstChain->SetStartPoint(start);
   }
-  if (!JoinChainToProfile(r, write.offsetProfile, write.chain)) return kPocketTooSmallMessage;
+  if (!JoinChainToProfile(toolRadius, write.offsetProfile, write.chain)) return kPocketTooSmallMessage;
   return 0;
 }
 
@@ -346,7 +349,7 @@ int CLatheCycleEvent::PlanRoughing(CycleWrite& write) {
   if (const CGeoElement* meeting = LastElement(write.chain)) position = meeting->GetEndPoint();
   roughing.plan = &write.plan;
   roughing.profile = &write.offsetProfile;
-  roughing.r = write.toolRadius;
+  roughing.toolRadius = write.toolRadius;
   roughing.depth = depth;
   roughing.feed = write.roughFeed;
   roughing.position = position;
@@ -358,7 +361,7 @@ int CLatheCycleEvent::PlanRoughing(CycleWrite& write) {
 // the write's error.
 void CLatheCycleEvent::WriteProfilePass(CycleWrite& write, double offset, double feed,
                                         const CGeoVector& elementShift) {
-  const double r = write.toolRadius;
+  const double clearance = write.toolRadius + kClear;
   CyclePathRequest request;
   request.FirstEvent = write.group.first;
   request.LastEvent = write.group.lastElement;
@@ -371,8 +374,8 @@ void CLatheCycleEvent::WriteProfilePass(CycleWrite& write, double offset, double
   request.Events = write.events;
   request.Approach = true;
   request.ToolPosition = &write.roughing.position;
-  request.ClearanceValues[0] = request.ClearanceValues[1] = r + kClear;
-  request.RetractLength = r + kClear;
+  request.ClearanceValues[0] = request.ClearanceValues[1] = clearance;
+  request.RetractLength = clearance;
   request.RetractDirection = write.lead;
   request.ElementShift = elementShift;
   const bool written = WriteLatheCyclePath(request);

@@ -68,6 +68,40 @@ RectRun ReadRectRun(const CModalState& modal, CPocketFamily& event, const CRectF
 
 double Distance(const double a[3], const CGeoPoint& b) { return std::hypot(a[0] - b.x, a[1] - b.y); }
 
+// One lap of a rectangle path: its level, corner radius, allowance, offset in from the wall and feed.
+struct RectLap {
+  double z = 0, cornerRadius = 0, allowance = 0, offset = 0, feed = 0;
+  bool rough = false;
+};
+
+// One lap of either rectangle event on the side given, written or collected; it reports where it ended,
+// and a written lap leaves the state's last written position there for the arcs that follow it.
+void WriteRectLap(CEvent& event, CModalState& modal, std::string& out, const RectRun& rect, int side,
+                  const RectLap& lap, double& lastX, double& lastY, EventList* collect) {
+  RectPathRequest request;
+  request.State = &modal;
+  request.Output = collect == nullptr ? &out : nullptr;
+  request.Corner1[0] = rect.x1;
+  request.Corner1[1] = rect.y1;
+  request.Corner2[0] = rect.x2;
+  request.Corner2[1] = rect.y2;
+  request.Z = lap.z;
+  request.RectSide = side;
+  request.CutterOffset = rect.toolRadius;
+  request.RectTurn = rect.turn;
+  request.CornerRadius = lap.cornerRadius;
+  request.FinishAllowance = lap.allowance;
+  request.PassOffset = lap.offset;
+  request.Feed = lap.feed;
+  request.CornerFlagOff = lap.rough;
+  request.LastX = &lastX;
+  request.LastY = &lastY;
+  request.Collect = collect;
+  event.BuildRectPath(request);
+  event.ShowToolPathMessages();
+  if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, lap.z);
+}
+
 // The end of the first element of a finish lap collected into a list; false for an empty lap.
 bool FirstElementEnd(EventList& lap, CGeoPoint& end) {
   const CGeoElement* first = ElementAt(lap, 0);
@@ -79,12 +113,6 @@ bool FirstElementEnd(EventList& lap, CGeoPoint& end) {
 }  // namespace
 
 // ---- The pocket.
-
-// One lap of a rectangle path: its level, corner radius, allowance, offset in from the last lap and feed.
-struct RectLap {
-  double z = 0, cornerRadius = 0, allowance = 0, offset = 0, feed = 0;
-  bool rough = false;
-};
 
 // The rectangle pocket's write, step by step: the lap plan, the levels from the top down, then the finish
 // lap on the floor. It keeps where the tool stands between the steps.
@@ -240,28 +268,7 @@ void RectPocketWriter::EnterLevel(int index, int number, bool lifted) {
 }
 
 void RectPocketWriter::WriteLap(const RectLap& lap, double& lastX, double& lastY, EventList* collect) {
-  RectPathRequest request;
-  request.State = &modal;
-  request.Output = collect == nullptr ? &out : nullptr;
-  request.Corner1[0] = rect.x1;
-  request.Corner1[1] = rect.y1;
-  request.Corner2[0] = rect.x2;
-  request.Corner2[1] = rect.y2;
-  request.Z = lap.z;
-  request.RectSide = turnSign;
-  request.CutterOffset = rect.toolRadius;
-  request.RectTurn = rect.turn;
-  request.CornerRadius = lap.cornerRadius;
-  request.FinishAllowance = lap.allowance;
-  request.PassOffset = lap.offset;
-  request.Feed = lap.feed;
-  request.CornerFlagOff = lap.rough;
-  request.LastX = &lastX;
-  request.LastY = &lastY;
-  request.Collect = collect;
-  event.BuildRectPath(request);
-  event.ShowToolPathMessages();
-  if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, lap.z);
+  WriteRectLap(event, modal, out, rect, turnSign, lap, lastX, lastY, collect);
 }
 
 // The finish lap on the floor, entered on the corner arc when it clears the lap's first element, else on
@@ -290,7 +297,8 @@ void RectPocketWriter::WriteFinishLap() {
   }
   // The semicircles join the roughing lap's start to the finish lap's start, across the allowance.
   double acrossX = lapX, acrossY = lapY;
-  const bool sameSign = (rect.x2 - rect.x1 > 0 && rect.y2 - rect.y1 > 0) || (rect.x2 - rect.x1 < 0 && rect.y2 - rect.y1 < 0);
+  const bool sameSign =
+      (rect.x2 - rect.x1 > 0 && rect.y2 - rect.y1 > 0) || (rect.x2 - rect.x1 < 0 && rect.y2 - rect.y1 < 0);
   const bool copyY = sameSign ? rect.turn == 1 : rect.turn == 0;
   (copyY ? acrossY : acrossX) = copyY ? roughStartY : roughStartX;
   const double middleX = (roughStartX + acrossX) / 2, middleY = (roughStartY + acrossY) / 2;
@@ -325,11 +333,11 @@ void RectPocketWriter::WriteFinishLap() {
 
 int CRectProfileEvent::CheckGeometry(double x1, double y1, double x2, double y2, double cornerRadius,
                                      double allowance, double toolRadius, bool inside) {
-  const double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1), m = std::min(w, h);
-  if (cornerRadius > m) return kCornerRadiusTooLargeMessage;
-  if (w < kSmallest || h < kSmallest) return kNoRectangleMessage;
+  const double width = std::fabs(x2 - x1), height = std::fabs(y2 - y1), shorterSide = std::min(width, height);
+  if (cornerRadius > shorterSide) return kCornerRadiusTooLargeMessage;
+  if (width < kSmallest || height < kSmallest) return kNoRectangleMessage;
   if (allowance > toolRadius) return kAllowanceTooLargeMessage;
-  if (inside && m < 2 * allowance + 2 * toolRadius) return kInsideMessage;
+  if (inside && shorterSide < 2 * allowance + 2 * toolRadius) return kInsideMessage;
   if (toolRadius < kSmallest) return kNoToolDiameterMessage;
   return 0;
 }
@@ -365,64 +373,48 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
   const int dir = run.turn;
   const int side = ToolOffsetSide(TOOL_OFFSET.GetInt()) == 0 ? 0 : (TOOL_OFFSET.GetInt() == 1 ? 1 : -1);
   const bool inside = (dir == 0 && side == 1) || (dir == 1 && side == -1);
-  const double r = run.toolRadius, c = run.cornerRadius, a = side != 0 ? run.allowance : 0.0;
-  const double z1 = run.floor;
-  if (const int refusal = CheckGeometry(run.x1, run.y1, run.x2, run.y2, c, run.allowance, r, inside)) {
+  const double toolRadius = run.toolRadius, cornerRadius = run.cornerRadius;
+  const double lapAllowance = side != 0 ? run.allowance : 0.0;
+  const double floor = run.floor;
+  if (const int refusal =
+          CheckGeometry(run.x1, run.y1, run.x2, run.y2, cornerRadius, run.allowance, toolRadius, inside)) {
     ShowMessage(refusal);
     return;
   }
   const auto startOf = [&](double allowance, double& x, double& y) {
-    GetRectPathStart(run.x1, run.y1, run.x2, run.y2, dir, side, r, c, allowance, 0, x, y);
+    GetRectPathStart(run.x1, run.y1, run.x2, run.y2, dir, side, toolRadius, cornerRadius, allowance, 0, x, y);
   };
   const auto lap = [&](double z, double allowance, double feed, double& lastX, double& lastY, EventList* collect) {
-    RectPathRequest request;
-    request.State = &modal;
-    request.Output = collect == nullptr ? &out : nullptr;
-    request.Corner1[0] = run.x1;
-    request.Corner1[1] = run.y1;
-    request.Corner2[0] = run.x2;
-    request.Corner2[1] = run.y2;
-    request.Z = z;
-    request.RectSide = side;
-    request.CutterOffset = r;
-    request.RectTurn = dir;
-    request.CornerRadius = c;
-    request.FinishAllowance = allowance;
-    request.Feed = feed;
-    request.LastX = &lastX;
-    request.LastY = &lastY;
-    request.Collect = collect;
-    BuildRectPath(request);
-    ShowToolPathMessages();
-    if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, z);
+    WriteRectLap(*this, modal, out, run, side, {z, cornerRadius, allowance, 0, feed, false}, lastX, lastY, collect);
   };
 
-  double px = 0, py = 0;
-  startOf(a, px, py);
-  if (!ContinuesFromPrevious(modal, side)) WriteApproachMove(modal, out, run.zRapid, run.zFeed, px, py, run.zRapid, 0);
+  double startX = 0, startY = 0;
+  startOf(lapAllowance, startX, startY);
+  if (!ContinuesFromPrevious(modal, side))
+    WriteApproachMove(modal, out, run.zRapid, run.zFeed, startX, startY, run.zRapid, 0);
   const std::size_t savePoint = out.size();
   const CModalState saved = modal;
 
-  const double levelStep = (run.zRapid - z1) / run.passes;
+  const double levelStep = (run.zRapid - floor) / run.passes;
   const int startPass = honourChoice ? StartPass(run.passes) : 1;
   double depth = run.zRapid - levelStep;
-  double lastX = px, lastY = py;
+  double lastX = startX, lastY = startY;
   for (int i = 1; i <= run.passes; ++i, depth -= levelStep) {
     if (i < startPass) continue;
-    if (i == startPass && i > 1) WriteRapidMove(modal, out, px, py, depth + levelStep + kAboveLevel);
-    WriteFeedMove(modal, out, run.zFeed, px, py, depth, 0);
-    lap(depth, a, run.feed, lastX, lastY, nullptr);
+    if (i == startPass && i > 1) WriteRapidMove(modal, out, startX, startY, depth + levelStep + kAboveLevel);
+    WriteFeedMove(modal, out, run.zFeed, startX, startY, depth, 0);
+    lap(depth, lapAllowance, run.feed, lastX, lastY, nullptr);
   }
 
   if (run.allowance > 0 && side != 0) {
-    const double ff = run.finishFeed;
+    const double finishFeed = run.finishFeed;
     ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-    startOf(0, px, py);
+    startOf(0, startX, startY);
     CGeoArcData lead;
-    BuildRectCornerArc(run.x1, run.y1, run.x2, run.y2, dir, side, run.allowance, lastX, lastY, z1, lead);
+    BuildRectCornerArc(run.x1, run.y1, run.x2, run.y2, dir, side, run.allowance, lastX, lastY, floor, lead);
     EventList finishLap;
     double ignoredX = 0, ignoredY = 0;
-    lap(z1, 0, ff, ignoredX, ignoredY, &finishLap);
+    lap(floor, 0, finishFeed, ignoredX, ignoredY, &finishLap);
     CGeoPoint firstEnd;
     const bool useLead =
         FirstElementEnd(finishLap, firstEnd) && lead.GetRadius() + kAboveLevel < Distance(lead.end, firstEnd);
@@ -431,24 +423,24 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
       out.resize(savePoint);
       modal = saved;
       ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      ApproachFinish(modal, out, run.zRapid, run.zFeed, lastX, lastY, z1);
+      ApproachFinish(modal, out, run.zRapid, run.zFeed, lastX, lastY, floor);
     }
     if (useLead) {
-      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      WriteOffsetArc({&modal, &out, lead, toolRadius, finishFeed, 0});
       ShowToolPathMessages();
     } else {
-      WriteFeedMove(modal, out, ff, px, py, z1, 0);
+      WriteFeedMove(modal, out, finishFeed, startX, startY, floor, 0);
     }
     double endX = 0, endY = 0;
-    lap(z1, 0, ff, endX, endY, nullptr);
+    lap(floor, 0, finishFeed, endX, endY, nullptr);
     if (useLead) {
       CGeoLineData line;
       BuildLeadIn(lead, line);
-      WriteFeedMove(modal, out, ff, line.end[0], line.end[1], z1, 0);
-      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      WriteFeedMove(modal, out, finishFeed, line.end[0], line.end[1], floor, 0);
+      WriteOffsetArc({&modal, &out, lead, toolRadius, finishFeed, 0});
       ShowToolPathMessages();
     } else {
-      WriteFeedMove(modal, out, ff, px, py, z1, 0);
+      WriteFeedMove(modal, out, finishFeed, startX, startY, floor, 0);
     }
   }
   if (ContinuesIntoNext(modal)) modal.SetContinuousContour(true);

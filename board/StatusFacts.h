@@ -5,6 +5,7 @@
 
 inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kInchPerMm = 0.03937007874015748;
+inline constexpr double kFeetPerMetre = 3.280839895013123;
 
 class CStatusFacts {
 public:

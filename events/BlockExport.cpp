@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/ModalState.h"
@@ -11,8 +12,6 @@
 #include "events/basic/EventRecord.h"
 
 namespace {
-
-constexpr double kInchPerMm = 0.03937007874015748;
 
 // The file name without drive, folder and extension.
 std::string NamePart(const std::string& path) {

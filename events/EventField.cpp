@@ -10,7 +10,6 @@
 #include "framework/ShownNumber.h"
 
 namespace {
-constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kCompareTolerance = 1e-6;
 constexpr double kLatheMaxFeedPerRevInch = 2.541;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "board/StatusFacts.h"
@@ -18,10 +19,8 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kZeroFeed = 0.00001;
 constexpr double kZPassRetract = kClearance;
-constexpr double kPi = 3.14159265358979323846;
 
 double ToDisplay(double mm) {
   mm = GetStatusFacts().MmToDisplay(mm);
@@ -322,7 +321,7 @@ bool WriteArcWords(CModalState& modal, TString& stream, double feed, const CGeoA
     const double a[3] = {arc.start[0] - arc.center[0], arc.start[1] - arc.center[1], arc.start[2] - arc.center[2]};
     const double b[3] = {arc.end[0] - arc.center[0], arc.end[1] - arc.center[1], arc.end[2] - arc.center[2]};
     const double normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    double bearing = std::atan2(normal[0], normal[1]) * 180.0 / kPi - 180.0;
+    double bearing = std::atan2(normal[0], normal[1]) * 180.0 / std::numbers::pi - 180.0;
     if (bearing < 0) bearing += 360.0;
     stream.Append("G16 D").AppendDouble(bearing).Append(" E 90.0\n");
   }

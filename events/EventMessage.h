@@ -17,3 +17,15 @@ bool EventScreensShown();
 // The event's tool is not of a kind that cuts it (or is not set up): a warning, the G-code is still
 // written.
 inline constexpr int kToolKindMessage = 9135;
+
+// Messages more than one event family shows (their texts are in the language module).
+inline constexpr int kNothingToCutMessage = 9039;          // the event's end lies on its start, or its size is 0
+inline constexpr int kPocketTooSmallMessage = 9040;        // the tool does not fit beside the allowance
+inline constexpr int kCornerRadiusTooLargeMessage = 9041;  // the corner radius does not fit the shorter side
+inline constexpr int kAllowanceTooLargeMessage = 9043;     // the finish allowance exceeds the tool radius
+inline constexpr int kNoToolDiameterMessage = 9044;        // the event's tool has no diameter
+inline constexpr int kRapidBelowDepthMessage = 9046;       // the rapid height lies below the depth
+inline constexpr int kContourNotClosedMessage = 9132;      // the contour's last element does not end at its start
+inline constexpr int kNotInOnePlaneMessage = 9194;         // the offset cannot turn a corner out of one plane
+inline constexpr int kNotConfirmedMessage = 9196;          // a taught event not yet confirmed writes no G-code
+inline constexpr int kCornerNotMadeMessage = 9203;         // a corner asked for with no element after it

@@ -6,13 +6,13 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
 
 // A walk that cannot come back to its start is refused with the message of a path that cannot
 // be built.
-constexpr int kWalkFailedMessage = 9154;
 
 // True when start lies, seen from point, in the direction (both taken in XY).
 bool LiesAlong(const CGeoPoint& point, const CGeoPoint& start, const CGeoVector& direction) {
@@ -108,7 +108,7 @@ int ToolPathEvent::WritePassEntry(ToolPathState& state, std::string& out, double
   const double room = std::hypot(toward.x - entry.x, toward.y - entry.y);
   if (!WriteZigZagRamp(state, out, feed, entry.x, entry.y, rapidZ, depth, rampLength, toward.x,
                        toward.y, room))
-    return 9130;
+    return kNoRoomToRampMessage;
   return 0;
 }
 
@@ -146,7 +146,7 @@ bool ToolPathEvent::WriteLapFromRay(ToolPathState& state, std::string& out, doub
       closed = PointsNear(element->GetEndPoint(), point);
     }
     if (!closed) {
-      ReportMessage(kWalkFailedMessage);
+      ReportMessage(kOffsetFailedMessage);
       return false;
     }
   } else {
@@ -244,6 +244,6 @@ bool ToolPathEvent::WriteLapOfTwoContours(ToolPathState& state, std::string& out
       if (index < 0) break;
     }
   }
-  ReportMessage(kWalkFailedMessage);
+  ReportMessage(kOffsetFailedMessage);
   return false;
 }

@@ -10,6 +10,7 @@
 #include "events/EventDrawing.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
+#include "events/basic/ContourFields.h"
 #include "events/basic/EventRecord.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
@@ -37,7 +38,7 @@ CArcEvent::CArcEvent() {
   ARCDIR.SetSecondTextId(314);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  SetCuttingPrompts(MillingCuttingFields(*this, false));
   SetBasePrompts(*this, true);
   for (CCoordField* field : {&BEGIN.X, &BEGIN.Y, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y, &CENTER.Z,
                              &ZRAPID})
@@ -62,11 +63,9 @@ void CArcEvent::ComputeStates(ToolPathState& state) {
 void CArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.eventNumber = GetEventNumber();
   SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(BEGIN.X);
-  snapshot.pointY.SetFromField(BEGIN.Y);
-  snapshot.pointZ.SetFromField(BEGIN.Z);
+  PutPoint(snapshot, BEGIN);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  PutCuttingState(snapshot, MillingCuttingFields(*this, false));
   if (Kind() == EventKind::eArc) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.fixture.SetFromField(FIXTURE);
 }
@@ -85,30 +84,13 @@ void SetCentre(CModalDouble& item, const CEventField& centre, const CEventField&
 void CArcEvent::GetEndState(CModalSnapshot& snapshot) {
   GetStartState(snapshot);
   SetMotionKind(snapshot, ARCDIR.GetInt() == 1 ? 4 : 5);
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
+  PutPoint(snapshot, END);
   SetCentre(snapshot.centerX, CENTER.X, END.X, BEGIN.X);
   SetCentre(snapshot.centerY, CENTER.Y, END.Y, BEGIN.Y);
   SetCentre(snapshot.centerZ, CENTER.Z, END.Z, BEGIN.Z);
 }
 
-void CArcEvent::TakeOverState(CModalSnapshot& snapshot) {
-  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
-  if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
-    RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
-    FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
-  }
-  if (TOOL_OFFSET.IsEntered()) return;
-  const int motion = snapshot.motionKind;
-  if (motion == 3 || motion == 4 || motion == 5) {
-    const int code = snapshot.compensation.value;
-    TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
-    TOOL_OFFSET.SetMarked();
-  }
-  if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
-  TakeCuttingState(snapshot, {.fixture = &FIXTURE});
-}
+void CArcEvent::TakeOverState(CModalSnapshot& snapshot) { contourfields::TakeOverState(*this, snapshot); }
 
 // ---- Lists, table, scaling.
 
@@ -116,10 +98,7 @@ void CArcEvent::GetEditFields(EditFieldList& list) {
   for (CEventField* field : {&BEGIN.X, &BEGIN.Y, &ZRAPID, &BEGIN.Z, &END.X, &END.Y, &END.Z, &CENTER.X, &CENTER.Y,
                              &CENTER.Z})
     list.Add(field);
-  if (!InSingleOperationProgram()) list.Add(&CONRAD);
-  list.Add(&ARCDIR);
-  list.Add(&TOOL_OFFSET);
-  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  contourfields::AddEditTail(list, *this, &ARCDIR);
   AddBaseEditFields(list);
 }
 
@@ -130,7 +109,7 @@ void CArcEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CArcEvent::GetFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingRoles(table, *this, MillingCuttingFields(*this));
   table.slots[FieldSlot::eClearance] = &ZRAPID;
   table.slots[FieldSlot::eCorner] = &CONRAD;
   using enum FieldSlot;
@@ -374,21 +353,7 @@ void CArcEventB::GetEditFieldsReduced(EditFieldList& list) {
 }
 
 void CArcEventB::GetEditFieldsForEntry(EditFieldList& list) {
-  const bool continued = ContinuedContour() != 0;
-  const bool slot2 = InSingleOperationProgram();
-  if (!continued) {
-    list.Add(&BEGIN.X);
-    list.Add(&BEGIN.Y);
-  }
-  for (CEventField* field : {&END.X, &END.Y, &CENTER.X, &CENTER.Y}) list.Add(field);
-  if (!slot2) list.Add(&CONRAD);
-  list.Add(&ARCDIR);
-  if (!continued) {
-    list.Add(&TOOL_OFFSET);
-    AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
-  }
-  AddAuxFixtureComment(list, *this);
-  if (!slot2) list.Add(&CONTINUE);
+  contourfields::AddEntryFields(list, *this, BEGIN, {&END.X, &END.Y, &CENTER.X, &CENTER.Y}, &ARCDIR, false);
 }
 
 void CArcEventB::CopyFieldValues(const EditFieldList& list) {
@@ -404,16 +369,7 @@ void CArcEventB::GetFieldTable(EventFieldTable& table) {
 }
 
 bool CArcEventB::StartIncremental(CModalSnapshot& snapshot) {
-  for (CCoordField* field : {&BEGIN.X, &BEGIN.Y}) {
-    field->SetDouble(0.0);
-    field->SetMode(CEventField::eIncremental);
-  }
-  TakeOverState(snapshot);
-  for (CEventField* field : {static_cast<CEventField*>(&BEGIN.X), static_cast<CEventField*>(&BEGIN.Y),
-                             static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
-    field->SetState(CEventField::eEntered);
-  return true;
+  return contourfields::StartIncremental(*this, BEGIN, snapshot);
 }
 
 void CArcEventB::ScaleLengths(double factor) {

@@ -15,13 +15,12 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPoint.h"
+#include "geometry/ToolPathMessages.h"
 
 using namespace eventrecord;
 
 namespace {
 constexpr int kCoincideMessage = 9038;
-constexpr int kNotEquidistantMessage = 9048;
-constexpr int kOffsetMessage = 9154;
 constexpr int kArcLineJoinMessage = 9165;
 constexpr int kArcLineFilletMessage = 9166;
 constexpr int kArcsJoinMessage = 9167;
@@ -29,8 +28,6 @@ constexpr int kArcsFilletMessage = 9168;
 constexpr int kLatheArcLineFilletMessage = 9169;
 constexpr int kChamferMessage = 9170;
 constexpr int kLatheArcLineJoinMessage = 9171;
-constexpr int kToolpathPlaneMessage = 9194;
-constexpr int kCornerWithoutNextMessage = 9203;
 constexpr int kNotInOnePlane = 1024;
 constexpr double kRepairable = 0.0254;
 constexpr double kUnrepairable = 0.0635;
@@ -92,7 +89,7 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
   MakeArcFromState(modal, arc);
   const double mismatch = RadiusMismatch(arc);
   if (mismatch >= kUnrepairable) {
-    ShowMessage(kNotEquidistantMessage, 0);
+    ShowMessage(kArcDoesNotFitMessage, 0);
     return;
   }
   if (mismatch > kRepairable) {
@@ -107,7 +104,7 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
   }
   CGeoArcData path = arc;
   if (!exportForm && OffsetArcData(path, r, side) == 0) {
-    ShowMessage(kOffsetMessage);
+    ShowMessage(kOffsetFailedMessage);
     return;
   }
   if (modal.continuation != 0) {
@@ -122,7 +119,7 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, true);
   if (error != 0) {
-    ShowMessage(kOffsetMessage, 2);
+    ShowMessage(kOffsetFailedMessage, 2);
     return;
   }
   if (transition) {
@@ -131,7 +128,7 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
     modal.continuation = 0;
     CArcEvent::WriteArcMove(modal, stream, FEEDRATE.GetValueInUse(), path, true);
   }
-  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerWithoutNextMessage, 0);
+  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage, 0);
 }
 
 bool CArcEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TString& stream, int& error) {
@@ -160,7 +157,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
       return false;
     }
     if (TOOL_OFFSET.GetInt() != 0) {
-      ShowMessage(kToolpathPlaneMessage);
+      ShowMessage(kNotInOnePlaneMessage);
       return false;
     }
     rounding = false;
@@ -284,7 +281,7 @@ void CArcEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool export
   arc.start[2] = arc.end[2] = arc.center[2] = 0.0;
   // A radius shorter than half the chord has no centre: the states take the chord's midpoint.
   if (std::fabs(Distance(arc.center, arc.start) - RADIUS.GetValueInUse()) > kRepairable) {
-    ShowMessage(kNotEquidistantMessage, 0);
+    ShowMessage(kArcDoesNotFitMessage, 0);
     return;
   }
   if (Distance(arc.start, arc.end) < kCoincide) {
@@ -295,19 +292,19 @@ void CArcEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool export
   if (exportForm) {
     stream.Append("G").AppendInt(modal.start.compensation.value).Append("\n");
   } else if (OffsetArcData(path, r, side) == 0) {
-    ShowMessage(kOffsetMessage);
+    ShowMessage(kOffsetFailedMessage);
     return;
   }
   if (modal.continuation == 0) WriteRapidMove(modal, stream, path.start[0], path.start[1], 0.0);
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, true);
   if (error != 0) {
-    ShowMessage(kOffsetMessage, 2);
+    ShowMessage(kOffsetFailedMessage, 2);
     return;
   }
   if (!transition) CEvent::WriteArcMove(modal, stream, FEEDRATE.GetValueInUse(), path, true);
   modal.continuation = transition ? 1 : 0;
-  if (CORNER.GetValueInUse() > 0 && !transition) ShowMessage(kCornerWithoutNextMessage, 0);
+  if (CORNER.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage, 0);
 }
 
 bool CLatheArcEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TString& stream, int& error) {

@@ -30,6 +30,18 @@ int DefaultPeckType() {
   return config.IsChipBreakDrillPecking() ? 3 : 2;
 }
 
+bool FollowHoleKindEdit(CEvent& event, EditFieldList& list, const CEventField& kind, int& lastKind, CUIntField& pecks,
+                        CUIntField& peckType) {
+  bool changed = false;
+  if (kind.GetInt() != lastKind) {
+    list = EditFieldList{};
+    event.GetEditFields(list);
+    lastKind = kind.GetInt();
+    changed = true;
+  }
+  return HandlePeckType(pecks, peckType) || changed;
+}
+
 bool HandlePeckType(CUIntField& pecks, CUIntField& peckType) {
   const int choice = pecks.GetSecondTextId();
   if (choice >= 1 && choice <= 3) {
@@ -100,6 +112,10 @@ void StayAtStart(CModalSnapshot& snapshot) {
 double DwellMilliseconds(const CEventField& dwell) {
   if (eventrecord::Program().USE_DWELL == 0) return 0.0;
   return static_cast<double>(static_cast<int>(dwell.GetValueInUse() * 1000.0));
+}
+
+void WriteDwell(TString& stream, double milliseconds) {
+  if (milliseconds > 0) stream.Append("G4 P").AppendInt(static_cast<int>(milliseconds)).Append("\n");
 }
 
 void WriteCannedCycle(CEvent& event, CModalState& modal, TString& stream, Cycle cycle, const Hole& hole,

@@ -11,6 +11,7 @@ class CModalSnapshot;
 class CModalState;
 class CUIntField;
 class TString;
+struct EditFieldList;
 struct EventDrawStyle;
 
 namespace drillcycles {
@@ -32,6 +33,10 @@ bool HandlePeckType(CUIntField& pecks, CUIntField& peckType);
 void FollowPeckTypePrompt(CUIntField& pecks, const CUIntField& peckType, bool drillForm);
 // The peck type of the machine's default: 1 decreasing, 2 equal with full retract, 3 chip break.
 int DefaultPeckType();
+// After an edit of a drill or bolt hole: the list rebuilt when the hole kind changed since the last
+// edit, then HandlePeckType. True when the list or a prompt changed.
+bool FollowHoleKindEdit(CEvent& event, EditFieldList& list, const CEventField& kind, int& lastKind, CUIntField& pecks,
+                        CUIntField& peckType);
 
 // The start state of a hole event: motion kind 0, the hole's point and Z rapid with their modes, and
 // the cutting fields.
@@ -41,6 +46,8 @@ void PutHoleStart(CModalSnapshot& snapshot, int eventNumber, const CEventField& 
 void StayAtStart(CModalSnapshot& snapshot);
 // DWELL in whole milliseconds while the program uses dwells, else 0.
 double DwellMilliseconds(const CEventField& dwell);
+// "G4 P.." for a dwell above 0, in whole milliseconds: the run reads no fraction in a dwell.
+void WriteDwell(TString& stream, double milliseconds);
 
 enum class Cycle { eDrill, eBore, eTap };
 struct Hole {

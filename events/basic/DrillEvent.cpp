@@ -1,6 +1,7 @@
 #include "events/basic/DrillEvent.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
@@ -22,18 +23,10 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kTeachPendingMessage = 9196;
-constexpr int kBottomNotBelowMessage = 9046;
 constexpr int kDrillToolKind = 5;
 constexpr double kPeckRetract = kClearance;
-constexpr double kPi = 3.14159265358979323846;
 // The flank of a 118 degree drill point, as the curve file draws it.
 constexpr double kDrillPointAngle = 121.0;
-
-void RebuildList(CEvent& event, EditFieldList& list) {
-  list = EditFieldList{};
-  event.GetEditFields(list);
-}
 }  // namespace
 
 CDrillEvent::CDrillEvent()
@@ -64,13 +57,7 @@ void CDrillEvent::TakeOverState(CModalSnapshot& snapshot) {
 // ---- Lists, table, scaling.
 
 bool CDrillEvent::OnFieldEdited(EditFieldList& list) {
-  bool changed = false;
-  if (DRILLORBORE.GetInt() != lastKind) {
-    RebuildList(*this, list);
-    lastKind = DRILLORBORE.GetInt();
-    changed = true;
-  }
-  return HandlePeckType(PECKS, PECKTYPE) || changed;
+  return FollowHoleKindEdit(*this, list, DRILLORBORE, lastKind, PECKS, PECKTYPE);
 }
 
 void CDrillEvent::GetEditFields(EditFieldList& list) {
@@ -123,12 +110,12 @@ void CDrillEvent::WriteGCode(CModalState& modal, TString& stream) {
 
 void CDrillEvent::WriteDrillCycle(CModalState& modal, TString& stream) {
   if (IsTeachPending()) {
-    ShowMessage(kTeachPendingMessage);
+    ShowMessage(kNotConfirmedMessage);
     return;
   }
   const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
-    ShowMessage(kBottomNotBelowMessage);
+    ShowMessage(kRapidBelowDepthMessage);
     return;
   }
   WriteApproachMove(modal, stream, hole.rapid, hole.feed, hole.x, hole.y, hole.rapid, 0);
@@ -140,7 +127,7 @@ void CDrillEvent::WriteBoreCycle(CModalState& modal, TString& stream) {
   const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   WriteApproachMove(modal, stream, hole.rapid, hole.feed, hole.x, hole.y, hole.bottom, 0);
   const double dwell = DwellMilliseconds(DWELL);
-  if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
+  WriteDwell(stream, dwell);
   WriteFeedMove(modal, stream, hole.feed, hole.x, hole.y, hole.rapid, 0);
 }
 
@@ -156,7 +143,7 @@ void CDrillEvent::WriteExportGCode(CModalState& modal, TString& stream) {
   }
   const Hole hole = HoleAt(modal, modal.end.zFeedRate.value, PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
-    ShowMessage(kBottomNotBelowMessage);
+    ShowMessage(kRapidBelowDepthMessage);
     return;
   }
   WriteCannedCycle(*this, modal, stream, kind == 1 ? Cycle::eDrill : Cycle::eBore, hole, true);
@@ -234,12 +221,7 @@ void CDrillEvent::SerializeMill(CProgramStream& stream) {
 // ---- MachineMode 2.
 
 CDrillEventB::CDrillEventB() {
-  for (CEventField* field : {static_cast<CEventField*>(&ZEND), static_cast<CEventField*>(&ZRAPID),
-                             static_cast<CEventField*>(&PECKS), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&ZFEEDRATE), static_cast<CEventField*>(&DWELL)}) {
-    field->SetPromptTextId(0);
-    field->SetSecondTextId(0);
-  }
+  HidePrompts({&ZEND, &ZRAPID, &PECKS, &RPM, &ZFEEDRATE, &DWELL});
   PECKTYPE.SetInt(1);
 }
 
@@ -266,12 +248,7 @@ void CDrillEventB::ScaleLengths(double factor) { ScaleFields({&XEND, &YEND}, fac
 // ---- The lathe classes.
 
 CLatheDrillEvent::CLatheDrillEvent() : LATHE_ZEND(203) {
-  for (CEventField* field : {static_cast<CEventField*>(&DRILLORBORE), static_cast<CEventField*>(&XEND),
-                             static_cast<CEventField*>(&YEND), static_cast<CEventField*>(&ZEND),
-                             static_cast<CEventField*>(&DWELL), static_cast<CEventField*>(&FIXTURE)}) {
-    field->SetPromptTextId(0);
-    field->SetSecondTextId(0);
-  }
+  HidePrompts({&DRILLORBORE, &XEND, &YEND, &ZEND, &DWELL, &FIXTURE});
   const bool metric = GetSysStat().IsMetric();
   RPM.SetPromptTextId(220);
   RPM.SetSecondTextId(metric ? 760 : 759);
@@ -359,7 +336,7 @@ int CLatheDrillEvent::WriteCurveElement(const EventDrawStyle& style, double runn
   double rapid = 0.0;
   ResolveLatheHole(running, bottom, rapid);
   const double h = HoleRadius(TOOL.GetInt()) * 0.5;
-  const double flank = h / std::tan(kDrillPointAngle * kPi / 180.0);
+  const double flank = h / std::tan(kDrillPointAngle * std::numbers::pi / 180.0);
   const CGeoPoint a(-h, rapid, 0.0);
   const CGeoPoint b(-h, bottom < rapid ? bottom - flank : bottom + flank, 0.0);
   const CGeoPoint c(0.0, bottom, 0.0);

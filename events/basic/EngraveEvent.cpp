@@ -50,7 +50,7 @@ CEngraveEvent::CEngraveEvent() : ZRAPID(199), HEIGHT(1284), TEXT(1285) {
   START.X.SetPromptTextId(197);
   START.Y.SetPromptTextId(198);
   START.Z.SetPromptTextId(203);
-  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  SetCuttingPrompts(MillingCuttingFields(*this, false));
   SetBasePrompts(*this, true);
 }
 
@@ -66,11 +66,9 @@ CEngraveEventB::CEngraveEventB() {
 void CEngraveEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.eventNumber = GetEventNumber();
   SetMotionKind(snapshot, kEngraveMotion);
-  snapshot.pointX.SetFromField(START.X);
-  snapshot.pointY.SetFromField(START.Y);
-  snapshot.pointZ.SetFromField(START.Z);
+  PutPoint(snapshot, START);
   snapshot.zRapid.SetFromField(ZRAPID);
-  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingState(snapshot, MillingCuttingFields(*this));
 }
 
 void CEngraveEvent::GetEndState(CModalSnapshot& snapshot) {
@@ -80,7 +78,7 @@ void CEngraveEvent::GetEndState(CModalSnapshot& snapshot) {
 }
 
 void CEngraveEvent::TakeOverState(CModalSnapshot& snapshot) {
-  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  TakeCuttingState(snapshot, MillingCuttingFields(*this));
 }
 
 // ---- Lists, table, scaling.
@@ -103,7 +101,7 @@ void CEngraveEventB::GetEditFields(EditFieldList& list) {
 }
 
 void CEngraveEvent::GetFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingRoles(table, *this, MillingCuttingFields(*this));
   table.slots[FieldSlot::eClearance] = &ZRAPID;
   table.slots[FieldSlot::eStartX] = &START.X;
   table.slots[FieldSlot::eStartY] = &START.Y;

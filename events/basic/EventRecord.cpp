@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/EventField.h"
@@ -14,11 +15,6 @@
 #include "geometry/GeoPosition.h"
 
 namespace eventrecord {
-
-namespace {
-constexpr double kInchPerMm = 0.03937007874015748;
-constexpr double kFeetPerMetre = 3.280839895013123;
-}  // namespace
 
 CProgramDoc& Program() { return CurrentProgramDoc(); }
 bool UsesAux() { return Program().USE_AUX != 0; }
@@ -157,6 +153,18 @@ void SetMotionKind(CModalSnapshot& snapshot, int kind) {
   snapshot.item0.Set(kind, true);
 }
 
+void PutPoint(CModalSnapshot& snapshot, const CPointFields& point) {
+  snapshot.pointX.SetFromField(point.X);
+  snapshot.pointY.SetFromField(point.Y);
+  snapshot.pointZ.SetFromField(point.Z);
+}
+
+void PutPoint(CModalSnapshot& snapshot, const double point[3]) {
+  snapshot.pointX.Set(point[0], true);
+  snapshot.pointY.Set(point[1], true);
+  snapshot.pointZ.Set(point[2], true);
+}
+
 int CompensationCode(int toolOffset) {
   if (toolOffset == 1) return 42;
   return toolOffset == 2 ? 41 : 40;
@@ -172,6 +180,13 @@ void CopyAttributes(std::initializer_list<CEventField*> fields, const EditFieldL
     if (i >= list.Count()) return;
     if (list.fields[i] != nullptr) *field = *list.fields[i];
     ++i;
+  }
+}
+
+void HidePrompts(std::initializer_list<CEventField*> fields) {
+  for (CEventField* field : fields) {
+    field->SetPromptTextId(0);
+    field->SetSecondTextId(0);
   }
 }
 

@@ -83,6 +83,9 @@ bool InSingleOperationProgram();
 
 // The motion kind in both places of a snapshot.
 void SetMotionKind(CModalSnapshot& snapshot, int kind);
+// The snapshot's point items: from a point's three fields with their modes, or an absolute point.
+void PutPoint(CModalSnapshot& snapshot, const CPointFields& point);
+void PutPoint(CModalSnapshot& snapshot, const double point[3]);
 // 40, 42 or 41 for a tool offset of 0, 1 or 2.
 int CompensationCode(int toolOffset);
 
@@ -101,6 +104,8 @@ Event* MakeValid() {
 namespace eventrecord {
 // The entry attributes (not the values) of the list's fields, in order, into the event's fields.
 void CopyAttributes(std::initializer_list<CEventField*> fields, const EditFieldList& list);
+// Fields a class does not offer: no prompt and no second text, so no list shows them.
+void HidePrompts(std::initializer_list<CEventField*> fields);
 // Value and alternate value of each length multiplied by the factor.
 void ScaleFields(std::initializer_list<CEventField*> fields, double factor);
 // A coordinate as used, made absolute against a running value, which then takes it.
@@ -121,6 +126,12 @@ struct CuttingFields {
   // The drilling events' number of pecks: handed along, never marked.
   CEventField* pecks = nullptr;
 };
+// The cutting fields of the milling motions (line, arc, helix, engrave), by their names; without the
+// fixture where a call leaves it out.
+template <class Event>
+CuttingFields MillingCuttingFields(Event& event, bool withFixture = true) {
+  return {&event.TOOL, &event.RPM, &event.FEEDRATE, &event.ZFEEDRATE, withFixture ? &event.FIXTURE : nullptr};
+}
 // The prompts these fields have in every family that does not name others: TOOL 116, RPM 350,
 // FEEDRATE 211, ZFEEDRATE 210.
 void SetCuttingPrompts(const CuttingFields& fields);

@@ -50,7 +50,7 @@ CHelixEvent::CHelixEvent() {
   ARCDIR.SetSecondTextId(314);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  SetCuttingPrompts(MillingCuttingFields(*this, false));
   SetBasePrompts(*this, true);
 }
 
@@ -83,11 +83,9 @@ void CHelixEvent::GetStartState(CModalSnapshot& snapshot) {
   MakeHelix(origin, 0.0, helix);
   double start[3];
   helix.GetStartPoint(start);
-  snapshot.pointX.Set(start[0], true);
-  snapshot.pointY.Set(start[1], true);
-  snapshot.pointZ.Set(start[2], true);
+  PutPoint(snapshot, start);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingState(snapshot, MillingCuttingFields(*this));
   snapshot.zRapid.SetFromField(ZRAPID);
 }
 
@@ -98,13 +96,11 @@ void CHelixEvent::GetEndState(CModalSnapshot& snapshot) {
   MakeHelix(origin, 0.0, helix);
   double end[3];
   helix.GetEndPoint(end);
-  snapshot.pointX.Set(end[0], true);
-  snapshot.pointY.Set(end[1], true);
-  snapshot.pointZ.Set(end[2], true);
+  PutPoint(snapshot, end);
 }
 
 void CHelixEvent::TakeOverState(CModalSnapshot& snapshot) {
-  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  TakeCuttingState(snapshot, MillingCuttingFields(*this));
 }
 
 // ---- G-code.
@@ -195,7 +191,7 @@ void CHelixEventB::GetEditFields(EditFieldList& list) {
 }
 
 void CHelixEvent::GetFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingRoles(table, *this, MillingCuttingFields(*this));
   table.slots[FieldSlot::eClearance] = &ZRAPID;
   table.slots[FieldSlot::eStartZ] = &CENTER.Z;
   table.slots[FieldSlot::eEndZ] = &ZEND;

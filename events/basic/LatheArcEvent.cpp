@@ -83,9 +83,7 @@ bool CLatheArcEventB::OnFieldEdited(EditFieldList&) {
 void CLatheArcEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.eventNumber = GetEventNumber();
   SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(BEGIN.X);
-  snapshot.pointY.SetFromField(BEGIN.Y);
-  snapshot.pointZ.SetFromField(BEGIN.Z);
+  PutPoint(snapshot, BEGIN);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
   PutCuttingState(snapshot, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
   PutLatheUnitKinds(snapshot, RPM, FEEDRATE);

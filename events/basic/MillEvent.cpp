@@ -9,9 +9,11 @@
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
+#include "events/basic/ContourFields.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "framework/TString.h"
@@ -19,14 +21,11 @@
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/ToolPathMessages.h"
 
 using namespace eventrecord;
 
 namespace {
-constexpr int kTeachPendingMessage = 9196;
-constexpr int kCoincideMessage = 9039;
-constexpr int kOffsetMessage = 9154;
-constexpr int kCornerWithoutNextMessage = 9203;
 constexpr double kXYTolerance = 1e-05;
 }  // namespace
 
@@ -41,7 +40,7 @@ CMillEvent::CMillEvent() {
   CONRAD.SetPromptTextId(207);
   TOOL_OFFSET.SetPromptTextId(209);
   TOOL_OFFSET.SetSecondTextId(218);
-  SetCuttingPrompts({&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
+  SetCuttingPrompts(MillingCuttingFields(*this, false));
   SetBasePrompts(*this, true);
 }
 
@@ -50,38 +49,19 @@ CMillEvent::CMillEvent() {
 void CMillEvent::GetStartState(CModalSnapshot& snapshot) {
   snapshot.eventNumber = GetEventNumber();
   SetMotionKind(snapshot, 0);
-  snapshot.pointX.SetFromField(START.X);
-  snapshot.pointY.SetFromField(START.Y);
-  snapshot.pointZ.SetFromField(START.Z);
+  PutPoint(snapshot, START);
   if (Kind() == EventKind::eMill) snapshot.zRapid.SetFromField(ZRAPID);
   snapshot.compensation.Set(CompensationCode(TOOL_OFFSET.GetInt()), true);
-  PutCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingState(snapshot, MillingCuttingFields(*this));
 }
 
 void CMillEvent::GetEndState(CModalSnapshot& snapshot) {
   GetStartState(snapshot);
   SetMotionKind(snapshot, 3);
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
+  PutPoint(snapshot, END);
 }
 
-void CMillEvent::TakeOverState(CModalSnapshot& snapshot) {
-  TakeCuttingState(snapshot, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE});
-  if (GetSysStat().IsLatheModel() && GetSysStat().HasSpindleOutput()) {
-    RPM.SetMode(snapshot.speedKind.value != 0 ? 1 : 2);
-    FEEDRATE.SetMode(snapshot.feedKind.value != 0 ? 1 : 2);
-  }
-  if (TOOL_OFFSET.IsEntered()) return;
-  const int motion = snapshot.motionKind;
-  if (motion == 3 || motion == 4 || motion == 5) {
-    const int code = snapshot.compensation.value;
-    TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
-    TOOL_OFFSET.SetMarked();
-  }
-  if (!CONTINUE.IsEntered()) CONTINUE.SetInt(ContinuedContour() != 0 ? 1 : 2);
-  TakeCuttingState(snapshot, {.fixture = &FIXTURE});
-}
+void CMillEvent::TakeOverState(CModalSnapshot& snapshot) { contourfields::TakeOverState(*this, snapshot); }
 
 bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
   TakeOverState(snapshot);
@@ -102,9 +82,7 @@ bool CMillEvent::TakeOverStateAndAccept(CModalSnapshot& snapshot) {
 
 void CMillEvent::GetEditFields(EditFieldList& list) {
   for (CEventField* field : {&START.X, &START.Y, &ZRAPID, &START.Z, &END.X, &END.Y, &END.Z}) list.Add(field);
-  if (!InSingleOperationProgram()) list.Add(&CONRAD);
-  list.Add(&TOOL_OFFSET);
-  AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE, .zFeed = &ZFEEDRATE});
+  contourfields::AddEditTail(list, *this, nullptr);
   AddBaseEditFields(list);
 }
 
@@ -125,7 +103,7 @@ void CMillEvent::CopyFieldValues(const EditFieldList& list) {
 }
 
 void CMillEvent::FillFieldTable(EventFieldTable& table) {
-  PutCuttingRoles(table, *this, {&TOOL, &RPM, &FEEDRATE, &ZFEEDRATE, &FIXTURE});
+  PutCuttingRoles(table, *this, MillingCuttingFields(*this));
   table.slots[FieldSlot::eClearance] = &ZRAPID;
   table.slots[FieldSlot::eCorner] = &CONRAD;
   table.slots[FieldSlot::eStartX] = &START.X;
@@ -221,7 +199,7 @@ void CMillEvent::WriteExportGCode(CModalState& modal, TString& stream) { WriteLi
 
 void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool exportForm) {
   if (IsTeachPending()) {
-    ShowMessage(kTeachPendingMessage);
+    ShowMessage(kNotConfirmedMessage);
     return;
   }
   const double r = ToolRadius(modal.end.tool.value);
@@ -229,7 +207,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   CGeoLineData line;
   MakeLineFromState(modal, line);
   if (PointsCoincide(line.start, line.end)) {
-    ShowMessage(kCoincideMessage);
+    ShowMessage(kNothingToCutMessage);
     return;
   }
   if (!exportForm && line.IsZeroLengthXY()) {
@@ -238,7 +216,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   }
   CGeoLineData path = line;
   if (!exportForm && OffsetLineData(path, r, side) == 0) {
-    ShowMessage(kOffsetMessage);
+    ShowMessage(kOffsetFailedMessage);
     return;
   }
   const int code = exportForm ? modal.start.compensation.value : 0;
@@ -254,7 +232,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, !exportForm);
   if (error != 0) {
-    ShowMessage(kOffsetMessage, 2);
+    ShowMessage(kOffsetFailedMessage, 2);
     return;
   }
   if (transition) {
@@ -263,7 +241,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     modal.continuation = 0;
     WriteFeedMoveTo(modal, stream, modal.end.feedRate.value, path.end, 0);
   }
-  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerWithoutNextMessage);
+  if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage);
 }
 
 // ---- Contour element, drawing and curve export.
@@ -471,24 +449,7 @@ void CMillEventB::GetEditFieldsReduced(EditFieldList& list) {
 }
 
 void CMillEventB::GetEditFieldsForEntry(EditFieldList& list) {
-  const bool teach = IsInTeachMode();
-  const bool continuing = ContinuedContour() != 0 || teach;
-  const bool slot2 = InSingleOperationProgram();
-  if (!continuing) {
-    list.Add(&START.X);
-    list.Add(&START.Y);
-  }
-  list.Add(&END.X);
-  list.Add(&END.Y);
-  if (!slot2) list.Add(&CONRAD);
-  if (!continuing) {
-    list.Add(&TOOL_OFFSET);
-    AddCuttingFields(list, {.tool = &TOOL, .speed = &RPM, .feed = &FEEDRATE});
-  }
-  if (!teach) {
-    AddAuxFixtureComment(list, *this);
-  }
-  if (!slot2 && !teach) list.Add(&CONTINUE);
+  contourfields::AddEntryFields(list, *this, START, {&END.X, &END.Y}, nullptr, IsInTeachMode());
 }
 
 void CMillEventB::CopyFieldValues(const EditFieldList& list) {
@@ -502,16 +463,7 @@ void CMillEventB::GetFieldTable(EventFieldTable& table) {
 }
 
 bool CMillEventB::StartIncremental(CModalSnapshot& snapshot) {
-  for (CCoordField* field : {&START.X, &START.Y}) {
-    field->SetDouble(0.0);
-    field->SetMode(CEventField::eIncremental);
-  }
-  TakeOverState(snapshot);
-  for (CEventField* field : {static_cast<CEventField*>(&START.X), static_cast<CEventField*>(&START.Y),
-                             static_cast<CEventField*>(&TOOL), static_cast<CEventField*>(&RPM),
-                             static_cast<CEventField*>(&FEEDRATE), static_cast<CEventField*>(&TOOL_OFFSET)})
-    field->SetState(CEventField::eEntered);
-  return true;
+  return contourfields::StartIncremental(*this, START, snapshot);
 }
 
 void CMillEventB::ScaleLengths(double factor) {

@@ -4,6 +4,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/basic/EventRecord.h"
@@ -14,16 +15,13 @@
 #include "geometry/GeoBox.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoOffsetSpec.h"
+#include "geometry/ToolPathMessages.h"
 
 using namespace eventrecord;
 
 namespace {
 constexpr int kNotInOnePlane = 1024;
-constexpr int kToolpathPlaneMessage = 9194;
-constexpr int kLineCornerMessage = 9172;
 constexpr int kLineArcCornerMessage = 9175;
-constexpr int kLineJoinMessage = 9174;
-constexpr int kLineArcJoinMessage = 9173;
 constexpr int kZMoveOffMessage = 1086;
 constexpr int kLoneZMoveMessage = 9092;
 constexpr int kTwoZMovesMessage = 9176;
@@ -92,7 +90,7 @@ Plane CheckPlane(CEvent& event, bool inOnePlane, int toolOffset, int& error) {
   if (inOnePlane) return Plane::Same;
   if (IsToolpathProgram()) {
     if (toolOffset == 0) return Plane::NoCorner;
-    event.ShowMessage(kToolpathPlaneMessage);
+    event.ShowMessage(kNotInOnePlaneMessage);
     return Plane::Refused;
   }
   error = kNotInOnePlane;
@@ -128,7 +126,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
     CGeoArcData corner;
     bool made = false;
     if (FilletLines(a, b, R, corner, made) == 0) {
-      ShowMessage(kLineCornerMessage);
+      ShowMessage(kSideCornerFailedMessage);
       return false;
     }
     CModalState after;
@@ -148,20 +146,20 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
       CGeoLineData u1 = l1;
       CGeoLineData u2 = l2;
       if (FilletLinesOnSide(u1, u2, t, s, link, linkMade) == 0) {
-        ShowMessage(kLineJoinMessage);
+        ShowMessage(kSideJoinFailedMessage);
         return false;
       }
       WriteFeedMoveTo(modal, stream, F, u1.end, 0);
       if (linkMade) WriteArcMove(modal, stream, F, link, false);
     } else {
-      ShowMessage(kLineArcJoinMessage);
+      ShowMessage(kSideArcJoinFailedMessage);
       return false;
     }
   } else {
     CGeoLineData a = l1;
     CGeoLineData b = l2;
     if (FilletLinesOnSide(a, b, t, s, link, linkMade) == 0) {
-      ShowMessage(kLineJoinMessage);
+      ShowMessage(kSideJoinFailedMessage);
       return false;
     }
     WriteFeedMoveTo(modal, stream, F, a.end, 0);
@@ -201,7 +199,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
     CGeoLineData a = l1;
     CGeoArcData b = a2;
     if (FilletLineArcOnSide(a, b, t, s, link, linkMade) == 0) {
-      ShowMessage(kLineArcJoinMessage);
+      ShowMessage(kSideArcJoinFailedMessage);
       return false;
     }
     WriteFeedMoveTo(modal, stream, F, a.end, 0);
@@ -228,7 +226,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
       } else if (R < t) {
         if (!joinPlain()) return false;
       } else {
-        ShowMessage(kLineArcJoinMessage);
+        ShowMessage(kSideArcJoinFailedMessage);
         return false;
       }
     } else if (!joinPlain()) {
@@ -328,7 +326,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
     }
     // A join that fails still gets its approach to the programmed start, never a cut from elsewhere.
     if (FilletLinesOnSide(joined, nextLine, r, side, link, linkMade) == 0) {
-      ShowMessage(kLineJoinMessage);
+      ShowMessage(kSideJoinFailedMessage);
       joined = line;
     }
     WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, joined.start[0], joined.start[1],
@@ -338,7 +336,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
     CGeoArcData nextArc;
     MakeArcFromState(next, nextArc);
     if (FilletLineArcOnSide(joined, nextArc, r, side, link, linkMade) == 0) {
-      ShowMessage(kLineArcJoinMessage);
+      ShowMessage(kSideArcJoinFailedMessage);
       joined = line;
     }
     WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, joined.start[0], joined.start[1],

@@ -18,10 +18,6 @@
 
 using namespace eventrecord;
 
-namespace {
-constexpr int kTeachPendingMessage = 9196;
-}  // namespace
-
 CPosnFamily::CPosnFamily() {
   END.X.SetPromptTextId(201);
   END.Y.SetPromptTextId(202);
@@ -33,9 +29,7 @@ void CPosnFamily::GetEndState(CModalSnapshot& snapshot) {
   END.Z = ZRAPID;
   END.Z.SetDouble(ZRAPID.GetDouble());
   END.Z.SetAltValue(ZRAPID.GetAltValue());
-  snapshot.pointX.SetFromField(END.X);
-  snapshot.pointY.SetFromField(END.Y);
-  snapshot.pointZ.SetFromField(END.Z);
+  PutPoint(snapshot, END);
   SetMotionKind(snapshot, 0);
 }
 
@@ -137,7 +131,7 @@ void CPosnEvent::GetStartState(CModalSnapshot& snapshot) {
 
 void CPosnEvent::WriteMillGCode(CModalState& modal, TString& stream) {
   if (IsTeachPending()) {
-    ShowMessage(kTeachPendingMessage);
+    ShowMessage(kNotConfirmedMessage);
     return;
   }
   const double zRapid = modal.end.zRapid.value;

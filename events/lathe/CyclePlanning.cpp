@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
@@ -20,7 +21,6 @@ constexpr double kEndParameter = 0.001;
 constexpr double kAlongLine = 0.0254;
 constexpr double kUndercutReach = 25.4;
 constexpr double kShortSegment = 0.0254;
-constexpr double kClosed = 0.0127;
 constexpr double kOutside = kClearance;
 
 bool Equal(double a, double b) { return std::fabs(a - b) < kEqual; }
@@ -229,7 +229,7 @@ bool IsChainClosed(EventList& profile, EventList& chain) {
   const CGeoElement* start = First(profile);
   const CGeoElement* end = Last(chain);
   if (start == nullptr || end == nullptr) return false;
-  return PointDistance(end->GetEndPoint(), start->GetStartPoint()) < kClosed;
+  return PointDistance(end->GetEndPoint(), start->GetStartPoint()) < kShortestLatheLength;
 }
 
 // ---- Pass tables.

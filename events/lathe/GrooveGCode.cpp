@@ -9,6 +9,7 @@
 #include "events/ModalState.h"
 #include "events/lathe/FinishSpindle.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
 #include "geometry/GeoElement.h"
@@ -20,7 +21,6 @@ constexpr int kToolTooWideMessage = 9211;
 constexpr int kRadialOutwardTool = 10;
 constexpr int kRadialInwardTool = 11;
 constexpr int kFaceTool = 13;
-constexpr double kMinLength = 0.0127;
 constexpr double kTolerance = 0.0005;
 // The offset side that keeps the tool-nose paths inside the groove: the side of the first wall
 // towards the second.
@@ -63,7 +63,7 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
     ShowMessage(message);
     stream.SetLength(entryLength);
   };
-  if (w < 2 * r || w < kMinLength) return refuse(kToolShapeMessage);
+  if (w < 2 * r || w < kShortestLatheLength) return refuse(kToolShapeMessage);
   const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, tool, RPM, FEED);
 
   if (const int error = BuildProfile(base, profile)) return refuse(error);

@@ -7,6 +7,7 @@
 
 #include "events/ModalState.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
@@ -16,7 +17,6 @@
 #include "settings/CConfig.h"
 
 namespace {
-constexpr double kMinLength = 0.0127;
 constexpr double kTolerance = 0.0005;
 constexpr double kProbeReach = 100.0;
 constexpr double kOverlap = kClearance;
@@ -97,7 +97,7 @@ int CGrooveEvent::WriteSweep(const Sweep& sweep, EventList& path, CModalState& m
   int count = 0;
   for (bool last = false; !last;) {
     const bool reached = sweep.direction < 0 ? !(u > bound) : !(u < bound);
-    if (reached || std::fabs(u - bound) <= kMinLength) {
+    if (reached || std::fabs(u - bound) <= kShortestLatheLength) {
       u = bound;
       last = true;
     }
@@ -164,7 +164,7 @@ void CGrooveEvent::WritePlungePass(EventList& path, CModalState& modal, TString&
   for (int k = 0; k < n && index < 0; ++k) {
     const int i = forward ? k : n - 1 - k;
     std::unique_ptr<CGeoElement> candidate = take(i);
-    if (candidate && std::fabs(axes.U(candidate->GetStartPoint()) - u) <= kMinLength) {
+    if (candidate && std::fabs(axes.U(candidate->GetStartPoint()) - u) <= kShortestLatheLength) {
       index = i;
       current = std::move(candidate);
     }
@@ -177,7 +177,7 @@ void CGrooveEvent::WritePlungePass(EventList& path, CModalState& modal, TString&
     CGeoPoint reference = current->GetStartPoint();
     // Continues only while the reference lies on this side of the previous plunge.
     const auto withinBand = [&](double pu) {
-      const double t = kMinLength;
+      const double t = kShortestLatheLength;
       if (!IsFace()) {
         if (forward) return ascending ? pu > before - t : pu < before + t;
         return ascending ? pu < before + t : pu > before - t;

@@ -3,15 +3,16 @@
 #include <cmath>
 #include <memory>
 
+#include "events/EventMessage.h"
 #include "events/lathe/CyclePlanning.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
-constexpr int kCornerRadiusMessage = 9041;
-constexpr int kOffsetMessage = 9154;
 constexpr int kUnreachableMessage = 9207;
 constexpr int kNoDepthMessage = 9208;
 constexpr int kOrderMessage = 9209;
@@ -19,7 +20,6 @@ constexpr int kAcrossAxisMessage = 9212;
 constexpr int kChamferMessage = 9214;
 constexpr int kFaceDepthMessage = 9234;
 constexpr double kLeadLength = 250.0;
-constexpr double kMinLength = 0.0127;
 constexpr double kTolerance = 0.0005;
 
 double Resolved(const CEventField& field, double reference) {
@@ -38,7 +38,7 @@ bool InOrder(const GrooveValues& v) {
 void MakeCorner(CGeoElement& a, CGeoElement& b, double size, bool radius, GrooveCorner& corner, int& error) {
   if (!(size > 0)) return;
   if (radius) {
-    if (FilletElements(a, b, size, corner.fillet, corner.filletMade) == 0) error = kCornerRadiusMessage;
+    if (FilletElements(a, b, size, corner.fillet, corner.filletMade) == 0) error = kCornerRadiusTooLargeMessage;
   } else if (ChamferElements(a, b, size, corner.chamfer, corner.chamferMade) == 0) {
     error = kChamferMessage;
   }
@@ -97,8 +97,8 @@ GroovePieces BuildGroovePieces(CGrooveEvent& event, const double base[3], bool f
   const bool topRadius = event.CORNER_TOP.GetUnitKind() == CGrooveEvent::kCornerRadius;
   double bottom = event.CORNER_BOTTOM.GetValueInUse();
   const bool bottomRadius = event.CORNER_BOTTOM.GetUnitKind() == CGrooveEvent::kCornerRadius;
-  if (fullRadiusFlat && bottomRadius && std::fabs(bottom - pieces.bottom.GetLength() / 2) <= kMinLength)
-    bottom -= kMinLength;
+  if (fullRadiusFlat && bottomRadius && std::fabs(bottom - pieces.bottom.GetLength() / 2) <= kShortestLatheLength)
+    bottom -= kShortestLatheLength;
   int& error = pieces.cornerError;
   MakeCorner(leadIn, pieces.wall1, top, topRadius, pieces.top1, error);
   MakeCorner(pieces.wall1, pieces.bottom, bottom, bottomRadius, pieces.bottom1, error);
@@ -170,7 +170,7 @@ int CGrooveEvent::OffsetProfile(int side, EventList& source, EventList& target, 
   if (n == 0) return 0;
   const auto fail = [&target]() {
     target.RemoveAll();
-    return kOffsetMessage;
+    return kOffsetFailedMessage;
   };
   const auto prepared = [&](int index) -> std::unique_ptr<CGeoElement> {
     const CGeoElement* element = ElementAt(source, index);

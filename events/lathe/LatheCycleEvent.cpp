@@ -17,13 +17,7 @@ using lathefinish::WantsFinish;
 
 CLatheCycleEvent::CLatheCycleEvent() {
   // What the irregular pocket has and the cycle has not stays unlisted.
-  for (CEventField* unused : {static_cast<CEventField*>(&ZRAPID), static_cast<CEventField*>(&ZEND),
-                              static_cast<CEventField*>(&ZFEEDRATE), static_cast<CEventField*>(&RPM),
-                              static_cast<CEventField*>(&FINRPM), static_cast<CEventField*>(&RAMPTYPE),
-                              static_cast<CEventField*>(&ARCDIR)}) {
-    unused->SetPromptTextId(0);
-    unused->SetSecondTextId(0);
-  }
+  HidePrompts({&ZRAPID, &ZEND, &ZFEEDRATE, &RPM, &FINRPM, &RAMPTYPE, &ARCDIR});
   XBEG.SetPromptTextId(197);
   YBEG.SetPromptTextId(200);
   PASSES.SetPromptTextId(411);

@@ -96,6 +96,12 @@ private:
                                 bool final, int kind);
   static void RapidToBoxCorner(CEvent& event, CModalState& modal, TString& out, const lathecycle::Box& box,
                                bool zSide, int kind);
+  // The steps of WriteGCode, on what one write works with.
+  struct CycleWrite;
+  int BuildOffsetProfile(CycleWrite& write);
+  int PlanRoughing(CycleWrite& write);
+  void WriteProfilePass(CycleWrite& write, double offset, double feed, const CGeoVector& elementShift);
+  void WriteFinishPass(CycleWrite& write);
 
   unsigned char zAllowance = 0;
   unsigned char finishShown = 1;

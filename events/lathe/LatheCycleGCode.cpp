@@ -12,6 +12,7 @@
 #include "events/ModalState.h"
 #include "events/lathe/FinishSpindle.h"
 #include "events/lathe/LatheCycleEvent.h"
+#include "events/lathe/LatheLimits.h"
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoLine.h"
@@ -20,12 +21,10 @@
 using namespace lathecycle;
 
 namespace {
-constexpr int kUnroughableMessage = 9040;
 constexpr int kUndercutMessage = 9195;
 constexpr int kChainStepsBackMessage = 9197;
 constexpr int kChainOpenMessage = 9236;
 constexpr int kFewerPassesMessage = 9201;
-constexpr double kSmallestPassDepth = 0.0127;
 constexpr double kClear = kClearance;
 constexpr double kSame = 0.0005;
 constexpr double kFar = 1000000;
@@ -48,7 +47,7 @@ struct CLatheCycleEvent::Roughing {
   PassPlan* plan = nullptr;
   EventList* profile = nullptr;
   Box profileBox, chainBox, overall;
-  double r = 0;
+  double toolRadius = 0;
   double depth = 0;
   double feed = 0;
   CGeoPoint position;
@@ -92,15 +91,15 @@ void CLatheCycleEvent::RetractFromRegion(CEvent& event, CModalState& modal, TStr
   rapid(flags.xSide ? B : A, p.y);
 }
 
-bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Roughing& g) {
-  std::vector<CyclePassTable>& passes = g.plan->passes;
+bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Roughing& roughing) {
+  std::vector<CyclePassTable>& passes = roughing.plan->passes;
   if (passes.empty()) return false;
-  const double c = g.r + kClear;
-  const double e = std::fabs(g.depth) + kClear;
-  const double halfFeed = g.feed / 2;
+  const double spanMargin = roughing.toolRadius + kClear;
+  const double clearDepth = std::fabs(roughing.depth) + kClear;
+  const double halfFeed = roughing.feed / 2;
   bool alongX = passes.front().alongX;
-  DirectionFlags flags = g.flags;
-  CGeoPoint& tool = g.position;
+  DirectionFlags flags = roughing.flags;
+  CGeoPoint& tool = roughing.position;
   const auto rapid = [&](const CGeoPoint& to) {
     WriteRapidMove(modal, out, to.x, to.y, 0);
     tool = to;
@@ -128,23 +127,24 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
       }
       CyclePassTable::Segment segment;
       if (!table.FindNextSegment(segment, flags)) continue;
-      const CGeoPoint h = PointOf(segment.entry);
-      const CGeoPoint l = PointOf(segment.exit);
-      const CGeoPoint m = PointOf(segment.approach);
+      const CGeoPoint entryPoint = PointOf(segment.entry);
+      const CGeoPoint exitPoint = PointOf(segment.exit);
+      const CGeoPoint approachPoint = PointOf(segment.approach);
       if (first) {
         if (!alongX) {
-          outside = flags.xBase ? g.chainBox.maxX + kClear : g.chainBox.minX - kClear;
-          (flags.xBase ? g.overall.maxX : g.overall.minX) = outside;
-          startOffset = std::fabs(outside - h.x);
+          outside = flags.xBase ? roughing.chainBox.maxX + kClear : roughing.chainBox.minX - kClear;
+          (flags.xBase ? roughing.overall.maxX : roughing.overall.minX) = outside;
+          startOffset = std::fabs(outside - entryPoint.x);
         } else {
-          outside = flags.zBase ? g.chainBox.minZ - kClear : g.chainBox.maxZ + kClear;
-          (flags.zBase ? g.overall.minZ : g.overall.maxZ) = outside;
-          startOffset = outside - h.y;
+          outside = flags.zBase ? roughing.chainBox.minZ - kClear : roughing.chainBox.maxZ + kClear;
+          (flags.zBase ? roughing.overall.minZ : roughing.overall.maxZ) = outside;
+          startOffset = outside - entryPoint.y;
         }
-        rapid(Compose(alongX, Along(alongX, m), outside));
+        rapid(Compose(alongX, Along(alongX, approachPoint), outside));
         spanLow = -kFar;
         spanHigh = kFar;
-      } else if (Along(alongX, h) < spanLow - c || Along(alongX, h) > spanHigh + c) {
+      } else if (Along(alongX, entryPoint) < spanLow - spanMargin ||
+                 Along(alongX, entryPoint) > spanHigh + spanMargin) {
         // Not under the last cut: start again from the first pass, from outside the stock.
         spanLow = -kFar;
         spanHigh = kFar;
@@ -155,199 +155,252 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
       if (!first) {
         if (restart) rapid(Compose(alongX, Along(alongX, tool), outside));
         if (segment.entry.chain) {
-          if (restart) rapid(Compose(alongX, Along(alongX, m), outside));
-          rapid(m);
+          if (restart) rapid(Compose(alongX, Along(alongX, approachPoint), outside));
+          rapid(approachPoint);
         } else {
-          const CGeoPoint clearance = Compose(alongX, Along(alongX, m), Across(alongX, m) + back * e);
+          const CGeoPoint clearance =
+              Compose(alongX, Along(alongX, approachPoint), Across(alongX, approachPoint) + back * clearDepth);
           bool toClearance = true;
           if (restart) {
-            rapid(Compose(alongX, Along(alongX, m), outside));
-            toClearance = std::fabs(Across(alongX, tool) - Across(alongX, m)) >= startOffset + kSame;
+            rapid(Compose(alongX, Along(alongX, approachPoint), outside));
+            toClearance = std::fabs(Across(alongX, tool) - Across(alongX, approachPoint)) >= startOffset + kSame;
           }
           if (toClearance) {
             rapid(clearance);
-            if (std::fabs(Along(alongX, clearance) - Along(alongX, h)) > kSame) {
-              rapid(Compose(alongX, Along(alongX, m), Across(alongX, m) + back * kClear));
-              feedTo(halfFeed, m);
+            if (std::fabs(Along(alongX, clearance) - Along(alongX, entryPoint)) > kSame) {
+              rapid(Compose(alongX, Along(alongX, approachPoint), Across(alongX, approachPoint) + back * kClear));
+              feedTo(halfFeed, approachPoint);
             }
           }
         }
       } else if (segment.entry.chain) {
-        rapid(m);
+        rapid(approachPoint);
       }
       restart = false;
       first = false;
       // An entry on the chain along the pass goes on to the exit at once.
-      const bool throughChain =
-          PointDistance(m, h) > kSame && std::fabs(Across(alongX, m) - Across(alongX, h)) < kSame &&
-          std::fabs(Across(alongX, h) - Across(alongX, l)) < kSame;
-      if (!throughChain) feedTo(halfFeed, h);
-      feedTo(g.feed, l);
+      const bool throughChain = PointDistance(approachPoint, entryPoint) > kSame &&
+                                std::fabs(Across(alongX, approachPoint) - Across(alongX, entryPoint)) < kSame &&
+                                std::fabs(Across(alongX, entryPoint) - Across(alongX, exitPoint)) < kSame;
+      if (!throughChain) feedTo(halfFeed, entryPoint);
+      feedTo(roughing.feed, exitPoint);
       // Back one depth across the passes and along to the entry, unless that runs into the profile.
-      const CGeoPoint retreat = Compose(alongX, Along(alongX, m), Across(alongX, l) + back * std::fabs(g.depth));
-      if (CrossesContour(CGeoLine(l, retreat), *g.profile)) rapid(m);
+      const CGeoPoint retreat =
+          Compose(alongX, Along(alongX, approachPoint), Across(alongX, exitPoint) + back * std::fabs(roughing.depth));
+      if (CrossesContour(CGeoLine(exitPoint, retreat), *roughing.profile)) rapid(approachPoint);
       else rapid(retreat);
       table.MarkDone(segment);
-      spanLow = std::fmin(Along(alongX, h), Along(alongX, l));
-      spanHigh = std::fmax(Along(alongX, h), Along(alongX, l));
+      spanLow = std::fmin(Along(alongX, entryPoint), Along(alongX, exitPoint));
+      spanHigh = std::fmax(Along(alongX, entryPoint), Along(alongX, exitPoint));
       cutAny = true;
       cutInSweep = true;
     }
   }
-  RetractFromRegion(*this, modal, out, tool, g.overall, !alongX, flags, false, passes.front().kind);
-  g.flags = flags;
+  RetractFromRegion(*this, modal, out, tool, roughing.overall, !alongX, flags, false, passes.front().kind);
+  roughing.flags = flags;
   return cutAny;
 }
 
+// What one write of the cycle works with, from the tools to the plan of the roughing passes.
+struct CLatheCycleEvent::CycleWrite {
+  CycleWrite(CModalState& modal, TString& stream) : modal(modal), stream(stream), entryLength(stream.GetLength()) {}
+
+  CModalState& modal;
+  TString& stream;
+  const int entryLength;
+  int tool = 0, finishTool = 0;
+  // The roughing and finish tools' radii, the finish allowance and the roughing feed.
+  double toolRadius = 0, finishRadius = 0, allowance = 0, roughFeed = 0;
+  bool alongZ = true;
+  EventList* events = nullptr;
+  Group group;
+  EventList profile, chain, offsetProfile;
+  Layout layout;
+  int side = 0;
+  bool flagA = false;
+  DirectionFlags flags;
+  CGeoVector shift, lead;
+  PassPlan plan;
+  Roughing roughing;
+  int highest = 0;
+  int error = 0;
+};
+
 void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
-  const int entryLength = stream.GetLength();
-  const int tool = TOOL.GetInt();
-  const int finishTool = FINTOOL.GetInt();
-  const CToolRecord& record = GetSysStat().GetToolTable().GetTool(tool);
-  const double r = record.GetDiameter() / 2.0;
-  const double rf = GetSysStat().GetToolTable().GetTool(finishTool).GetDiameter() / 2.0;
-  const double a = FINCUT.GetValueInUse();
-  const double roughFeed = FEEDRATE.GetValueInUse();
-  const bool alongZ = PassesAlongZ();
+  CycleWrite write(modal, stream);
+  write.tool = TOOL.GetInt();
+  write.finishTool = FINTOOL.GetInt();
+  const CToolRecord& record = GetSysStat().GetToolTable().GetTool(write.tool);
+  write.toolRadius = record.GetDiameter() / 2.0;
+  write.finishRadius = GetSysStat().GetToolTable().GetTool(write.finishTool).GetDiameter() / 2.0;
+  write.allowance = FINCUT.GetValueInUse();
+  write.roughFeed = FEEDRATE.GetValueInUse();
+  write.alongZ = PassesAlongZ();
   // Everything the event wrote goes when it cannot be cut, the tool change too.
   const auto refuse = [&](int message) {
     ShowMessage(message);
-    stream.SetLength(entryLength);
+    stream.SetLength(write.entryLength);
   };
 
-  const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, tool, SPEED, FEEDRATE);
+  const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, write.tool, SPEED, FEEDRATE);
   if (!IsRoughingTool(record.GetType())) ShowMessage(kToolKindMessage);
-  if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kSmallestPassDepth))
-    return refuse(kUnroughableMessage);
+  if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kShortestLatheLength))
+    return refuse(kPocketTooSmallMessage);
+  if (const int refusal = BuildOffsetProfile(write)) return refuse(refusal);
+  if (const int refusal = PlanRoughing(write)) return refuse(refusal);
 
+  const int roughingStart = stream.GetLength();
+  if (write.highest >= 1) {
+    if (write.plan.stored < write.highest && !IsDepthMode()) ShowMessage(kFewerPassesMessage);
+    if (!WriteRoughingPasses(modal, stream, write.roughing)) SetFinishOnly(true);
+  }
+  if (IsFinishOnly()) stream.SetLength(roughingStart);
+
+  Roughing& roughing = write.roughing;
+  WriteProfilePass(write, write.allowance + write.toolRadius, write.roughFeed, write.shift);
+  const int kind = write.layout.kind;
+  if (write.allowance > 0) {
+    modal.end.feedRate = kept.rate;
+    modal.end.feedKind = kept.kind;
+    WriteFinishPass(write);
+  }
+  if (write.highest < 1) RapidToBoxCorner(*this, modal, stream, roughing.overall, roughing.flags.zSide, kind);
+  else
+    RetractFromRegion(*this, modal, stream, roughing.position, roughing.overall, write.alongZ, roughing.flags, true,
+                      kind);
+  if (write.error != 0) refuse(write.error);
+}
+
+// The group's profile offset by the allowance and the tool's radius, away from the material, joined to
+// the closing chain; 0, or the message that refuses the cycle.
+int CLatheCycleEvent::BuildOffsetProfile(CycleWrite& write) {
   // A group that gives no geometry cannot be roughed: nothing of it runs.
   EventList& events = EventsBeingWritten();
-  const Group group = GetCycleGroup(events);
-  EventList profile, chain;
-  Layout layout;
-  if (group.lastElement == 0 || group.firstPosition == 0) return refuse(kUnroughableMessage);
-  if (!BuildContours(modal, events, group, 0.0, 0, profile, chain) || !Measure(profile, chain, layout))
-    return refuse(kUnroughableMessage);
+  write.events = &events;
+  write.group = GetCycleGroup(events);
+  const Group& group = write.group;
+  if (group.lastElement == 0 || group.firstPosition == 0) return kPocketTooSmallMessage;
+  if (!BuildContours(write.modal, events, group, 0.0, 0, write.profile, write.chain) ||
+      !Measure(write.profile, write.chain, write.layout))
+    return kPocketTooSmallMessage;
 
   int error = 0;
-  if (!IsRoughable(profile, IsDepthMode(), PASS_DEPTH.GetValueInUse(), PASSES.GetInt())) error = kUndercutMessage;
-  if (!IsChainMonotonic(chain)) error = kChainStepsBackMessage;
-  if (!IsChainClosed(profile, chain)) error = kChainOpenMessage;
-  if (error != 0) return refuse(error);
+  if (!IsRoughable(write.profile, IsDepthMode(), PASS_DEPTH.GetValueInUse(), PASSES.GetInt())) error = kUndercutMessage;
+  if (!IsChainMonotonic(write.chain)) error = kChainStepsBackMessage;
+  if (!IsChainClosed(write.profile, write.chain)) error = kChainOpenMessage;
+  if (error != 0) return error;
 
-  // The profile offset by the allowance and the tool's radius, away from the material.
-  const int side = layout.start.side;
-  EventList offsetProfile;
+  write.side = write.layout.start.side;
   {
     CyclePathRequest request;
     request.FirstEvent = group.first;
     request.LastEvent = group.lastElement;
-    request.State = &modal;
-    request.Offset = a + r;
-    request.Side = side;
-    request.Collect = &offsetProfile;
+    request.State = &write.modal;
+    request.Offset = write.allowance + write.toolRadius;
+    request.Side = write.side;
+    request.Collect = &write.offsetProfile;
     request.Events = &events;
     const bool written = WriteLatheCyclePath(request);
     ShowToolPathMessages();
-    if (!written || offsetProfile.Count() == 0) return refuse(kUnroughableMessage);
+    if (!written || write.offsetProfile.Count() == 0) return kPocketTooSmallMessage;
   }
-  const bool flagA = !layout.start.near;
-  const DirectionFlags flags = GetCycleDirectionFlags(layout.kind, flagA, layout.negativeX);
-  const CGeoVector shift = GetZAllowanceShift(flags);
-  CGeoVector lead(0, 0, 0);
-  if (const CGeoElement* meeting = LastElement(chain)) {
+  write.flagA = !write.layout.start.near;
+  write.flags = GetCycleDirectionFlags(write.layout.kind, write.flagA, write.layout.negativeX);
+  write.shift = GetZAllowanceShift(write.flags);
+  write.lead = CGeoVector(0, 0, 0);
+  if (const CGeoElement* meeting = LastElement(write.chain)) {
     CGeoVector d = meeting->GetEndPoint() - meeting->GetStartPoint();
     d.Normalize();
-    lead = layout.start.near ? CGeoVector(d.y, -d.x, 0) : CGeoVector(-d.y, d.x, 0);
+    write.lead = write.layout.start.near ? CGeoVector(d.y, -d.x, 0) : CGeoVector(-d.y, d.x, 0);
   }
-  if (!RemoveContourNotches(chain, side == -1 ? 1 : -1, r) || !JoinChainToProfile(r, offsetProfile, chain))
-    return refuse(kUnroughableMessage);
-  error = ShiftProfileForZAllowance(offsetProfile, shift);
-  if (error != 0) return refuse(error);
-  if (CGeoElement* firstChain = ElementAt(chain, 0)) {
+  const double toolRadius = write.toolRadius;
+  if (!RemoveContourNotches(write.chain, write.side == -1 ? 1 : -1, toolRadius) ||
+      !JoinChainToProfile(toolRadius, write.offsetProfile, write.chain))
+    return kPocketTooSmallMessage;
+  error = ShiftProfileForZAllowance(write.offsetProfile, write.shift);
+  if (error != 0) return error;
+  if (CGeoElement* firstChain = ElementAt(write.chain, 0)) {
     CGeoPoint start = firstChain->GetStartPoint();
-    start.y += shift.y;
+    start.y += write.shift.y;
     firstChain->SetStartPoint(start);
   }
-  if (!JoinChainToProfile(r, offsetProfile, chain)) return refuse(kUnroughableMessage);
+  if (!JoinChainToProfile(toolRadius, write.offsetProfile, write.chain)) return kPocketTooSmallMessage;
+  return 0;
+}
 
-  // The plan.
-  Roughing roughing;
-  if (!ContourBox(offsetProfile, roughing.profileBox) || !ContourBox(chain, roughing.chainBox))
-    return refuse(kUnroughableMessage);
+// The depth and number of the roughing passes and their tables; 0, or the message that refuses the cycle.
+int CLatheCycleEvent::PlanRoughing(CycleWrite& write) {
+  Roughing& roughing = write.roughing;
+  if (!ContourBox(write.offsetProfile, roughing.profileBox) || !ContourBox(write.chain, roughing.chainBox))
+    return kPocketTooSmallMessage;
   roughing.overall = Overall(roughing.profileBox, roughing.chainBox);
-  const double extent = MaterialExtent(!alongZ, flags, roughing.profileBox, roughing.chainBox);
-  int highest = 0;
+  const double extent = MaterialExtent(!write.alongZ, write.flags, roughing.profileBox, roughing.chainBox);
   double depth = 0;
   if (IsDepthMode()) {
     depth = PASS_DEPTH.GetValueInUse();
-    highest = ComputePassCount(extent, depth);
+    write.highest = ComputePassCount(extent, depth);
   } else {
     depth = ComputePassDepth(extent, PASSES.GetInt());
-    highest = PASSES.GetInt() - 1;
+    write.highest = PASSES.GetInt() - 1;
   }
-  PassPlan plan = BuildPassTables(offsetProfile, chain, roughing.profileBox, roughing.chainBox, depth, highest,
-                                  !alongZ, flagA, layout.kind, IsDepthMode());
+  write.plan = BuildPassTables(write.offsetProfile, write.chain, roughing.profileBox, roughing.chainBox, depth,
+                               write.highest, !write.alongZ, write.flagA, write.layout.kind, IsDepthMode());
   CGeoPoint position;
-  if (const CGeoElement* meeting = LastElement(chain)) position = meeting->GetEndPoint();
-  roughing.plan = &plan;
-  roughing.profile = &offsetProfile;
-  roughing.r = r;
+  if (const CGeoElement* meeting = LastElement(write.chain)) position = meeting->GetEndPoint();
+  roughing.plan = &write.plan;
+  roughing.profile = &write.offsetProfile;
+  roughing.toolRadius = write.toolRadius;
   roughing.depth = depth;
-  roughing.feed = roughFeed;
+  roughing.feed = write.roughFeed;
   roughing.position = position;
-  roughing.flags = flags;
+  roughing.flags = write.flags;
+  return 0;
+}
 
-  const int roughingStart = stream.GetLength();
-  if (highest >= 1) {
-    if (plan.stored < highest && !IsDepthMode()) ShowMessage(kFewerPassesMessage);
-    if (!WriteRoughingPasses(modal, stream, roughing)) SetFinishOnly(true);
-  }
-  if (IsFinishOnly()) stream.SetLength(roughingStart);
+// One pass along the profile at the offset, leaving the allowance; a pass not written is remembered as
+// the write's error.
+void CLatheCycleEvent::WriteProfilePass(CycleWrite& write, double offset, double feed,
+                                        const CGeoVector& elementShift) {
+  const double clearance = write.toolRadius + kClear;
+  CyclePathRequest request;
+  request.FirstEvent = write.group.first;
+  request.LastEvent = write.group.lastElement;
+  request.State = &write.modal;
+  request.Offset = offset;
+  request.Side = write.side;
+  request.Feed = feed;
+  std::string out;
+  request.Output = &out;
+  request.Events = write.events;
+  request.Approach = true;
+  request.ToolPosition = &write.roughing.position;
+  request.ClearanceValues[0] = request.ClearanceValues[1] = clearance;
+  request.RetractLength = clearance;
+  request.RetractDirection = write.lead;
+  request.ElementShift = elementShift;
+  const bool written = WriteLatheCyclePath(request);
+  ShowToolPathMessages();
+  write.stream.Append(out.c_str());
+  if (!written && write.error == 0) write.error = kPocketTooSmallMessage;
+}
 
-  // Along the profile, leaving the allowance.
-  const auto profilePass = [&](double offset, double feed, const CGeoVector& elementShift) {
-    CyclePathRequest request;
-    request.FirstEvent = group.first;
-    request.LastEvent = group.lastElement;
-    request.State = &modal;
-    request.Offset = offset;
-    request.Side = side;
-    request.Feed = feed;
-    std::string out;
-    request.Output = &out;
-    request.Events = &events;
-    request.Approach = true;
-    request.ToolPosition = &roughing.position;
-    request.ClearanceValues[0] = request.ClearanceValues[1] = r + kClear;
-    request.RetractLength = r + kClear;
-    request.RetractDirection = lead;
-    request.ElementShift = elementShift;
-    const bool written = WriteLatheCyclePath(request);
-    ShowToolPathMessages();
-    stream.Append(out.c_str());
-    if (!written && error == 0) error = kUnroughableMessage;
-  };
-  profilePass(a + r, roughFeed, shift);
-  const int kind = layout.kind;
-  if (a > 0) {
-    modal.end.feedRate = kept.rate;
-    modal.end.feedKind = kept.kind;
-    RetractFromRegion(*this, modal, stream, roughing.position, roughing.overall, alongZ, roughing.flags,
-                      finishTool != tool, kind);
-    if (highest < 1) RapidToBoxCorner(*this, modal, stream, roughing.overall, roughing.flags.zSide, kind);
-    if (IsFinishOnly()) stream.SetLength(entryLength);
-    if (finishTool != tool || IsFinishOnly()) {
-      modal.lastToolWritten = finishTool;
-      modal.end.tool.Set(finishTool, true);
-      stream.Append("T").AppendInt(finishTool).Append("\n M06").Append("\n");
-    }
-    lathefinish::WriteFinishSpindleAndFeed(modal, stream, SPEED, FINSPEED, FEEDRATE, FINFEEDRATE, IsFinishOnly());
-    modal.end.feedRate.Set(FINFEEDRATE.GetValueInUse(), true);
-    // The finish runs on the profile itself: the Z allowance's shift would cut into its shoulders.
-    profilePass(rf, FINFEEDRATE.GetValueInUse(), CGeoVector(0, 0, 0));
+// The finish tool's change, speed and feed, and its pass along the profile.
+void CLatheCycleEvent::WriteFinishPass(CycleWrite& write) {
+  CModalState& modal = write.modal;
+  TString& stream = write.stream;
+  Roughing& roughing = write.roughing;
+  const int kind = write.layout.kind;
+  RetractFromRegion(*this, modal, stream, roughing.position, roughing.overall, write.alongZ, roughing.flags,
+                    write.finishTool != write.tool, kind);
+  if (write.highest < 1) RapidToBoxCorner(*this, modal, stream, roughing.overall, roughing.flags.zSide, kind);
+  if (IsFinishOnly()) stream.SetLength(write.entryLength);
+  if (write.finishTool != write.tool || IsFinishOnly()) {
+    modal.lastToolWritten = write.finishTool;
+    modal.end.tool.Set(write.finishTool, true);
+    stream.Append("T").AppendInt(write.finishTool).Append("\n M06").Append("\n");
   }
-  if (highest < 1) RapidToBoxCorner(*this, modal, stream, roughing.overall, roughing.flags.zSide, kind);
-  else RetractFromRegion(*this, modal, stream, roughing.position, roughing.overall, alongZ, roughing.flags, true, kind);
-  if (error != 0) refuse(error);
+  lathefinish::WriteFinishSpindleAndFeed(modal, stream, SPEED, FINSPEED, FEEDRATE, FINFEEDRATE, IsFinishOnly());
+  modal.end.feedRate.Set(FINFEEDRATE.GetValueInUse(), true);
+  // The finish runs on the profile itself: the Z allowance's shift would cut into its shoulders.
+  WriteProfilePass(write, write.finishRadius, FINFEEDRATE.GetValueInUse(), CGeoVector(0, 0, 0));
 }

@@ -11,6 +11,7 @@
 #include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
+#include "events/lathe/LatheLimits.h"
 #include "events/lathe/ThreadEvents.h"
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
@@ -24,7 +25,6 @@ constexpr int kFlankAngleMessage = 9233;
 constexpr int kOutsideThreadTool = 7;
 constexpr int kInsideThreadTool = 8;
 // A pass depth below this would make passes without end.
-constexpr double kSmallestPassDepth = 0.0127;
 constexpr double kRemainderWorthAPass = 0.00254;
 
 struct V2 {
@@ -141,7 +141,7 @@ void CLatheThreadEvent::WriteGCode(CModalState& modal, TString& stream) {
   double remainderFraction = 0.0;
   if (IsDepthMode()) {
     const double J = std::fabs(PASS_DEPTH.GetValueInUse());
-    if (J < kSmallestPassDepth) return refuse(kFewPassDepthsMessage);
+    if (J < kShortestLatheLength) return refuse(kFewPassDepthsMessage);
     const double a = std::hypot(t.x - q.x, t.z - q.z);
     const double whole = std::floor(a / J);
     stepFraction = a > 0 ? J / a : 1.0;

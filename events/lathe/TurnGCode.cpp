@@ -14,19 +14,17 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"
+#include "geometry/ToolPathMessages.h"
 
 using namespace eventrecord;
 
 namespace {
 constexpr int kZeroLengthMessage = 9151;
-constexpr int kOffsetMessage = 9154;
 constexpr int kLineRadiusMessage = 9177;
 constexpr int kArcJoinMessage = 9178;
-constexpr int kChamferMessage = 9179;
 constexpr int kLineJoinMessage = 9180;
 constexpr int kArcRadiusMessage = 9181;
 constexpr int kArcChamferMessage = 9182;
-constexpr int kCornerWithoutNextMessage = 9203;
 
 bool IsTurningToolKind(int kind) {
   switch (kind) {
@@ -98,14 +96,14 @@ void CLatheTurnEvent::WriteTurnGCode(CModalState& modal, TString& stream, bool e
   if (exportForm) {
     stream.Append("G").AppendInt(modal.start.compensation.value).Append("\n");
   } else if (OffsetLineData(path, ToolRadius(tool), ToolOffsetSide(TOOL_OFFSET.GetInt())) == 0) {
-    ShowMessage(kOffsetMessage);
+    ShowMessage(kOffsetFailedMessage);
     return;
   }
   if (modal.continuation == 0) WriteRapidMove(modal, stream, path.start[0], path.start[1], 0.0);
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, !exportForm);
   if (error != 0) {
-    ShowMessage(kOffsetMessage, 2);
+    ShowMessage(kOffsetFailedMessage, 2);
     return;
   }
   if (!transition) {
@@ -113,7 +111,7 @@ void CLatheTurnEvent::WriteTurnGCode(CModalState& modal, TString& stream, bool e
     WriteFeedMoveTo(modal, stream, modal.end.feedRate.value, end, 0);
   }
   modal.continuation = transition ? 1 : 0;
-  if (SECOND.GetValueInUse() > 0 && !transition) ShowMessage(kCornerWithoutNextMessage, 0);
+  if (SECOND.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage, 0);
 }
 
 bool CLatheTurnEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TString& stream, int& error) {
@@ -202,7 +200,7 @@ bool CLatheTurnEvent::WriteTurnTransition(CModalState& modal, CModalState& nextS
   const int chamfered =
       toArc ? ChamferLineArc(a, b.arc, R, chamfer, made) : ChamferLines(a, b.line, R, chamfer, made);
   if (chamfered == 0 || !made) {
-    ShowMessage(toArc ? kArcChamferMessage : kChamferMessage);
+    ShowMessage(toArc ? kArcChamferMessage : kChamferFailedMessage);
     return false;
   }
   CGeoLineData chamferIn = chamfer;
@@ -211,7 +209,7 @@ bool CLatheTurnEvent::WriteTurnTransition(CModalState& modal, CModalState& nextS
   CGeoArcData firstLink;
   bool firstMade = false;
   if (FilletLinesOnSide(a, chamferIn, r, s, firstLink, firstMade) == 0) {
-    ShowMessage(kChamferMessage);
+    ShowMessage(kChamferFailedMessage);
     return false;
   }
   CGeoArcData secondLink;
@@ -219,7 +217,7 @@ bool CLatheTurnEvent::WriteTurnTransition(CModalState& modal, CModalState& nextS
   const int joined = toArc ? FilletLineArcOnSide(chamferOut, b.arc, r, s, secondLink, secondMade)
                            : FilletLinesOnSide(chamferOut, b.line, r, s, secondLink, secondMade);
   if (joined == 0) {
-    ShowMessage(toArc ? kArcJoinMessage : kChamferMessage);
+    ShowMessage(toArc ? kArcJoinMessage : kChamferFailedMessage);
     return false;
   }
   const double offsetSpan[3] = {chamferOut.end[0] - chamferIn.start[0], chamferOut.end[1] - chamferIn.start[1], 0.0};

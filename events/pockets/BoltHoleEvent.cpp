@@ -1,10 +1,12 @@
 #include "events/pockets/BoltHoleEvent.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -18,20 +20,11 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kBottomNotBelowMessage = 9046;
 constexpr int kNoHolesMessage = 9061;
-constexpr double kPi = 3.14159265358979323846;
 // The picture's own constants: it does not wrap the angle as the G-code does.
 constexpr double kDrawnTurn = 6.2831853;
 constexpr double kDrawnDegree = 0.0174532925;
 constexpr int kTappingColour = 0x3F7FFF;
-
-void RemoveAllPrompts(std::initializer_list<CEventField*> fields) {
-  for (CEventField* field : fields) {
-    field->SetPromptTextId(0);
-    field->SetSecondTextId(0);
-  }
-}
 }  // namespace
 
 CBoltHoleEvent::CBoltHoleEvent()
@@ -66,14 +59,7 @@ void CBoltHoleEvent::TakeOverState(CModalSnapshot& snapshot) {
 // ---- Lists, table, scaling.
 
 bool CBoltHoleEvent::OnFieldEdited(EditFieldList& list) {
-  bool changed = false;
-  if (DRILLORBORE.GetInt() != lastKind) {
-    list = EditFieldList{};
-    GetEditFields(list);
-    lastKind = DRILLORBORE.GetInt();
-    changed = true;
-  }
-  return HandlePeckType(PECKS, PECKTYPE) || changed;
+  return FollowHoleKindEdit(*this, list, DRILLORBORE, lastKind, PECKS, PECKTYPE);
 }
 
 void CBoltHoleEvent::GetEditFields(EditFieldList& list) {
@@ -157,7 +143,7 @@ void ForEachHole(const CBoltHoleEvent& event, double xc, double yc, int count, V
   const double step = 360.0 / count;
   const double r = event.RADIUS.GetValueInUse();
   for (int i = 1; i <= count; ++i) {
-    const double theta = angle * kPi / 180.0;
+    const double theta = angle * std::numbers::pi / 180.0;
     visit(xc + r * std::cos(theta), yc + r * std::sin(theta), i == 1);
     angle += step;
     if (angle > 360.0) angle -= 360.0;
@@ -168,7 +154,7 @@ void ForEachHole(const CBoltHoleEvent& event, double xc, double yc, int count, V
 void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
   Hole hole = HoleAt(modal, Feed(), PECKS.GetInt());
   if (!(hole.bottom < hole.rapid)) {
-    ShowMessage(kBottomNotBelowMessage);
+    ShowMessage(kRapidBelowDepthMessage);
     return;
   }
   const int count = NUMHOLES.GetInt();
@@ -193,7 +179,7 @@ void CBoltHoleEvent::WriteGCode(CModalState& modal, TString& stream) {
       WriteTapStrokes(*this, modal, stream, hole);
     } else {
       WriteFeedMove(modal, stream, hole.feed, x, y, hole.bottom, 0);
-      if (dwell > 0) stream.Append("G4 P").AppendInt(static_cast<int>(dwell)).Append("\n");
+      WriteDwell(stream, dwell);
       WriteFeedMove(modal, stream, hole.feed, x, y, hole.rapid, 0);
     }
   });
@@ -218,14 +204,7 @@ void CBoltHoleEvent::WriteExportGCode(CModalState& modal, TString& stream) {
 // ---- Drawing and curve file.
 
 void CBoltHoleEvent::ResolveCircle(double running[4], double centre[3], double& rapid) const {
-  centre[0] = Resolve(XCENT, running[0]);
-  centre[1] = Resolve(YCENT, running[1]);
-  centre[2] = Resolve(ZEND, running[2]);
-  rapid = Resolve(ZRAPID, running[3]);
-  double offset[3];
-  FixtureOffset(FIXTURE.GetInt(), offset);
-  for (int i = 0; i < 3; ++i) centre[i] += offset[i];
-  rapid += offset[2];
+  ResolveMillHole(XCENT, YCENT, ZEND, ZRAPID, FIXTURE.GetInt(), running, centre, rapid);
 }
 
 namespace {
@@ -345,7 +324,7 @@ void CBoltHoleEvent::SerializeFields(CProgramStream& stream) {
 // ---- MachineMode 2.
 
 CBoltHoleEventB::CBoltHoleEventB() {
-  RemoveAllPrompts({&DRILLORBORE, &ZEND, &ZRAPID, &PECKS, &ZFEEDRATE, &DWELL, &PITCH});
+  HidePrompts({&DRILLORBORE, &ZEND, &ZRAPID, &PECKS, &ZFEEDRATE, &DWELL, &PITCH});
   PECKTYPE.SetInt(1);
 }
 
@@ -385,7 +364,7 @@ void CBoltHoleEventB::ScaleLengths(double factor) { ScaleFields({&XCENT, &YCENT,
 // ---- The lathe classes.
 
 CLatheBoltHoleEvent::CLatheBoltHoleEvent() {
-  RemoveAllPrompts({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &ZEND, &ZRAPID, &RADIUS, &ANGLE, &PECKS, &TOOL, &RPM,
+  HidePrompts({&DRILLORBORE, &NUMHOLES, &XCENT, &YCENT, &ZEND, &ZRAPID, &RADIUS, &ANGLE, &PECKS, &TOOL, &RPM,
                     &ZFEEDRATE, &DWELL, &PITCH, &FIXTURE});
   PECKTYPE.SetInt(1);
 }

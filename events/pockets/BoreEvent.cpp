@@ -17,7 +17,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr int kNoTravelMessage = 9039;
 // The step off the wall before the tool returns.
 constexpr double kWallClearance = 0.254;
 
@@ -102,7 +101,7 @@ void CBoreEvent::WriteGCode(CModalState& modal, TString& stream) {
   if (END.Y.IsIncremental()) bottom += rapid;
   double sign = x < 0 ? -1.0 : 1.0;
   if (bottom == rapid) {
-    ShowMessage(kNoTravelMessage);
+    ShowMessage(kNothingToCutMessage);
     return;
   }
   WriteToolChange(modal, stream);

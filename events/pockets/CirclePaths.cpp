@@ -5,11 +5,13 @@
 #include <numbers>
 
 #include "board/SysStat.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/CircleEvents.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
+#include "geometry/ToolPathMessages.h"
 
 using namespace eventrecord;
 
@@ -18,11 +20,6 @@ namespace {
 constexpr double kLeadAngle = std::numbers::pi * 0.02777777777777778;  // 5 degrees
 constexpr double kAboveLevel = kClearance;
 constexpr double kNoToolRadius = 1e-5;
-constexpr int kRampFailedMessage = 9130;
-constexpr int kNoToolMessage = 9044;
-constexpr int kBelowFloorMessage = 9046;
-constexpr int kNoRadiusMessage = 9039;
-constexpr int kAllowanceMessage = 9043;
 // A ring count far beyond any pocket a machine holds: the spiral loop never runs away.
 constexpr int kMaximumRings = 1000000;
 
@@ -120,7 +117,7 @@ void CCirclePocketEvent::WritePath(CModalState& modal, std::string& out) {
   const double r = run.toolRadius;
   // A tool without a diameter would cut the wall by the real tool's radius.
   if (r < kNoToolRadius) {
-    ShowMessage(kNoToolMessage);
+    ShowMessage(kNoToolDiameterMessage);
     return;
   }
   const double zRapid = run.zRapid, zFeed = run.zFeed, floor = run.floor, allowance = run.allowance;
@@ -206,7 +203,7 @@ void CCirclePocketEvent::WritePath(CModalState& modal, std::string& out) {
     WriteOffsetArc({&modal, &out, LeadOut(lead, centre[1], floor, ccw), r, finishFeed, 0});
     ShowToolPathMessages();
   }
-  if (rampFailed) ShowMessage(kRampFailedMessage);
+  if (rampFailed) ShowMessage(kNoRoomToRampMessage);
 }
 
 void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
@@ -223,10 +220,10 @@ void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
   const bool inside = (!ccw && side == 1) || (ccw && side == -1);
 
   int refusal = 0;
-  if (zRapid < floor) refusal = kBelowFloorMessage;
-  else if (radius == 0) refusal = kNoRadiusMessage;
-  else if (side != 0 && r == 0) refusal = kNoToolMessage;
-  else if (r < allowance) refusal = kAllowanceMessage;
+  if (zRapid < floor) refusal = kRapidBelowDepthMessage;
+  else if (radius == 0) refusal = kNothingToCutMessage;
+  else if (side != 0 && r == 0) refusal = kNoToolDiameterMessage;
+  else if (r < allowance) refusal = kAllowanceTooLargeMessage;
   else if (inside && radius - allowance < r) refusal = kPocketTooSmallMessage;
   if (refusal != 0) {
     ShowMessage(refusal);

@@ -2,16 +2,13 @@
 
 #include "board/SysStat.h"
 #include "events/EventDrawing.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/ContourStartEvent.h"
 #include "framework/EventList.h"
 
 using namespace eventrecord;
-
-namespace {
-constexpr int kOpenContourMessage = 9132;
-}  // namespace
 
 CIrregIslandEvent::CIrregIslandEvent() { contourstart::HideArcDirection(*this); }
 
@@ -81,8 +78,8 @@ bool CIrregIslandEvent::BuildIslandContour(const CModalState& modal, double z, d
 
 int CIrregIslandEvent::CheckIsland(const CModalState& modal) {
   ContourFacts facts;
-  if (!contourstart::GetFacts(*this, modal, facts)) return kOpenContourMessage;
-  return facts.open ? kOpenContourMessage : 0;
+  if (!contourstart::GetFacts(*this, modal, facts)) return kContourNotClosedMessage;
+  return facts.open ? kContourNotClosedMessage : 0;
 }
 
 bool CIrregIslandEvent::IslandCounterClockwise(const CModalState& modal) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/SysStat.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/LatheCycleEvent.h"
@@ -12,16 +13,12 @@
 #include "geometry/Clearance.h"
 #include "geometry/GeoBox.h"
 #include "geometry/GeoElement.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 using namespace eventrecord;
 
 namespace {
-constexpr int kAllowanceMessage = 9043;
-constexpr int kNoToolMessage = 9044;
-constexpr int kOpenContourMessage = 9132;
-constexpr int kPathMessage = 9040;
-constexpr int kRampMessage = 9130;
 constexpr double kAboveLevel = kClearance;
 constexpr double kMinimumExtent = 0.001;
 }  // namespace
@@ -61,10 +58,10 @@ void CIrregPocketEvent::WritePath(CModalState& modal, std::string& out) {
   }
   int refusal = 0;
   if (facts.maxX - facts.minX >= kMinimumExtent && facts.maxY - facts.minY >= kMinimumExtent) {
-    if (finishCut > r) refusal = kAllowanceMessage;
-    else if (r < 0.001) refusal = kNoToolMessage;
+    if (finishCut > r) refusal = kAllowanceTooLargeMessage;
+    else if (r < 0.001) refusal = kNoToolDiameterMessage;
   }
-  if (refusal == 0 && facts.open) refusal = kOpenContourMessage;
+  if (refusal == 0 && facts.open) refusal = kContourNotClosedMessage;
   if (refusal != 0) {
     ShowMessage(refusal);
     return;
@@ -78,7 +75,7 @@ void CIrregPocketEvent::WritePath(CModalState& modal, std::string& out) {
   EventList horizontalBoundary, verticalBoundary, lapBoundary;
   if (!buildContour(firstDepth, finishCut + r, side, horizontalBoundary) ||
       !buildContour(firstDepth, finishCut + r, side, verticalBoundary))
-    return fail(kPathMessage);
+    return fail(kPocketTooSmallMessage);
   // An offset the contour cannot take comes back turned inside out or reaching past the wall (the
   // contour's extents are sampled along its arcs, hence the small allowance).
   const auto fitsInside = [&](EventList& contour) {
@@ -96,25 +93,25 @@ void CIrregPocketEvent::WritePath(CModalState& modal, std::string& out) {
     }
     return true;
   };
-  if (!fitsInside(horizontalBoundary)) return fail(kPathMessage);
+  if (!fitsInside(horizontalBoundary)) return fail(kPocketTooSmallMessage);
   const double stepOver = PocketStepOver(r);
-  if (!(stepOver > 0)) return fail(kPathMessage);
+  if (!(stepOver > 0)) return fail(kPocketTooSmallMessage);
   std::vector<CScanCrossingTable> horizontalTables, verticalTables;
   bool complex = false;
   if (!BuildScanTables(horizontalBoundary, horizontalTables, facts.minY, facts.maxY, stepOver, true, complex))
-    return fail(kPathMessage);
+    return fail(kPocketTooSmallMessage);
   bool horizontal = true;
   if (complex) {
     bool verticalComplex = false;
     if (!BuildScanTables(verticalBoundary, verticalTables, facts.minX, facts.maxX, stepOver, false, verticalComplex))
-      return fail(kPathMessage);
+      return fail(kPocketTooSmallMessage);
     horizontal = verticalComplex;
   }
   EventList& boundary = horizontal ? horizontalBoundary : verticalBoundary;
   const std::vector<CScanCrossingTable>& tables = horizontal ? horizontalTables : verticalTables;
-  if (!CheckContourCrossings(boundary)) return fail(kPathMessage);
+  if (!CheckContourCrossings(boundary)) return fail(kPocketTooSmallMessage);
   MakeChordContour(ccw, horizontalBoundary, facts.minY);
-  if (!buildContour(firstDepth, finishCut + r, side, lapBoundary)) return fail(kPathMessage);
+  if (!buildContour(firstDepth, finishCut + r, side, lapBoundary)) return fail(kPocketTooSmallMessage);
 
   const int levels = passes + (AddsFloorLevel() ? 1 : 0);
   const CModalState saved = modal;
@@ -144,13 +141,13 @@ void CIrregPocketEvent::WritePath(CModalState& modal, std::string& out) {
       if (k + 1 >= startPass) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
     }
   }
-  if (hatchResult < 0) return fail(kPathMessage);
-  if (hatchResult > 0) ShowMessage(kRampMessage);
+  if (hatchResult < 0) return fail(kPocketTooSmallMessage);
+  if (hatchResult > 0) ShowMessage(kNoRoomToRampMessage);
 
   EventList& lastLap = lapBoundary;
   if (finishCut != 0) {
     ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-    if (!buildContour(bottom, r, side, lastLap)) return fail(kPathMessage);
+    if (!buildContour(bottom, r, side, lastLap)) return fail(kPocketTooSmallMessage);
     CGeoPoint entry = lapStart;
     if (IsFinishOnly()) {
       out.resize(roughingStart);
@@ -163,7 +160,7 @@ void CIrregPocketEvent::WritePath(CModalState& modal, std::string& out) {
     WriteLap(modal, out, bottom, finishFeed, lastLap, current, 0, finishStart, memory);
     WriteFeedMove(modal, out, finishFeed, entry.x, entry.y, bottom, 0);
   }
-  if (RemoveContourLoops(lastLap) > 0) fail(kPathMessage);
+  if (RemoveContourLoops(lastLap) > 0) fail(kPocketTooSmallMessage);
 }
 
 // ---- MachineMode 2.

@@ -5,6 +5,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventDrawing.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
@@ -19,9 +20,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr int kAllowanceMessage = 9043;
-constexpr int kNoToolMessage = 9044;
-constexpr int kPathMessage = 9040;
 constexpr double kAboveLevel = kClearance;
 constexpr double kMinimumExtent = 0.001;
 }  // namespace
@@ -195,8 +193,8 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
   if (!contourstart::GetFacts(*this, modal, facts)) return;
   if (facts.maxX - facts.minX >= kMinimumExtent && facts.maxY - facts.minY >= kMinimumExtent) {
     int refusal = 0;
-    if (finishCut > r) refusal = kAllowanceMessage;
-    else if (r < 0.001 && side != 0) refusal = kNoToolMessage;
+    if (finishCut > r) refusal = kAllowanceTooLargeMessage;
+    else if (r < 0.001 && side != 0) refusal = kNoToolDiameterMessage;
     if (refusal != 0) {
       ShowMessage(refusal);
       return;
@@ -222,7 +220,7 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
     return WriteContourPath(path);
   };
   const auto fail = [&](int kind) {
-    ShowMessage(reported != 0 ? reported : kPathMessage, kind);
+    ShowMessage(reported != 0 ? reported : kPocketTooSmallMessage, kind);
     out.resize(entryLength);
   };
   {

@@ -5,6 +5,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventDrawing.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/CircleOutline.h"
@@ -262,7 +263,7 @@ int CRectIslandEvent::CheckIsland(const CModalState& modal) {
   double x2 = 0, y2 = 0;
   SecondCorner(modal, x2, y2);
   const double shorter = std::min(std::fabs(x2 - modal.start.pointX.value), std::fabs(y2 - modal.start.pointY.value));
-  return 2 * CONRAD.GetValueInUse() > shorter ? 9041 : 0;
+  return 2 * CONRAD.GetValueInUse() > shorter ? kCornerRadiusTooLargeMessage : 0;
 }
 
 std::vector<RecordKey> CRectIslandEvent::RecordKeys() {

@@ -47,6 +47,8 @@ protected:
   int WritePocketCurve(const EventDrawStyle& style, double running[4], double z, double zRapid, std::FILE* file);
 
 private:
+  // The steps of WritePath.
+  friend class IslandPocketWriter;
   CLengthField lastFincutPocket{0, 0};
 };
 

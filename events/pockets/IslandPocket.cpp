@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "events/EventMessage.h"
 #include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kAboveLevel = kClearance;
 constexpr double kBoundaryMargin = 0.0508;
-constexpr int kAllowanceMessage = 9043;
-constexpr int kNoToolMessage = 9044;
-constexpr int kCornerMessage = 9041;
-constexpr int kIslandMessage = 9040;
 constexpr int kOutsidePocketMessage = 9148;
 constexpr int kLapCrossingMessage = 9216;
 
@@ -65,170 +62,244 @@ bool CIslandFamily::GrowLap(double step, int side, EventList& island, int& remov
   return true;
 }
 
-void CIslandFamily::WritePath(CModalState& modal, std::string& out) {
-  const std::size_t entryLength = out.size();
-  const double r = ToolRadius(modal.end.tool.value);
-  const double feed = modal.end.feedRate.value, zFeed = modal.end.zFeedRate.value;
-  const double finishFeed = modal.end.finishFeedRate.value;
-  const double zRapid = modal.end.zRapid.value, floor = modal.start.pointZ.value;
+// The island pocket's write, step by step: the checks, the wall and boundary, the levels above the floor
+// (the first recorded and replayed), then the floor level and the finishing laps. It keeps where the tool
+// stands and the contours between the steps.
+class IslandPocketWriter {
+public:
+  IslandPocketWriter(CIslandFamily& event, CModalState& modal, std::string& out);
+  void Write();
+
+private:
+  int CheckGeometry();
+  // The wall lap, the boundary inside it and the island's finishing lap; false when the island has none.
+  bool BuildWallAndBoundary();
+  // The levels above the floor: the first is grown to the wall and recorded, then each level replays it.
+  int WriteUpperLevels();
+  int WriteFloorLevel();
+  // The wall lap, and the boundary a little further in against which the growing laps are cut: the
+  // pocket outline moved in by the offset, its corners rounded by what is left of the corner radius.
+  void BuildWall(double offset, double z, EventList& contour) const;
+  // The laps grow until they meet the wall; a lap that crosses the one before, or (at the last level)
+  // loses half of the lap before to the loops cut out of it, cannot be cut around: 9216.
+  int GrowToTheWall(double z, double levelFeed, EventList* record);
+  void WriteIslandLap(double z, double levelFeed, EventList* record);
+  // A level after the first is entered from above: the tool rises to the Z rapid where it stands and
+  // crosses there, since the island stands between the wall lap's end and the next entry.
+  void EnterLevel(double from, double z, EventList& path);
+  void StartAtOrigin();
+
+  CIslandFamily& event;
+  CModalState& modal;
+  std::string& out;
+  const std::size_t entryLength;
+  double toolRadius = 0, feed = 0, zFeed = 0, finishFeed = 0, zRapid = 0, floor = 0;
+  // The pocket's corners and corner radius.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, corner = 0;
+  double islandAllowance = 0, wallAllowance = 0;
+  bool counterClockwise = false;
+  int direction = 0, growSide = 0;
+  int levels = 0, lastLevel = 0;
+  double step = 0, levelStep = 0, firstLevelZ = 0, wallOffset = 0;
+  int maximumLaps = 0;
+  EventList wall, boundary, islandFinish, island, levelPath;
+  CGeoPoint point, lapEnd;
+  CGeoVector heading;
+  bool firstEntry = true;
+  double fromZ = 0;
+  int startPass = 1;
+  // The output and state before the first level, for a finish-only write.
+  CModalState saved;
+  std::size_t savePoint = 0;
+};
+
+void CIslandFamily::WritePath(CModalState& modal, std::string& out) { IslandPocketWriter(*this, modal, out).Write(); }
+
+IslandPocketWriter::IslandPocketWriter(CIslandFamily& event, CModalState& modal, std::string& out)
+    : event(event), modal(modal), out(out), entryLength(out.size()) {
+  toolRadius = ToolRadius(modal.end.tool.value);
+  feed = modal.end.feedRate.value;
+  zFeed = modal.end.zFeedRate.value;
+  finishFeed = modal.end.finishFeedRate.value;
+  zRapid = modal.end.zRapid.value;
+  floor = modal.start.pointZ.value;
   CGeoPosition running;
   modal.GetCurrentPosition(running);
-  const double x1 = XBEG_PCKT.GetValueInUse() + (XBEG_PCKT.IsIncremental() ? running.x : 0.0);
-  const double y1 = YBEG_PCKT.GetValueInUse() + (YBEG_PCKT.IsIncremental() ? running.y : 0.0);
-  const double x2 = XEND_PCKT.GetValueInUse() + (XEND_PCKT.IsIncremental() ? x1 : 0.0);
-  const double y2 = YEND_PCKT.GetValueInUse() + (YEND_PCKT.IsIncremental() ? y1 : 0.0);
-  const double corner = CONRAD_PCKT.GetValueInUse();
-  const double islandAllowance = FINCUT.GetValueInUse(), wallAllowance = FINCUT_PCKT.GetValueInUse();
-  const bool ccw = IslandCounterClockwise(modal);
-  const int direction = ccw ? 1 : 0;
-  const int s = ccw ? 1 : -1;
-  const int levels = std::max(PASSES.GetInt(), 1);
-  const double step = PocketStepOver(r);
-  const double levelStep = (zRapid - floor - FloorFinishDepth()) / levels;
-  const double z1 = zRapid - levelStep;
-  const int lastLevel = levels + (AddsFloorLevel() ? 1 : 0);
-  const double wallOffset = wallAllowance + r;
+  x1 = event.XBEG_PCKT.GetValueInUse() + (event.XBEG_PCKT.IsIncremental() ? running.x : 0.0);
+  y1 = event.YBEG_PCKT.GetValueInUse() + (event.YBEG_PCKT.IsIncremental() ? running.y : 0.0);
+  x2 = event.XEND_PCKT.GetValueInUse() + (event.XEND_PCKT.IsIncremental() ? x1 : 0.0);
+  y2 = event.YEND_PCKT.GetValueInUse() + (event.YEND_PCKT.IsIncremental() ? y1 : 0.0);
+  corner = event.CONRAD_PCKT.GetValueInUse();
+  islandAllowance = event.FINCUT.GetValueInUse();
+  wallAllowance = event.FINCUT_PCKT.GetValueInUse();
+  counterClockwise = event.IslandCounterClockwise(modal);
+  direction = counterClockwise ? 1 : 0;
+  growSide = counterClockwise ? 1 : -1;
+  levels = std::max(event.PASSES.GetInt(), 1);
+  step = PocketStepOver(toolRadius);
+  levelStep = (zRapid - floor - event.FloorFinishDepth()) / levels;
+  firstLevelZ = zRapid - levelStep;
+  lastLevel = levels + (event.AddsFloorLevel() ? 1 : 0);
+  wallOffset = wallAllowance + toolRadius;
+}
 
-  int refusal = 0;
-  if (islandAllowance > r || wallAllowance > r) refusal = kAllowanceMessage;
-  else if (r < 0.001) refusal = kNoToolMessage;
-  if (2 * corner > std::min(std::fabs(x2 - x1), std::fabs(y2 - y1))) refusal = kCornerMessage;
-  if (refusal == 0) refusal = CheckIsland(modal);
-  // A step-over of nothing would never reach the wall.
-  if (refusal == 0 && !(step > 0)) refusal = kIslandMessage;
-  if (refusal != 0) {
-    ShowMessage(refusal);
+void IslandPocketWriter::Write() {
+  if (const int refusal = CheckGeometry()) {
+    event.ShowMessage(refusal);
     return;
   }
   const auto fail = [&](int message) {
-    ShowMessage(message);
+    event.ShowMessage(message);
     out.resize(entryLength);
   };
-
-  // The wall lap, and the boundary a little further in against which the growing laps are cut: the
-  // pocket outline moved in by the offset, its corners rounded by what is left of the corner radius.
-  const auto buildWall = [&](double offset, double z, EventList& contour) {
-    contour.RemoveAll();
-    const double lowX = std::min(x1, x2) + offset, highX = std::max(x1, x2) - offset;
-    const double lowY = std::min(y1, y2) + offset, highY = std::max(y1, y2) - offset;
-    BuildRectContour(lowX, lowY, highX, highY, std::max(corner - offset, 0.0), 0.0, direction, z, contour);
-  };
-  EventList wall, boundary, islandFinish, island, levelPath;
-  buildWall(wallOffset, z1, wall);
-  buildWall(wallOffset + kBoundaryMargin, z1, boundary);
-  if (islandAllowance > 0 && !BuildIslandContour(modal, floor, r, islandFinish)) return fail(kIslandMessage);
-
-  const CModalState saved = modal;
-  const std::size_t savePoint = out.size();
-  CGeoPoint point, lapEnd;
-  CGeoVector heading;
+  if (!BuildWallAndBoundary()) return fail(kPocketTooSmallMessage);
+  saved = modal;
+  savePoint = out.size();
   // The laps around the island, growing until they meet the wall, then the wall lap.
   const double reach = std::hypot(x2 - x1, y2 - y1) + 2 * step;
-  const int maximumLaps = static_cast<int>(std::min(reach / step, 100000.0)) + 2;
-  // The laps grow until they meet the wall; a lap that crosses the one before, or (at the last level)
-  // loses half of the lap before to the loops cut out of it, cannot be cut around: 9216.
-  const auto growToTheWall = [&](double z, double levelFeed, EventList* record) {
-    EventList pieces, boundaryPieces, previous;
-    const bool lastLevel = record == nullptr;
-    for (int lap = 0; lap < maximumLaps; ++lap) {
-      CopyContour(island, &previous);
-      int removed = 0;
-      if (!GrowLap(step, s, island, removed)) break;
-      if (lastLevel && removed > 0 && removed >= previous.Count() / 2) return kLapCrossingMessage;
-      if (!TestContoursCross(previous, island)) return kLapCrossingMessage;
-      pieces.RemoveAll();
-      const bool crossed = CopyContourAndSplit(island, &pieces, boundary);
-      const bool inside = ExcludeElementsOutside(x1, y1, x2, y2, corner, pieces, wallOffset + kBoundaryMargin);
-      if (crossed) {
-        boundaryPieces.RemoveAll();
-        CopyContourAndSplit(boundary, &boundaryPieces, island);
-        WriteLapOfTwoContours(modal, out, z, levelFeed, pieces, boundaryPieces, point, heading, record);
-        ShowToolPathMessages();
-      } else if (inside) {
-        WriteLapFromRay(modal, out, z, levelFeed, pieces, point, ccw, heading, false, false, direction, record);
-        ShowToolPathMessages();
-        heading = CGeoVector(point.x - lapEnd.x, point.y - lapEnd.y, 0);
-        lapEnd = point;
-      }
-      if (!inside) break;
-    }
-    WriteLapFromRay(modal, out, z, levelFeed, wall, point, ccw, heading, true, false, direction, record);
-    ShowToolPathMessages();
-    return 0;
-  };
-  const auto islandLap = [&](double z, double levelFeed, EventList* record) {
-    WriteLapFromRay(modal, out, z, levelFeed, island, point, ccw, heading, false, false, direction, record);
-    ShowToolPathMessages();
-    lapEnd = point;
-  };
+  maximumLaps = static_cast<int>(std::min(reach / step, 100000.0)) + 2;
+  startPass = event.StartPass(lastLevel);
+  fromZ = zRapid;
+  if (const int refusal = WriteUpperLevels()) return fail(refusal);
+  if (const int refusal = WriteFloorLevel()) return fail(refusal);
+}
 
-  bool firstEntry = true;
-  // A level after the first is entered from above: the tool rises to the Z rapid where it stands and
-  // crosses there, since the island stands between the wall lap's end and the next entry.
-  const auto enterLevel = [&](double from, double z, EventList& path) {
-    const CGeoElement* first = path.Count() > 0 ? ElementAt(path, 0) : nullptr;
-    if (!firstEntry && first != nullptr) {
-      const CGeoPoint here = modal.GetCurrentPosition();
-      const CGeoPoint entry = first->GetStartPoint();
-      WriteRapidMove(modal, out, here.x, here.y, zRapid);
-      WriteRapidMove(modal, out, entry.x, entry.y, zRapid);
-    }
-    WritePassEntry(modal, out, from, z, zFeed, RampsIn(), r, path, firstEntry);
-  };
+int IslandPocketWriter::CheckGeometry() {
+  int refusal = 0;
+  if (islandAllowance > toolRadius || wallAllowance > toolRadius) refusal = kAllowanceTooLargeMessage;
+  else if (toolRadius < 0.001) refusal = kNoToolDiameterMessage;
+  if (2 * corner > std::min(std::fabs(x2 - x1), std::fabs(y2 - y1))) refusal = kCornerRadiusTooLargeMessage;
+  if (refusal == 0) refusal = event.CheckIsland(modal);
+  // A step-over of nothing would never reach the wall.
+  if (refusal == 0 && !(step > 0)) refusal = kPocketTooSmallMessage;
+  return refusal;
+}
 
-  const int startPass = StartPass(lastLevel);
-  double fromZ = zRapid;
-  if (lastLevel > 1) {
-    point = lapEnd = CGeoPoint(0, 0, 0);
-    heading = CGeoVector(0, 0, 0);
-    if (!BuildIslandContour(modal, z1, islandAllowance + r, island)) return fail(kIslandMessage);
-    islandLap(z1, feed, &levelPath);
-    if (const int refusal = growToTheWall(z1, feed, &levelPath)) return fail(refusal);
-    for (int i = 1; i < lastLevel; ++i) {
-      const double z = z1 - (i - 1) * levelStep;
-      if (i < startPass) continue;
-      if (i == startPass && i != 1) fromZ = z + levelStep + kAboveLevel;
-      enterLevel(fromZ, z, levelPath);
-      fromZ = z + kAboveLevel;
-      WriteContourPass(modal, out, z, feed, levelPath);
-      ShowToolPathMessages();
-    }
-  }
+bool IslandPocketWriter::BuildWallAndBoundary() {
+  BuildWall(wallOffset, firstLevelZ, wall);
+  BuildWall(wallOffset + kBoundaryMargin, firstLevelZ, boundary);
+  return !(islandAllowance > 0 && !event.BuildIslandContour(modal, floor, toolRadius, islandFinish));
+}
 
-  if (lastLevel == startPass && lastLevel != 1) fromZ = levelStep + floor + kAboveLevel;
+void IslandPocketWriter::BuildWall(double offset, double z, EventList& contour) const {
+  contour.RemoveAll();
+  const double lowX = std::min(x1, x2) + offset, highX = std::max(x1, x2) - offset;
+  const double lowY = std::min(y1, y2) + offset, highY = std::max(y1, y2) - offset;
+  CEvent::BuildRectContour(lowX, lowY, highX, highY, std::max(corner - offset, 0.0), 0.0, direction, z, contour);
+}
+
+void IslandPocketWriter::StartAtOrigin() {
   point = lapEnd = CGeoPoint(0, 0, 0);
   heading = CGeoVector(0, 0, 0);
-  for (EventList* contour : {&islandFinish, &boundary, &wall}) SetContourZ(floor, *contour);
+}
+
+int IslandPocketWriter::WriteUpperLevels() {
+  if (lastLevel <= 1) return 0;
+  StartAtOrigin();
+  if (!event.BuildIslandContour(modal, firstLevelZ, islandAllowance + toolRadius, island))
+    return kPocketTooSmallMessage;
+  WriteIslandLap(firstLevelZ, feed, &levelPath);
+  if (const int refusal = GrowToTheWall(firstLevelZ, feed, &levelPath)) return refusal;
+  for (int i = 1; i < lastLevel; ++i) {
+    const double z = firstLevelZ - (i - 1) * levelStep;
+    if (i < startPass) continue;
+    if (i == startPass && i != 1) fromZ = z + levelStep + kAboveLevel;
+    EnterLevel(fromZ, z, levelPath);
+    fromZ = z + kAboveLevel;
+    event.WriteContourPass(modal, out, z, feed, levelPath);
+    event.ShowToolPathMessages();
+  }
+  return 0;
+}
+
+int IslandPocketWriter::WriteFloorLevel() {
+  if (lastLevel == startPass && lastLevel != 1) fromZ = levelStep + floor + kAboveLevel;
+  StartAtOrigin();
+  for (EventList* contour : {&islandFinish, &boundary, &wall}) CEvent::SetContourZ(floor, *contour);
   island.RemoveAll();
-  if (!BuildIslandContour(modal, floor, islandAllowance + r, island)) return fail(kIslandMessage);
-  if (!IsContourInsideAndClear(x1, y1, x2, y2, corner, wallOffset, island, boundary))
-    return fail(kOutsidePocketMessage);
+  if (!event.BuildIslandContour(modal, floor, islandAllowance + toolRadius, island)) return kPocketTooSmallMessage;
+  if (!CEvent::IsContourInsideAndClear(x1, y1, x2, y2, corner, wallOffset, island, boundary))
+    return kOutsidePocketMessage;
   if (lastLevel == 1) fromZ = zRapid;
-  const bool floorFinish = AddsFloorLevel();
-  if (floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+  const bool floorFinish = event.AddsFloorLevel();
+  const double finishSpeed = event.FINRPM.GetValueInUse();
+  if (floorFinish) CIslandFamily::ChangeSpeed(modal, out, finishSpeed);
   const double levelFeed = floorFinish ? finishFeed : feed;
-  enterLevel(fromZ, floor, island);
-  islandLap(floor, levelFeed, nullptr);
+  EnterLevel(fromZ, floor, island);
+  WriteIslandLap(floor, levelFeed, nullptr);
   if (islandAllowance > 0) {
-    if (!floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-    if (IsFinishOnly()) {
+    if (!floorFinish) CIslandFamily::ChangeSpeed(modal, out, finishSpeed);
+    if (event.IsFinishOnly()) {
       out.resize(savePoint);
       modal = saved;
-      ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      ApproachFinish(modal, out, zRapid, zFeed, point.x, point.y, floor);
+      CIslandFamily::ChangeSpeed(modal, out, finishSpeed);
+      event.ApproachFinish(modal, out, zRapid, zFeed, point.x, point.y, floor);
     }
-    WriteLapFromRay(modal, out, floor, finishFeed, islandFinish, point, ccw, heading, false, true, ccw ? 0 : 1,
-                    nullptr);
-    ShowToolPathMessages();
+    event.WriteLapFromRay(modal, out, floor, finishFeed, islandFinish, point, counterClockwise, heading, false, true,
+                          counterClockwise ? 0 : 1, nullptr);
+    event.ShowToolPathMessages();
     lapEnd = point;
-    if (!floorFinish) ChangeSpeed(modal, out, RPM.GetValueInUse());
+    if (!floorFinish) CIslandFamily::ChangeSpeed(modal, out, event.RPM.GetValueInUse());
   }
-  if (const int refusal = growToTheWall(floor, levelFeed, nullptr)) return fail(refusal);
+  if (const int refusal = GrowToTheWall(floor, levelFeed, nullptr)) return refusal;
   if (wallAllowance != 0) {
-    if (!floorFinish) ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+    if (!floorFinish) CIslandFamily::ChangeSpeed(modal, out, finishSpeed);
     EventList wallFinish;
-    buildWall(r, floor, wallFinish);
-    WriteLapFromRay(modal, out, floor, finishFeed, wallFinish, point, ccw, heading, true, true, direction, nullptr);
-    ShowToolPathMessages();
+    BuildWall(toolRadius, floor, wallFinish);
+    event.WriteLapFromRay(modal, out, floor, finishFeed, wallFinish, point, counterClockwise, heading, true, true,
+                          direction, nullptr);
+    event.ShowToolPathMessages();
   }
+  return 0;
+}
+
+int IslandPocketWriter::GrowToTheWall(double z, double levelFeed, EventList* record) {
+  EventList pieces, boundaryPieces, previous;
+  const bool atLastLevel = record == nullptr;
+  for (int lap = 0; lap < maximumLaps; ++lap) {
+    CEvent::CopyContour(island, &previous);
+    int removed = 0;
+    if (!CIslandFamily::GrowLap(step, growSide, island, removed)) break;
+    if (atLastLevel && removed > 0 && removed >= previous.Count() / 2) return kLapCrossingMessage;
+    if (!CEvent::TestContoursCross(previous, island)) return kLapCrossingMessage;
+    pieces.RemoveAll();
+    const bool crossed = CEvent::CopyContourAndSplit(island, &pieces, boundary);
+    const bool inside =
+        CEvent::ExcludeElementsOutside(x1, y1, x2, y2, corner, pieces, wallOffset + kBoundaryMargin);
+    if (crossed) {
+      boundaryPieces.RemoveAll();
+      CEvent::CopyContourAndSplit(boundary, &boundaryPieces, island);
+      event.WriteLapOfTwoContours(modal, out, z, levelFeed, pieces, boundaryPieces, point, heading, record);
+      event.ShowToolPathMessages();
+    } else if (inside) {
+      event.WriteLapFromRay(modal, out, z, levelFeed, pieces, point, counterClockwise, heading, false, false,
+                            direction, record);
+      event.ShowToolPathMessages();
+      heading = CGeoVector(point.x - lapEnd.x, point.y - lapEnd.y, 0);
+      lapEnd = point;
+    }
+    if (!inside) break;
+  }
+  event.WriteLapFromRay(modal, out, z, levelFeed, wall, point, counterClockwise, heading, true, false, direction,
+                        record);
+  event.ShowToolPathMessages();
+  return 0;
+}
+
+void IslandPocketWriter::WriteIslandLap(double z, double levelFeed, EventList* record) {
+  event.WriteLapFromRay(modal, out, z, levelFeed, island, point, counterClockwise, heading, false, false, direction,
+                        record);
+  event.ShowToolPathMessages();
+  lapEnd = point;
+}
+
+void IslandPocketWriter::EnterLevel(double from, double z, EventList& path) {
+  const CGeoElement* first = path.Count() > 0 ? ElementAt(path, 0) : nullptr;
+  if (!firstEntry && first != nullptr) {
+    const CGeoPoint here = modal.GetCurrentPosition();
+    const CGeoPoint entry = first->GetStartPoint();
+    event.WriteRapidMove(modal, out, here.x, here.y, zRapid);
+    event.WriteRapidMove(modal, out, entry.x, entry.y, zRapid);
+  }
+  event.WritePassEntry(modal, out, from, z, zFeed, event.RampsIn(), toolRadius, path, firstEntry);
 }

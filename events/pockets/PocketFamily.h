@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "events/Event.h"
+#include "events/EventMessage.h"
 
 class CModalSnapshot;
 class CModalState;
@@ -118,7 +119,6 @@ private:
 };
 
 // The refusal a pocket, profile or island gives when the configured step-over is not a length.
-constexpr int kPocketTooSmallMessage = 9040;
 // The step-over of pockets and islands: StepOverPercent per cent of the tool diameter.
 double PocketStepOver(double toolRadius);
 

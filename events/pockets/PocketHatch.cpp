@@ -13,6 +13,7 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoLine.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr double kOnCut = 0.001;
 constexpr double kAboveLevel = kClearance;
 constexpr double kLapReach = 500.0;
 constexpr double kLapSnap = 0.254;
-constexpr int kRampMessage = 9130;
 
 double Across(const CGeoPoint& p, bool horizontal) { return horizontal ? p.y : p.x; }
 void SetAcross(CGeoPoint& p, bool horizontal, double value) { (horizontal ? p.y : p.x) = value; }
@@ -268,7 +268,7 @@ int CIrregPocketEvent::WriteHatchPass(CModalState& modal, std::string& out, doub
     }
     if (ramp) {
       if (!WriteZigZagRamp(modal, out, zFeed, s.x, s.y, top, depth, toolRadius, e.x, e.y, Distance2D(s, e)))
-        result = kRampMessage;
+        result = kNoRoomToRampMessage;
     } else {
       WriteFeedMove(modal, out, zFeed, s.x, s.y, depth, 0);
     }

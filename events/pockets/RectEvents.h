@@ -52,6 +52,10 @@ protected:
   void WritePath(CModalState& modal, std::string& out) override;
   std::vector<RecordKey> RecordKeys() override;
   std::string BlockLine() override;
+
+private:
+  // The steps of WritePath.
+  friend class RectPocketWriter;
 };
 
 class CRectPocketEventB : public CEventClass<CRectPocketEventB, CRectPocketEvent> {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/SysStat.h"
+#include "events/EventMessage.h"
 #include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
@@ -11,6 +12,7 @@
 #include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 #include "settings/CConfig.h"
 
@@ -20,13 +22,9 @@ namespace {
 
 constexpr double kAboveLevel = kClearance;
 constexpr double kSmallest = 0.001;
-constexpr int kCornerMessage = 9041;
-constexpr int kAllowanceMessage = 9043;
-constexpr int kNoToolMessage = 9044;
 constexpr int kNarrowMessage = 9045;
 constexpr int kInsideMessage = 9047;
 constexpr int kNoRectangleMessage = 9054;
-constexpr int kRampFailedMessage = 9130;
 // More laps than any pocket a machine holds: the lap loop never runs away.
 constexpr double kMaximumLaps = 100000;
 
@@ -70,6 +68,40 @@ RectRun ReadRectRun(const CModalState& modal, CPocketFamily& event, const CRectF
 
 double Distance(const double a[3], const CGeoPoint& b) { return std::hypot(a[0] - b.x, a[1] - b.y); }
 
+// One lap of a rectangle path: its level, corner radius, allowance, offset in from the wall and feed.
+struct RectLap {
+  double z = 0, cornerRadius = 0, allowance = 0, offset = 0, feed = 0;
+  bool rough = false;
+};
+
+// One lap of either rectangle event on the side given, written or collected; it reports where it ended,
+// and a written lap leaves the state's last written position there for the arcs that follow it.
+void WriteRectLap(CEvent& event, CModalState& modal, std::string& out, const RectRun& rect, int side,
+                  const RectLap& lap, double& lastX, double& lastY, EventList* collect) {
+  RectPathRequest request;
+  request.State = &modal;
+  request.Output = collect == nullptr ? &out : nullptr;
+  request.Corner1[0] = rect.x1;
+  request.Corner1[1] = rect.y1;
+  request.Corner2[0] = rect.x2;
+  request.Corner2[1] = rect.y2;
+  request.Z = lap.z;
+  request.RectSide = side;
+  request.CutterOffset = rect.toolRadius;
+  request.RectTurn = rect.turn;
+  request.CornerRadius = lap.cornerRadius;
+  request.FinishAllowance = lap.allowance;
+  request.PassOffset = lap.offset;
+  request.Feed = lap.feed;
+  request.CornerFlagOff = lap.rough;
+  request.LastX = &lastX;
+  request.LastY = &lastY;
+  request.Collect = collect;
+  event.BuildRectPath(request);
+  event.ShowToolPathMessages();
+  if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, lap.z);
+}
+
 // The end of the first element of a finish lap collected into a list; false for an empty lap.
 bool FirstElementEnd(EventList& lap, CGeoPoint& end) {
   const CGeoElement* first = ElementAt(lap, 0);
@@ -82,192 +114,231 @@ bool FirstElementEnd(EventList& lap, CGeoPoint& end) {
 
 // ---- The pocket.
 
+// The rectangle pocket's write, step by step: the lap plan, the levels from the top down, then the finish
+// lap on the floor. It keeps where the tool stands between the steps.
+class RectPocketWriter {
+public:
+  RectPocketWriter(CRectPocketEvent& event, CModalState& modal, std::string& out, const RectRun& rect)
+      : event(event), modal(modal), out(out), rect(rect) {}
+
+  void Write();
+
+private:
+  int CheckGeometry() const;
+  void PlanLaps();
+  void PlanLevels();
+  void WriteLevel(int index, int number, double feed);
+  // The entry at a lap start: a restart comes down to above the level before, then the ramp or plunge.
+  void EnterLevel(int index, int number, bool lifted);
+  void WriteFinishLap();
+  double CornerAt(double offset) const { return offset > rect.cornerRadius ? 0.0 : rect.cornerRadius - offset; }
+  void LapStart(double cornerRadius, double allowance, double offset, double& x, double& y) const {
+    CEvent::GetRectPathStart(rect.x1, rect.y1, rect.x2, rect.y2, rect.turn, turnSign, rect.toolRadius, cornerRadius,
+                             allowance, offset, x, y);
+  }
+  void WriteLap(const RectLap& lap, double& lastX, double& lastY, EventList* collect);
+
+  CRectPocketEvent& event;
+  CModalState& modal;
+  std::string& out;
+  const RectRun rect;
+  const int turnSign = rect.turn == 0 ? 1 : -1;
+  const double width = std::fabs(rect.x2 - rect.x1), height = std::fabs(rect.y2 - rect.y1);
+  const double shorterSide = std::min(width, height);
+  const double step = GetConfig().StepOverPercent * 0.01 * rect.toolRadius;
+  // The lap plan: the laps inside the outer one, the distance between laps and the innermost lap's offset.
+  int innerLaps = 0;
+  double lapDistance = 0, innermostOffset = 0;
+  // The level plan.
+  int passes = 0, startPass = 1;
+  double levelStep = 0;
+  // Where the tool stands: the current lap's start, the last lap's end, the level being cut and the one before.
+  double lapX = 0, lapY = 0, lapEndX = 0, lapEndY = 0;
+  double levelZ = 0, previousZ = 0;
+  bool roughLap = true, entryOk = true;
+  // The output and state right after the approach, for a finish-only write.
+  std::size_t savePoint = 0;
+  CModalState saved;
+};
+
 void CRectPocketEvent::WritePath(CModalState& modal, std::string& out) {
   double x2 = 0, y2 = 0;
   SecondCorner(modal, x2, y2);
-  const RectRun run = ReadRectRun(modal, *this, *this, x2, y2);
-  const double xs = run.x1, ys = run.y1, xe = run.x2, ye = run.y2, r = run.toolRadius, c = run.cornerRadius;
-  const double f = run.allowance;
-  const int d = run.turn, s = d == 0 ? 1 : -1;
-  const double w = std::fabs(xe - xs), h = std::fabs(ye - ys), m = std::min(w, h);
-  const double step = GetConfig().StepOverPercent * 0.01 * r;
+  RectPocketWriter(*this, modal, out, ReadRectRun(modal, *this, *this, x2, y2)).Write();
+}
 
-  int refusal = 0;
-  if (c > m) refusal = kCornerMessage;
-  else if (w < kSmallest || h < kSmallest) refusal = kNoRectangleMessage;
-  else if (f > r) refusal = kAllowanceMessage;
-  else if (m < 2 * f + 2 * r) refusal = kNarrowMessage;
-  else if (r < kSmallest) refusal = kNoToolMessage;
-  // A step-over of nothing would never reach the wall.
-  else if (!(step > 0)) refusal = kNarrowMessage;
-  if (refusal != 0) {
-    ShowMessage(refusal);
+void RectPocketWriter::Write() {
+  if (const int refusal = CheckGeometry()) {
+    event.ShowMessage(refusal);
     return;
   }
+  PlanLaps();
+  PlanLevels();
+  LapStart(CornerAt(innermostOffset), rect.allowance, innermostOffset, lapX, lapY);
+  event.WriteApproachMove(modal, out, rect.zRapid, rect.zFeed, lapX, lapY, rect.zRapid, 0);
+  savePoint = out.size();
+  saved = modal;
 
-  const double half = (std::min(w - 2 * r - 2 * f, h - 2 * r - 2 * f)) / 2;
-  const double q = (half - step) / (2 * step);
-  double laps = std::fmod(half - step, 2 * step) > 0.0001 ? std::ceil(q) : std::floor(q);
-  laps = std::min(laps, kMaximumLaps);
-  const int n = laps < 1 ? 0 : static_cast<int>(laps);
-  const double lapStep = n < 1 ? 0 : (half - step) / n;
-  const double innermost = lapStep * n;
-  const auto cornerAt = [c](double offset) { return offset > c ? 0.0 : c - offset; };
-  const auto startOf = [&](double corner, double allowance, double offset, double& x, double& y) {
-    GetRectPathStart(xs, ys, xe, ye, d, s, r, corner, allowance, offset, x, y);
-  };
-  const auto lap = [&](double z, double corner, double allowance, double offset, double feed, bool rough,
-                       double& lastX, double& lastY, EventList* collect) {
-    RectPathRequest request;
-    request.State = &modal;
-    request.Output = collect == nullptr ? &out : nullptr;
-    request.Corner1[0] = xs;
-    request.Corner1[1] = ys;
-    request.Corner2[0] = xe;
-    request.Corner2[1] = ye;
-    request.Z = z;
-    request.RectSide = s;
-    request.CutterOffset = r;
-    request.RectTurn = d;
-    request.CornerRadius = corner;
-    request.FinishAllowance = allowance;
-    request.PassOffset = offset;
-    request.Feed = feed;
-    request.CornerFlagOff = rough;
-    request.LastX = &lastX;
-    request.LastY = &lastY;
-    request.Collect = collect;
-    BuildRectPath(request);
-    ShowToolPathMessages();
-    if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, z);
-  };
-
-  int passes = run.passes;
-  double levelStep = (run.zRapid - run.floor) / passes;
-  if (HasFloorFinish()) levelStep = (run.zRapid - run.floor - FloorFinishDepth()) / passes;
-  if (AddsFloorLevel()) ++passes;
-  const int startPass = StartPass(passes);
-  const bool ramp = RampsIn();
-  const double cx = (xs + xe) / 2, cy = (ys + ye) / 2;
-
-  double x = 0, y = 0;
-  startOf(cornerAt(innermost), f, innermost, x, y);
-  WriteApproachMove(modal, out, run.zRapid, run.zFeed, x, y, run.zRapid, 0);
-  const std::size_t savePoint = out.size();
-  const CModalState saved = modal;
-
-  double zc = run.zRapid - levelStep, zp = run.zRapid;
-  double xl = x, yl = y;
-  bool finishSpeed = false, roughLap = true, entryOk = true;
+  levelZ = rect.zRapid - levelStep;
+  previousZ = rect.zRapid;
+  lapEndX = lapX;
+  lapEndY = lapY;
+  bool finishSpeed = false;
   for (int i = 0; i < passes; ++i) {
     const int number = i + 1;
-    if (number >= startPass) {
-      const double feed = finishSpeed ? run.finishFeed : run.feed;
-      // The entry at a lap start: a restart comes down to above the level before, then the ramp or plunge.
-      const auto enter = [&](bool lifted) {
-        if (number == startPass && number >= 2) {
-          WriteRapidMove(modal, out, x, y, zc + levelStep + kAboveLevel);
-          zp = zc + levelStep;
-        }
-        if (ramp) {
-          const double from = lifted && i > 0 ? zp + kAboveLevel : zp;
-          if (!WriteZigZagRamp(modal, out, run.zFeed, x, y, from, zc, r, cx, cy, m / 2)) entryOk = false;
-        } else {
-          WriteFeedMove(modal, out, run.zFeed, x, y, zc, 0);
-        }
-      };
-      double offset = innermost;
-      for (int j = 0; j < n; ++j, offset -= lapStep) {
-        startOf(cornerAt(offset), f, offset, x, y);
-        if (j == 0) enter(true);
-        else WriteFeedMove(modal, out, feed, x, y, zc, 0);
-        lap(zc, cornerAt(offset), f, offset, feed, true, xl, yl, nullptr);
-      }
-      startOf(c, f, 0, x, y);
-      if (n >= 1) WriteFeedMove(modal, out, feed, x, y, zc, 0);
-      else enter(false);
-      if (f == 0) roughLap = false;
-      lap(zc, c, f, 0, feed, roughLap, xl, yl, nullptr);
-      if (number < passes) {
-        WriteRapidMove(modal, out, x, y, zc + kAboveLevel);
-        double ix = 0, iy = 0;
-        startOf(cornerAt(innermost), f, innermost, ix, iy);
-        WriteRapidMove(modal, out, ix, iy, zc + kAboveLevel);
-      }
-    }
-    zp = zc;
-    zc -= levelStep;
-    if (AddsFloorLevel() && i == passes - 2) {
-      zc = run.floor;
+    if (number >= startPass) WriteLevel(i, number, finishSpeed ? rect.finishFeed : rect.feed);
+    previousZ = levelZ;
+    levelZ -= levelStep;
+    if (event.AddsFloorLevel() && i == passes - 2) {
+      levelZ = rect.floor;
       finishSpeed = true;
-      ChangeSpeed(modal, out, FINRPM.GetValueInUse());
+      CRectPocketEvent::ChangeSpeed(modal, out, event.FINRPM.GetValueInUse());
     }
   }
+  if (rect.allowance > 0) WriteFinishLap();
+  if (!entryOk) event.ShowMessage(kNoRoomToRampMessage);
+}
 
-  if (f > 0) {
-    const double zb = run.floor, ff = run.finishFeed;
-    ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-    const double xq = x, yq = y;
-    startOf(c, 0, 0, x, y);
-    CGeoArcData lead;
-    BuildRectCornerArc(xs, ys, xe, ye, d, s, f, xl, yl, zb, lead);
-    EventList finishLap;
-    double ignoredX = 0, ignoredY = 0;
-    lap(zb, c, 0, 0, ff, true, ignoredX, ignoredY, &finishLap);
-    CGeoPoint firstEnd;
-    const bool hasLap = FirstElementEnd(finishLap, firstEnd);
-    const bool useLead = hasLap && Distance(lead.end, firstEnd) > lead.GetRadius() + kAboveLevel;
-    finishLap.RemoveAll();
-    if (IsFinishOnly()) {
-      out.resize(savePoint);
-      modal = saved;
-      ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      ApproachFinish(modal, out, run.zRapid, run.zFeed, xl, yl, zb);
-    }
-    // The semicircles join the roughing lap's start to the finish lap's start, across the allowance.
-    double ax = x, ay = y;
-    const bool sameSign = (xe - xs > 0 && ye - ys > 0) || (xe - xs < 0 && ye - ys < 0);
-    const bool copyY = sameSign ? d == 1 : d == 0;
-    (copyY ? ay : ax) = copyY ? yq : xq;
-    if (useLead) {
-      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
-      ShowToolPathMessages();
-    } else if (hasLap) {
-      WriteFeedMove(modal, out, ff, xq, yq, zb, 0);
-      CGeoArcData in;
-      in.Set(xq, yq, zb, ax, ay, zb, (xq + ax) / 2, (yq + ay) / 2, zb, d);
-      WriteArcMove(modal, out, ff, in, 0);
-    } else {
-      WriteFeedMove(modal, out, ff, x, y, zb, 0);
-    }
-    double endX = 0, endY = 0;
-    lap(zb, c, 0, 0, ff, false, endX, endY, nullptr);
-    if (useLead) {
-      CGeoLineData line;
-      BuildLeadIn(lead, line);
-      WriteFeedMove(modal, out, ff, line.end[0], line.end[1], zb, 0);
-      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
-      ShowToolPathMessages();
-    } else if (hasLap) {
-      WriteFeedMove(modal, out, ff, ax, ay, zb, 0);
-      CGeoArcData back;
-      back.Set(ax, ay, zb, xq, yq, zb, (xq + ax) / 2, (yq + ay) / 2, zb, d);
-      WriteArcMove(modal, out, ff, back, 0);
-    }
+int RectPocketWriter::CheckGeometry() const {
+  if (rect.cornerRadius > shorterSide) return kCornerRadiusTooLargeMessage;
+  if (width < kSmallest || height < kSmallest) return kNoRectangleMessage;
+  if (rect.allowance > rect.toolRadius) return kAllowanceTooLargeMessage;
+  if (shorterSide < 2 * rect.allowance + 2 * rect.toolRadius) return kNarrowMessage;
+  if (rect.toolRadius < kSmallest) return kNoToolDiameterMessage;
+  // A step-over of nothing would never reach the wall.
+  if (!(step > 0)) return kNarrowMessage;
+  return 0;
+}
+
+void RectPocketWriter::PlanLaps() {
+  const double room = std::min(width - 2 * rect.toolRadius - 2 * rect.allowance,
+                               height - 2 * rect.toolRadius - 2 * rect.allowance);
+  const double half = room / 2;
+  const double lapRatio = (half - step) / (2 * step);
+  double laps = std::fmod(half - step, 2 * step) > 0.0001 ? std::ceil(lapRatio) : std::floor(lapRatio);
+  laps = std::min(laps, kMaximumLaps);
+  innerLaps = laps < 1 ? 0 : static_cast<int>(laps);
+  lapDistance = innerLaps < 1 ? 0 : (half - step) / innerLaps;
+  innermostOffset = lapDistance * innerLaps;
+}
+
+void RectPocketWriter::PlanLevels() {
+  passes = rect.passes;
+  levelStep = (rect.zRapid - rect.floor) / passes;
+  if (event.HasFloorFinish()) levelStep = (rect.zRapid - rect.floor - event.FloorFinishDepth()) / passes;
+  if (event.AddsFloorLevel()) ++passes;
+  startPass = event.StartPass(passes);
+}
+
+void RectPocketWriter::WriteLevel(int index, int number, double feed) {
+  double offset = innermostOffset;
+  for (int j = 0; j < innerLaps; ++j, offset -= lapDistance) {
+    LapStart(CornerAt(offset), rect.allowance, offset, lapX, lapY);
+    if (j == 0) EnterLevel(index, number, true);
+    else event.WriteFeedMove(modal, out, feed, lapX, lapY, levelZ, 0);
+    WriteLap({levelZ, CornerAt(offset), rect.allowance, offset, feed, true}, lapEndX, lapEndY, nullptr);
   }
-  if (!entryOk) ShowMessage(kRampFailedMessage);
+  LapStart(rect.cornerRadius, rect.allowance, 0, lapX, lapY);
+  if (innerLaps >= 1) event.WriteFeedMove(modal, out, feed, lapX, lapY, levelZ, 0);
+  else EnterLevel(index, number, false);
+  if (rect.allowance == 0) roughLap = false;
+  WriteLap({levelZ, rect.cornerRadius, rect.allowance, 0, feed, roughLap}, lapEndX, lapEndY, nullptr);
+  if (number < passes) {
+    event.WriteRapidMove(modal, out, lapX, lapY, levelZ + kAboveLevel);
+    double innermostX = 0, innermostY = 0;
+    LapStart(CornerAt(innermostOffset), rect.allowance, innermostOffset, innermostX, innermostY);
+    event.WriteRapidMove(modal, out, innermostX, innermostY, levelZ + kAboveLevel);
+  }
+}
+
+void RectPocketWriter::EnterLevel(int index, int number, bool lifted) {
+  if (number == startPass && number >= 2) {
+    event.WriteRapidMove(modal, out, lapX, lapY, levelZ + levelStep + kAboveLevel);
+    previousZ = levelZ + levelStep;
+  }
+  if (event.RampsIn()) {
+    const double from = lifted && index > 0 ? previousZ + kAboveLevel : previousZ;
+    const double centreX = (rect.x1 + rect.x2) / 2, centreY = (rect.y1 + rect.y2) / 2;
+    if (!event.WriteZigZagRamp(modal, out, rect.zFeed, lapX, lapY, from, levelZ, rect.toolRadius, centreX, centreY,
+                               shorterSide / 2))
+      entryOk = false;
+  } else {
+    event.WriteFeedMove(modal, out, rect.zFeed, lapX, lapY, levelZ, 0);
+  }
+}
+
+void RectPocketWriter::WriteLap(const RectLap& lap, double& lastX, double& lastY, EventList* collect) {
+  WriteRectLap(event, modal, out, rect, turnSign, lap, lastX, lastY, collect);
+}
+
+// The finish lap on the floor, entered on the corner arc when it clears the lap's first element, else on
+// a semicircle across the allowance from the last roughing lap's start; left the same way.
+void RectPocketWriter::WriteFinishLap() {
+  const double floor = rect.floor, finishFeed = rect.finishFeed;
+  const RectLap finishLap{floor, rect.cornerRadius, 0, 0, finishFeed, true};
+  CRectPocketEvent::ChangeSpeed(modal, out, event.FINRPM.GetValueInUse());
+  const double roughStartX = lapX, roughStartY = lapY;
+  LapStart(rect.cornerRadius, 0, 0, lapX, lapY);
+  CGeoArcData lead;
+  CEvent::BuildRectCornerArc(rect.x1, rect.y1, rect.x2, rect.y2, rect.turn, turnSign, rect.allowance, lapEndX,
+                             lapEndY, floor, lead);
+  EventList collected;
+  double ignoredX = 0, ignoredY = 0;
+  WriteLap(finishLap, ignoredX, ignoredY, &collected);
+  CGeoPoint firstEnd;
+  const bool hasLap = FirstElementEnd(collected, firstEnd);
+  const bool useLead = hasLap && Distance(lead.end, firstEnd) > lead.GetRadius() + kAboveLevel;
+  collected.RemoveAll();
+  if (event.IsFinishOnly()) {
+    out.resize(savePoint);
+    modal = saved;
+    CRectPocketEvent::ChangeSpeed(modal, out, event.FINRPM.GetValueInUse());
+    event.ApproachFinish(modal, out, rect.zRapid, rect.zFeed, lapEndX, lapEndY, floor);
+  }
+  // The semicircles join the roughing lap's start to the finish lap's start, across the allowance.
+  double acrossX = lapX, acrossY = lapY;
+  const bool sameSign =
+      (rect.x2 - rect.x1 > 0 && rect.y2 - rect.y1 > 0) || (rect.x2 - rect.x1 < 0 && rect.y2 - rect.y1 < 0);
+  const bool copyY = sameSign ? rect.turn == 1 : rect.turn == 0;
+  (copyY ? acrossY : acrossX) = copyY ? roughStartY : roughStartX;
+  const double middleX = (roughStartX + acrossX) / 2, middleY = (roughStartY + acrossY) / 2;
+  if (useLead) {
+    event.WriteOffsetArc({&modal, &out, lead, rect.toolRadius, finishFeed, 0});
+    event.ShowToolPathMessages();
+  } else if (hasLap) {
+    event.WriteFeedMove(modal, out, finishFeed, roughStartX, roughStartY, floor, 0);
+    CGeoArcData in;
+    in.Set(roughStartX, roughStartY, floor, acrossX, acrossY, floor, middleX, middleY, floor, rect.turn);
+    event.WriteArcMove(modal, out, finishFeed, in, 0);
+  } else {
+    event.WriteFeedMove(modal, out, finishFeed, lapX, lapY, floor, 0);
+  }
+  double endX = 0, endY = 0;
+  WriteLap({floor, rect.cornerRadius, 0, 0, finishFeed, false}, endX, endY, nullptr);
+  if (useLead) {
+    CGeoLineData line;
+    CEvent::BuildLeadIn(lead, line);
+    event.WriteFeedMove(modal, out, finishFeed, line.end[0], line.end[1], floor, 0);
+    event.WriteOffsetArc({&modal, &out, lead, rect.toolRadius, finishFeed, 0});
+    event.ShowToolPathMessages();
+  } else if (hasLap) {
+    event.WriteFeedMove(modal, out, finishFeed, acrossX, acrossY, floor, 0);
+    CGeoArcData back;
+    back.Set(acrossX, acrossY, floor, roughStartX, roughStartY, floor, middleX, middleY, floor, rect.turn);
+    event.WriteArcMove(modal, out, finishFeed, back, 0);
+  }
 }
 
 // ---- The profile.
 
 int CRectProfileEvent::CheckGeometry(double x1, double y1, double x2, double y2, double cornerRadius,
                                      double allowance, double toolRadius, bool inside) {
-  const double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1), m = std::min(w, h);
-  if (cornerRadius > m) return kCornerMessage;
-  if (w < kSmallest || h < kSmallest) return kNoRectangleMessage;
-  if (allowance > toolRadius) return kAllowanceMessage;
-  if (inside && m < 2 * allowance + 2 * toolRadius) return kInsideMessage;
-  if (toolRadius < kSmallest) return kNoToolMessage;
+  const double width = std::fabs(x2 - x1), height = std::fabs(y2 - y1), shorterSide = std::min(width, height);
+  if (cornerRadius > shorterSide) return kCornerRadiusTooLargeMessage;
+  if (width < kSmallest || height < kSmallest) return kNoRectangleMessage;
+  if (allowance > toolRadius) return kAllowanceTooLargeMessage;
+  if (inside && shorterSide < 2 * allowance + 2 * toolRadius) return kInsideMessage;
+  if (toolRadius < kSmallest) return kNoToolDiameterMessage;
   return 0;
 }
 
@@ -302,64 +373,48 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
   const int dir = run.turn;
   const int side = ToolOffsetSide(TOOL_OFFSET.GetInt()) == 0 ? 0 : (TOOL_OFFSET.GetInt() == 1 ? 1 : -1);
   const bool inside = (dir == 0 && side == 1) || (dir == 1 && side == -1);
-  const double r = run.toolRadius, c = run.cornerRadius, a = side != 0 ? run.allowance : 0.0;
-  const double z1 = run.floor;
-  if (const int refusal = CheckGeometry(run.x1, run.y1, run.x2, run.y2, c, run.allowance, r, inside)) {
+  const double toolRadius = run.toolRadius, cornerRadius = run.cornerRadius;
+  const double lapAllowance = side != 0 ? run.allowance : 0.0;
+  const double floor = run.floor;
+  if (const int refusal =
+          CheckGeometry(run.x1, run.y1, run.x2, run.y2, cornerRadius, run.allowance, toolRadius, inside)) {
     ShowMessage(refusal);
     return;
   }
   const auto startOf = [&](double allowance, double& x, double& y) {
-    GetRectPathStart(run.x1, run.y1, run.x2, run.y2, dir, side, r, c, allowance, 0, x, y);
+    GetRectPathStart(run.x1, run.y1, run.x2, run.y2, dir, side, toolRadius, cornerRadius, allowance, 0, x, y);
   };
   const auto lap = [&](double z, double allowance, double feed, double& lastX, double& lastY, EventList* collect) {
-    RectPathRequest request;
-    request.State = &modal;
-    request.Output = collect == nullptr ? &out : nullptr;
-    request.Corner1[0] = run.x1;
-    request.Corner1[1] = run.y1;
-    request.Corner2[0] = run.x2;
-    request.Corner2[1] = run.y2;
-    request.Z = z;
-    request.RectSide = side;
-    request.CutterOffset = r;
-    request.RectTurn = dir;
-    request.CornerRadius = c;
-    request.FinishAllowance = allowance;
-    request.Feed = feed;
-    request.LastX = &lastX;
-    request.LastY = &lastY;
-    request.Collect = collect;
-    BuildRectPath(request);
-    ShowToolPathMessages();
-    if (collect == nullptr) modal.lastWritten.SetXYZ(lastX, lastY, z);
+    WriteRectLap(*this, modal, out, run, side, {z, cornerRadius, allowance, 0, feed, false}, lastX, lastY, collect);
   };
 
-  double px = 0, py = 0;
-  startOf(a, px, py);
-  if (!ContinuesFromPrevious(modal, side)) WriteApproachMove(modal, out, run.zRapid, run.zFeed, px, py, run.zRapid, 0);
+  double startX = 0, startY = 0;
+  startOf(lapAllowance, startX, startY);
+  if (!ContinuesFromPrevious(modal, side))
+    WriteApproachMove(modal, out, run.zRapid, run.zFeed, startX, startY, run.zRapid, 0);
   const std::size_t savePoint = out.size();
   const CModalState saved = modal;
 
-  const double levelStep = (run.zRapid - z1) / run.passes;
+  const double levelStep = (run.zRapid - floor) / run.passes;
   const int startPass = honourChoice ? StartPass(run.passes) : 1;
   double depth = run.zRapid - levelStep;
-  double lastX = px, lastY = py;
+  double lastX = startX, lastY = startY;
   for (int i = 1; i <= run.passes; ++i, depth -= levelStep) {
     if (i < startPass) continue;
-    if (i == startPass && i > 1) WriteRapidMove(modal, out, px, py, depth + levelStep + kAboveLevel);
-    WriteFeedMove(modal, out, run.zFeed, px, py, depth, 0);
-    lap(depth, a, run.feed, lastX, lastY, nullptr);
+    if (i == startPass && i > 1) WriteRapidMove(modal, out, startX, startY, depth + levelStep + kAboveLevel);
+    WriteFeedMove(modal, out, run.zFeed, startX, startY, depth, 0);
+    lap(depth, lapAllowance, run.feed, lastX, lastY, nullptr);
   }
 
   if (run.allowance > 0 && side != 0) {
-    const double ff = run.finishFeed;
+    const double finishFeed = run.finishFeed;
     ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-    startOf(0, px, py);
+    startOf(0, startX, startY);
     CGeoArcData lead;
-    BuildRectCornerArc(run.x1, run.y1, run.x2, run.y2, dir, side, run.allowance, lastX, lastY, z1, lead);
+    BuildRectCornerArc(run.x1, run.y1, run.x2, run.y2, dir, side, run.allowance, lastX, lastY, floor, lead);
     EventList finishLap;
     double ignoredX = 0, ignoredY = 0;
-    lap(z1, 0, ff, ignoredX, ignoredY, &finishLap);
+    lap(floor, 0, finishFeed, ignoredX, ignoredY, &finishLap);
     CGeoPoint firstEnd;
     const bool useLead =
         FirstElementEnd(finishLap, firstEnd) && lead.GetRadius() + kAboveLevel < Distance(lead.end, firstEnd);
@@ -368,24 +423,24 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
       out.resize(savePoint);
       modal = saved;
       ChangeSpeed(modal, out, FINRPM.GetValueInUse());
-      ApproachFinish(modal, out, run.zRapid, run.zFeed, lastX, lastY, z1);
+      ApproachFinish(modal, out, run.zRapid, run.zFeed, lastX, lastY, floor);
     }
     if (useLead) {
-      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      WriteOffsetArc({&modal, &out, lead, toolRadius, finishFeed, 0});
       ShowToolPathMessages();
     } else {
-      WriteFeedMove(modal, out, ff, px, py, z1, 0);
+      WriteFeedMove(modal, out, finishFeed, startX, startY, floor, 0);
     }
     double endX = 0, endY = 0;
-    lap(z1, 0, ff, endX, endY, nullptr);
+    lap(floor, 0, finishFeed, endX, endY, nullptr);
     if (useLead) {
       CGeoLineData line;
       BuildLeadIn(lead, line);
-      WriteFeedMove(modal, out, ff, line.end[0], line.end[1], z1, 0);
-      WriteOffsetArc({&modal, &out, lead, r, ff, 0});
+      WriteFeedMove(modal, out, finishFeed, line.end[0], line.end[1], floor, 0);
+      WriteOffsetArc({&modal, &out, lead, toolRadius, finishFeed, 0});
       ShowToolPathMessages();
     } else {
-      WriteFeedMove(modal, out, ff, px, py, z1, 0);
+      WriteFeedMove(modal, out, finishFeed, startX, startY, floor, 0);
     }
   }
   if (ContinuesIntoNext(modal)) modal.SetContinuousContour(true);

@@ -3,6 +3,7 @@
 
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 
 void ToolPathEvent::RotatePointXY(double& x, double& y, double angleDegrees, double cx, double cy) {
@@ -17,7 +18,7 @@ bool ToolPathEvent::WriteOffsetArc(OffsetArcRequest request) {
   CGeoArcData arc = request.Arc;
   if (request.State == nullptr || request.Output == nullptr ||
       !OffsetArcData(arc, request.ArcOffset, 0)) {
-    ReportMessage(9154, 2);
+    ReportMessage(kOffsetFailedMessage, 2);
     return false;
   }
   WriteArcMove(*request.State, *request.Output, request.Feed, arc, request.ArcFlag);

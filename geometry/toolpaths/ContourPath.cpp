@@ -4,6 +4,7 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
@@ -159,7 +160,7 @@ bool ToolPathEvent::WriteContourPath(ContourPathRequest request) {
   };
   // A connection result: 0 fails, 2 (the element was moved back) fails only on request.
   const auto connectionFailure = [&request](int result) {
-    if (result == 0) return 9154;
+    if (result == 0) return kOffsetFailedMessage;
     if (result == 2 && request.FailOnLengthened) return 9219;
     return 0;
   };
@@ -208,7 +209,7 @@ bool ToolPathEvent::WriteContourPath(ContourPathRequest request) {
       closed = PointDistance(previous->GetEndPoint(), current->GetStartPoint()) < GetGeoMinLength();
     if (previousCorner > 0 && (i != request.LastEvent || closed)) {
       if (!FilletContourCorner(*previous, *current, previousCorner, fillet, filletMade))
-        return fail(9042);
+        return fail(kCornerRadiusFailedMessage);
       keepPrevious = !IsShortLine(*previous);
       keepCurrent = !IsShortLine(*current);
     }

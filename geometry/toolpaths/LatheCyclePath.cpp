@@ -5,6 +5,7 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 
 namespace {
@@ -158,193 +159,106 @@ void ToolPathEvent::WriteCycleElement(CycleElementRequest request) {
   tool = element->GetEndPoint();
 }
 
-bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
-  if (request.State == nullptr || request.Events == nullptr ||
-      (request.Collect == nullptr && request.Output == nullptr))
-    return false;
-  EventList& events = *request.Events;
-  const std::unique_ptr<ToolPathState> state = request.State->Clone();
-  const CGeoPoint wrap = state->GetStartPoint();
-  double* running = request.RunningPosition;
-  running[0] = wrap.x;
-  running[1] = wrap.y;
-  running[2] = wrap.z;
-  running[3] = 0;
-  state->Shift();
-  events.ClearErrors();
-  const double shortest = request.FineTolerance ? 0.00254 : GetGeoMinLength();
-  CGeoPoint localTool;
-  CGeoPoint& tool = request.ToolPosition != nullptr ? *request.ToolPosition : localTool;
+// The walk of WriteLatheCyclePath: the group's events taken in pairs, each element offset towards the
+// next one, with the corner radius or chamfer an event asks for made between them.
+class LatheCycleWalk {
+public:
+  LatheCycleWalk(ToolPathEvent& path, CyclePathRequest& request);
+  bool Walk();
 
-  std::unique_ptr<CGeoElement> previous;
-  std::unique_ptr<CGeoElement> current;
-  double previousCorner = 0;
-  double currentCorner = 0;
-  bool previousIsRadius = true;
-  bool currentIsRadius = true;
-  double nextPosition[3] = {running[0], running[1], running[2]};
-  const auto writeElement = [&](CGeoElement& element, bool first, double drop) {
-    WriteCycleElement({&element, request.State, request.Output, first, request.Approach,
-                       request.Feed, request.Collect, &tool,
-                       {request.ClearanceValues[0], request.ClearanceValues[1]},
-                       request.RetractLength, request.RetractDirection, drop});
-  };
-  const auto emit = [&](const CGeoArcData& arc) {
-    EmitConnectingArc(*request.State, request.Output, request.Feed, arc, request.Collect);
-  };
-  // The element of event index, moved by the shift; 9048 when an arc event rejects it.
-  const auto build = [&](ToolPathEvent& event, double* position, double& corner, bool check,
-                         std::unique_ptr<CGeoElement>& out) {
-    out = event.MakeContourElement(corner, position);
-    if (!out) return false;
-    if (check && out->IsArc() && !event.MatchesElement(*out)) {
-      ReportMessage(event, 9048, 2);
-      return false;
-    }
-    out->Translate(request.ElementShift);
-    return true;
-  };
-
-  // i only grows, so the walk ends after at most LastEvent - FirstEvent + 1 pairs.
-  for (int i = request.FirstEvent; i <= request.LastEvent;) {
-    ToolPathEvent* event = EventAt(events, i);
-    if (event == nullptr) return false;
-    event->SetEventNumber(i + 1);
-    event->ComputeStates(*state);
-    if (!previous) {
-      if (!build(*event, running, previousCorner, true, previous)) return false;
-      nextPosition[0] = running[0];
-      nextPosition[1] = running[1];
-      nextPosition[2] = running[2];
-      previousIsRadius = event->IsCornerRadius();
-    }
-    const int pairIndex = i;
-    const bool isLast = i == request.LastEvent;
-    if (isLast) {
-      nextPosition[0] = wrap.x;
-      nextPosition[1] = wrap.y;
-      nextPosition[2] = wrap.z;
-    }
-    ToolPathEvent* nextEvent = EventAt(events, isLast ? request.FirstEvent : i + 1);
-    if (nextEvent == nullptr) return false;
-    if (!build(*nextEvent, nextPosition, currentCorner, true, current)) return false;
-    currentIsRadius = nextEvent->IsCornerRadius();
-
-    if (isLast && request.Side != 0) {
-      const CGeoVector run = previous->GetEndPoint() - previous->GetStartPoint();
-      if (std::fabs(run.x) > GetGeoCoarseTolerance() && std::fabs(run.y) > GetGeoCoarseTolerance()) {
-        current->SetStartPoint(previous->GetEndPoint());
-        current->SetEndPoint(previous->GetEndPoint());
-      }
-    }
-
+private:
+  // The corner made between the pair's elements, and the copies they are put back from when it cannot
+  // be joined.
+  struct Corner {
     bool made = false;
-    bool arcMade = false;
-    CGeoArcData connection;
     bool keepPrevious = true;
     bool keepCurrent = true;
     std::unique_ptr<CGeoElement> previousCopy;
     std::unique_ptr<CGeoElement> currentCopy;
     CGeoArc fillet;
     CGeoLine chamfer;
-    CGeoElement* corner = nullptr;
-    if (previousCorner > 0) {
-      previousCopy = previous->Clone();
-      currentCopy = current->Clone();
-      if (!isLast) {
-        if (previousIsRadius) {
-          if (!FilletContourCorner(*previous, *current, previousCorner, fillet, made)) {
-            ReportMessage(9042);
-            return false;
-          }
-          corner = &fillet;
-        } else {
-          if (!ChamferContourCorner(*previous, *current, previousCorner, chamfer, made)) {
-            ReportMessage(9179);
-            return false;
-          }
-          corner = &chamfer;
-        }
-        keepPrevious = !IsLineNoLongerThan(*previous, shortest);
-        keepCurrent = !IsLineNoLongerThan(*current, shortest);
-      }
-    }
-    if (request.Collect == nullptr) WriteEventComment(*request.Output, *event);
+    CGeoElement* element = nullptr;
+  };
+
+  // The element of event index, moved by the shift; 9048 when an arc event rejects it.
+  bool Build(ToolPathEvent& event, double* position, double& corner, bool check, std::unique_ptr<CGeoElement>& out);
+  // The pair of the event at i: its element (built for the first pair only) and the next one's.
+  bool BuildPair(int i, ToolPathEvent& event, bool isLast);
+  bool MakeCorner(bool isLast, Corner& corner);
+  // The previous element up to the corner, and the corner up to the current element; false when the walk
+  // fails. cornerWritten stays false when the corner was dropped.
+  bool WriteCorner(int& i, int pairIndex, double firstDrop, Corner& corner, bool& cornerWritten);
+  // The element that follows an element too short to keep after its corner.
+  bool SkipShortCurrent(int& i);
+  bool WritePrevious(int pairIndex, double firstDrop);
+  void RetractAtLast();
+  void WriteElement(CGeoElement& element, bool first, double drop);
+  void Emit(const CGeoArcData& arc);
+
+  ToolPathEvent& path;
+  CyclePathRequest& request;
+  EventList& events;
+  const std::unique_ptr<ToolPathState> state;
+  const CGeoPoint wrap;
+  double* running;
+  double shortest = 0;
+  CGeoPoint localTool;
+  CGeoPoint& tool;
+  std::unique_ptr<CGeoElement> previous;
+  std::unique_ptr<CGeoElement> current;
+  double previousCorner = 0;
+  double currentCorner = 0;
+  bool previousIsRadius = true;
+  bool currentIsRadius = true;
+  double nextPosition[3] = {0, 0, 0};
+  bool arcMade = false;
+  CGeoArcData connection;
+};
+
+bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
+  if (request.State == nullptr || request.Events == nullptr ||
+      (request.Collect == nullptr && request.Output == nullptr))
+    return false;
+  return LatheCycleWalk(*this, request).Walk();
+}
+
+LatheCycleWalk::LatheCycleWalk(ToolPathEvent& path, CyclePathRequest& request)
+    : path(path),
+      request(request),
+      events(*request.Events),
+      state(request.State->Clone()),
+      wrap(state->GetStartPoint()),
+      running(request.RunningPosition),
+      tool(request.ToolPosition != nullptr ? *request.ToolPosition : localTool) {
+  running[0] = wrap.x;
+  running[1] = wrap.y;
+  running[2] = wrap.z;
+  running[3] = 0;
+  state->Shift();
+  events.ClearErrors();
+  shortest = request.FineTolerance ? 0.00254 : GetGeoMinLength();
+  nextPosition[0] = running[0];
+  nextPosition[1] = running[1];
+  nextPosition[2] = running[2];
+}
+
+bool LatheCycleWalk::Walk() {
+  // i only grows, so the walk ends after at most LastEvent - FirstEvent + 1 pairs.
+  for (int i = request.FirstEvent; i <= request.LastEvent;) {
+    ToolPathEvent* event = EventAt(events, i);
+    if (event == nullptr) return false;
+    const int pairIndex = i;
+    const bool isLast = i == request.LastEvent;
+    if (!BuildPair(i, *event, isLast)) return false;
+    Corner corner;
+    if (!MakeCorner(isLast, corner)) return false;
+    if (request.Collect == nullptr) ToolPathEvent::WriteEventComment(*request.Output, *event);
     const double firstDrop = pairIndex == request.FirstEvent ? request.ElementShift.y : 0.0;
-
     bool cornerWritten = false;
-    if (made && corner != nullptr) {
-      bool previousWritten = false;
-      bool dropped = false;
-      if (keepPrevious) {
-        if (OffsetElementToNext(*previous, *corner, request.Offset, request.Side, connection,
-                                arcMade) == 1) {
-          writeElement(*previous, pairIndex == request.FirstEvent, firstDrop);
-          previousWritten = true;
-          if (arcMade) emit(connection);
-        } else {
-          // The corner cannot be joined: it is left out and the elements meet as programmed.
-          previous = std::move(previousCopy);
-          current = std::move(currentCopy);
-          dropped = true;
-        }
-      }
-      if (!dropped) {
-        if (!keepCurrent) {
-          ++i;
-          ToolPathEvent* following = i + 1 < events.Count() ? EventAt(events, i + 1) : nullptr;
-          if (following == nullptr || following->GetTypeCode() == kCyclePositionEvent) {
-            current = std::make_unique<CGeoLine>(CGeoPoint(10000, 10000, 0),
-                                                 CGeoPoint(10000, 10001, 0));
-            currentCorner = 0;
-            currentIsRadius = false;
-          } else {
-            if (!build(*following, nextPosition, currentCorner, false, current)) return false;
-            currentIsRadius = following->IsCornerRadius();
-          }
-          if (i == request.LastEvent) {
-            ToolPathEvent* lastEvent = EventAt(events, i);
-            if (lastEvent == nullptr) return false;
-            lastEvent->SetEventNumber(i + 1);
-            lastEvent->ComputeStates(*state);
-          }
-        }
-        if (OffsetElementToNext(*corner, *current, request.Offset, request.Side, connection,
-                                arcMade) != 1) {
-          ReportMessage(9154);
-          return false;
-        }
-        writeElement(*corner, !previousWritten && pairIndex == request.FirstEvent, firstDrop);
-        if (arcMade) emit(connection);
-        cornerWritten = true;
-      }
-    }
-    if (!cornerWritten) {
-      if (OffsetElementToNext(*previous, *current, request.Offset, request.Side, connection,
-                              arcMade) != 1) {
-        ReportMessage(9154);
-        return false;
-      }
-      if (request.Collect == nullptr && pairIndex > request.FirstEvent) {
-        const CGeoVector along = previous->GetEndPoint() - previous->GetStartPoint();
-        const CGeoVector fromTool = previous->GetEndPoint() - tool;
-        // The element would run back towards the tool.
-        if (along.Dot(fromTool) < 0) return false;
-      }
-      writeElement(*previous, pairIndex == request.FirstEvent, firstDrop);
-      if (arcMade && pairIndex != request.LastEvent) emit(connection);
-    }
-
-    if (i == request.LastEvent && request.Retract) {
-      CGeoVector along = previous->GetEndPoint() - previous->GetStartPoint();
-      if (along.Normalize()) {
-        const double length =
-            RetractLengthFor(along, request.RetractDirection, request.RetractLength);
-        tool.x += length * request.RetractDirection.x;
-        tool.y += length * request.RetractDirection.y;
-        if (request.Output != nullptr) WriteRapidMove(*state, *request.Output, tool.x, tool.y, 0);
-      }
-    }
+    if (corner.made && corner.element != nullptr && !WriteCorner(i, pairIndex, firstDrop, corner, cornerWritten))
+      return false;
+    if (!cornerWritten && !WritePrevious(pairIndex, firstDrop)) return false;
+    if (i == request.LastEvent && request.Retract) RetractAtLast();
     previous = std::move(current);
     previousCorner = currentCorner;
     previousIsRadius = currentIsRadius;
@@ -353,4 +267,152 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
   }
   if (request.FinalState != nullptr) request.FinalState->Assign(*state);
   return true;
+}
+
+bool LatheCycleWalk::BuildPair(int i, ToolPathEvent& event, bool isLast) {
+  event.SetEventNumber(i + 1);
+  event.ComputeStates(*state);
+  if (!previous) {
+    if (!Build(event, running, previousCorner, true, previous)) return false;
+    nextPosition[0] = running[0];
+    nextPosition[1] = running[1];
+    nextPosition[2] = running[2];
+    previousIsRadius = event.IsCornerRadius();
+  }
+  if (isLast) {
+    nextPosition[0] = wrap.x;
+    nextPosition[1] = wrap.y;
+    nextPosition[2] = wrap.z;
+  }
+  ToolPathEvent* nextEvent = EventAt(events, isLast ? request.FirstEvent : i + 1);
+  if (nextEvent == nullptr) return false;
+  if (!Build(*nextEvent, nextPosition, currentCorner, true, current)) return false;
+  currentIsRadius = nextEvent->IsCornerRadius();
+
+  if (isLast && request.Side != 0) {
+    const CGeoVector run = previous->GetEndPoint() - previous->GetStartPoint();
+    if (std::fabs(run.x) > GetGeoCoarseTolerance() && std::fabs(run.y) > GetGeoCoarseTolerance()) {
+      current->SetStartPoint(previous->GetEndPoint());
+      current->SetEndPoint(previous->GetEndPoint());
+    }
+  }
+  return true;
+}
+
+bool LatheCycleWalk::MakeCorner(bool isLast, Corner& corner) {
+  if (!(previousCorner > 0)) return true;
+  corner.previousCopy = previous->Clone();
+  corner.currentCopy = current->Clone();
+  if (isLast) return true;
+  if (previousIsRadius) {
+    if (!ToolPathEvent::FilletContourCorner(*previous, *current, previousCorner, corner.fillet, corner.made)) {
+      path.ReportMessage(kCornerRadiusFailedMessage);
+      return false;
+    }
+    corner.element = &corner.fillet;
+  } else {
+    if (!ToolPathEvent::ChamferContourCorner(*previous, *current, previousCorner, corner.chamfer, corner.made)) {
+      path.ReportMessage(kChamferFailedMessage);
+      return false;
+    }
+    corner.element = &corner.chamfer;
+  }
+  corner.keepPrevious = !IsLineNoLongerThan(*previous, shortest);
+  corner.keepCurrent = !IsLineNoLongerThan(*current, shortest);
+  return true;
+}
+
+bool LatheCycleWalk::WriteCorner(int& i, int pairIndex, double firstDrop, Corner& corner, bool& cornerWritten) {
+  bool previousWritten = false;
+  if (corner.keepPrevious) {
+    if (ToolPathEvent::OffsetElementToNext(*previous, *corner.element, request.Offset, request.Side, connection,
+                                           arcMade) == 1) {
+      WriteElement(*previous, pairIndex == request.FirstEvent, firstDrop);
+      previousWritten = true;
+      if (arcMade) Emit(connection);
+    } else {
+      // The corner cannot be joined: it is left out and the elements meet as programmed.
+      previous = std::move(corner.previousCopy);
+      current = std::move(corner.currentCopy);
+      return true;
+    }
+  }
+  if (!corner.keepCurrent && !SkipShortCurrent(i)) return false;
+  if (ToolPathEvent::OffsetElementToNext(*corner.element, *current, request.Offset, request.Side, connection,
+                                         arcMade) != 1) {
+    path.ReportMessage(kOffsetFailedMessage);
+    return false;
+  }
+  WriteElement(*corner.element, !previousWritten && pairIndex == request.FirstEvent, firstDrop);
+  if (arcMade) Emit(connection);
+  cornerWritten = true;
+  return true;
+}
+
+bool LatheCycleWalk::SkipShortCurrent(int& i) {
+  ++i;
+  ToolPathEvent* following = i + 1 < events.Count() ? EventAt(events, i + 1) : nullptr;
+  if (following == nullptr || following->GetTypeCode() == kCyclePositionEvent) {
+    current = std::make_unique<CGeoLine>(CGeoPoint(10000, 10000, 0), CGeoPoint(10000, 10001, 0));
+    currentCorner = 0;
+    currentIsRadius = false;
+  } else {
+    if (!Build(*following, nextPosition, currentCorner, false, current)) return false;
+    currentIsRadius = following->IsCornerRadius();
+  }
+  if (i == request.LastEvent) {
+    ToolPathEvent* lastEvent = EventAt(events, i);
+    if (lastEvent == nullptr) return false;
+    lastEvent->SetEventNumber(i + 1);
+    lastEvent->ComputeStates(*state);
+  }
+  return true;
+}
+
+bool LatheCycleWalk::WritePrevious(int pairIndex, double firstDrop) {
+  if (ToolPathEvent::OffsetElementToNext(*previous, *current, request.Offset, request.Side, connection, arcMade) !=
+      1) {
+    path.ReportMessage(kOffsetFailedMessage);
+    return false;
+  }
+  if (request.Collect == nullptr && pairIndex > request.FirstEvent) {
+    const CGeoVector along = previous->GetEndPoint() - previous->GetStartPoint();
+    const CGeoVector fromTool = previous->GetEndPoint() - tool;
+    // The element would run back towards the tool.
+    if (along.Dot(fromTool) < 0) return false;
+  }
+  WriteElement(*previous, pairIndex == request.FirstEvent, firstDrop);
+  if (arcMade && pairIndex != request.LastEvent) Emit(connection);
+  return true;
+}
+
+void LatheCycleWalk::RetractAtLast() {
+  CGeoVector along = previous->GetEndPoint() - previous->GetStartPoint();
+  if (!along.Normalize()) return;
+  const double length = RetractLengthFor(along, request.RetractDirection, request.RetractLength);
+  tool.x += length * request.RetractDirection.x;
+  tool.y += length * request.RetractDirection.y;
+  if (request.Output != nullptr) path.WriteRapidMove(*state, *request.Output, tool.x, tool.y, 0);
+}
+
+bool LatheCycleWalk::Build(ToolPathEvent& event, double* position, double& corner, bool check,
+                           std::unique_ptr<CGeoElement>& out) {
+  out = event.MakeContourElement(corner, position);
+  if (!out) return false;
+  if (check && out->IsArc() && !event.MatchesElement(*out)) {
+    path.ReportMessage(event, kArcDoesNotFitMessage, 2);
+    return false;
+  }
+  out->Translate(request.ElementShift);
+  return true;
+}
+
+void LatheCycleWalk::WriteElement(CGeoElement& element, bool first, double drop) {
+  path.WriteCycleElement({&element, request.State, request.Output, first, request.Approach, request.Feed,
+                          request.Collect, &tool, {request.ClearanceValues[0], request.ClearanceValues[1]},
+                          request.RetractLength, request.RetractDirection, drop});
+}
+
+void LatheCycleWalk::Emit(const CGeoArcData& arc) {
+  path.EmitConnectingArc(*request.State, request.Output, request.Feed, arc, request.Collect);
 }

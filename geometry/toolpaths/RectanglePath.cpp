@@ -5,6 +5,7 @@
 #include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoLine.h"
+#include "geometry/ToolPathMessages.h"
 #include "geometry/toolpaths/ContourAccess.h"
 #include "geometry/toolpaths/ToolPathEvent.h"
 
@@ -211,20 +212,20 @@ bool ToolPathEvent::WriteRectSide(ToolPathState& state, std::string* output,
     CGeoArcData fillet;
     bool filletMade = false;
     if (!FilletLines(line, next, cornerRadius, fillet, filletMade)) {
-      ReportMessage(9172);
+      ReportMessage(kSideCornerFailedMessage);
       return false;
     }
     CGeoArcData connection;
     bool connectionMade = false;
     if (!FilletLineArcOnSide(line, fillet, cutterOffset, side, connection, connectionMade)) {
-      ReportMessage(9173);
+      ReportMessage(kSideArcJoinFailedMessage);
       return false;
     }
     arc = fillet;
     arcMade = filletMade;
   } else {
     if (!FilletLinesOnSide(line, next, cutterOffset, side, arc, arcMade)) {
-      ReportMessage(9174);
+      ReportMessage(kSideJoinFailedMessage);
       return false;
     }
     if (!arcMade && !cornerFlagOff) {

@@ -304,6 +304,8 @@ protected:
                          const CGeoArcData& arc, EventList* collect);
 
 private:
+  // The steps of WriteLatheCyclePath.
+  friend class LatheCycleWalk;
   // The messages belong to the calls that gave them, not to the event: a copy starts without any.
   struct PendingMessages {
     PendingMessages() = default;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "board/StatusFacts.h"
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "framework/ShownNumber.h"
@@ -17,7 +18,6 @@
 namespace {
 constexpr int kEndXPrompt = 201, kEndYPrompt = 202, kLatheEndZPrompt = 203;
 constexpr int kCentreXPrompt = 204, kCentreYPrompt = 205, kLatheCentreZPrompt = 206;
-constexpr double kInchPerMm = 0.03937007874015748;
 
 bool IsXPrompt(int prompt) { return prompt == kEndXPrompt || prompt == kCentreXPrompt; }
 bool IsYPrompt(int prompt) {

@@ -7,6 +7,7 @@
 #include "framework/ScreenDirectory.h"
 #include "framework/TKeyMask.h"
 #include "framework/TString.h"
+#include "screens/setup/LatheToolValues.h"
 #include "screens/setup/SetupTable.h"
 #include "widgets/MainWindow.h"
 
@@ -27,8 +28,6 @@ constexpr int kLeft = 0, kCentred = 1, kRight = 2;
 constexpr int kPopupCentred = 1;
 // The board's travel when no limit holds it.
 constexpr double kOpenTravel = 15000.0;
-// A lathe reference beyond this is stored but does not count as set.
-constexpr double kLatheReferenceBound = 9999.998;
 
 constexpr Row kMillRows[] = {
     {150, SysStat::RefZ, Kind::TakeZ, false},     {152, SysStat::RefX, Kind::Home, false},
@@ -178,7 +177,8 @@ void RefPosnScreen::SetValue(const char* text) {
       break;
     case Kind::LatheHome:
       status.SetReference(described.field, value);
-      if (value > -kLatheReferenceBound && value < kLatheReferenceBound) {
+      // A lathe reference out of the entry range is stored but does not count as set.
+      if (IsLatheValueInRange(value)) {
         status.SetReferenceSet(true);
         FillRows(Kind::LatheHome);
       }

@@ -387,7 +387,9 @@ TEST_F(EventFields, EntryRulesOfEachClass) {
     std::string allowed;
     field->GetAllowedChars(allowed);
     EXPECT_EQ(allowed, c.allowed);
-    if (field->IsRealField() && allowed.find('.') != std::string::npos) EXPECT_EQ(field->IsTextValid("-1"), c.takesNegative);
+    if (field->IsRealField() && allowed.find('.') != std::string::npos) {
+      EXPECT_EQ(field->IsTextValid("-1"), c.takesNegative);
+    }
   }
 }
 

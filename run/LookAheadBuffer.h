@@ -45,8 +45,9 @@ enum class CompSide : int { Left = -1, None = 0, Right = 1 };
 
 inline int OffsetSign(CompSide side) { return static_cast<int>(side); }
 
-// The radii of the tools a program names. The run hands the compensator the machine's tool table
-// (MachineToolRadii, ParseProgram.h); the compensator itself reads no machine state.
+// The radii of the tools a program names. Whoever makes a run file hands them to the parse
+// (ParseProgramStream; the control's own run gives MachineToolRadii, ParseProgram.h); the compensator
+// itself reads no machine state.
 class CToolRadii {
  public:
   virtual double RadiusOf(int tool) const = 0;

@@ -111,9 +111,10 @@ bool CProgramPreprocessor::MakeRunFile(const TString* gcodePath, TString* runFil
   SetRunRecordCount(1);
   if (!gcode) return false;
 
+  const CToolRadii& radii = MachineToolRadii();
   TString preamble;
   if (startBlock > 1) {
-    if (!ParseProgram(preamble, gcode.get(), nullptr, startBlock, start)) return false;
+    if (!ParseProgramStream(preamble, gcode.get(), nullptr, startBlock, start, radii)) return false;
     if (std::fseek(runFile.get(), 0, SEEK_SET) != 0) {
       ShowRunTextBox("Error in CPreprocessProgram::RunProc(.", "fseek error");
       return false;
@@ -132,7 +133,7 @@ bool CProgramPreprocessor::MakeRunFile(const TString* gcodePath, TString* runFil
     }
     SetRunRecordCount(1);
   }
-  bool completed = ParseProgram(preamble, gcode.get(), runFile.get(), 0, start);
+  bool completed = ParseProgramStream(preamble, gcode.get(), runFile.get(), 0, start, radii);
   gcode.reset();
   if (std::fclose(runFile.release()) != 0) completed = false;
   resultFlag = completed ? 0 : 1;

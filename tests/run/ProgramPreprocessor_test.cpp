@@ -377,7 +377,7 @@ std::string ParsedRunFile(const std::string& gcode) {
   start.current.T.value = 1;
   TString preamble;
   SetRunRecordCount(1);
-  EXPECT_TRUE(ParseProgram(preamble, source.get(), run.get(), 0, start));
+  EXPECT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
   return ContentsOf(run.get());
 }
 

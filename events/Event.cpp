@@ -155,7 +155,7 @@ void CEvent::AddBaseEditFields(EditFieldList& list) {
   if (program.USE_FIXTURE != 0) list.Add(&FIXTURE);
 }
 
-int CompensationSide(int code) {
-  if (code == 40) return 0;
-  return code == 42 ? 1 : -1;
+OffsetSide CompensationSide(int code) {
+  if (code == 40) return OffsetSide::None;
+  return code == 42 ? OffsetSide::Right : OffsetSide::Left;
 }

@@ -263,5 +263,6 @@ private:
   CEvent* CopyObject() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
 
-// 40 gives 0, 42 gives 1, anything else -1.
-int CompensationSide(int code);
+// The side of the compensation code an event's modal state holds: 40 none, 42 right, anything else
+// left.
+OffsetSide CompensationSide(int code);

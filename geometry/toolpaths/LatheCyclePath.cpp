@@ -81,7 +81,7 @@ bool ToolPathEvent::OffsetCycleContour(EventList& contour, int side, double dist
       }
       element = ElementAt(contour, i);
     }
-    if (element == nullptr || !OffsetElement(*element, distance, side)) return false;
+    if (element == nullptr || !OffsetElement(*element, distance, OffsetSideOfSign(side))) return false;
     ++i;
   }
   for (int i = 0; i + 1 < contour.Count(); ++i) {
@@ -277,7 +277,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
       bool previousWritten = false;
       bool dropped = false;
       if (keepPrevious) {
-        if (OffsetElementToNext(*previous, *corner, request.Offset, request.Side, connection,
+        if (OffsetElementToNext(*previous, *corner, request.Offset, OffsetSideOfSign(request.Side), connection,
                                 arcMade) == 1) {
           writeElement(*previous, pairIndex == request.FirstEvent, firstDrop);
           previousWritten = true;
@@ -309,7 +309,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
             lastEvent->ComputeStates(*state);
           }
         }
-        if (OffsetElementToNext(*corner, *current, request.Offset, request.Side, connection,
+        if (OffsetElementToNext(*corner, *current, request.Offset, OffsetSideOfSign(request.Side), connection,
                                 arcMade) != 1) {
           ReportMessage(9154);
           return false;
@@ -320,7 +320,7 @@ bool ToolPathEvent::WriteLatheCyclePath(CyclePathRequest request) {
       }
     }
     if (!cornerWritten) {
-      if (OffsetElementToNext(*previous, *current, request.Offset, request.Side, connection,
+      if (OffsetElementToNext(*previous, *current, request.Offset, OffsetSideOfSign(request.Side), connection,
                               arcMade) != 1) {
         ReportMessage(9154);
         return false;

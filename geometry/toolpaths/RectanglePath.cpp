@@ -216,14 +216,14 @@ bool ToolPathEvent::WriteRectSide(ToolPathState& state, std::string* output,
     }
     CGeoArcData connection;
     bool connectionMade = false;
-    if (!FilletLineArcOnSide(line, fillet, cutterOffset, side, connection, connectionMade)) {
+    if (!FilletLineArcOnSide(line, fillet, cutterOffset, OffsetSideOfSign(side), connection, connectionMade)) {
       ReportMessage(9173);
       return false;
     }
     arc = fillet;
     arcMade = filletMade;
   } else {
-    if (!FilletLinesOnSide(line, next, cutterOffset, side, arc, arcMade)) {
+    if (!FilletLinesOnSide(line, next, cutterOffset, OffsetSideOfSign(side), arc, arcMade)) {
       ReportMessage(9174);
       return false;
     }

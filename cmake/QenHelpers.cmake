@@ -81,11 +81,12 @@ function(qen_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qen_add_folder_tests(prefix [THREADS] LIBS ...): every *_test.cpp below the current test folder becomes
-# one test program <prefix>_tests (THREADS: it starts threads); those under a gui/ sub-folder become
-# <prefix>_gui_tests, labelled gui, with the Xvfb harness.
+# qen_add_folder_tests(prefix [THREADS] LIBS ... [GUI_LIBS ...]): every *_test.cpp below the current test
+# folder becomes one test program <prefix>_tests (THREADS: it starts threads); those under a gui/
+# sub-folder become <prefix>_gui_tests, labelled gui, with the Xvfb harness. GUI_LIBS are linked into
+# the GUI program only, so that the plain one can stay below the screens.
 function(qen_add_folder_tests prefix)
-  cmake_parse_arguments(ARG "THREADS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "LIBS;GUI_LIBS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(plain "")
   set(gui "")
@@ -104,6 +105,6 @@ function(qen_add_folder_tests prefix)
     qen_add_test(${prefix}_tests ${threads} SOURCES ${plain} LIBS ${ARG_LIBS})
   endif()
   if(gui)
-    qen_add_test(${prefix}_gui_tests SOURCES ${gui} LIBS ${ARG_LIBS} qen_test_support LABELS gui)
+    qen_add_test(${prefix}_gui_tests SOURCES ${gui} LIBS ${ARG_LIBS} ${ARG_GUI_LIBS} qen_test_support LABELS gui)
   endif()
 endfunction()

@@ -164,7 +164,7 @@ bool ContinuesContour(const CEvent& event) {
   return element != nullptr && element->IsContinue();
 }
 
-int CompensationSide(int code) {
-  if (code == 40) return 0;
-  return code == 42 ? 1 : -1;
+OffsetSide CompensationSide(int code) {
+  if (code == 40) return OffsetSide::None;
+  return code == 42 ? OffsetSide::Right : OffsetSide::Left;
 }

@@ -234,5 +234,6 @@ private:
 // True for a line or arc after which the contour goes on without lifting the tool.
 bool ContinuesContour(const CEvent& event);
 
-// 40 gives 0, 42 gives 1, anything else -1.
-int CompensationSide(int code);
+// The side of the compensation code an event's modal state holds: 40 none, 42 right, anything else
+// left.
+OffsetSide CompensationSide(int code);

@@ -324,9 +324,9 @@ CYesNoField::CYesNoField(int promptTextId, int secondTextId) : CChoiceField(prom
 CToolOffsetField::CToolOffsetField(int promptTextId, int secondTextId)
     : CChoiceField(promptTextId, secondTextId, 0) {}
 
-int ToolOffsetSide(int value) {
-  if (value == 0) return 0;
-  return value == 1 ? 1 : -1;
+OffsetSide ToolOffsetSide(int value) {
+  if (value == 0) return OffsetSide::None;
+  return value == 1 ? OffsetSide::Right : OffsetSide::Left;
 }
 
 CArcDirField::CArcDirField(int promptTextId, int secondTextId) : CChoiceField(promptTextId, secondTextId, 1) {}

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "geometry/OffsetSide.h"
+
 class CKeywordValue;
 
 class CEventField {
@@ -316,8 +318,8 @@ protected:
   int ChoiceTextId() const override { return value == 0 ? 318 : value == 1 ? 319 : 317; }
 };
 
-// Side of a tool offset value: 0 none, 1 one side, -1 the other.
-int ToolOffsetSide(int value);
+// The side of a stored tool offset value: 0 none, 1 right, any other left.
+OffsetSide ToolOffsetSide(int value);
 
 class CArcDirField : public CChoiceField {
 public:

@@ -136,7 +136,7 @@ bool ToolPathEvent::OffsetContour(double distance, int side, EventList& contour,
     element->ClearFlags();
     const bool isArc = element->IsArc();
     const double oldRadius = isArc ? static_cast<CGeoArc*>(element)->GetRadius() : 0;
-    const bool offset = OffsetElement(*element, distance, side) == 1;
+    const bool offset = OffsetElement(*element, distance, OffsetSideOfSign(side)) == 1;
     const double newRadius = isArc ? static_cast<CGeoArc*>(element)->GetRadius() : 0;
     const bool collapsedArc = isArc && newRadius < oldRadius && newRadius <= 0.001;
     if (!offset || collapsedArc) {

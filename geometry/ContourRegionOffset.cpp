@@ -76,7 +76,7 @@ bool ToolPathEvent::OffsetContourPieces(double distance, int side, EventList& co
   if ((side != 1 && side != -1) || !IsContourClosed(contour) || !ReadCurves(contour, curves, z))
     return false;
   std::vector<std::vector<OffsetCurve>> loops;
-  if (!OffsetRegion(curves, distance, -side, loops)) return false;
+  if (!OffsetRegion(curves, distance, LeftSign(OffsetSideOfSign(side)), loops)) return false;
   pieces.resize(loops.size());
   for (size_t k = 0; k < loops.size(); ++k) WriteLoop(loops[k], z, pieces[k]);
   return true;

@@ -226,7 +226,7 @@ void CGeoArc::OffsetFrameAt(const CGeoVector& axis, double t, CGeoFrame& frame) 
   side.CrossInto(tangent, up);
 }
 
-bool CGeoArc::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
+bool CGeoArc::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, OffsetMode mode) {
   double d = offset.GetRadius();
   const CGeoVector& axis = offset.GetDirection();
   OffsetFrameAt(axis, 0, frame);
@@ -234,9 +234,10 @@ bool CGeoArc::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
   if (frame.startUp.IsParallel(normal) && frame.endUp.IsParallel(normal)) {
     if (!GetToolpathMode()) Translate(frame.startUp.Scaled(d));
     CGeoPoint oldStart = start;
-    if (type == 1 || type == -1) {
-      start.Translate(frame.startSide.Scaled(type * d));
-      end.Translate(frame.endSide.Scaled(type * d));
+    if (mode == OffsetMode::Left || mode == OffsetMode::Right) {
+      const double sideways = mode == OffsetMode::Right ? d : -d;
+      start.Translate(frame.startSide.Scaled(sideways));
+      end.Translate(frame.endSide.Scaled(sideways));
     }
     radius = start.DistanceTo(center);
     flags |= GeoValid;
@@ -248,8 +249,9 @@ bool CGeoArc::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
     start.Translate(frame.startUp.Scaled(d));
     end.Translate(frame.endUp.Scaled(d));
   }
-  if (type == 1 || type == -1) Translate(frame.startSide.Scaled(type * d));
-  if (type == 3) {
+  if (mode == OffsetMode::Left || mode == OffsetMode::Right)
+    Translate(frame.startSide.Scaled(mode == OffsetMode::Right ? d : -d));
+  if (mode == OffsetMode::Down) {
     start.Translate(frame.startUp.Scaled(-2 * d));
     end.Translate(frame.endUp.Scaled(-2 * d));
   }

@@ -45,7 +45,7 @@ public:
   void SetToolNumber(int number) override { toolNumber = number; }
   void SetCompSide(int side) override { compSide = side; }
   int GetToolNumber() const override { return toolNumber; }
-  bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) override;
+  bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, OffsetMode mode) override;
   bool MoveStart(const CGeoPoint& point, double t) override;
   bool MoveEnd(const CGeoPoint& point, double t) override;
   void SetDirection(int d) override { direction = d; }

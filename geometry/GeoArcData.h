@@ -2,6 +2,8 @@
 // Plain move records passed between events, G-code writers and the tool-path code, and their
 // conversion to contour elements.
 
+#include "geometry/OffsetSide.h"
+
 class CGeoElement;
 class CGeoLine;
 class CGeoArc;
@@ -67,29 +69,29 @@ void ArcDataToElement(const CGeoArcData& record, CGeoArc& arc);
 // exists (a fillet of radius 0 succeeds without one).
 int MakeFillet(CGeoElement& a, CGeoElement& b, double radius, CGeoArcData& arc, bool& made);
 int FilletElements(CGeoElement& a, CGeoElement& b, double radius, CGeoArcData& arc, bool& made);
-int FilletElementsOnSide(CGeoElement& a, CGeoElement& b, double radius, int side,
+int FilletElementsOnSide(CGeoElement& a, CGeoElement& b, double radius, OffsetSide side,
                          CGeoArcData& arc, bool& made);
-int FilletElementsChecked(CGeoElement& a, CGeoElement& b, double radius, int side,
+int FilletElementsChecked(CGeoElement& a, CGeoElement& b, double radius, OffsetSide side,
                           CGeoArcData& arc, bool& made);
 int FilletLines(CGeoLineData& a, CGeoLineData& b, double radius, CGeoArcData& arc, bool& made);
 int FilletLineArc(CGeoLineData& a, CGeoArcData& b, double radius, CGeoArcData& arc, bool& made);
 int FilletArcLine(CGeoArcData& a, CGeoLineData& b, double radius, CGeoArcData& arc, bool& made);
 int FilletArcs(CGeoArcData& a, CGeoArcData& b, double radius, CGeoArcData& arc, bool& made);
-int FilletLinesOnSide(CGeoLineData& a, CGeoLineData& b, double radius, int side, CGeoArcData& arc,
+int FilletLinesOnSide(CGeoLineData& a, CGeoLineData& b, double radius, OffsetSide side, CGeoArcData& arc,
                       bool& made);
-int FilletLineArcOnSide(CGeoLineData& a, CGeoArcData& b, double radius, int side,
+int FilletLineArcOnSide(CGeoLineData& a, CGeoArcData& b, double radius, OffsetSide side,
                         CGeoArcData& arc, bool& made);
-int FilletArcLineOnSide(CGeoArcData& a, CGeoLineData& b, double radius, int side,
+int FilletArcLineOnSide(CGeoArcData& a, CGeoLineData& b, double radius, OffsetSide side,
                         CGeoArcData& arc, bool& made);
-int FilletArcsOnSide(CGeoArcData& a, CGeoArcData& b, double radius, int side, CGeoArcData& arc,
+int FilletArcsOnSide(CGeoArcData& a, CGeoArcData& b, double radius, OffsetSide side, CGeoArcData& arc,
                      bool& made);
 // Lowers a fillet radius that just fits inside an arc; false when it does not fit at all.
-bool FitFilletRadiusToArc(const CGeoElement* element, double& radius, int side);
+bool FitFilletRadiusToArc(const CGeoElement* element, double& radius, OffsetSide side);
 
 // Offsets of single elements and records by a distance to a side; 1 on success.
-int OffsetElement(CGeoElement& element, double distance, int side);
-int OffsetLineData(CGeoLineData& record, double distance, int side);
-int OffsetArcData(CGeoArcData& record, double distance, int side);
+int OffsetElement(CGeoElement& element, double distance, OffsetSide side);
+int OffsetLineData(CGeoLineData& record, double distance, OffsetSide side);
+int OffsetArcData(CGeoArcData& record, double distance, OffsetSide side);
 
 bool AreArcsCoplanar(CGeoArcData a, CGeoArcData b);
 bool AreLineArcCoplanar(CGeoLineData line, CGeoArcData arc);

@@ -42,7 +42,7 @@ int FilletRecords(A& a, B& b, double radius, CGeoArcData& arc, bool& made) {
 }
 
 template <class A, class B>
-int FilletRecordsOnSide(A& a, B& b, double radius, int side, CGeoArcData& arc, bool& made) {
+int FilletRecordsOnSide(A& a, B& b, double radius, OffsetSide side, CGeoArcData& arc, bool& made) {
   ElementOf<A> first;
   ElementOf<B> second;
   ToElement(a, first);
@@ -105,7 +105,7 @@ int FilletElements(CGeoElement& a, CGeoElement& b, double radius, CGeoArcData& a
   return MakeFillet(a, b, radius, arc, made);
 }
 
-int FilletElementsOnSide(CGeoElement& a, CGeoElement& b, double radius, int side,
+int FilletElementsOnSide(CGeoElement& a, CGeoElement& b, double radius, OffsetSide side,
                          CGeoArcData& arc, bool& made) {
   CGeoArc connection;
   const bool connected =
@@ -113,7 +113,7 @@ int FilletElementsOnSide(CGeoElement& a, CGeoElement& b, double radius, int side
   return ReportArc(connected, connection, arc, made);
 }
 
-int FilletElementsChecked(CGeoElement& a, CGeoElement& b, double radius, int side,
+int FilletElementsChecked(CGeoElement& a, CGeoElement& b, double radius, OffsetSide side,
                           CGeoArcData& arc, bool& made) {
   made = false;
   if (!FitFilletRadiusToArc(&a, radius, side) || !FitFilletRadiusToArc(&b, radius, side)) return 0;
@@ -136,30 +136,31 @@ int FilletArcs(CGeoArcData& a, CGeoArcData& b, double radius, CGeoArcData& arc, 
   return FilletRecords(a, b, radius, arc, made);
 }
 
-int FilletLinesOnSide(CGeoLineData& a, CGeoLineData& b, double radius, int side, CGeoArcData& arc,
+int FilletLinesOnSide(CGeoLineData& a, CGeoLineData& b, double radius, OffsetSide side, CGeoArcData& arc,
                       bool& made) {
   return FilletRecordsOnSide(a, b, radius, side, arc, made);
 }
 
-int FilletLineArcOnSide(CGeoLineData& a, CGeoArcData& b, double radius, int side,
+int FilletLineArcOnSide(CGeoLineData& a, CGeoArcData& b, double radius, OffsetSide side,
                         CGeoArcData& arc, bool& made) {
   return FilletRecordsOnSide(a, b, radius, side, arc, made);
 }
 
-int FilletArcLineOnSide(CGeoArcData& a, CGeoLineData& b, double radius, int side,
+int FilletArcLineOnSide(CGeoArcData& a, CGeoLineData& b, double radius, OffsetSide side,
                         CGeoArcData& arc, bool& made) {
   return FilletRecordsOnSide(a, b, radius, side, arc, made);
 }
 
-int FilletArcsOnSide(CGeoArcData& a, CGeoArcData& b, double radius, int side, CGeoArcData& arc,
+int FilletArcsOnSide(CGeoArcData& a, CGeoArcData& b, double radius, OffsetSide side, CGeoArcData& arc,
                      bool& made) {
   return FilletRecordsOnSide(a, b, radius, side, arc, made);
 }
 
-bool FitFilletRadiusToArc(const CGeoElement* element, double& radius, int side) {
+bool FitFilletRadiusToArc(const CGeoElement* element, double& radius, OffsetSide side) {
   if (element == nullptr || !element->IsArc()) return true;
   const CGeoArc& arc = static_cast<const CGeoArc&>(*element);
-  const bool inside = (side == -1 && arc.GetDirection() == 1) || (side == 1 && arc.GetDirection() == 0);
+  const bool inside = (side == OffsetSide::Left && arc.GetDirection() == 1) ||
+                      (side == OffsetSide::Right && arc.GetDirection() == 0);
   if (!inside) return true;
   const double arcRadius = arc.GetRadius();
   if (radius < arcRadius - GetGeoTolerance()) return true;
@@ -168,14 +169,14 @@ bool FitFilletRadiusToArc(const CGeoElement* element, double& radius, int side) 
   return true;
 }
 
-int OffsetElement(CGeoElement& element, double distance, int side) {
+int OffsetElement(CGeoElement& element, double distance, OffsetSide side) {
   const CGeoOffsetSpec offset(2 * distance, CGeoVector('Z'));
   if (!OffsetOnce(element, offset, side)) return 0;
   if (!GetToolpathMode()) element.Translate(offset.GetDirection().Scaled(-distance));
   return 1;
 }
 
-int OffsetLineData(CGeoLineData& record, double distance, int side) {
+int OffsetLineData(CGeoLineData& record, double distance, OffsetSide side) {
   CGeoLine line;
   LineDataToElement(record, line);
   if (!OffsetElement(line, distance, side)) return 0;
@@ -183,7 +184,7 @@ int OffsetLineData(CGeoLineData& record, double distance, int side) {
   return 1;
 }
 
-int OffsetArcData(CGeoArcData& record, double distance, int side) {
+int OffsetArcData(CGeoArcData& record, double distance, OffsetSide side) {
   CGeoArc arc;
   ArcDataToElement(record, arc);
   if (arc.IsDegenerate() || !OffsetElement(arc, distance, side)) return 0;

@@ -44,15 +44,14 @@ const CGeoVector& CGeoElement::GetNormal() const {
   return unitZ;
 }
 
-bool CGeoElement::OffsetSimple(const CGeoOffsetSpec& offset, int type) {
+bool CGeoElement::OffsetSimple(const CGeoOffsetSpec& offset, OffsetMode mode) {
   CGeoFrame frame;
-  return Offset(offset, frame, type);
+  return Offset(offset, frame, mode);
 }
 
-bool CGeoElement::OffsetSimpleOpposite(const CGeoOffsetSpec& offset, int side) {
-  if (side == -1) return OffsetSimple(offset, 1);
-  if (side == 1) return OffsetSimple(offset, -1);
-  return true;
+bool CGeoElement::OffsetSimpleOpposite(const CGeoOffsetSpec& offset, OffsetSide side) {
+  if (side == OffsetSide::None) return true;
+  return OffsetSimple(offset, ModeOf(Opposite(side)));
 }
 
 bool CGeoElement::IsComplete() const {

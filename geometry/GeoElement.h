@@ -8,6 +8,7 @@
 #include "geometry/GeoBox.h"
 #include "geometry/GeoElementWords.h"
 #include "geometry/GeoPoint.h"
+#include "geometry/OffsetSide.h"
 #include "geometry/GeoSegment.h"
 
 class CGeoArc;
@@ -76,9 +77,10 @@ public:
   virtual bool IsZeroLengthXY() const { return false; }
   // count receives the number of crossings; the lists take GeoIntersectionCapacity entries.
   virtual bool Intersect(const CGeoElement& other, int& count, double* thisParams, double* otherParams) const;
-  virtual bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) = 0;
-  virtual bool OffsetSimple(const CGeoOffsetSpec& offset, int type);
-  virtual bool OffsetSimpleOpposite(const CGeoOffsetSpec& offset, int side);
+  virtual bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, OffsetMode mode) = 0;
+  virtual bool OffsetSimple(const CGeoOffsetSpec& offset, OffsetMode mode);
+  // The offset to the other side; no side leaves the element as it is.
+  virtual bool OffsetSimpleOpposite(const CGeoOffsetSpec& offset, OffsetSide side);
   virtual bool MoveStart(const CGeoPoint& point, double t) = 0;
   virtual bool MoveEnd(const CGeoPoint& point, double t) = 0;
   virtual bool IsFlagsClear() const { return flags == 0; }

@@ -136,7 +136,7 @@ bool CGeoElement::FilletWith(CGeoElement* next, double radius, CGeoArc& arc) {
   return next != nullptr && builder.FilletWith(*this, *next, radius, arc);
 }
 
-bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offset, int side,
+bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offset, OffsetSide side,
                      CGeoArc& arc, const CGeoPoint* corner) {
   const double r = offset.GetRadius();
   if (r == 0) {
@@ -153,13 +153,13 @@ bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offse
 
   CGeoFrame frameA;
   CGeoFrame frameB;
-  if (!a.IsValid()) a.Offset(offset, frameA, side);
-  if (!b.IsValid() && !b.Offset(offset, frameB, side)) return false;
+  if (!a.IsValid()) a.Offset(offset, frameA, ModeOf(side));
+  if (!b.IsValid() && !b.Offset(offset, frameB, ModeOf(side))) return false;
 
   const bool aCollapsed = a.IsOffsetCollapsed();
   const bool bCollapsed = b.IsOffsetCollapsed();
   if (aCollapsed && bCollapsed) {
-    if (side != 0) return false;
+    if (side != OffsetSide::None) return false;
     MarkJoinedWithoutArc(a, b, arc);
     return true;
   }
@@ -184,8 +184,8 @@ bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offse
   const bool outOfPlane = a.IsOutOfPlane() || b.IsOutOfPlane();
   if (outOfPlane) {
     const CGeoVector& sideVector = bCollapsed ? frameA.startSide : frameB.startSide;
-    if (side == 1) cornerPoint = MovedBy(cornerPoint, sideVector, r);
-    if (side == -1) cornerPoint = MovedBy(cornerPoint, sideVector, -r);
+    if (side == OffsetSide::Right) cornerPoint = MovedBy(cornerPoint, sideVector, r);
+    if (side == OffsetSide::Left) cornerPoint = MovedBy(cornerPoint, sideVector, -r);
   } else if (!GetToolpathMode()) {
     cornerPoint = MovedBy(cornerPoint, frameB.startUp, r);
   }
@@ -249,7 +249,7 @@ CGeoVector GetOffsetDirection(const CGeoElement& a, const CGeoElement& b) {
   return CGeoVector(a.GetEndPoint() - a.GetStartPoint(), CGeoVector('Z'));
 }
 
-bool ConnectWithRadius(CGeoElement& a, CGeoElement& b, double radius, int side, CGeoArc& arc,
+bool ConnectWithRadius(CGeoElement& a, CGeoElement& b, double radius, OffsetSide side, CGeoArc& arc,
                        const CGeoPoint* corner) {
   if (radius != 0)
     return ConnectElements(a, b, CGeoOffsetSpec(2 * radius, GetOffsetDirection(a, b)), side, arc,
@@ -260,13 +260,13 @@ bool ConnectWithRadius(CGeoElement& a, CGeoElement& b, double radius, int side, 
   return true;
 }
 
-bool OffsetOnce(CGeoElement& element, const CGeoOffsetSpec& offset, int side) {
+bool OffsetOnce(CGeoElement& element, const CGeoOffsetSpec& offset, OffsetSide side) {
   if (offset.GetRadius() == 0) {
     element.SetValid();
     return true;
   }
   if (element.IsValid()) return false;
-  return element.OffsetSimple(offset, side);
+  return element.OffsetSimple(offset, ModeOf(side));
 }
 
 bool CGeoFilletBuilder::Start(CGeoElement& a, CGeoElement& b, double filletRadius,
@@ -333,13 +333,14 @@ bool CGeoFilletBuilder::Solve() {
     if (!normal.IsPerpendicular(b.GetEndPoint() - b.GetStartPoint())) return false;
   }
   const bool level = a.IsLevel() && b.IsLevel();
-  const int sides[2] = {level ? -1 : 2, level ? 1 : 3};
+  // Level elements meet in their plane, on the left or the right; others above or below it.
+  const OffsetMode modes[2] = {level ? OffsetMode::Left : OffsetMode::Up, level ? OffsetMode::Right : OffsetMode::Down};
   const CGeoOffsetSpec offset(2 * radius);
   const bool savedMode = GetToolpathMode();
   SetToolpathMode(false);
   bool solved = false;
-  for (int side : sides) {
-    if (TryFilletSide(offset, side)) {
+  for (OffsetMode mode : modes) {
+    if (TryFilletSide(offset, mode)) {
       solved = true;
       break;
     }
@@ -348,22 +349,22 @@ bool CGeoFilletBuilder::Solve() {
   return solved;
 }
 
-bool CGeoFilletBuilder::TryFilletSide(const CGeoOffsetSpec& offset, int side) {
+bool CGeoFilletBuilder::TryFilletSide(const CGeoOffsetSpec& offset, OffsetMode mode) {
   const std::unique_ptr<CGeoElement> a = first->Clone();
   const std::unique_ptr<CGeoElement> b = second->Clone();
   CGeoFrame frameA;
   CGeoFrame frameB;
-  a->Offset(offset, frameA, side);
-  b->Offset(offset, frameB, side);
+  a->Offset(offset, frameA, mode);
+  b->Offset(offset, frameB, mode);
   const bool aCollapsed = a->IsOffsetCollapsed();
   const bool bCollapsed = b->IsOffsetCollapsed();
   if (aCollapsed && bCollapsed) return false;
   if (aCollapsed) {
     frameA.startSide = frameB.startSide;
-    a->Offset(offset, frameA, side);
+    a->Offset(offset, frameA, mode);
   } else if (bCollapsed) {
     frameB.startSide = frameA.startSide;
-    b->Offset(offset, frameB, side);
+    b->Offset(offset, frameB, mode);
   }
   int count = 0;
   double onA[GeoIntersectionCapacity];

@@ -9,12 +9,12 @@ class CGeoOffsetSpec;
 // Connects a (before the corner) to b (after it) at the offset of offset on side: overlapping offsets
 // are cut back to their crossing, parting ones are joined by arc; otherwise arc is marked
 // degenerate. corner is the corner point (default: b's start before any change).
-bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offset, int side,
+bool ConnectElements(CGeoElement& a, CGeoElement& b, const CGeoOffsetSpec& offset, OffsetSide side,
                      CGeoArc& arc, const CGeoPoint* corner = nullptr);
-bool ConnectWithRadius(CGeoElement& a, CGeoElement& b, double radius, int side, CGeoArc& arc,
+bool ConnectWithRadius(CGeoElement& a, CGeoElement& b, double radius, OffsetSide side, CGeoArc& arc,
                        const CGeoPoint* corner = nullptr);
 CGeoVector GetOffsetDirection(const CGeoElement& a, const CGeoElement& b);
-bool OffsetOnce(CGeoElement& element, const CGeoOffsetSpec& offset, int side);
+bool OffsetOnce(CGeoElement& element, const CGeoOffsetSpec& offset, OffsetSide side);
 // Moves a's end and b's start to the midpoint of a(ta) and b(tb).
 void TrimToIntersection(CGeoElement& a, CGeoElement& b, double ta, double tb);
 // The arc from a's end to b's start about centre, accepted only when it is tangent to both.
@@ -34,7 +34,7 @@ private:
   bool Build(CGeoArc& arcOut);
   bool Solve();
   CGeoVector GetPlaneNormal() const;
-  bool TryFilletSide(const CGeoOffsetSpec& offset, int side);
+  bool TryFilletSide(const CGeoOffsetSpec& offset, OffsetMode mode);
 
   CGeoElement* first = nullptr;
   CGeoElement* second = nullptr;

@@ -71,7 +71,7 @@ bool CGeoLine::IsZeroLengthXY() const {
   return std::fabs(end.x - start.x) + std::fabs(end.y - start.y) < GetGeoTolerance();
 }
 
-bool CGeoLine::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) {
+bool CGeoLine::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, OffsetMode mode) {
   double d = offset.GetRadius();
   const CGeoVector& axis = offset.GetDirection();
   TangentAt(frame.startTangent, 0);
@@ -82,15 +82,15 @@ bool CGeoLine::Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) 
       return true;
     }
     frame.startSide.CrossInto(t, frame.startUp);
-    if (type == 2) Translate(frame.startUp.Scaled(d));
-    if (type == 3) Translate(frame.startUp.Scaled(-d));
+    if (mode == OffsetMode::Up) Translate(frame.startUp.Scaled(d));
+    if (mode == OffsetMode::Down) Translate(frame.startUp.Scaled(-d));
   } else {
     t.UnitCrossInto(axis, frame.startSide);
     frame.startSide.CrossInto(t, frame.startUp);
     if (!GetToolpathMode()) Translate(frame.startUp.Scaled(d));
-    if (type == 1) Translate(frame.startSide.Scaled(d));
-    if (type == -1) Translate(frame.startSide.Scaled(-d));
-    if (type == 3) Translate(frame.startUp.Scaled(-2 * d));
+    if (mode == OffsetMode::Right) Translate(frame.startSide.Scaled(d));
+    if (mode == OffsetMode::Left) Translate(frame.startSide.Scaled(-d));
+    if (mode == OffsetMode::Down) Translate(frame.startUp.Scaled(-2 * d));
   }
   flags |= GeoValid;
   return true;

@@ -34,7 +34,7 @@ public:
   void SetCompSide(int side) override { compSide = side; }
   int GetToolNumber() const override { return toolNumber; }
   bool IsZeroLengthXY() const override;
-  bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, int type) override;
+  bool Offset(const CGeoOffsetSpec& offset, CGeoFrame& frame, OffsetMode mode) override;
   bool MoveStart(const CGeoPoint& point, double t) override;
   bool MoveEnd(const CGeoPoint& point, double t) override;
   void ReverseDirection() override { Reverse(); }

@@ -131,7 +131,8 @@ int CCompensationBuilder::OnToolChange(const CMoveToolChange& record) {
 }
 
 int CCompensationBuilder::OnCompensation(const CMoveCompensation& record) {
-  side = record.code == 40 ? 0 : record.code == 41 ? -1 : record.code == 42 ? 1 : 4;
+  const bool known = record.code == 40 || record.code == 41 || record.code == 42;
+  side = known ? std::optional<OffsetSide>(OffsetSideOfGCode(record.code)) : std::nullopt;
   listing.WriteCompensation(record);
   return 1;
 }
@@ -167,12 +168,12 @@ int CCompensationBuilder::ConnectPending() {
     previous = std::move(pending);
     return 1;
   }
-  if (toolDiameter != 0 && side != 4 && !previous->IsZeroLengthXY() &&
+  if (toolDiameter != 0 && side && !previous->IsZeroLengthXY() &&
       !pending->IsZeroLengthXY()) {
     std::unique_ptr<CGeoElement> first = previous->Clone();
     std::unique_ptr<CGeoElement> second = pending->Clone();
     CGeoArc corner;
-    if (ConnectWithRadius(*first, *second, toolDiameter / 2, side, corner)) {
+    if (ConnectWithRadius(*first, *second, toolDiameter / 2, *side, corner)) {
       WriteElement(*first);
       if (corner.IsUsable()) WriteElement(corner);
       previous = std::move(second);

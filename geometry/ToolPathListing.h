@@ -6,7 +6,10 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
+
+#include "geometry/OffsetSide.h"
 
 class CCompensationBuilder;
 class CGeoElement;
@@ -116,7 +119,7 @@ public:
   // Writes the move still held back for its corner; the end of a listing calls it.
   void Flush();
 
-  int side = 4;  // 0 none (40), -1 left (41), 1 right (42), 4 not set
+  std::optional<OffsetSide> side;  // none before the first G40, G41 or G42
   double toolDiameter = 0;
   CToolPathListing listing;
 

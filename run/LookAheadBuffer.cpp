@@ -60,13 +60,9 @@ bool PointsMatch(const double a[3], const double b[3]) {
          MatchDistance;
 }
 
-// The side a compensation code or record sets; any other leaves none.
-CompSide SideOfCode(int code) {
-  return code == 41 ? CompSide::Left : code == 42 ? CompSide::Right : CompSide::None;
-}
-
-CompSide SideOfRecord(unsigned short type) {
-  return type == eG41 ? CompSide::Left : type == eG42 ? CompSide::Right : CompSide::None;
+// The side a compensation record of the run file sets; any other leaves none.
+OffsetSide SideOfRecord(unsigned short type) {
+  return type == eG41 ? OffsetSide::Left : type == eG42 ? OffsetSide::Right : OffsetSide::None;
 }
 
 void Copy3(double out[3], const double in[3]) { std::memcpy(out, in, 3 * sizeof(double)); }
@@ -132,7 +128,7 @@ struct CCutterCompensator::Motion {
 void CCutterCompensator::SetStart(const CInterpreterState& start) {
   const CBlockWords& block = start.previous;
   label = block.N.value;
-  side = SideOfCode(block.compensation.value);
+  side = OffsetSideOfGCode(block.compensation.value);
   radius = radii.RadiusOf(block.T.value);
   last[0] = block.X.value;
   last[1] = block.Y.value;
@@ -142,7 +138,7 @@ void CCutterCompensator::SetStart(const CInterpreterState& start) {
 }
 
 void CCutterCompensator::StoreRestartPosition(CInterpreterState& state) const {
-  if (side == CompSide::None) return;
+  if (side == OffsetSide::None) return;
   state.previous.X.Set(lastCompensated[0]);
   state.previous.Y.Set(lastCompensated[1]);
   state.previous.Z.Set(lastCompensated[2]);
@@ -215,10 +211,10 @@ CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, 
       case eG09:
         return Found::Rapid;
       case eG41:
-        if (side != CompSide::Left) return Found::None;
+        if (side != OffsetSide::Left) return Found::None;
         break;
       case eG42:
-        if (side != CompSide::Right) return Found::None;
+        if (side != OffsetSide::Right) return Found::None;
         break;
       case eG40:
       case eG54:
@@ -240,8 +236,7 @@ namespace {
 // Joins a first element (a line or an arc) to the next programmed motion (a line or an arc) on the
 // compensation side; the results are in joined. Returns false when the geometry cannot be joined.
 bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine, CGeoArcData* nextArc, double radius,
-          CompSide side, Joined& joined) {
-  const int sign = OffsetSign(side);
+          OffsetSide side, Joined& joined) {
   const double z = firstLine ? firstLine->end[2] : firstArc->end[2];
   if (firstLine) Flatten(*firstLine, z);
   if (firstArc) Flatten(*firstArc, z);
@@ -252,27 +247,27 @@ bool Join(CGeoLineData* firstLine, CGeoArcData* firstArc, CGeoLineData* nextLine
     const bool firstFlat = HasNoLengthXY(*firstLine), nextFlat = HasNoLengthXY(*nextLine);
     if (firstFlat && nextFlat) return false;
     if (firstFlat) {
-      ok = OffsetLineData(*nextLine, radius, sign);
+      ok = OffsetLineData(*nextLine, radius, side);
       firstLine->end[0] = nextLine->start[0], firstLine->end[1] = nextLine->start[1];
     } else if (nextFlat) {
-      ok = OffsetLineData(*firstLine, radius, sign);
+      ok = OffsetLineData(*firstLine, radius, side);
     } else {
-      ok = FilletLinesOnSide(*firstLine, *nextLine, radius, sign, joined.corner, joined.cornerMade);
+      ok = FilletLinesOnSide(*firstLine, *nextLine, radius, side, joined.corner, joined.cornerMade);
     }
   } else if (firstLine) {
     if (HasNoLengthXY(*firstLine)) {
-      ok = OffsetArcData(*nextArc, radius, sign);
+      ok = OffsetArcData(*nextArc, radius, side);
       firstLine->end[0] = nextArc->start[0], firstLine->end[1] = nextArc->start[1];
     } else {
-      ok = FilletLineArcOnSide(*firstLine, *nextArc, radius, sign, joined.corner, joined.cornerMade);
+      ok = FilletLineArcOnSide(*firstLine, *nextArc, radius, side, joined.corner, joined.cornerMade);
     }
   } else if (nextLine) {
     // An arc followed by a plunge or a retract is offset alone, as a line before one is.
-    ok = HasNoLengthXY(*nextLine) ? OffsetArcData(*firstArc, radius, sign)
-                                  : FilletArcLineOnSide(*firstArc, *nextLine, radius, sign, joined.corner,
+    ok = HasNoLengthXY(*nextLine) ? OffsetArcData(*firstArc, radius, side)
+                                  : FilletArcLineOnSide(*firstArc, *nextLine, radius, side, joined.corner,
                                                         joined.cornerMade);
   } else {
-    ok = FilletArcsOnSide(*firstArc, *nextArc, radius, sign, joined.corner, joined.cornerMade);
+    ok = FilletArcsOnSide(*firstArc, *nextArc, radius, side, joined.corner, joined.cornerMade);
   }
   if (!ok) return false;
   const double* end = firstLine ? firstLine->end : firstArc->end;
@@ -305,7 +300,7 @@ void CCutterCompensator::LeavePath() {
 
 int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::string& output) {
   LeavePath();
-  if (side == CompSide::None) {
+  if (side == OffsetSide::None) {
     WriteRapid(target, output);
     SetLastPoint(target);
     return eDone;
@@ -317,13 +312,13 @@ int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::
   if (found == Found::Line) {
     CGeoLineData line;
     line.Set(target[0], target[1], next.end[2], next.end[0], next.end[1], next.end[2]);
-    if (!OffsetLineData(line, radius, OffsetSign(side))) return eGeometryFailed;
+    if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
     to[0] = line.start[0], to[1] = line.start[1];
   } else if (found == Found::Arc) {
     CGeoArcData arc;
     arc.Set(target[0], target[1], next.end[2], next.end[0], next.end[1], next.end[2], next.centre[0], next.centre[1],
             next.end[2], next.direction);
-    if (!OffsetArcData(arc, radius, OffsetSign(side))) return eGeometryFailed;
+    if (!OffsetArcData(arc, radius, side)) return eGeometryFailed;
     to[0] = arc.start[0], to[1] = arc.start[1];
   }
   WriteRapid(to, output);
@@ -332,7 +327,7 @@ int CCutterCompensator::OnRapid(CRecordRing& ring, const double target[3], std::
 }
 
 int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::string& output) {
-  if (side == CompSide::None) {
+  if (side == OffsetSide::None) {
     WriteLine(target, output);
     SetLastPoint(target);
     return eDone;
@@ -358,7 +353,7 @@ int CCutterCompensator::OnLine(CRecordRing& ring, const double target[3], std::s
     // pull the tool back onto the programmed contour.
     if (!(found == Found::None ? PointsMatch(target, last) : alongZ)) {
       Flatten(line, target[2]);
-      if (!OffsetLineData(line, radius, OffsetSign(side))) return eGeometryFailed;
+      if (!OffsetLineData(line, radius, side)) return eGeometryFailed;
       to[0] = line.end[0], to[1] = line.end[1];
     }
     if (onPath && !KeepsDirection(to, target)) return eGeometryFailed;
@@ -417,7 +412,7 @@ bool CCutterCompensator::WriteCorner(const CGeoArcData& corner, bool made, bool 
 
 int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction,
                               std::string& output) {
-  if (side == CompSide::None) {
+  if (side == OffsetSide::None) {
     // Uncompensated arcs were checked as programmed; the written start is the programmed one.
     if (direction == 0) {
       Append(output, CRDG02(target[0], target[1], target[2], centre[0], centre[1], centre[2]));
@@ -437,7 +432,7 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
   Joined joined;
   if (found == Found::None || found == Found::Rapid) {
     Flatten(arc, target[2]);
-    if (!OffsetArcData(arc, radius, OffsetSign(side))) return eGeometryFailed;
+    if (!OffsetArcData(arc, radius, side)) return eGeometryFailed;
     joined.end[0] = arc.end[0], joined.end[1] = arc.end[1];
   } else {
     CGeoLineData nextLine;
@@ -519,7 +514,7 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
       case eG40:
       case eG41:
       case eG42: {
-        const CompSide newSide = SideOfRecord(type);
+        const OffsetSide newSide = SideOfRecord(type);
         if (newSide != side) LeavePath();
         side = newSide;
         output += stored;
@@ -531,7 +526,7 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
       case eG57:
       case eG58:
       case eG59:
-        side = CompSide::None;
+        side = OffsetSide::None;
         LeavePath();
         output += stored;
         output += stored;

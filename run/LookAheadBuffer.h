@@ -7,6 +7,7 @@
 #include <string>
 
 #include "geometry/GeoArcData.h"
+#include "geometry/OffsetSide.h"
 #include "run/RunMessage.h"
 
 class CInterpreterState;
@@ -39,14 +40,9 @@ class CRecordRing {
   int count = 0;
 };
 
-// The side the tool runs on, seen along its travel: G41 left, G42 right. The geometry's offsets and
-// fillets take it as the sign of the offset.
-enum class CompSide : int { Left = -1, None = 0, Right = 1 };
-
-inline int OffsetSign(CompSide side) { return static_cast<int>(side); }
-
-// The radii of the tools a program names. The run hands the compensator the machine's tool table
-// (MachineToolRadii, ParseProgram.h); the compensator itself reads no machine state.
+// The radii of the tools a program names. Whoever makes a run file hands them to the parse
+// (ParseProgramStream; the control's own run gives MachineToolRadii, ParseProgram.h); the compensator
+// itself reads no machine state.
 class CToolRadii {
  public:
   virtual double RadiusOf(int tool) const = 0;
@@ -104,7 +100,7 @@ class CCutterCompensator {
   double radius = 0;
   double last[3] = {0, 0, 0};
   double lastCompensated[3] = {0, 0, 0};
-  CompSide side = CompSide::None;
+  OffsetSide side = OffsetSide::None;  // the side of the G41 or G42 in force
   int label = 0;
   // The tool centre stands on the offset of the last XY element written under compensation: a move
   // with no XY length keeps that offset (an entry, after a rapid or a new side, has none yet).

@@ -120,12 +120,12 @@ const CToolRadii& MachineToolRadii() {
 }
 
 bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFile, int startBlock,
-                        CInterpreterState& startState) {
+                        CInterpreterState& startState, const CToolRadii& radii) {
   // Looked up once: the stop request is asked before every line.
   const SysStat& sysStat = GetSysStat();
   CInterpreterState state = startState;
   CLookAheadBuffer buffer;
-  CCutterCompensator compensator(MachineToolRadii());
+  CCutterCompensator compensator(radii);
   compensator.SetStart(startState);
   if (!gcode) return !StopRequested(sysStat);
 

@@ -20,7 +20,7 @@
 #include "events/basic/PosnEvent.h"
 #include "framework/KeyCodes.h"
 #include "framework/TString.h"
-#include "screens/run/PreprocessProgram.h"
+#include "run/ProgramPreprocessor.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void FillProgram(CProgramDoc& program) {
 
 // Through the program writer itself, warnings passed as the operator's F8 would.
 std::string WriteProgram(CProgramDoc& program) {
-  CPreprocessProgram writer;
+  CProgramPreprocessor writer;
   writer.SetMessageBox([](int, int, int) { return KEY_F8; });
   CModalState modal;
   TString out;

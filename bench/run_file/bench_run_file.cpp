@@ -40,7 +40,7 @@ void ParseOnce(int lines, bool withRunFile) {
   CInterpreterState start;
   TString preamble;
   SetRunRecordCount(1);
-  const bool ok = ParseProgramStream(preamble, source, run, withRunFile ? 0 : -1, start);
+  const bool ok = ParseProgramStream(preamble, source, run, withRunFile ? 0 : -1, start, MachineToolRadii());
   benchmark::DoNotOptimize(ok);
   if (run) std::fclose(run);
   std::fclose(source);

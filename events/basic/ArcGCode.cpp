@@ -58,7 +58,7 @@ struct NextElement {
 
 // Joins this arc and the next element on the side, trimming both; a connecting arc where they do
 // not meet.
-bool JoinOnSide(CGeoArcData& arc, NextElement& next, double t, int side, CGeoArcData& link, bool& made) {
+bool JoinOnSide(CGeoArcData& arc, NextElement& next, double t, OffsetSide side, CGeoArcData& link, bool& made) {
   made = false;
   return next.isArc ? FilletArcsOnSide(arc, next.arc, t, side, link, made) != 0
                     : FilletArcLineOnSide(arc, next.line, t, side, link, made) != 0;
@@ -84,7 +84,7 @@ void CArcEvent::WriteExportGCode(CModalState& modal, TString& stream) { WriteMil
 
 void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportForm) {
   const double r = ToolRadius(TOOL.GetInt());
-  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const OffsetSide side = ToolOffsetSide(TOOL_OFFSET.GetInt());
   CGeoArcData arc;
   MakeArcFromState(modal, arc);
   const double mismatch = RadiusMismatch(arc);
@@ -163,7 +163,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
     rounding = false;
   }
   const double r = CONRAD.GetValueInUse();
-  const int s = CompensationSide(modal.start.compensation.value);
+  const OffsetSide s = CompensationSide(modal.start.compensation.value);
   const double t = JoinRadius(ToolRadius(TOOL.GetInt()), s);
   const double F = FEEDRATE.GetValueInUse();
   const int joinMessage = toArc ? kArcsJoinMessage : kArcLineJoinMessage;
@@ -272,7 +272,7 @@ void CArcEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool export
   WriteSpindleModePrefix(modal, stream);
   const int kind = GetSysStat().GetToolTable().GetTool(tool).GetType();
   if (!(kind >= 1 && kind <= 4) && kind != 9 && kind != 10) ShowMessage(kToolKindMessage, 0);
-  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const OffsetSide side = ToolOffsetSide(TOOL_OFFSET.GetInt());
   // The arc about the centre the states took from RADIUS, the one drawn and joined to the next element.
   // (The geometry's centre-by-radius works in a frame that the lathe's radius-and-Z frame mirrors: it
   // would put the centre across the chord and cut the long way round.)
@@ -333,7 +333,7 @@ bool CArcEvent::WriteLatheTransition(CModalState& modal, CModalState& nextState,
   if (!toArc && !AreLineArcCoplanar(next.line, arc)) return false;
   const double c = CORNER.GetValueInUse();
   const bool radius = CORNER.GetUnitKind() == 2;
-  const int s = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const OffsetSide s = ToolOffsetSide(TOOL_OFFSET.GetInt());
   const double t = JoinRadius(ToolRadius(TOOL.GetInt()), s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;

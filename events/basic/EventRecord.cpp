@@ -58,7 +58,9 @@ std::string LatheAuxTail(const CEvent& event) {
 
 double ToolDiameter(int tool) { return GetSysStat().GetToolTable().GetTool(tool).GetDiameter(); }
 double ToolRadius(int tool) { return ToolDiameter(tool) / 2.0; }
-double JoinRadius(double toolRadius, int side) { return side == 0 && Program().IS_TOOLPATH != 0 ? 0.0 : toolRadius; }
+double JoinRadius(double toolRadius, OffsetSide side) {
+  return side == OffsetSide::None && Program().IS_TOOLPATH != 0 ? 0.0 : toolRadius;
+}
 
 std::string LatheSpeedWord(const CEventField& speed) {
   const double value = speed.GetValueInUse();

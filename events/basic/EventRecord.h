@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "geometry/OffsetSide.h"
+
 class CEvent;
 class CGeoPosition;
 struct CPointFields;
@@ -37,7 +39,7 @@ double ToolDiameter(int tool);
 double ToolRadius(int tool);
 // The radius with which a path joins its elements on a side: a tool-path program without an offset holds
 // the tool centre itself, so its elements meet as they stand, with no arc of the tool's radius.
-double JoinRadius(double toolRadius, int side);
+double JoinRadius(double toolRadius, OffsetSide side);
 // The lathe line's speed word: " S%0.0f" for rev/min (kind 2), else " SS%0.0f" in ft/min when in inches.
 std::string LatheSpeedWord(const CEventField& speed);
 

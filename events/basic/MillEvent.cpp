@@ -203,7 +203,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     return;
   }
   const double r = ToolRadius(modal.end.tool.value);
-  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const OffsetSide side = ToolOffsetSide(TOOL_OFFSET.GetInt());
   CGeoLineData line;
   MakeLineFromState(modal, line);
   if (PointsCoincide(line.start, line.end)) {

@@ -75,11 +75,13 @@ public:
 protected:
   // The running G-code (exportForm false) or the listing's.
   void WriteLineGCode(CModalState& modal, TString& stream, bool exportForm);
-  void WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side);
+  void WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, OffsetSide side);
   bool NextContinuesZMove(CModalState& modal, EventKind& kind);
-  void WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, int side);
-  bool WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side, EventKind kind);
-  void WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, int side, EventKind kind);
+  void WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, OffsetSide side);
+  bool WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, OffsetSide side,
+                             EventKind kind);
+  void WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, OffsetSide side,
+                                EventKind kind);
   void WriteZMoveOutOfContour(CModalState& modal, TString& stream, const CGeoLineData& line);
   void FillFieldTable(EventFieldTable& table);
 };
@@ -107,4 +109,5 @@ CEvent* CreateMillEvent();
 
 // Moves the corner arc's end to where the offset path of the element a state describes (eMill a
 // line, eArc an arc) begins; false when they do not cross exactly once.
-bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, double t, int side, CGeoArcData& corner);
+bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, double t, OffsetSide side,
+                                   CGeoArcData& corner);

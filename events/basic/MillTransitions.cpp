@@ -41,7 +41,8 @@ bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, E
 enum class Plane { Same, NoCorner, Refused };
 }  // namespace
 
-bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, double t, int side, CGeoArcData& corner) {
+bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, double t, OffsetSide side,
+                                   CGeoArcData& corner) {
   if (!corner.IsInXYPlane()) return false;
   CGeoArc arc;
   ArcDataToElement(corner, arc);
@@ -54,7 +55,7 @@ bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, dou
     if (!line.IsLevel()) return false;
     auto element = std::make_unique<CGeoLine>();
     LineDataToElement(line, *element);
-    if (!element->Offset(lift, frame, side)) return false;
+    if (!element->Offset(lift, frame, ModeOf(side))) return false;
     follower = std::move(element);
   } else if (kind == EventKind::eArc) {
     CGeoArcData next;
@@ -62,7 +63,7 @@ bool IntersectOffsetElementWithArc(const CModalState& state, EventKind kind, dou
     if (!next.IsInXYPlane()) return false;
     auto element = std::make_unique<CGeoArc>();
     ArcDataToElement(next, *element);
-    if (!element->Offset(lift, frame, side)) return false;
+    if (!element->Offset(lift, frame, ModeOf(side))) return false;
     follower = std::move(element);
   } else {
     return false;
@@ -115,7 +116,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
   Plane plane = Plane::Same;
   if (R != 0 || offset != 0) plane = CheckPlane(*this, AreLinesCoplanar(l1, l2), offset, error);
   if (plane == Plane::Refused) return false;
-  const int s = CompensationSide(modal.start.compensation.value);
+  const OffsetSide s = CompensationSide(modal.start.compensation.value);
   const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
@@ -189,7 +190,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
   const bool coplanar = AreLineArcCoplanar(l1, a2) || (IsToolpathProgram() && zMove && a2.IsInXYPlane());
   const Plane plane = CheckPlane(*this, coplanar, offset, error);
   if (plane == Plane::Refused) return false;
-  const int s = CompensationSide(modal.start.compensation.value);
+  const OffsetSide s = CompensationSide(modal.start.compensation.value);
   const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
   CGeoArcData link;
@@ -271,7 +272,7 @@ bool CMillEvent::NextContinuesZMove(CModalState& modal, EventKind& kind) {
          (modal.end.compensation.value == 40 && next.start.compensation.value == 40);
 }
 
-void CMillEvent::WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side) {
+void CMillEvent::WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, OffsetSide side) {
   EventKind kind = kNoEventKind;
   const bool continues = NextContinuesZMove(modal, kind);
   if (modal.continuation == 0) {
@@ -283,8 +284,8 @@ void CMillEvent::WriteZMove(CModalState& modal, TString& stream, CGeoLineData& l
   }
 }
 
-void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, int side) {
-  if (side != 0) {
+void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, OffsetSide side) {
+  if (side != OffsetSide::None) {
     ShowMessage(kLoneZMoveMessage);
     return;
   }
@@ -296,15 +297,15 @@ void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeo
   modal.continuation = 0;
 }
 
-bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, int side,
-                                       EventKind kind) {
+bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r,
+                                       OffsetSide side, EventKind kind) {
   CModalState next(modal);
   EventKind peeked = kNoEventKind;
   PeekNextState(next, peeked);
   const int savedOffset = TOOL_OFFSET.GetInt();
   if (IsToolpathProgram()) {
     const int code = next.start.compensation.value;
-    side = code == 40 ? 0 : code == 41 ? -1 : 1;
+    side = code == 40 ? OffsetSide::None : code == 41 ? OffsetSide::Left : OffsetSide::Right;
     for (CModalSnapshot* snapshot : {&modal.previous, &modal.start, &modal.end, &next.start, &next.end})
       snapshot->compensation.Set(code, true);
     TOOL_OFFSET.SetInt(code == 40 ? 0 : code == 41 ? 2 : 1);
@@ -319,7 +320,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
   if (kind == EventKind::eMill) {
     CGeoLineData nextLine;
     MakeLineFromState(next, nextLine);
-    if (nextLine.IsZeroLengthXY() && side != 0) {
+    if (nextLine.IsZeroLengthXY() && side != OffsetSide::None) {
       ShowMessage(kTwoZMovesMessage);
       TOOL_OFFSET.SetInt(savedOffset);
       return false;
@@ -349,8 +350,8 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
   return transition;
 }
 
-void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line, int side,
-                                          EventKind kind) {
+void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, const CGeoLineData& line,
+                                          OffsetSide side, EventKind kind) {
   CModalState next(modal);
   EventKind peeked = kNoEventKind;
   PeekNextState(next, peeked);
@@ -359,7 +360,7 @@ void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, c
   if (kind == EventKind::eMill) {
     CGeoLineData nextLine;
     MakeLineFromState(next, nextLine);
-    if (nextLine.IsZeroLengthXY() && side != 0) {
+    if (nextLine.IsZeroLengthXY() && side != OffsetSide::None) {
       ShowMessage(kTwoZMovesMessage);
       return;
     }

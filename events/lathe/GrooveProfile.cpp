@@ -165,6 +165,7 @@ int CGrooveEvent::GetProfileInfo(const double base[3], EventList& contour, Groov
 }
 
 int CGrooveEvent::OffsetProfile(int side, EventList& source, EventList& target, double distance) {
+  const OffsetSide offsetSide = OffsetSideOfSign(side);
   target.RemoveAll();
   const int n = source.Count();
   if (n == 0) return 0;
@@ -188,7 +189,7 @@ int CGrooveEvent::OffsetProfile(int side, EventList& source, EventList& target, 
     if (!element || !next) return fail();
     CGeoArcData corner;
     bool cornerMade = false;
-    if (OffsetElementToNext(*element, *next, distance, side, corner, cornerMade) != 1) return fail();
+    if (OffsetElementToNext(*element, *next, distance, offsetSide, corner, cornerMade) != 1) return fail();
     if (i > 0) element->SetStartPoint(previousEnd);
     AppendElement(target, *element);
     previousEnd = element->GetEndPoint();
@@ -200,7 +201,7 @@ int CGrooveEvent::OffsetProfile(int side, EventList& source, EventList& target, 
     }
     if (i + 1 == n - 1) {
       std::unique_ptr<CGeoElement> last = prepared(i + 1);
-      if (!last || OffsetElement(*last, distance, side) == 0) return fail();
+      if (!last || OffsetElement(*last, distance, offsetSide) == 0) return fail();
       last->SetStartPoint(previousEnd);
       AppendElement(target, *last);
       break;

@@ -42,7 +42,7 @@ struct Follower {
 
 // The offset path of the element a state describes (eMill a line, eArc an arc) cut by the corner arc:
 // the arc then ends where that path begins. Nothing changes unless they cross exactly once.
-void EndCornerOnNextPath(const CModalState& state, EventKind kind, double r, int side, CGeoArcData& corner) {
+void EndCornerOnNextPath(const CModalState& state, EventKind kind, double r, OffsetSide side, CGeoArcData& corner) {
   std::unique_ptr<CGeoElement> path;
   if (kind == EventKind::eMill) {
     CGeoLineData line;
@@ -133,7 +133,7 @@ bool CLatheTurnEvent::WriteTurnTransition(CModalState& modal, CModalState& nextS
   if (toArc) latheframe::ArcFromState(nextState, next.arc);
   else latheframe::LineFromState(nextState, next.line);
   const double R = SECOND.GetValueInUse();
-  const int s = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const OffsetSide s = ToolOffsetSide(TOOL_OFFSET.GetInt());
   const double r = JoinRadius(ToolRadius(TOOL.GetInt()), s);
   const double F = FEEDRATE.GetValueInUse();
 

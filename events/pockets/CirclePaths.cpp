@@ -216,7 +216,7 @@ void CCircleProfileEvent::WritePath(CModalState& modal, std::string& out) {
   const double feed = modal.end.feedRate.value;
   const double finishFeed = modal.end.finishFeedRate.value;
   const double radius = RADIUS.GetValueInUse();
-  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const int side = RightSign(ToolOffsetSide(TOOL_OFFSET.GetInt()));
   const bool inside = (!ccw && side == 1) || (ccw && side == -1);
 
   int refusal = 0;

@@ -185,7 +185,7 @@ void CIrregProfileEvent::WritePath(CModalState& modal, std::string& out) {
   const double r = ToolRadius(TOOL.GetInt());
   double finishCut = FINCUT.GetValueInUse();
   const int passes = std::max(PASSES.GetInt(), 1);
-  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  const int side = RightSign(ToolOffsetSide(TOOL_OFFSET.GetInt()));
   const double zRapid = modal.end.zRapid.value, bottom = modal.start.pointZ.value;
   const double feed = modal.end.feedRate.value, zFeed = modal.end.zFeedRate.value;
   const double finishFeed = modal.end.finishFeedRate.value;

@@ -371,7 +371,7 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
   SecondCorner(modal, x2, y2);
   const RectRun run = ReadRectRun(modal, *this, *this, x2, y2);
   const int dir = run.turn;
-  const int side = ToolOffsetSide(TOOL_OFFSET.GetInt()) == 0 ? 0 : (TOOL_OFFSET.GetInt() == 1 ? 1 : -1);
+  const int side = RightSign(ToolOffsetSide(TOOL_OFFSET.GetInt()));
   const bool inside = (dir == 0 && side == 1) || (dir == 1 && side == -1);
   const double toolRadius = run.toolRadius, cornerRadius = run.cornerRadius;
   const double lapAllowance = side != 0 ? run.allowance : 0.0;

@@ -17,7 +17,7 @@ void ToolPathEvent::RotatePointXY(double& x, double& y, double angleDegrees, dou
 bool ToolPathEvent::WriteOffsetArc(OffsetArcRequest request) {
   CGeoArcData arc = request.Arc;
   if (request.State == nullptr || request.Output == nullptr ||
-      !OffsetArcData(arc, request.ArcOffset, 0)) {
+      !OffsetArcData(arc, request.ArcOffset, OffsetSide::None)) {
     ReportMessage(kOffsetFailedMessage, 2);
     return false;
   }

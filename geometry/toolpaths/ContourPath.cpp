@@ -21,7 +21,7 @@ void StorePoint(double* out, const CGeoPoint& point) {
 }
 
 // Offsets an element alone, when it does not meet its successor.
-int OffsetAlone(CGeoElement& element, double distance, int side) {
+int OffsetAlone(CGeoElement& element, double distance, OffsetSide side) {
   if (element.IsLine()) {
     CGeoLineData record;
     record.SetFromElement(element);
@@ -45,7 +45,7 @@ int OffsetAlone(CGeoElement& element, double distance, int side) {
 }  // namespace
 
 int ToolPathEvent::OffsetElementToNext(CGeoElement& element, const CGeoElement& next,
-                                       double distance, int side, CGeoArcData& arcOut,
+                                       double distance, OffsetSide side, CGeoArcData& arcOut,
                                        bool& arcMade) {
   arcMade = false;
   std::unique_ptr<CGeoElement> copy = next.Clone();
@@ -217,7 +217,7 @@ bool ToolPathEvent::WriteContourPath(ContourPathRequest request) {
     if (preparing) {
       if (closed) {
         CGeoElement& from = filletMade ? static_cast<CGeoElement&>(fillet) : *previous;
-        const int result = OffsetElementToNext(from, *current, request.Offset, request.Side,
+        const int result = OffsetElementToNext(from, *current, request.Offset, OffsetSideOfSign(request.Side),
                                                connection, arcMade);
         if (const int number = connectionFailure(result)) return fail(number);
         closingPoint = arcMade ? CGeoPoint(connection.end) : from.GetEndPoint();
@@ -228,7 +228,7 @@ bool ToolPathEvent::WriteContourPath(ContourPathRequest request) {
       // Writes P connected to what follows it and records the path's end points.
       const auto writePrevious = [&](const CGeoElement& following) {
         const int result = OffsetElementToNext(*previous, following, request.Offset,
-                                               request.Side, connection, arcMade);
+                                               OffsetSideOfSign(request.Side), connection, arcMade);
         if (const int number = connectionFailure(result)) return number;
         if (isFirst && closed) previous->SetStartPoint(closingPoint);
         WriteContourElement(*previous, *request.State, request.Output, isFirst, request.Approach,
@@ -258,7 +258,7 @@ bool ToolPathEvent::WriteContourPath(ContourPathRequest request) {
           current = afterEvent->MakeContourElement(currentCorner, nextPosition);
           if (!current) return fail(0);
         }
-        const int result = OffsetElementToNext(fillet, *current, request.Offset, request.Side,
+        const int result = OffsetElementToNext(fillet, *current, request.Offset, OffsetSideOfSign(request.Side),
                                                connection, arcMade);
         if (const int number = connectionFailure(result)) return fail(number);
         const bool filletFirst = !keepPrevious && isFirst;

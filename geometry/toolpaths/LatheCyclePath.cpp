@@ -82,7 +82,7 @@ bool ToolPathEvent::OffsetCycleContour(EventList& contour, int side, double dist
       }
       element = ElementAt(contour, i);
     }
-    if (element == nullptr || !OffsetElement(*element, distance, side)) return false;
+    if (element == nullptr || !OffsetElement(*element, distance, OffsetSideOfSign(side))) return false;
     ++i;
   }
   for (int i = 0; i + 1 < contour.Count(); ++i) {
@@ -325,7 +325,7 @@ bool LatheCycleWalk::MakeCorner(bool isLast, Corner& corner) {
 bool LatheCycleWalk::WriteCorner(int& i, int pairIndex, double firstDrop, Corner& corner, bool& cornerWritten) {
   bool previousWritten = false;
   if (corner.keepPrevious) {
-    if (ToolPathEvent::OffsetElementToNext(*previous, *corner.element, request.Offset, request.Side, connection,
+    if (ToolPathEvent::OffsetElementToNext(*previous, *corner.element, request.Offset, OffsetSideOfSign(request.Side), connection,
                                            arcMade) == 1) {
       WriteElement(*previous, pairIndex == request.FirstEvent, firstDrop);
       previousWritten = true;
@@ -338,7 +338,7 @@ bool LatheCycleWalk::WriteCorner(int& i, int pairIndex, double firstDrop, Corner
     }
   }
   if (!corner.keepCurrent && !SkipShortCurrent(i)) return false;
-  if (ToolPathEvent::OffsetElementToNext(*corner.element, *current, request.Offset, request.Side, connection,
+  if (ToolPathEvent::OffsetElementToNext(*corner.element, *current, request.Offset, OffsetSideOfSign(request.Side), connection,
                                          arcMade) != 1) {
     path.ReportMessage(kOffsetFailedMessage);
     return false;
@@ -370,7 +370,7 @@ bool LatheCycleWalk::SkipShortCurrent(int& i) {
 }
 
 bool LatheCycleWalk::WritePrevious(int pairIndex, double firstDrop) {
-  if (ToolPathEvent::OffsetElementToNext(*previous, *current, request.Offset, request.Side, connection, arcMade) !=
+  if (ToolPathEvent::OffsetElementToNext(*previous, *current, request.Offset, OffsetSideOfSign(request.Side), connection, arcMade) !=
       1) {
     path.ReportMessage(kOffsetFailedMessage);
     return false;

@@ -217,14 +217,14 @@ bool ToolPathEvent::WriteRectSide(ToolPathState& state, std::string* output,
     }
     CGeoArcData connection;
     bool connectionMade = false;
-    if (!FilletLineArcOnSide(line, fillet, cutterOffset, side, connection, connectionMade)) {
+    if (!FilletLineArcOnSide(line, fillet, cutterOffset, OffsetSideOfSign(side), connection, connectionMade)) {
       ReportMessage(kSideArcJoinFailedMessage);
       return false;
     }
     arc = fillet;
     arcMade = filletMade;
   } else {
-    if (!FilletLinesOnSide(line, next, cutterOffset, side, arc, arcMade)) {
+    if (!FilletLinesOnSide(line, next, cutterOffset, OffsetSideOfSign(side), arc, arcMade)) {
       ReportMessage(kSideJoinFailedMessage);
       return false;
     }

@@ -250,7 +250,7 @@ public:
   // Irregular contours.
   bool WriteContourPath(ContourPathRequest request);
   static int OffsetElementToNext(CGeoElement& element, const CGeoElement& next, double distance,
-                                 int side, CGeoArcData& arcOut, bool& arcMade);
+                                 OffsetSide side, CGeoArcData& arcOut, bool& arcMade);
   void WriteContourElement(CGeoElement& element, ToolPathState& state, std::string* output,
                            bool first, bool approach, double clearanceZ, double plungeFeed,
                            double cutFeed, EventList* collect);

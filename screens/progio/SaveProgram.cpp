@@ -22,13 +22,13 @@
 #include "platform/Processes.h"
 #include "platform/Sync.h"
 #include "platform/Window.h"
+#include "run/ProgramPreprocessor.h"
 #include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileBrowserDialog.h"
 #include "screens/progio/FileBrowserScreen.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OutsideProgram.h"
 #include "screens/progio/SerialTransfer.h"
-#include "screens/run/PreprocessProgram.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -139,7 +139,7 @@ int ExportBlocks(const std::string& path, int code, CFileBrowserScreen& screen, 
 
 int ExportCamGCode(const std::string& path, int code) {
   TString listing;
-  ProcessProgram.ExportNcListing(listing, 0);
+  GetProgramPreprocessor().ExportNcListing(listing, 0);
   const std::string listingFile = SysStat::GetRunFilePath();
   if (!FitsRequest(path) || !FitsRequest(listingFile) ||
       !ReplaceWholeFile(listingFile, listing.GetText(), static_cast<std::size_t>(listing.GetLength())))

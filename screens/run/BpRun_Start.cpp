@@ -20,6 +20,7 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 #include "platform/WinUser.h"
+#include "run/ProgramPreprocessor.h"
 #include "run/RunEventType.h"
 #include "run/RunProgress.h"
 #include "run/RunTimeEstimate.h"
@@ -301,7 +302,7 @@ void BpRun_Start::ShowCheckState() {
 int BpRun_Start::PrepareRun() {
   SysStat& status = GetSysStat();
   JoinThread(preprocessThread, "The preprocessing thread");
-  status.runFileText = ProcessProgram.ChooseRunFilePath();
+  status.runFileText = GetProgramPreprocessor().ChooseRunFilePath();
   const std::string gcodePath = SysStat::GetRunFilePath();
   ProcessProgram.ShowProcessingPopup(gcodePath.c_str());
   CProgramDoc& doc = CurrentProgramDoc();
@@ -341,21 +342,22 @@ int BpRun_Start::WriteProgramGCode(const char* path) {
       first = 1;
       restart = true;
     }
-  } else if (ProcessProgram.ModalFlagAt(doc, start) != 0) {
+  } else if (GetProgramPreprocessor().ModalFlagAt(doc, start) != 0) {
     first = 1;
     restart = true;
   }
-  ProcessProgram.SetResultFlag(0);
-  const int written = ProcessProgram.WriteGCode(doc, path, first);
-  if (written == CPreprocessProgram::eNoEvents) return written;
-  ProcessProgram.SetStartBlock(restart ? start : 0);
-  return ProcessProgram.GetResultFlag();
+  CProgramPreprocessor& preprocessor = GetProgramPreprocessor();
+  preprocessor.SetResultFlag(0);
+  const int written = preprocessor.WriteGCode(doc, path, first);
+  if (written == CProgramPreprocessor::eNoEvents) return written;
+  preprocessor.SetStartBlock(restart ? start : 0);
+  return preprocessor.GetResultFlag();
 }
 
 int BpRun_Start::UseGCodeFile(const char* path) {
   GetSysStat().gcodeFileText = path;
-  ProcessProgram.SetResultFlag(0);
-  ProcessProgram.SetStartBlock(Run.startEventNumber);
+  GetProgramPreprocessor().SetResultFlag(0);
+  GetProgramPreprocessor().SetStartBlock(Run.startEventNumber);
   return 0;
 }
 
@@ -365,7 +367,7 @@ DWORD BpRun_Start::PreprocessThread(LPVOID self) {
   TString runFilePath;
   gcodePath.Assign(status.gcodeFileText.c_str());
   runFilePath.Assign(status.runFileText.c_str());
-  const bool written = ProcessProgram.RunProc(&gcodePath, &runFilePath) == ScreenResult::PassOn;
+  const bool written = GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath);
   if (!written) {
     // What a failed preprocessing left in the run file is not run.
     PreprocessFailed = true;
@@ -374,7 +376,7 @@ DWORD BpRun_Start::PreprocessThread(LPVOID self) {
   SetPreprocessingDone(true);
   PostRunCheckProgress();
   if (written) static_cast<BpRun_Start*>(self)->EstimateRunTime(runFilePath.GetText());
-  return static_cast<DWORD>(ProcessProgram.GetResultFlag());
+  return static_cast<DWORD>(GetProgramPreprocessor().GetResultFlag());
 }
 
 void BpRun_Start::EstimateRunTime(const char* runFile) {

@@ -17,6 +17,7 @@
 #include "platform/DrivePaths.h"
 #include "run/ExecuteRunData.h"
 #include "run/ModeRecords.h"
+#include "run/ProgramPreprocessor.h"
 #include "screens/KeyRepeat.h"
 #include "screens/run/DrawRunFile.h"
 #include "screens/run/PreprocessProgram.h"
@@ -141,15 +142,15 @@ void SetupDrawPartScreen::PrepareRunFile() {
     doc.GetFullPath(input);
   } else {
     ToolpathMode = doc.IS_TOOLPATH ? 1 : 0;
-    ProcessProgram.SetResultFlag(0);
-    written = ProcessProgram.WriteGCode(doc, textPath.c_str(), 1) == CPreprocessProgram::eWritten;
+    GetProgramPreprocessor().SetResultFlag(0);
+    written = GetProgramPreprocessor().WriteGCode(doc, textPath.c_str(), 1) == CProgramPreprocessor::eWritten;
   }
   TString gcodePath;
   TString runPath;
   gcodePath.Assign(input.c_str());
   CloseRunFile();
-  ProcessProgram.SetStartBlock(0);
-  if (written && ProcessProgram.RunProc(&gcodePath, &runPath) == ScreenResult::PassOn && runPath.GetText()) {
+  GetProgramPreprocessor().SetStartBlock(0);
+  if (written && GetProgramPreprocessor().MakeRunFile(&gcodePath, &runPath) && runPath.GetText()) {
     runFilePath = runPath.GetText();
     runFile = std::fopen(TranslatePath(runFilePath).c_str(), "rb");
   } else {

@@ -9,7 +9,7 @@
 #include "platform/Profile.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"
-#include "screens/run/PreprocessProgram.h"
+#include "run/ProgramPreprocessor.h"
 #include "service/dserver/DError.h"
 #include "widgets/MainWindow.h"
 
@@ -62,11 +62,11 @@ NcListing MakeNcListingHere(int level) {
     listing.messages.push_back(MessageLine(textId, number));
   });
   TString text;
-  const int result = ProcessProgram.ExportNcListing(text, level);
+  const int result = GetProgramPreprocessor().ExportNcListing(text, level);
   SetEventMessageSink(nullptr);
-  if (result == CPreprocessProgram::eNoEvents) listing.messages.push_back("The current program has no events.");
-  if (result == CPreprocessProgram::eNotWritten) listing.messages.push_back("The listing stopped before its end.");
-  listing.made = result == CPreprocessProgram::eWritten;
+  if (result == CProgramPreprocessor::eNoEvents) listing.messages.push_back("The current program has no events.");
+  if (result == CProgramPreprocessor::eNotWritten) listing.messages.push_back("The listing stopped before its end.");
+  listing.made = result == CProgramPreprocessor::eWritten;
   if (listing.made) listing.text.assign(text.GetText(), static_cast<std::size_t>(text.GetLength()));
   return listing;
 }

@@ -116,12 +116,13 @@ TEST_F(Events, ExportCodeBeginsWithCompensationOff) {
 
 TEST_F(Events, CompensationSideOfEachCode) {
   struct Case {
-    int code, side;
-  } cases[] = {{40, 0}, {41, -1}, {42, 1}, {0, -1}};
+    int code;
+    OffsetSide side;
+  } cases[] = {{40, OffsetSide::None}, {41, OffsetSide::Left}, {42, OffsetSide::Right}, {0, OffsetSide::Left}};
   for (const Case& c : cases) EXPECT_EQ(CompensationSide(c.code), c.side) << c.code;
-  EXPECT_EQ(ToolOffsetSide(0), 0);
-  EXPECT_EQ(ToolOffsetSide(1), 1);
-  EXPECT_EQ(ToolOffsetSide(2), -1);
+  EXPECT_EQ(ToolOffsetSide(0), OffsetSide::None);
+  EXPECT_EQ(ToolOffsetSide(1), OffsetSide::Right);
+  EXPECT_EQ(ToolOffsetSide(2), OffsetSide::Left);
 }
 
 TEST_F(Events, ComputeStatesResolvesIncrementalPointsAgainstTheRunningPosition) {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (gcode && run) {
     CInterpreterState start;
     TString preamble;
-    ParseProgramStream(preamble, gcode, run, 0, start);
+    ParseProgramStream(preamble, gcode, run, 0, start, MachineToolRadii());
   }
   if (gcode) std::fclose(gcode);
   if (run) std::fclose(run);

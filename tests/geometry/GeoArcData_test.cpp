@@ -68,17 +68,17 @@ TEST(GeoArcData, FitFilletRadiusToArc) {
   struct Case {
     const char* name;
     int direction;
-    int side;
+    OffsetSide side;
     double radius;
     bool fits;
     double fitted;
   };
   const Case cases[] = {
-      {"well inside", 1, -1, 4, true, 4},
-      {"just above the arc radius, inside", 1, -1, 5.0003, true, 5.0003 - 0.0005},
-      {"too large, inside", 1, -1, 5.001, false, 5.001},
-      {"clockwise arc, inside is side 1", 0, 1, 5.001, false, 5.001},
-      {"outside: any radius", 1, 1, 50, true, 50},
+      {"well inside", 1, OffsetSide::Left, 4, true, 4},
+      {"just above the arc radius, inside", 1, OffsetSide::Left, 5.0003, true, 5.0003 - 0.0005},
+      {"too large, inside", 1, OffsetSide::Left, 5.001, false, 5.001},
+      {"clockwise arc, inside is the right", 0, OffsetSide::Right, 5.001, false, 5.001},
+      {"outside: any radius", 1, OffsetSide::Right, 50, true, 50},
   };
   for (const Case& c : cases) {
     const CGeoArc arc(CGeoPoint(5, 0, 0), CGeoPoint(0, 5, 0), CGeoPoint(0, 0, 0), c.direction);
@@ -88,8 +88,8 @@ TEST(GeoArcData, FitFilletRadiusToArc) {
   }
   double radius = 3;
   const CGeoLine line(CGeoPoint(0, 0, 0), CGeoPoint(1, 0, 0));
-  EXPECT_TRUE(FitFilletRadiusToArc(&line, radius, -1));
-  EXPECT_TRUE(FitFilletRadiusToArc(nullptr, radius, -1));
+  EXPECT_TRUE(FitFilletRadiusToArc(&line, radius, OffsetSide::Left));
+  EXPECT_TRUE(FitFilletRadiusToArc(nullptr, radius, OffsetSide::Left));
 }
 
 TEST(GeoArcData, FilletOfTwoLineRecords) {
@@ -118,7 +118,7 @@ TEST(GeoArcData, FilletOnSideOffsetsBothRecords) {
     b.Set(10, 0, 0, 10, 10, 0);
     CGeoArcData arc;
     bool made = false;
-    ASSERT_EQ(FilletLinesOnSide(a, b, 1, 1, arc, made), 1);
+    ASSERT_EQ(FilletLinesOnSide(a, b, 1, OffsetSide::Right, arc, made), 1);
     EXPECT_TRUE(made);
     ExpectXYZ(a.start, 0, -1, 0, "a offset");
     ExpectXYZ(a.end, 10, -1, 0, "a offset");
@@ -133,20 +133,20 @@ TEST(GeoArcData, OffsetRecords) {
   SetToolpathMode(false);
   CGeoLineData line;
   line.Set(0, 0, 2, 10, 0, 2);
-  ASSERT_EQ(OffsetLineData(line, 1, -1), 1);
+  ASSERT_EQ(OffsetLineData(line, 1, OffsetSide::Left), 1);
   ExpectXYZ(line.start, 0, 1, 2, "left of +X, same height");
   CGeoArcData arc;
   arc.Set(5, 0, 0, 0, 5, 0, 0, 0, 0, 1);
-  ASSERT_EQ(OffsetArcData(arc, 1, 1), 1);
+  ASSERT_EQ(OffsetArcData(arc, 1, OffsetSide::Right), 1);
   EXPECT_NEAR(arc.GetRadius(), 6, kTol);
   // Three collinear points not at one height make a degenerate arc: no offset.
   CGeoArcData slanted;
   slanted.Set(0, 0, 0, 2, 0, 2, 1, 0, 1, 1);
-  EXPECT_EQ(OffsetArcData(slanted, 1, 1), 0);
+  EXPECT_EQ(OffsetArcData(slanted, 1, OffsetSide::Right), 0);
   // At one height the record makes a half circle, which offsets.
   CGeoArcData half;
   half.Set(0, 0, 0, 2, 0, 0, 1, 0, 0, 1);
-  EXPECT_EQ(OffsetArcData(half, 0.5, 1), 1);
+  EXPECT_EQ(OffsetArcData(half, 0.5, OffsetSide::Right), 1);
   SetToolpathMode(saved);
 }
 

@@ -254,21 +254,22 @@ protected:
 
 TEST_F(GeoArcOffset, SidesOfACounterClockwiseArc) {
   struct Case {
-    int type;
+    OffsetMode mode;
     double radius;
     bool answer;
-  } cases[] = {{1, 7, true}, {-1, 3, true}, {0, 5, true}, {-1, 1, true}};
+  } cases[] = {{OffsetMode::Right, 7, true}, {OffsetMode::Left, 3, true}, {OffsetMode::None, 5, true},
+               {OffsetMode::Left, 1, true}};
   for (const Case& c : cases) {
     CGeoArc arc(CGeoPoint(5, 0, 0), CGeoPoint(0, 5, 0), CGeoPoint(0, 0, 0), 1);
-    double d = c.type == -1 && c.radius == 1 ? 8 : 4;
+    double d = c.mode == OffsetMode::Left && c.radius == 1 ? 8 : 4;
     CGeoFrame frame;
-    EXPECT_EQ(arc.Offset(CGeoOffsetSpec(d), frame, c.type), c.answer) << c.type;
-    EXPECT_NEAR(arc.radius, c.radius, 1e-9) << c.type << " " << d;
+    EXPECT_EQ(arc.Offset(CGeoOffsetSpec(d), frame, c.mode), c.answer) << static_cast<int>(c.mode);
+    EXPECT_NEAR(arc.radius, c.radius, 1e-9) << static_cast<int>(c.mode) << " " << d;
     EXPECT_TRUE(arc.IsValid());
   }
   // An offset of 6 to the inside of radius 5 passes through the centre.
   CGeoArc arc(CGeoPoint(5, 0, 0), CGeoPoint(0, 5, 0), CGeoPoint(0, 0, 0), 1);
-  EXPECT_FALSE(arc.OffsetSimple(CGeoOffsetSpec(12), -1));
+  EXPECT_FALSE(arc.OffsetSimple(CGeoOffsetSpec(12), OffsetMode::Left));
 }
 
 TEST_F(GeoArcOffset, OffsetPointsLieAtTheOffsetDistance) {
@@ -287,7 +288,7 @@ TEST_F(GeoArcOffset, OffsetPointsLieAtTheOffsetDistance) {
     if (ArePointsCollinear(start, end, c)) continue;
     CGeoArc offset(original);
     double d = r / 3;
-    ASSERT_TRUE(offset.OffsetSimple(CGeoOffsetSpec(2 * d), 1)) << i;
+    ASSERT_TRUE(offset.OffsetSimple(CGeoOffsetSpec(2 * d), OffsetMode::Right)) << i;
     for (double t : {0.0, 0.3, 0.7, 1.0}) {
       CGeoPoint p;
       offset.PointAtParameter(p, t);
@@ -295,7 +296,7 @@ TEST_F(GeoArcOffset, OffsetPointsLieAtTheOffsetDistance) {
       original.PointAtParameter(q, t);
       EXPECT_NEAR(p.DistanceTo(q), d, 1e-6) << i << " at " << t;
     }
-    // Type 1 is the right of travel: inside a clockwise arc, outside a counter-clockwise one.
+    // The right of travel: inside a clockwise arc, outside a counter-clockwise one.
     EXPECT_NEAR(offset.radius, direction == 0 ? r - d : r + d, 1e-6) << i;
   }
 }
@@ -305,7 +306,7 @@ TEST_F(GeoArcOffset, ArcAcrossThePlaneIsRefused) {
   CGeoFrame frame;
   CGeoVector axis(1, 1, 0);
   axis.Normalize();
-  EXPECT_FALSE(tilted.Offset(CGeoOffsetSpec(2, axis), frame, 1));
+  EXPECT_FALSE(tilted.Offset(CGeoOffsetSpec(2, axis), frame, OffsetMode::Right));
 }
 
 TEST(GeoArc, ElementQueries) {

@@ -30,7 +30,7 @@ TEST_F(ConnectTest, ZeroRadiusOnlyMarksTheJoint) {
   CGeoLine a(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   CGeoLine b(CGeoPoint(10, 0, 0), CGeoPoint(10, 10, 0));
   CGeoArc arc;
-  EXPECT_TRUE(ConnectElements(a, b, CGeoOffsetSpec(0), 1, arc));
+  EXPECT_TRUE(ConnectElements(a, b, CGeoOffsetSpec(0), OffsetSide::Right, arc));
   EXPECT_FALSE(arc.IsUsable());
   EXPECT_TRUE(a.IsValid() && b.IsValid());
   EXPECT_TRUE(a.IsEndFixed());
@@ -45,15 +45,15 @@ TEST_F(ConnectTest, CornersOfTwoLines) {
   struct Case {
     const char* name;
     CGeoPoint a0, a1, b1;
-    int side;
+    OffsetSide side;
     bool arc;             // a corner arc joins the offsets
     CGeoPoint aEnd, bStart;
   };
   const Case cases[] = {
-      // Travel +X then +Y: the left side (-1) is the inside of the corner.
-      {"inside corner", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, -1, false, {9, 1, 0}, {9, 1, 0}},
-      {"outside corner", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, 1, true, {10, -1, 0}, {11, 0, 0}},
-      {"collinear lines", {0, 0, 0}, {10, 0, 0}, {20, 0, 0}, 1, false, {10, -1, 0}, {10, -1, 0}},
+      // Travel +X then +Y: the left side is the inside of the corner.
+      {"inside corner", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, OffsetSide::Left, false, {9, 1, 0}, {9, 1, 0}},
+      {"outside corner", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, OffsetSide::Right, true, {10, -1, 0}, {11, 0, 0}},
+      {"collinear lines", {0, 0, 0}, {10, 0, 0}, {20, 0, 0}, OffsetSide::Right, false, {10, -1, 0}, {10, -1, 0}},
   };
   for (bool toolpathMode : {true, false}) {
     SetToolpathMode(toolpathMode);
@@ -84,7 +84,7 @@ TEST_F(ConnectTest, LineIntoArcOutsideCornerKeepsOffsetDistance) {
   CGeoLine a(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   CGeoArc b(CGeoPoint(10, 0, 0), CGeoPoint(20, 0, 0), CGeoPoint(15, 0, 0), 1);
   CGeoArc arc;
-  ASSERT_TRUE(ConnectWithRadius(a, b, 1, -1, arc));
+  ASSERT_TRUE(ConnectWithRadius(a, b, 1, OffsetSide::Left, arc));
   ASSERT_TRUE(arc.IsUsable());
   EXPECT_NEAR(arc.GetRadius(), 1, kFilletTol);
   ExpectFilletPoint(arc.GetCenterPoint(), 10, 0, 0, "corner arc about the corner");
@@ -99,7 +99,7 @@ TEST_F(ConnectTest, PlungeFollowedByLineMovesAlongTheLine) {
   CGeoLine plunge(CGeoPoint(0, 0, 5), CGeoPoint(0, 0, 0));
   CGeoLine cut(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   CGeoArc arc;
-  ASSERT_TRUE(ConnectElements(plunge, cut, CGeoOffsetSpec(2), 1, arc));
+  ASSERT_TRUE(ConnectElements(plunge, cut, CGeoOffsetSpec(2), OffsetSide::Right, arc));
   // The plunge cannot move sideways; it comes down where the offset cut starts.
   EXPECT_NEAR(plunge.GetStartPoint().x, cut.GetStartPoint().x, kFilletTol);
   EXPECT_NEAR(plunge.GetStartPoint().y, cut.GetStartPoint().y, kFilletTol);
@@ -111,19 +111,19 @@ TEST_F(ConnectTest, BothCollapsedFailOnASide) {
   CGeoLine a(CGeoPoint(0, 0, 5), CGeoPoint(0, 0, 0));
   CGeoLine b(CGeoPoint(0, 0, 0), CGeoPoint(0, 0, -5));
   CGeoArc arc;
-  EXPECT_FALSE(ConnectElements(a, b, CGeoOffsetSpec(2), 1, arc));
+  EXPECT_FALSE(ConnectElements(a, b, CGeoOffsetSpec(2), OffsetSide::Right, arc));
   CGeoLine c(CGeoPoint(0, 0, 5), CGeoPoint(0, 0, 0));
   CGeoLine d(CGeoPoint(0, 0, 0), CGeoPoint(0, 0, -5));
-  EXPECT_TRUE(ConnectElements(c, d, CGeoOffsetSpec(2), 0, arc));
+  EXPECT_TRUE(ConnectElements(c, d, CGeoOffsetSpec(2), OffsetSide::None, arc));
   EXPECT_FALSE(arc.IsUsable());
 }
 
 TEST_F(ConnectTest, OffsetOnceRefusesAnElementOffsetBefore) {
   CGeoLine line(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   SetToolpathMode(true);
-  EXPECT_TRUE(OffsetOnce(line, CGeoOffsetSpec(2), 1));
+  EXPECT_TRUE(OffsetOnce(line, CGeoOffsetSpec(2), OffsetSide::Right));
   EXPECT_NEAR(line.GetStartPoint().y, -1, kFilletTol);
-  EXPECT_FALSE(OffsetOnce(line, CGeoOffsetSpec(2), 1));
+  EXPECT_FALSE(OffsetOnce(line, CGeoOffsetSpec(2), OffsetSide::Right));
   EXPECT_NEAR(line.GetStartPoint().y, -1, kFilletTol);
 }
 

@@ -118,21 +118,21 @@ TEST_F(GeoLineOffset, SidesAndLift) {
   struct Case {
     const char* name;
     bool toolpath;
-    int type;
+    OffsetMode mode;
     CGeoPoint start;
   } cases[] = {
       // Along +X about +Z the right side is -Y; outside tool-path mode the line is also lifted.
-      {"right in tool-path mode", true, 1, {0, -2, 0}},
-      {"left in tool-path mode", true, -1, {0, 2, 0}},
-      {"right, lifted", false, 1, {0, -2, 2}},
-      {"no side, lifted", false, 0, {0, 0, 2}},
-      {"type 3 lowers again", false, 3, {0, 0, -2}},
+      {"right in tool-path mode", true, OffsetMode::Right, {0, -2, 0}},
+      {"left in tool-path mode", true, OffsetMode::Left, {0, 2, 0}},
+      {"right, lifted", false, OffsetMode::Right, {0, -2, 2}},
+      {"no side, lifted", false, OffsetMode::None, {0, 0, 2}},
+      {"down lowers again", false, OffsetMode::Down, {0, 0, -2}},
   };
   for (const Case& c : cases) {
     SetToolpathMode(c.toolpath);
     CGeoLine line(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
     CGeoFrame frame;
-    EXPECT_TRUE(line.Offset(CGeoOffsetSpec(4), frame, c.type)) << c.name;
+    EXPECT_TRUE(line.Offset(CGeoOffsetSpec(4), frame, c.mode)) << c.name;
     EXPECT_NEAR(line.start.x, c.start.x, 1e-12) << c.name;
     EXPECT_NEAR(line.start.y, c.start.y, 1e-12) << c.name;
     EXPECT_NEAR(line.start.z, c.start.z, 1e-12) << c.name;
@@ -144,7 +144,7 @@ TEST_F(GeoLineOffset, SidesAndLift) {
 TEST_F(GeoLineOffset, LineAlongTheAxisCollapses) {
   CGeoLine line(CGeoPoint(1, 1, 0), CGeoPoint(1, 1, 5));
   CGeoFrame frame;
-  EXPECT_TRUE(line.OffsetSimple(CGeoOffsetSpec(4), 1));
+  EXPECT_TRUE(line.OffsetSimple(CGeoOffsetSpec(4), OffsetMode::Right));
   EXPECT_TRUE(line.IsOffsetCollapsed());
   EXPECT_FALSE(line.IsValid());
   EXPECT_EQ(line.start.x, 1);
@@ -152,7 +152,7 @@ TEST_F(GeoLineOffset, LineAlongTheAxisCollapses) {
   // With a side vector from a neighbour it moves along its up vector instead.
   CGeoLine moved(CGeoPoint(1, 1, 0), CGeoPoint(1, 1, 5));
   frame.startSide = CGeoVector(0, 1, 0);
-  EXPECT_TRUE(moved.Offset(CGeoOffsetSpec(4), frame, 2));
+  EXPECT_TRUE(moved.Offset(CGeoOffsetSpec(4), frame, OffsetMode::Up));
   EXPECT_NEAR(moved.start.x, 3, 1e-12);
   EXPECT_TRUE(moved.IsValid());
 }
@@ -160,10 +160,10 @@ TEST_F(GeoLineOffset, LineAlongTheAxisCollapses) {
 TEST(GeoLine, OffsetOppositeSwapsTheSide) {
   SetToolpathMode(true);
   CGeoLine line(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
-  EXPECT_TRUE(line.OffsetSimpleOpposite(CGeoOffsetSpec(4), 1));
+  EXPECT_TRUE(line.OffsetSimpleOpposite(CGeoOffsetSpec(4), OffsetSide::Right));
   EXPECT_NEAR(line.start.y, 2, 1e-12);
   CGeoLine untouched(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
-  EXPECT_TRUE(untouched.OffsetSimpleOpposite(CGeoOffsetSpec(4), 0));
+  EXPECT_TRUE(untouched.OffsetSimpleOpposite(CGeoOffsetSpec(4), OffsetSide::None));
   EXPECT_FALSE(untouched.IsValid());
   SetToolpathMode(false);
 }

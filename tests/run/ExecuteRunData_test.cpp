@@ -50,7 +50,7 @@ class RunFileExecution : public ::testing::Test {
     start.feedInForce = true;
     TString preamble;
     SetRunRecordCount(1);
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start));
+    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
     SetPreprocessingDone(true);
     std::fflush(run.get());
   }
@@ -222,7 +222,7 @@ TEST_F(RunFileExecution, SubprogramCallsRepeatTheirSectionAndStopPastTheDepthLim
     CInterpreterState start;
     start.feedInForce = true;
     TString preamble;
-    EXPECT_FALSE(ParseProgramStream(preamble, source.get(), prepared.get(), 0, start));
+    EXPECT_FALSE(ParseProgramStream(preamble, source.get(), prepared.get(), 0, start, MachineToolRadii()));
     SetRunRefusalSink(nullptr);
     EXPECT_EQ(refusals, (std::vector<std::string>{"9240 line 8"}));
   }

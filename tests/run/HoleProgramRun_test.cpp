@@ -23,7 +23,6 @@
 #include "geometry/GeoPosition.h"
 #include "platform/Sync.h"
 #include "run/ExecuteRunData.h"
-#include "screens/run/PreprocessProgram.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
 #include "tests/run/ProgramRunFixture.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ Compensated Compensate(const std::string& gcode) {
   start.feedInForce = true;
   TString preamble;
   Compensated result;
-  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii());
   result.texts = TextsOf(ContentsOf(run.get()));
   return result;
 }
@@ -121,6 +122,22 @@ TEST(CutterCompensation, OffsetsByTheRadiusTheRunHandsIt) {
   std::string output;
   TakeReleasedRecords(buffer, output);
   EXPECT_EQ(TextsOf(output), Expect({"G42", "G01 X10.000000 Y-2.000000 Z0.000000", "G40"}));
+}
+
+// The parse of a program hands the compensator the radii it is given, whatever the tool table says.
+TEST(CutterCompensation, TheParseOffsetsByTheRadiiItIsHanded) {
+  GetSysStat().GetToolTable().GetRecord(3).SetDiameter(10);
+  const GivenRadii radii;
+  FilePtr source = FileWith("G21\nG42 G1 X10 Y0\nG40\n");
+  FilePtr run(std::tmpfile());
+  CInterpreterState start;
+  start.previous.T.value = 3;
+  start.feedInForce = true;
+  TString preamble;
+  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, radii));
+  const std::vector<std::string> texts = TextsOf(ContentsOf(run.get()));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "G01 X10.000000 Y-2.000000 Z0.000000"), texts.end())
+      << "offset by the given radius 2, not the table's 5";
 }
 
 TEST(LookAheadBuffer, RecordsLeaveInOrderOnlyWhenSixtyThreeWaitBehindOrAtTheFlush) {

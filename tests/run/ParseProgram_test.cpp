@@ -33,7 +33,7 @@ Parse ParseText(const std::string& gcode) {
   start.feedInForce = true;
   TString preamble;
   Parse result;
-  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+  result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii());
   result.bytes = ContentsOf(run.get());
   result.counter = GetRunRecordCount();
   return result;
@@ -170,7 +170,7 @@ TEST(ParseProgram, StopRequestEndsTheParseWithoutSuccess) {
   CInterpreterState start;
   start.feedInForce = true;
   TString preamble;
-  const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+  const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii());
   GetSysStat().ClearStopRequest();
   EXPECT_FALSE(ok);
   EXPECT_TRUE(ContentsOf(run.get()).size() <= 12u);
@@ -181,7 +181,7 @@ TEST(ParseProgram, ScanStopsAtTheStartBlockWithItsState) {
   CInterpreterState start;
   start.feedInForce = true;
   TString preamble;
-  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start));
+  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, 3, start, MachineToolRadii()));
   // The state where block 3 starts, with the block's own text for its label.
   EXPECT_EQ(start.previous.N.value, 2);
   EXPECT_DOUBLE_EQ(start.previous.X.value, 2);
@@ -208,7 +208,7 @@ TEST(ParseProgram, ScanLeavesTheFileAtTheStartBlockBeyondTheFirstPiece) {
     CInterpreterState start;
     start.feedInForce = true;
     TString preamble;
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, c.block, start));
+    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, c.block, start, MachineToolRadii()));
     char line[64] = {};
     if (c.line) {
       EXPECT_EQ(start.previous.N.value, c.block - 1);
@@ -228,7 +228,7 @@ TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
   start.metric = 1;
   TString preamble;
   preamble.Append("T3 M06\nG0 X1 Y1Z5\n");
-  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start));
+  ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
   EXPECT_EQ(TextsOf(ContentsOf(run.get())),
             (std::vector<std::string>{"G64", "M06", "G00 X1.000000 Y1.000000 Z5.000000",
                                       "G01 X2.000000 Y1.000000 Z5.000000"}));
@@ -295,7 +295,7 @@ TEST(ParseProgram, OnATwoAxisMillOnlyMovesInXOrYNeedAFeed) {
     SetRunRecordCount(1);
     CInterpreterState start;
     TString preamble;
-    const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start);
+    const bool ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii());
     SetRunRefusalSink(nullptr);
     EXPECT_EQ(ok, c.refusal.empty());
     EXPECT_EQ(refusals, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});

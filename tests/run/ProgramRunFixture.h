@@ -16,9 +16,9 @@
 #include "events/ProgramStream.h"
 #include "framework/TString.h"
 #include "run/ExecuteRunData.h"
+#include "run/ProgramPreprocessor.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
-#include "screens/run/PreprocessProgram.h"
 #include "tests/support/RecordingBoard.h"
 #include "tests/support/TestFolder.h"
 
@@ -36,7 +36,7 @@ class ProgramRunTest : public ::testing::Test {
     // Tool changes and program stops hold the run for the operator; a trial run goes through them.
     GetSlave().GetSharedBlock()->Proceed = 0;
     status.TrialRunOn();
-    ProcessProgram.SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
+    GetProgramPreprocessor().SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
     SetRunRefusalSink([this](int id, const RunLocation& where) {
       refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
     });
@@ -57,7 +57,7 @@ class ProgramRunTest : public ::testing::Test {
   void TearDown() override {
     GetProgramDocServices().updateEventOk = nullptr;
     SetRunRefusalSink(nullptr);
-    ProcessProgram.SetFreeSpaceSource(nullptr);
+    GetProgramPreprocessor().SetFreeSpaceSource(nullptr);
     GetSlave().GetSharedBlock()->Proceed = 0;
     GetSysStat().TrialRunOff();
     GetSysStat().GetToolTable().ClearAll();
@@ -86,11 +86,11 @@ class ProgramRunTest : public ::testing::Test {
   }
   // The program's G-code made into a run file and run; the board's calls.
   std::vector<std::string> Run(const std::string& gcode) {
-    EXPECT_EQ(ProcessProgram.WriteGCodeFile(Doc(), gcode.c_str(), 1), 0);
+    EXPECT_EQ(GetProgramPreprocessor().WriteGCodeFile(Doc(), gcode.c_str(), 1), 0);
     TString gcodePath(gcode.c_str());
     TString runFilePath;
     SetRunRecordCount(1);
-    EXPECT_EQ(ProcessProgram.RunProc(&gcodePath, &runFilePath), 135)
+    EXPECT_TRUE(GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath))
         << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
     std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
     if (runFile == nullptr) {

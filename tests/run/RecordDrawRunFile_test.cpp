@@ -1,7 +1,8 @@
-#include "screens/run/DrawRunFile.h"
+#include "run/ReplayRunFile.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "board/OffsetTable.h"
@@ -50,9 +51,9 @@ class DrawRunFileTest : public ::testing::Test {
     std::fflush(file.get());
   }
 
-  int Draw(long endPosition) {
+  std::optional<double> Draw(long endPosition) {
     current.SetXYZ(0, 0, 0);
-    return DrawRunFile(file.get(), endPosition, nullptr, current, maxCorner, minCorner, offset);
+    return ReplayRunFile(file.get(), endPosition, nullptr, current, maxCorner, minCorner, offset);
   }
 
   GlRecording* recording = nullptr;
@@ -84,7 +85,7 @@ TEST_F(DrawRunFileTest, DrawsUpToTheEndPositionAndKeepsTheFilePosition) {
   for (const Case& c : cases) {
     recording = &StartGlRecording();
     std::fseek(file.get(), 17, SEEK_SET);
-    EXPECT_EQ(Draw(c.end), 0) << c.name;
+    Draw(c.end);
     EXPECT_EQ(recording->strips.size(), c.strips) << c.name;
     EXPECT_EQ(current.x, c.penX) << c.name;
     EXPECT_EQ(current.y, c.penY) << c.name;
@@ -102,9 +103,11 @@ TEST_F(DrawRunFileTest, StepTimesHoldTheStretchesBetweenStops) {
   const CRDM00 stop;
   Write({&feed, &toStop, &stop, &afterStop, &rapid});
   GetStepTimes().Assign("99 0 ");
-  Draw(ends.back());
+  const std::optional<double> minutes = Draw(ends.back());
   // 0.5 + 10 / 1000 + 0.005 minutes after the stop.
   EXPECT_EQ(StepTimesText(), "6000 0 3090 0 ");
+  ASSERT_TRUE(minutes.has_value()) << "the run time the screens show";
+  EXPECT_NEAR(*minutes, 1.515, 1e-9);
   int seconds = 0;
   EXPECT_TRUE(ReadTimeToNextStop(seconds));
   EXPECT_EQ(seconds, 60);
@@ -119,7 +122,7 @@ TEST_F(DrawRunFileTest, RunActiveLeavesTheStepTimes) {
   Write({&feed, &move, &end});
   GetStepTimes().Assign("1234 0 ");
   GetSysStat().SetRunActive();
-  Draw(ends.back());
+  EXPECT_FALSE(Draw(ends.back()).has_value()) << "no estimate during a run";
   EXPECT_EQ(StepTimesText(), "1234 0 ");
   EXPECT_EQ(recording->strips.size(), 2u);
 }
@@ -184,7 +187,7 @@ TEST_F(DrawRunFileTest, CutRecordEndsTheReplay) {
 
 TEST_F(DrawRunFileTest, NoFileGivesTheStartAsExtents) {
   current.SetXYZ(1, 2, 3);
-  EXPECT_EQ(DrawRunFile(nullptr, 100, nullptr, current, maxCorner, minCorner, offset), 0);
+  EXPECT_FALSE(ReplayRunFile(nullptr, 100, nullptr, current, maxCorner, minCorner, offset).has_value());
   EXPECT_EQ(maxCorner.x, 1);
   EXPECT_EQ(minCorner.z, 3);
   EXPECT_TRUE(recording->strips.empty());

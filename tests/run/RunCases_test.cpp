@@ -27,7 +27,7 @@
 #include "geometry/GeoPosition.h"
 #include "platform/Sync.h"
 #include "run/ExecuteRunData.h"
-#include "screens/run/PreprocessProgram.h"
+#include "run/ProgramPreprocessor.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
 #include "tests/support/RecordingBoard.h"
@@ -142,16 +142,16 @@ class RunCases : public ::testing::Test {
     status.TrialRunOn();
     board.GetSharedBlock()->FeedRate = 0;
     board.GetSharedBlock()->CurrProgRPM = 0;
-    ProcessProgram.SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
+    GetProgramPreprocessor().SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
     SetRunRefusalSink([this](int id, const RunLocation& where) {
       refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
     });
   }
   void TearDown() override {
     SetRunRefusalSink(nullptr);
-    ProcessProgram.SetFreeSpaceSource(nullptr);
-    ProcessProgram.SetStartBlock(0);
-    ProcessProgram.SetResultFlag(0);
+    GetProgramPreprocessor().SetFreeSpaceSource(nullptr);
+    GetProgramPreprocessor().SetStartBlock(0);
+    GetProgramPreprocessor().SetResultFlag(0);
     GetSlave().GetSharedBlock()->Proceed = 0;
     GetSysStat().TrialRunOff();
     GetSysStat().GetToolTable().ClearAll();
@@ -168,18 +168,18 @@ class RunCases : public ::testing::Test {
     for (const auto& [tool, diameter] : expectation.tools) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(diameter);
     refusals.clear();
 
-    ProcessProgram.SetStartBlock(expectation.startBlock);
+    GetProgramPreprocessor().SetStartBlock(expectation.startBlock);
     TString gcodePath("C:\\QEN\\CASE.GCD");
     TString runFilePath;
     SetRunRecordCount(1);
-    const int prepared = ProcessProgram.RunProc(&gcodePath, &runFilePath);
+    const bool prepared = GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath);
     if (!expectation.refusal.empty()) {
-      EXPECT_EQ(prepared, 134);
+      EXPECT_FALSE(prepared);
       EXPECT_EQ(refusals, std::vector<std::string>{expectation.refusal});
       // A refused preparation is never run (the run screen sees its result), so nothing moves.
       return;
     }
-    ASSERT_EQ(prepared, 135) << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
+    ASSERT_TRUE(prepared) << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
     EXPECT_TRUE(refusals.empty());
 
     std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");

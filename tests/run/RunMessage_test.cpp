@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "widgets/MainWindow.h"
+#include "board/MachineDisplay.h"
 
 namespace {
 
 // Without the control's window nothing waits for a key: the message goes to the error stream.
 TEST(RunMessageWithoutWindow, GoesToTheErrorStreamAndReturnsAtOnce) {
-  ASSERT_FALSE(MainWindowExists());
+  ASSERT_EQ(GetMachineDisplay(), nullptr);
   struct Case {
     int id;
     int number;

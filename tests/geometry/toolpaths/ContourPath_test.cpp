@@ -192,7 +192,7 @@ TEST_F(ContourPathTest, OffsetElementToNextMovesAShortLineBack) {
   CGeoLine next(CGeoPoint(0.5, 0, 0), CGeoPoint(5.5, 5, 0));
   CGeoArcData arc;
   bool arcMade = false;
-  ASSERT_EQ(ToolPathEvent::OffsetElementToNext(line, next, 2, -1, arc, arcMade), 2);
+  ASSERT_EQ(ToolPathEvent::OffsetElementToNext(line, next, 2, OffsetSide::Left, arc, arcMade), 2);
   const double meet = -0.914214 + (2 - 1.414214);
   EXPECT_NEAR(line.GetEndPoint().x, meet, 1e-5);
   EXPECT_NEAR(line.GetEndPoint().y, 2, 1e-6);
@@ -200,7 +200,7 @@ TEST_F(ContourPathTest, OffsetElementToNextMovesAShortLineBack) {
   EXPECT_TRUE(next.GetStartPoint().x == 0.5) << "next stays as it was";
   CGeoLine far(CGeoPoint(0, 0, 0), CGeoPoint(10, 0, 0));
   CGeoLine apart(CGeoPoint(12, 0, 0), CGeoPoint(12, 10, 0));
-  EXPECT_EQ(ToolPathEvent::OffsetElementToNext(far, apart, 1, 1, arc, arcMade), 1);
+  EXPECT_EQ(ToolPathEvent::OffsetElementToNext(far, apart, 1, OffsetSide::Right, arc, arcMade), 1);
   EXPECT_FALSE(arcMade);
   EXPECT_TRUE(PointsNear(far.GetEndPoint(), CGeoPoint(10, -1, 0))) << "offset alone";
 }

@@ -13,6 +13,7 @@
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
 #include "platform/WinKernel.h"
+#include "run/ProgramPreprocessor.h"
 #include "tests/events/TestEvents.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/WidgetTest.h"
@@ -49,7 +50,7 @@ class BoxAnswerer {
   std::thread worker;
 };
 
-// The preprocessor with the control's own boxes and the main window's pop-up.
+// The preprocessing screen and the preprocessor with the control's own boxes and the main window's pop-up.
 class PreprocessScreen : public WidgetTest {
  protected:
   void SetUp() override {
@@ -63,11 +64,11 @@ class PreprocessScreen : public WidgetTest {
     GetSysStat().ClearStopRequest();
     GetSysStat().SelectProgram(0);
     GetProgramDoc(0).Reset("0");
-    ProcessProgram.SetResultFlag(0);
+    GetProgramPreprocessor().SetResultFlag(0);
   }
   void TearDown() override {
     GetProgramDoc(0).Reset("0");
-    ProcessProgram.SetResultFlag(0);
+    GetProgramPreprocessor().SetResultFlag(0);
     root.reset();
     std::filesystem::remove_all(folder);
     WidgetTest::TearDown();
@@ -112,7 +113,7 @@ TEST_F(PreprocessScreen, WarningBoxOfAnEventThatIsNotOk) {
   const Case cases[] = {{"F8 goes on", KEY_F8, 0, true}, {"Esc stops", KEY_ESC, 1, false}};
   for (const Case& c : cases) {
     GetProgramDoc(0).Reset("0");
-    ProcessProgram.SetResultFlag(0);
+    GetProgramPreprocessor().SetResultFlag(0);
     testevents::MoveEvent event;
     event.END.X.SetDouble(10);
     GetProgramDoc(0).events.Append(event);
@@ -121,12 +122,20 @@ TEST_F(PreprocessScreen, WarningBoxOfAnEventThatIsNotOk) {
     int result = -1;
     {
       const BoxAnswerer answerer(c.key);
-      result = ProcessProgram.WriteGCode(GetProgramDoc(0), Output(), 1);
+      result = GetProgramPreprocessor().WriteGCode(GetProgramDoc(0), Output(), 1);
     }
     EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_EQ(ProcessProgram.GetResultFlag(), c.result) << c.name;
+    EXPECT_EQ(GetProgramPreprocessor().GetResultFlag(), c.result) << c.name;
     EXPECT_EQ(Written().find("(Event 2)") != std::string::npos, c.secondWritten) << c.name;
   }
+}
+
+TEST_F(PreprocessScreen, SaveTCStreamTakesTheRunFileName) {
+  TString name("D:\\TEMP274.BIN");
+  EXPECT_EQ(SaveTCStream.Enter(&name, nullptr), 135);
+  EXPECT_EQ(GetSysStat().runFileText, "D:\\TEMP274.BIN");
+  EXPECT_EQ(ProcessProgram.OnTrigger(65), 133);
+  EXPECT_EQ(ProcessProgram.Action(0, 65), 135);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/Handles.h"
 #include "platform/Sync.h"
 #include "run/ExecuteRunData.h"
-#include "screens/run/PreprocessProgram.h"
+#include "run/ProgramPreprocessor.h"
 #include "run/RunProgress.h"
 #include "tests/support/SlaveFixture.h"
 #include "tests/events/EventModelFixture.h"
@@ -44,12 +44,12 @@ class ListingHereHost : public DiagnosticHost {
 class GetNclTest : public EventModelTest {
  protected:
   GetNclTest() {
-    ProcessProgram.SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 0ul; });
-    ProcessProgram.SetMessageBox([](int, int, int) { return 0; });
+    GetProgramPreprocessor().SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 0ul; });
+    GetProgramPreprocessor().SetMessageBox([](int, int, int) { return 0; });
   }
   ~GetNclTest() override {
-    ProcessProgram.SetFreeSpaceSource(nullptr);
-    ProcessProgram.SetMessageBox(nullptr);
+    GetProgramPreprocessor().SetFreeSpaceSource(nullptr);
+    GetProgramPreprocessor().SetMessageBox(nullptr);
     GetSysStat().ncExport = 0;
   }
   void Add(double x, double y, double z) {
@@ -76,7 +76,7 @@ TEST_F(GetNclTest, TheListingOfTheCurrentProgramAndWhyThereIsNone) {
   Add(10, 20, -1);
   Add(30, 20, -1);
   TString expected;
-  ASSERT_EQ(ProcessProgram.ExportNcListing(expected, 2), CPreprocessProgram::eWritten);
+  ASSERT_EQ(GetProgramPreprocessor().ExportNcListing(expected, 2), CProgramPreprocessor::eWritten);
   const NcListing made = MakeNcListingHere(2);
   EXPECT_TRUE(made.made);
   EXPECT_EQ(made.text, expected.GetText());
@@ -89,17 +89,17 @@ TEST_F(GetNclTest, ListingsDuringARunOnTheEmulatorLeaveTheRunsFilesAlone) {
   Add(5, 5, -1);
   Add(-5, 5, -1);
   Add(0, 0, -1);
-  ASSERT_EQ(ProcessProgram.WriteGCodeFile(Program(), "C:\\QEN\\RUN.GCD", 1), CPreprocessProgram::eWritten);
+  ASSERT_EQ(GetProgramPreprocessor().WriteGCodeFile(Program(), "C:\\QEN\\RUN.GCD", 1), CProgramPreprocessor::eWritten);
   TString gcodePath("C:\\QEN\\RUN.GCD");
   TString runFilePath;
-  ASSERT_EQ(ProcessProgram.RunProc(&gcodePath, &runFilePath), ScreenResult::PassOn);
+  ASSERT_TRUE(GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath));
   const std::filesystem::path gcodeFile = TranslatePath("C:\\QEN\\RUN.GCD");
   const std::filesystem::path runFile = TranslatePath(runFilePath.GetText());
   const std::string gcodeBefore = ReadAll(gcodeFile);
   const std::string runBefore = ReadAll(runFile);
   ASSERT_FALSE(runBefore.empty());
   TString expected;
-  ASSERT_EQ(ProcessProgram.ExportNcListing(expected, 0), CPreprocessProgram::eWritten);
+  ASSERT_EQ(GetProgramPreprocessor().ExportNcListing(expected, 0), CProgramPreprocessor::eWritten);
 
   qen::test::TestServer server(&host);
   ASSERT_TRUE(server.Start());

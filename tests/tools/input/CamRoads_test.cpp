@@ -286,9 +286,9 @@ class CamRoads : public ProgramRunTest {
     TString gcodePath("C:\\QEN\\CAM.GCD");
     TString runFilePath;
     SetRunRecordCount(1);
-    const int prepared = ProcessProgram.RunProc(&gcodePath, &runFilePath);
-    EXPECT_EQ(prepared, 135) << "direct road refused: " << (refusals.empty() ? std::string("-") : refusals[0]);
-    if (prepared != 135) return {};
+    const bool prepared = GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath);
+    EXPECT_TRUE(prepared) << "direct road refused: " << (refusals.empty() ? std::string("-") : refusals[0]);
+    if (!prepared) return {};
     std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
     if (runFile == nullptr) return {};
     std::vector<std::string> calls = RunFromReference(runFile);
@@ -304,7 +304,7 @@ class CamRoads : public ProgramRunTest {
     TString gcodePath("C:\\QEN\\CAM.GCD");
     TString runFilePath;
     SetRunRecordCount(1);
-    if (ProcessProgram.RunProc(&gcodePath, &runFilePath) == 135 || refusals.empty()) return "";
+    if (GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath) || refusals.empty()) return "";
     const std::string first = refusals[0];
     refusals.clear();
     return first.substr(0, first.find(' '));
@@ -330,12 +330,12 @@ class CamRoads : public ProgramRunTest {
       return {};
     }
     refusals.clear();
-    EXPECT_EQ(ProcessProgram.WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
+    EXPECT_EQ(GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
     converted = qen::test::FileBytes(machine.QenFolder() / "CAMOUT.GCD");
     TString gcodePath("C:\\QEN\\CAMOUT.GCD");
     TString runFilePath;
     SetRunRecordCount(1);
-    EXPECT_EQ(ProcessProgram.RunProc(&gcodePath, &runFilePath), 135)
+    EXPECT_TRUE(GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath))
         << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
     std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
     if (runFile == nullptr) {

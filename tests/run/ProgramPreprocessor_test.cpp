@@ -1,4 +1,4 @@
-#include "screens/run/PreprocessProgram.h"
+#include "run/ProgramPreprocessor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
+#include "framework/TempDrive.h"
 #include "framework/TString.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
@@ -74,23 +75,17 @@ public:
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "C" / "QEN");
     std::filesystem::create_directories(root / "D");
-    ProcessProgram.SetMessageBox([this](int id, int number, int kind) {
+    preprocessor.SetMessageBox([this](int id, int number, int kind) {
       boxes.push_back({kind, id, number});
       return closingKey;
     });
-    ProcessProgram.SetFreeSpaceSource([this](const char* root) { return root[0] == 'C' ? freeC : freeD; });
-    ProcessProgram.SetResultFlag(0);
-    ProcessProgram.SetStartBlock(0);
+    preprocessor.SetFreeSpaceSource([this](const char* root) { return root[0] == 'C' ? freeC : freeD; });
     CSlave& board = GetSlave();
     board.GetSharedBlock()->FeedRate = 0;
     board.GetSharedBlock()->CurrProgRPM = 0;
     GetSysStat().SetTool(1);
   }
   ~Preprocess() override {
-    ProcessProgram.SetMessageBox(nullptr);
-    ProcessProgram.SetFreeSpaceSource(nullptr);
-    ProcessProgram.SetResultFlag(0);
-    ProcessProgram.SetStartBlock(0);
     GetSysStat().ClearStopRequest();
     GetSysStat().ClearStopFlags();
     GetSysStat().ncExport = 0;
@@ -118,16 +113,17 @@ public:
   }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(root / relative); }
 
-  int WriteProgram(int startEvent = 1) { return ProcessProgram.WriteGCode(Program(), "C:\\QEN\\PART.GCD", startEvent); }
+  int WriteProgram(int startEvent = 1) { return preprocessor.WriteGCode(Program(), "C:\\QEN\\PART.GCD", startEvent); }
   std::string Written() const { return Read("C/QEN/PART.GCD"); }
 
-  int RunProc(const char* gcodePath) {
+  bool MakeRunFile(const char* gcodePath) {
     TString path(gcodePath);
-    return ProcessProgram.RunProc(&path, &runFilePath);
+    return preprocessor.MakeRunFile(&path, &runFilePath);
   }
 
   std::filesystem::path root;
   ScopedEnvironment environment;
+  CProgramPreprocessor preprocessor;
   std::vector<Box> boxes;
   int closingKey = KEY_F8;
   unsigned long freeC = 1000;
@@ -149,7 +145,7 @@ TEST_F(Preprocess, ProgramOfTwoMovesByteForByte) {
   EXPECT_EQ(WriteProgram(), 0);
   EXPECT_EQ(Written(), MillPreamble + FirstMove + SecondMove + ProgramEnd);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 0);
+  EXPECT_EQ(preprocessor.GetResultFlag(), 0);
 }
 
 TEST_F(Preprocess, PreambleByMachineUnitsAndFixture) {
@@ -178,7 +174,7 @@ TEST_F(Preprocess, PreambleByMachineUnitsAndFixture) {
     EXPECT_EQ(WriteProgram(), 0) << c.name;
     EXPECT_EQ(Written().substr(0, c.file.size()), c.file) << c.name;
     TString listing;
-    ProcessProgram.ExportNcListing(listing, 0);
+    preprocessor.ExportNcListing(listing, 0);
     EXPECT_EQ(std::string(listing.GetText()).substr(0, c.listing.size()), c.listing) << c.name;
   }
 }
@@ -217,12 +213,12 @@ TEST_F(Preprocess, WarningsOfEventsAskTheOperator) {
   for (const Case& c : cases) {
     Program().Reset("0");
     boxes.clear();
-    ProcessProgram.SetResultFlag(0);
+    preprocessor.SetResultFlag(0);
     closingKey = c.key;
     Add(10, 20, -1, 1, c.feed, c.ok);
     Add(30, 20, -1);
     EXPECT_EQ(WriteProgram(), c.result) << c.name;
-    EXPECT_EQ(ProcessProgram.GetResultFlag(), c.result) << c.name;
+    EXPECT_EQ(preprocessor.GetResultFlag(), c.result) << c.name;
     ASSERT_EQ(boxes.size(), 1u) << c.name;
     EXPECT_EQ(boxes[0], c.box) << c.name;
     const std::string written = Written();
@@ -303,23 +299,23 @@ TEST_F(Preprocess, GenerationFailuresFailThePreparation) {
     boxes.clear();
     GetSysStat().ClearStopRequest();
     GetSysStat().ClearStopFlags();
-    ProcessProgram.SetResultFlag(0);
+    preprocessor.SetResultFlag(0);
     c.prepare(*this);
     EXPECT_EQ(WriteProgram(c.startEvent), c.result) << c.name;
-    EXPECT_EQ(ProcessProgram.GetResultFlag(), c.result == 1 ? 1 : 0) << c.name;
+    EXPECT_EQ(preprocessor.GetResultFlag(), c.result == 1 ? 1 : 0) << c.name;
     EXPECT_EQ(boxes, c.boxes) << c.name;
   }
 }
 
 TEST_F(Preprocess, GCodeFileThatCannotBeCreatedLeavesNothingToRun) {
   Add(10, 20, -1);
-  EXPECT_EQ(ProcessProgram.WriteGCode(Program(), "C:\\NOFOLDER\\PART.GCD", 1), 1);
+  EXPECT_EQ(preprocessor.WriteGCode(Program(), "C:\\NOFOLDER\\PART.GCD", 1), 1);
   EXPECT_EQ(boxes, (std::vector<Box>{{2, 9230, 0}}));
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 1);
+  EXPECT_EQ(preprocessor.GetResultFlag(), 1);
 
-  ProcessProgram.SetResultFlag(0);
-  EXPECT_EQ(RunProc("C:\\NOFOLDER\\PART.GCD"), 134);
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 1);
+  preprocessor.SetResultFlag(0);
+  EXPECT_FALSE(MakeRunFile("C:\\NOFOLDER\\PART.GCD"));
+  EXPECT_EQ(preprocessor.GetResultFlag(), 1);
 }
 
 TEST_F(Preprocess, OldGCodeFileIsReplacedWhole) {
@@ -341,7 +337,7 @@ TEST_F(Preprocess, RunFileDriveByFreeSpace) {
     EXPECT_STREQ(TempDriveFor(c.c, c.d), c.drive) << name;
     freeC = c.c;
     freeD = c.d;
-    EXPECT_EQ(ProcessProgram.ChooseRunFilePath(), std::string(c.drive) + "TEMP274.BIN") << name;
+    EXPECT_EQ(preprocessor.ChooseRunFilePath(), std::string(c.drive) + "TEMP274.BIN") << name;
   }
 }
 
@@ -358,18 +354,18 @@ TEST_F(Preprocess, RunFileThatCannotBeCreated) {
   Write("C/QEN/PART.GCD", "G21\nG0 X1\n");
   std::filesystem::remove_all(root / "D");
   freeD = 5000;
-  EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 134);
+  EXPECT_FALSE(MakeRunFile("C:\\QEN\\PART.GCD"));
   EXPECT_STREQ(runFilePath.GetText(), "D:\\TEMP274.BIN");
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 1);
+  EXPECT_EQ(preprocessor.GetResultFlag(), 1);
 }
 
-TEST_F(Preprocess, RunProcRefusesMissingFileAndStopRequest) {
-  EXPECT_EQ(RunProc("C:\\QEN\\MISSING.GCD"), 134);
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 1);
+TEST_F(Preprocess, RunFileRefusedForAMissingFileAndAStopRequest) {
+  EXPECT_FALSE(MakeRunFile("C:\\QEN\\MISSING.GCD"));
+  EXPECT_EQ(preprocessor.GetResultFlag(), 1);
   Write("C/QEN/PART.GCD", "G21\nG0 X1\n");
   GetSysStat().RequestStop();
-  EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 134);
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 1);
+  EXPECT_FALSE(MakeRunFile("C:\\QEN\\PART.GCD"));
+  EXPECT_EQ(preprocessor.GetResultFlag(), 1);
 }
 
 // The run file of a G-code file as the interpreter makes it from the state of a board at rest.
@@ -381,7 +377,7 @@ std::string ParsedRunFile(const std::string& gcode) {
   start.current.T.value = 1;
   TString preamble;
   SetRunRecordCount(1);
-  EXPECT_TRUE(ParseProgram(preamble, source.get(), run.get(), 0, start));
+  EXPECT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
   return ContentsOf(run.get());
 }
 
@@ -390,9 +386,9 @@ const std::string LoadedProgram =
 
 TEST_F(Preprocess, LoadedGCodeFileGivesTheInterpretersRunFile) {
   Write("C/QEN/PART.GCD", LoadedProgram);
-  EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 135);
+  EXPECT_TRUE(MakeRunFile("C:\\QEN\\PART.GCD"));
   EXPECT_STREQ(runFilePath.GetText(), "C:\\TEMP274.BIN");
-  EXPECT_EQ(ProcessProgram.GetResultFlag(), 0);
+  EXPECT_EQ(preprocessor.GetResultFlag(), 0);
   const std::string runFile = Read("C/TEMP274.BIN");
   EXPECT_FALSE(runFile.empty());
   EXPECT_EQ(runFile, ParsedRunFile(LoadedProgram));
@@ -426,9 +422,9 @@ TEST_F(Preprocess, RestartAtABlockBeginsWithThePreamble) {
     GetSysStat().ReferenceValue(0) = 50.8;
     GetSysStat().ReferenceValue(1) = 0;
     GetSysStat().SetReferenceSet(true);
-    ProcessProgram.SetStartBlock(14);
-    EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 135) << c.name;
-    EXPECT_EQ(ProcessProgram.GetResultFlag(), 0) << c.name;
+    preprocessor.SetStartBlock(14);
+    EXPECT_TRUE(MakeRunFile("C:\\QEN\\PART.GCD")) << c.name;
+    EXPECT_EQ(preprocessor.GetResultFlag(), 0) << c.name;
     const std::string runFile = Read("C/TEMP274.BIN");
     std::vector<std::string> expected = {"N14", "G64"};
     expected.insert(expected.end(), c.records.begin(), c.records.end());
@@ -450,8 +446,8 @@ TEST_F(Preprocess, LatheRestartWritesTheBoardsFeedKindAsItsGCode) {
   block.SpindleSpeedType = 0;
   block.FeedRate = 100;
   Write("C/QEN/PART.GCD", "G21\nN10 T3 M06\nN11 G0 X1 Y2 Z5\nN12 X2 Y3\nM30\n");
-  ProcessProgram.SetStartBlock(12);
-  EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 135);
+  preprocessor.SetStartBlock(12);
+  EXPECT_TRUE(MakeRunFile("C:\\QEN\\PART.GCD"));
   block.FeedRateType = 0;
   block.FeedRate = 0;
   const std::vector<std::string> texts = TextsOf(Read("C/TEMP274.BIN"));
@@ -462,8 +458,8 @@ TEST_F(Preprocess, LatheRestartWritesTheBoardsFeedKindAsItsGCode) {
 
 TEST_F(Preprocess, RestartBeyondTheLastBlockRunsNothingOfTheProgram) {
   Write("C/QEN/PART.GCD", "G21\nN10 G0 X1\nN11 G0 X2\n");
-  ProcessProgram.SetStartBlock(99);
-  EXPECT_EQ(RunProc("C:\\QEN\\PART.GCD"), 135);
+  preprocessor.SetStartBlock(99);
+  EXPECT_TRUE(MakeRunFile("C:\\QEN\\PART.GCD"));
   EXPECT_EQ(TextsOf(Read("C/TEMP274.BIN")), (std::vector<std::string>{"G64"}));
 }
 
@@ -478,7 +474,7 @@ TEST_F(Preprocess, ModalFlagAtAMillLine) {
   };
   // The plain move at 3 leaves the flag as event 2 set it.
   const Case cases[] = {{1, 0}, {2, 1}, {3, 0}, {4, 1}, {9, 0}};
-  for (const Case& c : cases) EXPECT_EQ(ProcessProgram.ModalFlagAt(Program(), c.event), c.flag) << "event " << c.event;
+  for (const Case& c : cases) EXPECT_EQ(preprocessor.ModalFlagAt(Program(), c.event), c.flag) << "event " << c.event;
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -487,7 +483,7 @@ TEST_F(Preprocess, NcListingOfAMill) {
   Add(30, 20, -1, 1, 0);
   TString listing;
   listing.Assign("old text");
-  ProcessProgram.ExportNcListing(listing, 2);
+  preprocessor.ExportNcListing(listing, 2);
   EXPECT_EQ(std::string(listing.GetText()),
             MillPreamble + "(Event 1)\nN1 (MOVE)\nG40\nT1 M06\nF100.000000\nG1 X10.000000 Y20.000000 Z-1.000000\nG64\n" +
                 "(Event 2)\nN2 (MOVE)\nG40\nG61\nG0 X10.000000 Y20.000000 Z5.000000\nG64\n"
@@ -496,14 +492,6 @@ TEST_F(Preprocess, NcListingOfAMill) {
   EXPECT_TRUE(boxes.empty()) << "the listing asks nothing";
   EXPECT_EQ(GetSysStat().ncExport, 0);
   EXPECT_FALSE(Exists("C/QEN/TEMPBUF.DAT"));
-}
-
-TEST_F(Preprocess, SaveTCStreamTakesTheRunFileName) {
-  TString name("D:\\TEMP274.BIN");
-  EXPECT_EQ(SaveTCStream.Enter(&name, nullptr), 135);
-  EXPECT_EQ(GetSysStat().runFileText, "D:\\TEMP274.BIN");
-  EXPECT_EQ(ProcessProgram.OnTrigger(65), 133);
-  EXPECT_EQ(ProcessProgram.Action(0, 65), 135);
 }
 
 }  // namespace

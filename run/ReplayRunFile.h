@@ -1,0 +1,17 @@
+#pragma once
+// Replays the run file into the current OpenGL context and estimates the run time on the way.
+
+#include <cstdio>
+#include <optional>
+
+class CGeoPosition;
+class COpenGLWindow;
+
+// Draws the records of the file from its start while the file position after a record stays at or
+// below endPosition, starting the pen at current. The corners come back as the extents of the path
+// (both start at current); offset is the fixture offset, which fixture records change. Outside a run
+// it also refills the step times and returns the estimated run time in minutes; during a run the step
+// times belong to the run screen's count-down and nothing is estimated. The file position is kept;
+// every read is under RunFileLock. No file: message 9153 and no estimate.
+std::optional<double> ReplayRunFile(std::FILE* runFile, long endPosition, COpenGLWindow* view, CGeoPosition& current,
+                                    CGeoPosition& maxCorner, CGeoPosition& minCorner, CGeoPosition& offset);

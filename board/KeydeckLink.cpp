@@ -1,12 +1,33 @@
 #include "board/KeydeckLink.h"
 
+#include "framework/KeyCodes.h"
 #include "platform/WinKernel.h"
 #include "platform/WinUser.h"
+
+#include <vector>
 
 namespace {
 
 std::atomic<CKeydeckLink*> currentLink{nullptr};
 constexpr WORD kScreensaverPort = 0x302;
+
+// The waits run while the control starts: a close that comes meanwhile, from the operator or from
+// another program, must still end it once the key loop runs.
+bool IsCloseRequest(const MSG& msg) {
+  return msg.message == WM_CLOSE || msg.message == WM_QUIT ||
+         (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) ||
+         (msg.message == WM_KEYDOWN && msg.wParam == KEY_EXIT);
+}
+
+void PostAgain(const std::vector<MSG>& kept) {
+  for (const MSG& msg : kept) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+    } else {
+      PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
+  }
+}
 
 }  // namespace
 
@@ -32,17 +53,19 @@ void CKeydeckLink::Post(Message which, WPARAM wParam) {
 }
 
 bool CKeydeckLink::WaitForAnswer(Message which) {
-  for (int pass = 0; pass < kAnswerPasses; ++pass) {
-    bool found = false;
+  std::vector<MSG> closes;
+  bool found = false;
+  for (int pass = 0; pass < kAnswerPasses && !found; ++pass) {
     MSG msg{};
-    // Everything queued meanwhile is dropped, keys included; the queue is finite, so is each pass.
+    // Everything queued meanwhile but a close is dropped, keys included; the queue is finite, so is each pass.
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == messageIds[which] && reinterpret_cast<HWND>(msg.wParam) != ownWindow) found = true;
+      if (IsCloseRequest(msg)) closes.push_back(msg);
     }
-    if (found) return true;
-    Sleep(kPassPauseMilliseconds);
+    if (!found) Sleep(kPassPauseMilliseconds);
   }
-  return false;
+  PostAgain(closes);
+  return found;
 }
 
 void CKeydeckLink::Connect(const char* driverCommandLine) {

@@ -395,6 +395,10 @@ LRESULT TWin::OnQuit(WPARAM, LPARAM) {
 LRESULT TWin::OnDestroy(WPARAM, LPARAM) { return 1; }
 
 LRESULT TWin::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    DestroyWindow(window);
+    return 1;
+  }
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -484,6 +488,8 @@ LRESULT TWinWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       ValidateRect(window, nullptr);
       return 1;
     case WM_CLOSE:
+      // A window may close in its own way (the control's frame ends the program); by default it goes.
+      if (object) return object->DefaultMessage(message, wParam, lParam);
       DestroyWindow(window);
       return 1;
     case WM_QUIT:

@@ -6,11 +6,11 @@
 #include "board/WorkerThreads.h"
 #include "framework/CErrorLog.h"
 #include "framework/ScreenDirectory.h"
-#include "framework/TMessagePump.h"
 #include "platform/Time.h"
 #include "settings/CConfig.h"
 #include "shell/ProductSwitch.h"
 #include "shell/ScreenGraph.h"
+#include "shell/StartupDrain.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SplashScreen.h"
 
@@ -34,9 +34,9 @@ int CInitScreen::Enter(TString*, TString*) { return StartSystem(); }
 
 int CInitScreen::StartSystem() {
   Sleep(200);
-  MessagePump.DrainMessages();
+  DrainAllButTheExitKey();
   Sleep(10);
-  MessagePump.DrainMessages();
+  DrainAllButTheExitKey();
   RedrawSplash();
   GetWorkerThreads().Start();
   return ScreenResult::Handled;

@@ -11,7 +11,7 @@ class CInitScreen : public Screen {
   void Leave() override;
   int OnTrigger(int key) override;
 
-  // Splash picture and worker threads; keys pressed meanwhile are forgotten.
+  // Splash picture and worker threads; keys pressed meanwhile are forgotten, but for the exit key.
   int StartSystem();
 };
 

@@ -6,7 +6,6 @@
 #include "board/SysStat.h"
 #include "events/basic/StrokeFont.h"
 #include "framework/ScreenDirectory.h"
-#include "framework/TMessagePump.h"
 #include "platform/Cursor.h"
 #include "platform/Host.h"
 #include "platform/Time.h"
@@ -16,6 +15,7 @@
 #include "shell/CopyProgressPopup.h"
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
+#include "shell/StartupDrain.h"
 #include "widgets/AlphaEditor.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -41,7 +41,7 @@ void RunGuardedPart() {
   SysStat& status = GetSysStat();
   GetMainWindow().ParkPointer();
   ControlRunning = 1;
-  MessagePump.DrainMessages();
+  DrainAllButTheExitKey();
   MainScreenTable.Dispatch(kStartTrigger, GetScreenTexts());
   if (config.DefaultToMetric != 0) {
     status.SetMetric();

@@ -28,6 +28,12 @@ CMainFrame::CMainFrame() : fullScreen(IsFullScreenDisplay()) {
 }
 
 LRESULT CMainFrame::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Closed by another program as by the operator: the exit key ends the control, where a window gone
+  // would leave it running unseen, or bring the window back at its next show.
+  if (message == WM_CLOSE) {
+    PostMessage(window, WM_KEYDOWN, KEY_EXIT, 0);
+    return 0;
+  }
   if (message == WM_SYSCOMMAND) {
     const WPARAM command = wParam & kSystemCommandMask;
     if (command == kMaximiseCommand) return TWin::DefaultMessage(message, (wParam & 0xF) | kMinimiseCommand, lParam);

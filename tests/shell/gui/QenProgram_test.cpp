@@ -130,3 +130,18 @@ TEST_F(QenProgramTest, StartsOnTheInitScreenGoesToModeSelectAndEndsCleanlyOnPaus
   EXPECT_EQ(written.find("TestMenuAccessCode"), std::string::npos) << "the access code is never written";
   EXPECT_TRUE(fs::exists(folder / "Errors.txt"));
 }
+
+// Another program closes the control as soon as its window exists, wherever its start-up is then: the
+// close is kept through the start-up and ends the control.
+TEST_F(QenProgramTest, ACloseWhileTheControlStartsEndsIt) {
+  const fs::path program = fs::path(QEN_INSTALL_DIR) / "QEN";
+  qen::test::ChildProcess qen(program.string(), {program.string()});
+  ASSERT_TRUE(qen.Started());
+  HWND control = nullptr;
+  ASSERT_TRUE(
+      qen::test::PumpUntil([&] { return (control = FindWindow(nullptr, "QEN Main Window")) != nullptr; }, 20000))
+      << "the main frame did not appear";
+  PostMessage(control, WM_CLOSE, 0, 0);
+  EXPECT_EQ(qen.Wait(), 0) << "the close was lost";
+  EXPECT_EQ(FindWindow(nullptr, "QEN Main Window"), nullptr);
+}

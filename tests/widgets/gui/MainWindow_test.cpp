@@ -131,6 +131,11 @@ TEST_F(MainWindowTest, CloseGivesTheExitKeyAndMaximiseDoesNotClose) {
   SendMessage(main->Frame.GetHwnd(), WM_SYSCOMMAND, 0xF060, 0);
   EXPECT_TRUE(IsWindow(main->Frame.GetHwnd()));
   EXPECT_EQ(NextQueuedKey(), KEY_EXIT);
+  // Another program closes the window: the control ends as on the close command, and the window does not go
+  // while the control runs on.
+  SendMessage(main->Frame.GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(main->Frame.GetHwnd()));
+  EXPECT_EQ(NextQueuedKey(), KEY_EXIT);
 }
 
 TEST_F(MainWindowTest, FeedShowsVelocityOrProgrammedFeed) {

@@ -72,6 +72,9 @@ TEST_P(AlignmentTest, GoRunsTheAlignmentAndBackAsksForItAgain) {
   Press(kKeyF1);
   EXPECT_TRUE(initScreen.IsAligned()) << "a second alignment keeps the one fault watch";
   EXPECT_TRUE(IsFaultWatchRunning());
+  // No control is installed: one started here would stay on the display for the program's later tests.
+  TestFolder noControl("checkio-no-control");
+  ScopedEnvironment installation("QEN_INSTALL_DIR", noControl.Path().string());
   RestartMainProgram();
   EXPECT_FALSE(IsFaultWatchRunning());
 }
@@ -159,6 +162,8 @@ TEST_F(StartScreenTest, KeysAreIgnoredWhileAFaultMessageIsUp) {
   Press(kKeyF1);
   EXPECT_STREQ(GetScreenRegistry().CurrentName(), "ServiceCode328Screen");
   inputScreen.Leave();
+  TestFolder noControl("checkio-no-control");
+  ScopedEnvironment installation("QEN_INSTALL_DIR", noControl.Path().string());
   RestartMainProgram();
 }
 

@@ -323,10 +323,10 @@ bool LatheCycleWalk::MakeCorner(bool isLast, Corner& corner) {
 }
 
 bool LatheCycleWalk::WriteCorner(int& i, int pairIndex, double firstDrop, Corner& corner, bool& cornerWritten) {
+  const OffsetSide side = OffsetSideOfSign(request.Side);
   bool previousWritten = false;
   if (corner.keepPrevious) {
-    if (ToolPathEvent::OffsetElementToNext(*previous, *corner.element, request.Offset, OffsetSideOfSign(request.Side), connection,
-                                           arcMade) == 1) {
+    if (ToolPathEvent::OffsetElementToNext(*previous, *corner.element, request.Offset, side, connection, arcMade) == 1) {
       WriteElement(*previous, pairIndex == request.FirstEvent, firstDrop);
       previousWritten = true;
       if (arcMade) Emit(connection);
@@ -338,8 +338,7 @@ bool LatheCycleWalk::WriteCorner(int& i, int pairIndex, double firstDrop, Corner
     }
   }
   if (!corner.keepCurrent && !SkipShortCurrent(i)) return false;
-  if (ToolPathEvent::OffsetElementToNext(*corner.element, *current, request.Offset, OffsetSideOfSign(request.Side), connection,
-                                         arcMade) != 1) {
+  if (ToolPathEvent::OffsetElementToNext(*corner.element, *current, request.Offset, side, connection, arcMade) != 1) {
     path.ReportMessage(kOffsetFailedMessage);
     return false;
   }
@@ -370,8 +369,8 @@ bool LatheCycleWalk::SkipShortCurrent(int& i) {
 }
 
 bool LatheCycleWalk::WritePrevious(int pairIndex, double firstDrop) {
-  if (ToolPathEvent::OffsetElementToNext(*previous, *current, request.Offset, OffsetSideOfSign(request.Side), connection, arcMade) !=
-      1) {
+  const OffsetSide side = OffsetSideOfSign(request.Side);
+  if (ToolPathEvent::OffsetElementToNext(*previous, *current, request.Offset, side, connection, arcMade) != 1) {
     path.ReportMessage(kOffsetFailedMessage);
     return false;
   }

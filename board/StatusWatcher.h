@@ -39,7 +39,7 @@ class StatusWatcher {
   // has stood idle with nothing to report for kQuietPassesBeforeRest passes. The key itself ends the
   // wait at once, and Esc is remembered from its press, so only the board's own news waits longer.
   static constexpr DWORD kBusyWaitMilliseconds = 10;
-  static constexpr DWORD kRestWaitMilliseconds = 50;
+  static constexpr DWORD kRestWaitMilliseconds = 100;
   static constexpr int kQuietPassesBeforeRest = 10;
   DWORD StopKeyWait() const;
 

@@ -84,8 +84,7 @@ void StatusWatcher::PollOnce() {
 // they stood at the pass before.
 void StatusWatcher::NoteQuiet() {
   double position[3];
-  double zTool;
-  slave.GetCachedPosition(position[0], position[1], position[2], zTool);
+  slave.GetCachedAxes(position);
   const bool still = position[0] == lastPosition[0] && position[1] == lastPosition[1] && position[2] == lastPosition[2];
   std::copy(position, position + 3, lastPosition);
   const bool quiet = !posted && still && current.Thru && !current.MailboxPosted && !slave.IsBusy();

@@ -8,6 +8,7 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <utility>
 
 WorkerThreads::WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host)
@@ -176,9 +177,10 @@ bool BoardPoller::PassOnce() {
     slave.GetClock().Sleep(10);
     return true;
   }
-  // A built-in board at rest is not stepped every 10 ms: the host's next command, stop or abort wakes
-  // it at once.
-  if (slave.IsEmulatorAtRest()) {
+  // A built-in board that has stood at rest for a while is not stepped every 10 ms: the host's next
+  // command, stop or abort wakes it at once. A run's short pauses between commands are still polled.
+  restingPasses = slave.IsEmulatorAtRest() ? std::min(restingPasses + 1, kRestingPassesBeforeWait) : 0;
+  if (restingPasses >= kRestingPassesBeforeWait) {
     slave.WaitForEmulatorWork(kRestMilliseconds);
     return true;
   }

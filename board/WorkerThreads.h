@@ -49,10 +49,13 @@ class BoardPoller {
   // How long a pass waits on a built-in board at rest before it looks again: what the host writes into
   // the block without a command is taken within the read-out's refresh.
   static constexpr DWORD kRestMilliseconds = 100;
+  // Passes in a row that found the board at rest before the poll waits for work.
+  static constexpr int kRestingPassesBeforeWait = 10;
 
  private:
   CSlave& slave;
   SysStat& status;
+  int restingPasses = 0;
 };
 
 // The screensaver's work after its start: each pass waits on the activity event and blanks the display

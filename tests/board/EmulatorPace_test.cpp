@@ -116,6 +116,11 @@ TEST_F(EmulatorPaceTest, AtRestThePollWaitsForWorkAndTheHostsCommandEndsTheWait)
   BoardPoller& poller = pollers.front();
   poller.Begin();
   ASSERT_TRUE(PollUntil(pollers, 10, [this] { return slave.IsEmulatorAtRest(); }));
+  // A short rest, as between a run's commands, is still polled.
+  clock.pollSleeps = 0;
+  for (int pass = 1; pass < BoardPoller::kRestingPassesBeforeWait; ++pass) ASSERT_TRUE(poller.PassOnce());
+  EXPECT_TRUE(clock.waits.empty());
+  EXPECT_EQ(clock.pollSleeps, BoardPoller::kRestingPassesBeforeWait - 1);
   // The handshake's own wake may still be pending; the pass after it waits for nothing.
   ASSERT_TRUE(poller.PassOnce());
   clock.waits.clear();

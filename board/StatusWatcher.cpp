@@ -4,8 +4,6 @@
 #include "board/SysStat.h"
 #include "board/WorkerThreadHost.h"
 
-#include <algorithm>
-
 void StatusLeds::Init(WorkerThreadHost& host) {
   if (!host.ShowTestLight()) return;
   host.FillTestLight(0, kGrey);
@@ -36,18 +34,11 @@ void StatusWatcher::CheckStopKey() {
     status.RequestStop();
     slave.GetClock().Sleep(20);
   }
-  if (host.WaitModeKey(StopKeyWait())) status.RequestStop();
+  if (host.WaitModeKey(10)) status.RequestStop();
   slave.GetClock().Sleep(0);
 }
 
-DWORD StatusWatcher::StopKeyWait() const {
-  return quietPasses >= kQuietPassesBeforeRest ? kRestWaitMilliseconds : kBusyWaitMilliseconds;
-}
-
-void StatusWatcher::Post(int key) {
-  posted = true;
-  host.PostKey(key);
-}
+void StatusWatcher::Post(int key) { host.PostKey(key); }
 
 void StatusWatcher::PollOnce() {
   slave.PollStatus(current);
@@ -77,19 +68,6 @@ void StatusWatcher::PollOnce() {
     Post(130);
   }
   leds.Blink(host, slave.GetWaitTries());
-  NoteQuiet();
-}
-
-// Quiet: nothing reported, and the board through with its work, its mailbox empty and its axes where
-// they stood at the pass before.
-void StatusWatcher::NoteQuiet() {
-  double position[3];
-  slave.GetCachedAxes(position);
-  const bool still = position[0] == lastPosition[0] && position[1] == lastPosition[1] && position[2] == lastPosition[2];
-  std::copy(position, position + 3, lastPosition);
-  const bool quiet = !posted && still && current.Thru && !current.MailboxPosted && !slave.IsBusy();
-  posted = false;
-  quietPasses = quiet ? std::min(quietPasses + 1, kQuietPassesBeforeRest) : 0;
 }
 
 void StatusWatcher::ReportAbort() {

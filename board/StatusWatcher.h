@@ -35,14 +35,6 @@ class StatusWatcher {
   // One pass of the loop after the stop key check.
   void PollOnce();
 
-  // The wait for the MODE key that paces the loop: 10 ms while anything goes on, longer once the board
-  // has stood idle with nothing to report for kQuietPassesBeforeRest passes. The key itself ends the
-  // wait at once, and Esc is remembered from its press, so only the board's own news waits longer.
-  static constexpr DWORD kBusyWaitMilliseconds = 10;
-  static constexpr DWORD kRestWaitMilliseconds = 100;
-  static constexpr int kQuietPassesBeforeRest = 10;
-  DWORD StopKeyWait() const;
-
  private:
   void ReportAbort();
   void ReportServoChange();
@@ -51,7 +43,6 @@ class StatusWatcher {
   void ReportExecutingEvent();
   void ReportSwitches();
   void Post(int key);
-  void NoteQuiet();
 
   CSlave& slave;
   SysStat& status;
@@ -72,7 +63,4 @@ class StatusWatcher {
   int lastGear = 0;
   int gear = 0;
   bool update = false;
-  bool posted = false;
-  double lastPosition[3] = {0, 0, 0};
-  int quietPasses = 0;
 };

@@ -5,7 +5,6 @@
 #include "board/WorkerThreadHost.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,9 @@ class RecordingThreadHost : public WorkerThreadHost {
   bool ShowTestLight() override { return testLight; }
   void FillTestLight(int index, DWORD rgb) override { fills.push_back({index, rgb}); }
   bool IsEscapePressed() override { return escape; }
-  bool WaitModeKey(DWORD milliseconds) override {
-    modeKeyWaits.push_back(milliseconds);
-    return false;
-  }
+  bool WaitModeKey(DWORD) override { return false; }
 
   std::vector<int> keys;
-  std::vector<DWORD> modeKeyWaits;
   std::vector<std::string> lines;
   std::string lamp;
   bool testLight = false;
@@ -178,54 +173,6 @@ TEST_F(StatusWatcherTest, EscapeRequestsAStop) {
   threadHost.escape = true;
   watcher.CheckStopKey();
   EXPECT_TRUE(status.IsStopRequested());
-}
-
-// The loop's wait for the MODE key at the next stop-key check.
-DWORD NextModeKeyWait(StatusWatcher& watcher, RecordingThreadHost& threadHost) {
-  threadHost.modeKeyWaits.clear();
-  watcher.CheckStopKey();
-  return threadHost.modeKeyWaits.empty() ? 0 : threadHost.modeKeyWaits.back();
-}
-
-TEST_F(StatusWatcherTest, TheLoopSlowsWhileTheBoardStandsIdleAndQuickensAtItsFirstNews) {
-  // The passes it takes until the loop waits the longer time; -1 when it never does.
-  const auto passesToRest = [&] {
-    for (int passes = 0; passes <= StatusWatcher::kQuietPassesBeforeRest + 2; ++passes) {
-      if (NextModeKeyWait(watcher, threadHost) == StatusWatcher::kRestWaitMilliseconds) return passes;
-      Pass();
-    }
-    return -1;
-  };
-  block->Thru = 1;
-  EXPECT_EQ(Pass(), std::vector<int>{325});
-  EXPECT_EQ(NextModeKeyWait(watcher, threadHost), StatusWatcher::kBusyWaitMilliseconds);
-  EXPECT_EQ(passesToRest(), StatusWatcher::kQuietPassesBeforeRest);
-
-  int x = 0;
-  struct Case {
-    const char* name;
-    std::function<void()> start;
-    std::function<void()> end;
-  };
-  const Case cases[] = {
-      {"the axes move",
-       [&] {
-         block->XAbs = CSlave::MMToCounts(++x);
-         block->XAbsNew = block->YAbsNew = block->ZAbsNew = 1;
-       },
-       [] {}},
-      {"a command waits in the mailbox", [&] { block->Proceed = 1; }, [&] { block->Proceed = 0; }},
-      {"a command is under way", [&] { block->CommandPresent = 1; }, [&] { block->CommandPresent = 0; }},
-      {"the board is not through", [&] { block->Thru = 0; }, [&] { block->Thru = 1; }},
-      {"a key to post", [&] { block->DoorOpen = 1; }, [&] { block->DoorOpen = 0; }},
-  };
-  for (const Case& c : cases) {
-    c.start();
-    Pass();
-    EXPECT_EQ(NextModeKeyWait(watcher, threadHost), StatusWatcher::kBusyWaitMilliseconds) << c.name;
-    c.end();
-    EXPECT_GE(passesToRest(), StatusWatcher::kQuietPassesBeforeRest) << c.name;
-  }
 }
 
 }  // namespace

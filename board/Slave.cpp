@@ -291,8 +291,9 @@ void CSlave::GetPosition(double& x, double& y, double& z) {
   Block->ZAbsNew = 0;
   Block->YAbsNew = 0;
   Block->XAbsNew = 0;
-  Unlock();
+  // Under the lock: GetStatus copies the record from other threads.
   Status.PositionChanged = 1;
+  Unlock();
   x = CountsToMM(counts[0]);
   y = CountsToMM(counts[1]);
   z = CountsToMM(counts[2]);

@@ -16,11 +16,13 @@ CSlave::CSlave()
   Block = reinterpret_cast<SlaveSharedBlock*>(EmulatedBlock.get());
   InitializeCriticalSection(&BoardLock);
   PositionEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  EmulatorWork = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 }
 
 CSlave::~CSlave() {
   DeleteCriticalSection(&BoardLock);
   CloseHandle(PositionEvent);
+  CloseHandle(EmulatorWork);
 }
 
 CSlave& GetSlave() {
@@ -91,19 +93,52 @@ int CSlave::Handshake() {
 void CSlave::InitEmulatedBlock() {
   std::memset(EmulatedBlock.get(), 0, kEmulatedBlockSize);
   Block->SyncUp = kSyncReadyWord;
+  WakeEmulator();
 }
 
 int CSlave::Resync() {
   Log("REDO-SYNCUP\n");
   Block->SyncUp = 0;
+  WakeEmulator();
   clock_->Sleep(2000);
   return Init();
 }
 
+void CSlave::SetClock(BoardClock& clock) {
+  const std::lock_guard hold(EmulatorPaceLock);
+  clock_ = &clock;
+  // Another clock counts from another start.
+  Pace.Restart();
+}
+
 bool CSlave::StartEmulator() {
   if (Present) return false;
+  const std::lock_guard hold(EmulatorPaceLock);
   EmulatorStarted = Emulator.Start(EmulatedBlock.get());
+  Pace.Restart();
   return EmulatorStarted;
+}
+
+bool CSlave::IsEmulatorAtRest() { return Emulator.IsAtRest(); }
+
+void CSlave::WaitForEmulatorWork(DWORD milliseconds) {
+  clock_->WaitForEvent(EmulatorWork, milliseconds);
+  // The ticks of the wait would have changed nothing but the time counters. Given now, they would run
+  // the work that ended it as if it had come when the wait began: the pace starts again instead, with
+  // the tick that takes the work.
+  const std::lock_guard hold(EmulatorPaceLock);
+  Pace.Restart();
+  Pace.TicksDue(clock_->GetMotionTickCount());
+  StepEmulator();
+}
+
+void CSlave::WakeEmulator() { SetEvent(EmulatorWork); }
+
+unsigned CSlave::PaceEmulator() {
+  const std::lock_guard hold(EmulatorPaceLock);
+  const unsigned due = Pace.TicksDue(clock_->GetMotionTickCount());
+  for (unsigned tick = 0; tick < due; ++tick) StepEmulator();
+  return due;
 }
 
 bool CSlave::StepEmulator() {
@@ -201,6 +236,7 @@ int CSlave::SendCommand() {
   Status.NextSequenceNumber = static_cast<WORD>(n + 1 > 9999 ? 1 : n + 1);
   Block->ServoIndexHigh = static_cast<WORD>(n);
   Block->Proceed = 1;
+  WakeEmulator();
   if (Logging()) {
     LogText line;
     line << static_cast<DWORD>(Block->TIMECNT) << " Buffers Loaded: " << static_cast<BYTE>(Block->BuffersLoaded)
@@ -255,8 +291,9 @@ void CSlave::GetPosition(double& x, double& y, double& z) {
   Block->ZAbsNew = 0;
   Block->YAbsNew = 0;
   Block->XAbsNew = 0;
-  Unlock();
+  // Under the lock: GetStatus copies the record from other threads.
   Status.PositionChanged = 1;
+  Unlock();
   x = CountsToMM(counts[0]);
   y = CountsToMM(counts[1]);
   z = CountsToMM(counts[2]);
@@ -372,6 +409,12 @@ void CSlave::GetCachedPosition(double& x, double& y, double& z, double& zToolOff
   y = CachedPosition[1];
   z = CachedPosition[2];
   zToolOffset = ZToolOffset;
+  LeaveCriticalSection(&BoardLock);
+}
+
+void CSlave::GetCachedAxes(double position[3]) const {
+  EnterCriticalSection(&BoardLock);
+  std::memcpy(position, CachedPosition, sizeof CachedPosition);
   LeaveCriticalSection(&BoardLock);
 }
 

@@ -5,6 +5,7 @@
 // positions, status and run events.
 
 #include "board/BoardClock.h"
+#include "board/EmulatorPace.h"
 #include "board/RunEventData.h"
 #include "board/SlaveAbortMonitor.h"
 #include "board/SlaveEmulator.h"
@@ -40,7 +41,7 @@ class CSlave : public CSlaveInterface {
 
   // What the board object asks of the control, and its time source; the control's own by default.
   void SetHost(SlaveHost& host) { host_ = &host; }
-  void SetClock(BoardClock& clock) { clock_ = &clock; }
+  void SetClock(BoardClock& clock);
   BoardClock& GetClock() { return *clock_; }
 
   // Core.
@@ -54,7 +55,16 @@ class CSlave : public CSlaveInterface {
   bool IsPresent() const { return Present != 0; }
   SlaveSharedBlock* GetSharedBlock() { return Block; }
   bool StartEmulator();
+  // One tick of the built-in board, whatever the time.
   bool StepEmulator();
+  // The ticks the clock owes the built-in board since it last asked (one every 12 ms of motion time),
+  // however many threads ask and however often; returns how many were given.
+  unsigned PaceEmulator();
+  // The built-in board runs with nothing to do: its poll threads may wait for work instead of polling.
+  bool IsEmulatorAtRest();
+  // Waits up to the time on the clock for the host to give the built-in board work: a command in the
+  // mailbox, a stop, an abort or a new handshake.
+  void WaitForEmulatorWork(DWORD milliseconds);
   // While kept, the built-in board's finished commands are collected with their event numbers;
   // turning it off drops what was collected.
   void KeepEmulatorLog(bool on);
@@ -181,6 +191,8 @@ class CSlave : public CSlaveInterface {
   void WaitPosition(double& x, double& y, double& z);
   void SignalPositionEvent();
   void GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const;
+  // The axes alone: the tool offsets are set by the GUI thread without the lock.
+  void GetCachedAxes(double position[3]) const;
   void GetCachedPoint(CGeoPosition& position, double& zToolOffset) const;
   void GetCommandedEndPosition(double& x, double& y, double& z);
   int GetExecutingEventNumber() const;
@@ -287,6 +299,8 @@ class CSlave : public CSlaveInterface {
 
  private:
   bool Logging() { return host_->IsBoardLogging(); }
+  // Ends a poll thread's wait for work on the built-in board.
+  void WakeEmulator();
   int Handshake();
   // Board log lines end with a line feed; Log writes only while board logging is on.
   void Log(const std::string& line);
@@ -321,6 +335,7 @@ class CSlave : public CSlaveInterface {
   // Mutable: the const readers of the cached position take it too.
   mutable CRITICAL_SECTION BoardLock;
   HANDLE PositionEvent = nullptr;
+  HANDLE EmulatorWork = nullptr;
   CSlaveStatus Status;
   int AbortTextId = 0;
   double CachedPosition[3] = {0, 0, 0};
@@ -352,6 +367,9 @@ class CSlave : public CSlaveInterface {
   std::unique_ptr<BYTE[]> EmulatedBlock;
   SlaveEmulator Emulator;
   std::atomic<bool> EmulatorStarted{false};
+  // Held while the owed ticks are counted and given, so two poll threads never give the same ones.
+  std::mutex EmulatorPaceLock;
+  EmulatorPace Pace;
   // Its own lock: the board lock is held while the host waits for the emulator to take a command.
   std::mutex EmulatorLogLock;
   bool KeepingEmulatorLog = false;

@@ -53,6 +53,7 @@ int CSlave::ServoAbort() {
   Lock();
   MotionAborted = 1;
   Block->ServoAbortFromMaster = 1;
+  WakeEmulator();
   Unlock();
   AbortMonitor.ReportCount = 0;
   return 0;
@@ -90,6 +91,7 @@ int CSlave::ServoAbortLeaveSpindleOn() {
   Lock();
   MotionAborted = 1;
   Block->ServoAbortFromMaster = 255;
+  WakeEmulator();
   Unlock();
   return AbortWait();
 }
@@ -106,6 +108,7 @@ int CSlave::InstantStop() {
   Lock();
   MotionAborted = 1;
   Block->InstStopAndClear = 1;
+  WakeEmulator();
   Unlock();
   return 0;
 }
@@ -117,6 +120,7 @@ int CSlave::JogInstantStop() {
   while (!IsMailboxFreeOrAborted()) clock_->Sleep(0);
   for (int i = 0; i < 100 && Block->InstStopAndClear != 0; ++i) clock_->Sleep(3);
   Block->InstStopAndClear = 1;
+  WakeEmulator();
   clock_->Sleep(3);
   Block->StopContinue = 0;
   Unlock();

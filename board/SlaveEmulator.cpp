@@ -68,6 +68,16 @@ void SlaveEmulator::Step() {
   NoteEndedCommand();
 }
 
+bool SlaveEmulator::IsAtRest() {
+  std::lock_guard turn(turns_);
+  if (!block_) return false;
+  const SlaveSharedBlock& b = *block_;
+  const BYTE servos = b.ServosOn;
+  return b.SyncUp == kSyncRunWord && b.Proceed != 1 && queue_.IsEmpty() && motion_.ended &&
+         b.InstStopAndClear == 0 && b.ServoAbortFromMaster == 0 && (servos == 1 || servos == 2) &&
+         motion_.increments == EmulatorVector{};
+}
+
 void SlaveEmulator::KeepLog(bool on) {
   std::lock_guard turn(turns_);
   keepLog_ = on;

@@ -23,6 +23,9 @@ class SlaveEmulator {
   bool Start(BYTE* block);
   // One tick. Ticks and starts from several threads take turns.
   void Step();
+  // Running with nothing to do: no command in the mailbox, the queue or under way, no stop or abort
+  // asked for, the axes standing. Ticks then change nothing but the time counters.
+  bool IsAtRest();
   // While kept, every command that ends is noted, so that a run can be followed move by move after
   // the fact (the position alone shows only where the axes are now); TakeLog hands the notes over.
   void KeepLog(bool on);

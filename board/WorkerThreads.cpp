@@ -8,6 +8,7 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <utility>
 
 WorkerThreads::WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host)
@@ -32,6 +33,7 @@ bool WorkerThreads::Create(int worker, DWORD (*routine)(LPVOID), int priority) {
 void WorkerThreads::Start() {
   host->NoteForegroundWindow();
   status.SetThreadsStop(false);
+  ResetEvent(stopEvent.get());
   if (Create(SysStat::eStatusThread, StatThread, THREAD_PRIORITY_NORMAL)) slave.GetClock().Sleep(20);
   Create(SysStat::eDroThread, DroThread, THREAD_PRIORITY_NORMAL);
   Create(SysStat::eBoardPollThread2, SlavePollThread, THREAD_PRIORITY_LOWEST);
@@ -56,6 +58,7 @@ bool WorkerThreads::Join(int worker, const char* name) {
 
 void WorkerThreads::Stop() {
   status.SetThreadsStop(true);
+  SetEvent(stopEvent.get());
   // Counts as activity: a blank screen wakes, and the screensaver's wait ends.
   status.NoteActivity();
   // The read-out thread may wait for a position that no board will report any more.
@@ -155,12 +158,35 @@ void DroUpdater::CountRunTimeDown() {
 
 DWORD WorkerThreads::SlavePollThread(LPVOID self) {
   auto& threads = *static_cast<WorkerThreads*>(self);
-  if (!threads.status.ShouldThreadsStop() && !threads.slave.IsPresent()) threads.slave.StartEmulator();
-  while (!threads.status.ShouldThreadsStop()) {
-    threads.slave.GetClock().Sleep(10);
-    if (!threads.slave.IsPresent()) threads.slave.StepEmulator();
+  BoardPoller poller(threads.slave, threads.status);
+  poller.Begin();
+  while (poller.PassOnce()) {
   }
   return 0;
+}
+
+BoardPoller::BoardPoller(CSlave& slave, SysStat& status) : slave(slave), status(status) {}
+
+void BoardPoller::Begin() {
+  if (!status.ShouldThreadsStop() && !slave.IsPresent()) slave.StartEmulator();
+}
+
+bool BoardPoller::PassOnce() {
+  if (status.ShouldThreadsStop()) return false;
+  if (slave.IsPresent()) {
+    slave.GetClock().Sleep(10);
+    return true;
+  }
+  // A built-in board that has stood at rest for a while is not stepped every 10 ms: the host's next
+  // command, stop or abort wakes it at once. A run's short pauses between commands are still polled.
+  restingPasses = slave.IsEmulatorAtRest() ? std::min(restingPasses + 1, kRestingPassesBeforeWait) : 0;
+  if (restingPasses >= kRestingPassesBeforeWait) {
+    slave.WaitForEmulatorWork(kRestMilliseconds);
+    return true;
+  }
+  slave.GetClock().Sleep(10);
+  if (!slave.IsPresent()) slave.PaceEmulator();
+  return true;
 }
 
 DWORD WorkerThreads::ScreensaverThread(LPVOID self) {
@@ -171,7 +197,7 @@ DWORD WorkerThreads::ScreensaverThread(LPVOID self) {
 void WorkerThreads::RunScreensaverLoop() {
   BoardClock& clock = slave.GetClock();
   // The first half minute belongs to the start-up; the stop request still ends the wait.
-  for (int i = 0; i < 300 && !status.ShouldThreadsStop(); ++i) clock.Sleep(100);
+  if (!status.ShouldThreadsStop()) clock.WaitForEvent(stopEvent.get(), 30000);
   if (status.ShouldThreadsStop()) return;
   activityEvent = CreateEvent(nullptr, TRUE, FALSE, "LocalTriggerEvent");
   if (!activityEvent) {

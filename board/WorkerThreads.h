@@ -6,6 +6,8 @@
 
 #include "board/WorkerThreadHost.h"
 
+#include "platform/Handles.h"
+#include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
@@ -31,6 +33,29 @@ class DroUpdater {
   WorkerThreadHost& host;
   DWORD lastNoted;
   DWORD lastRunTimeUpdate;
+};
+
+// A board-poll thread's work: while no board answers, it starts the built-in board and then, every
+// 10 ms, gives it the ticks the clock owes it, so that emulated motion keeps the clock's time however
+// many threads poll.
+class BoardPoller {
+ public:
+  BoardPoller(CSlave& slave, SysStat& status);
+  // The thread's start.
+  void Begin();
+  // One pass of the loop; false when the threads are to stop.
+  bool PassOnce();
+
+  // How long a pass waits on a built-in board at rest before it looks again: what the host writes into
+  // the block without a command is taken within the read-out's refresh.
+  static constexpr DWORD kRestMilliseconds = 100;
+  // Passes in a row that found the board at rest before the poll waits for work.
+  static constexpr int kRestingPassesBeforeWait = 10;
+
+ private:
+  CSlave& slave;
+  SysStat& status;
+  int restingPasses = 0;
 };
 
 // The screensaver's work after its start: each pass waits on the activity event and blanks the display
@@ -94,6 +119,8 @@ class WorkerThreads {
   SysStat& status;
   WorkerThreadHost* host;
   std::atomic<HANDLE> activityEvent{nullptr};
+  // Set by Stop: ends the screensaver's wait through the start-up at once.
+  UniqueHandle stopEvent{CreateEvent(nullptr, TRUE, FALSE, nullptr)};
 };
 
 // The control's threads, on the one board object and status object.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <sched.h>
 
 namespace {
 
@@ -30,6 +31,12 @@ void ReadWallClock(tm* (*breakDown)(const time_t*, tm*), LPSYSTEMTIME time) {
 }  // namespace
 
 void Sleep(DWORD milliseconds) {
+  // 0 gives the processor to a thread that is ready to run and returns at once when there is none; a
+  // sleep of no time would put the caller to sleep and wake it for nothing.
+  if (milliseconds == 0) {
+    sched_yield();
+    return;
+  }
   timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }

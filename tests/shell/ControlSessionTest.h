@@ -507,11 +507,12 @@ class ControlSessionTest : public GuiTest {
   bool started = false;
 
  private:
-  // The board's threads and the built-in board run four times the wall's pace: a program's run takes a
-  // quarter of its time, the same moves in the same order. Outlives every test of the program, since a
+  // The board's threads run four times the wall's pace and the built-in board's motion ten times: a
+  // program's run takes a tenth of its time, the same moves in the same order, while the threads' sleeps
+  // stay long enough for a slow build to start the control. Outlives every test of the program, since a
   // control whose start-up failed half-way may still hold it.
   static BoardClock& QuickClock() {
-    static QuickBoardClock clock(4);
+    static QuickBoardClock clock(4, 10);
     return clock;
   }
 };

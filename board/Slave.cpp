@@ -412,12 +412,6 @@ void CSlave::GetCachedPosition(double& x, double& y, double& z, double& zToolOff
   LeaveCriticalSection(&BoardLock);
 }
 
-void CSlave::GetCachedAxes(double position[3]) const {
-  EnterCriticalSection(&BoardLock);
-  std::memcpy(position, CachedPosition, sizeof CachedPosition);
-  LeaveCriticalSection(&BoardLock);
-}
-
 void CSlave::GetCachedPoint(CGeoPosition& position, double& zToolOffset) const {
   double x, y, z;
   GetCachedPosition(x, y, z, zToolOffset);

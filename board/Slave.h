@@ -191,8 +191,6 @@ class CSlave : public CSlaveInterface {
   void WaitPosition(double& x, double& y, double& z);
   void SignalPositionEvent();
   void GetCachedPosition(double& x, double& y, double& z, double& zToolOffset) const;
-  // The axes alone: the tool offsets are set by the GUI thread without the lock.
-  void GetCachedAxes(double position[3]) const;
   void GetCachedPoint(CGeoPosition& position, double& zToolOffset) const;
   void GetCommandedEndPosition(double& x, double& y, double& z);
   int GetExecutingEventNumber() const;

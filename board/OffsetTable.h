@@ -20,12 +20,12 @@ public:
 
 private:
   int number = 0;
-  int reserved = 0;
+  [[maybe_unused]] int reserved = 0;
   double xOffset = 0.0;
   double yOffset = 0.0;
   double zOffset = 0.0;
-  double reserved1 = 0.0;
-  double reserved2 = 0.0;
+  [[maybe_unused]] double reserved1 = 0.0;
+  [[maybe_unused]] double reserved2 = 0.0;
 };
 
 class COffsetTable {

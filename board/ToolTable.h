@@ -39,7 +39,7 @@ private:
   int type = 0;
   double reserved1 = 0.0;
   double radius = 0.0;
-  double reserved2 = 0.0;
+  [[maybe_unused]] double reserved2 = 0.0;
   double zOffset = 0.0;
   double zMod = 0.0;
   double xOffset = 0.0;
@@ -47,7 +47,7 @@ private:
   double xAbs = 0.0;
   double zAbs = 0.0;
   double width = 0.0;
-  double reserved3 = 0.0;
+  [[maybe_unused]] double reserved3 = 0.0;
 };
 
 class CToolTable {

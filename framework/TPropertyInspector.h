@@ -56,7 +56,6 @@ class TPropertyInspector : public TWin {
   TProperty rows[kMaximumRows];
   RECT rowRects[kMaximumRows] = {};
   int rowCount = 10;
-  int selectedRow = 0;
 };
 
 LRESULT InspectorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -240,7 +240,7 @@ void CLatheCycleEvent::SerializeFields(CProgramStream& stream) {
   if (HasZAllowance()) WriteDouble(stream, "ZFINCUT\t", ZFINCUT.GetValueInUse());
 }
 
-std::string CLatheCycleEvent::BlockLine(int sideCode) {
+std::string CLatheCycleEvent::GroupHeadLine(int sideCode) {
   const bool metric = IsMetric();
   std::string line = Format(metric ? " G136 SI%d NP%02d AP%d T%02d FC%0+.2f FT%02d"
                                    : " G136 SI%d NP%02d AP%d T%02d FC%0+.4f FT%02d",
@@ -268,7 +268,7 @@ void CLatheCycleEvent::WriteBlockGroup(CProgramStream& stream) {
   EventList profile, chain;
   Layout layout;
   const bool measured = BuildContours(fresh, events, group, 0.0, 0, profile, chain) && Measure(profile, chain, layout);
-  WriteBlockLine(stream, BlockLine(measured && layout.start.side == -1 ? 2 : 1));
+  WriteBlockLine(stream, GroupHeadLine(measured && layout.start.side == -1 ? 2 : 1));
   const int last = group.lastPosition > 0 ? group.lastPosition : group.lastElement;
   fresh.Shift();
   for (int k = index + 1; k <= last && last > 0; ++k) {

@@ -86,7 +86,7 @@ protected:
 private:
   // " G136 ..." and the group's elements behind it, each as its own record.
   void WriteBlockGroup(CProgramStream& stream);
-  std::string BlockLine(int sideCode);
+  std::string GroupHeadLine(int sideCode);
 
   // The roughing passes of the plan; true when anything was cut.
   struct Roughing;

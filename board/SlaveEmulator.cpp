@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "board/EmulatorPace.h"
+
 namespace {
 
 constexpr char kBanner[] = "DEMO V.2.0";
@@ -294,8 +296,9 @@ void SlaveEmulator::TickGCommand() {
       motion_.StepArcMove(*block_, axes_, PositionLock());
       break;
     case 4:
+      // The host gives the dwell in milliseconds; each of our ticks is a pace tick of the clock.
       motion_.increments = {};
-      if (TickCount() > motion_.command.feed) motion_.ended = true;
+      if (TickCount() * EmulatorPace::kTickMilliseconds > motion_.command.feed) motion_.ended = true;
       break;
     case 5:
       if (!g5Waiting_) motion_.ended = true;

@@ -378,8 +378,10 @@ TEST_F(SlaveEmulatorTest, CommandsEndAsTheCommandTableSays) {
   const TableCase cases[] = {
       {"G4 P0 is current on its start tick", {.group = 'G', .number = 4, .feed = 0}, 1, true, 0},
       {"G4 P0 ends on the tick after", {.group = 'G', .number = 4, .feed = 0}, 2, false, 0},
-      {"G4 P5 is current on its fifth tick", {.group = 'G', .number = 4, .feed = 5}, 6, true, 0},
-      {"G4 P5 ends on its sixth tick", {.group = 'G', .number = 4, .feed = 5}, 7, false, 0},
+      {"G4 P60 (five ticks of 12 ms) is current on its fifth tick", {.group = 'G', .number = 4, .feed = 60}, 6, true, 0},
+      {"G4 P60 ends on its sixth tick", {.group = 'G', .number = 4, .feed = 60}, 7, false, 0},
+      {"G4 P72 is still current on its sixth tick", {.group = 'G', .number = 4, .feed = 72}, 7, true, 0},
+      {"G4 P1000 ends on its 84th tick, a second on", {.group = 'G', .number = 4, .feed = 1000}, 85, false, 0},
       {"G16 ends at once", {.group = 'G', .number = 16}, 1, false, 0},
       {"M1 without servo index ends at once", {.group = 'M', .number = 1, .servoIndex = 0}, 1, false, 0},
       {"M1 waits for the host to clear ServoIdxNow", {.group = 'M', .number = 1, .servoIndex = 5}, 10, true, 0},

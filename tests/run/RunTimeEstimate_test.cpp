@@ -1,0 +1,180 @@
+#include "run/RunTimeEstimate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/EmulatorPace.h"
+#include "board/Slave.h"
+#include "board/SysStat.h"
+#include "board/WorkerThreads.h"
+#include "framework/TString.h"
+#include "geometry/GeoPosition.h"
+#include "platform/Sync.h"
+#include "run/ExecuteRunData.h"
+#include "run/InterpreterState.h"
+#include "run/ParseProgram.h"
+#include "run/ReplayRunFile.h"
+#include "run/RunProgress.h"
+#include "tests/run/RunFileSupport.h"
+#include "tests/support/SlaveFixture.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+// The built-in board's rapid rate, which the model table gives most machines as their highest feed.
+constexpr int kRapid = 6350;
+
+// The control's clock as the board sees it, moved by the host's waits alone: a millisecond of a wait
+// is a millisecond of the clock, and every 10 ms of it the control's two poll threads make their pass,
+// whose own sleeps and waits take no time, as threads that sleep side by side. The time it shows at the
+// end of a run is then the board's, and no wall time enters it.
+class PolledClock : public BoardClock {
+ public:
+  void Sleep(DWORD milliseconds) override {
+    if (polling) return;
+    for (DWORD ms = 0; ms < milliseconds; ++ms) {
+      ++now;
+      if (now % 10 != 0) continue;
+      polling = true;
+      for (BoardPoller* poller : pollers) poller->PassOnce();
+      polling = false;
+    }
+  }
+  DWORD GetTickCount() override { return now; }
+  bool WaitForEvent(HANDLE event, DWORD) override { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+
+  DWORD now = 0;
+  std::vector<BoardPoller*> pollers;
+
+ private:
+  bool polling = false;
+};
+
+// A program made into its run file, estimated as the run start screen shows it and drawn as the part
+// view draws it, then run on a built-in board of its own, stepped by the control's poll passes.
+class EstimateAgainstRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolChangeEvent = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    ASSERT_NE(toolChangeEvent, nullptr);
+    AnswerOnTheGlobalBoard();
+    GetSysStat().ClearRunActive();
+    GetSysStat().TrialRunOff();
+    savedMaxFeed = GetSlave().GetMaxFeed();
+    GetSlave().SetMaxFeed(kRapid);
+
+    host.logging = false;
+    slave.SetHost(host);
+    slave.SetClock(clock);
+    ASSERT_EQ(slave.Init(), 0);
+    for (BoardPoller& poller : pollers) {
+      poller.Begin();
+      clock.pollers.push_back(&poller);
+    }
+    ASSERT_FALSE(slave.IsPresent());
+    ASSERT_TRUE(RestAgain()) << "the board did not start";
+    slave.ServoGo();
+    ASSERT_TRUE(RestAgain());
+  }
+  void TearDown() override {
+    GetSlave().SetMaxFeed(savedMaxFeed);
+    CloseHandle(toolChangeEvent);
+  }
+
+  // The program's run file on the disk, as the preprocessing leaves it.
+  void Prepare(const std::string& gcode) {
+    FilePtr source = FileWith(gcode);
+    FilePtr run(std::fopen(runFilePath.c_str(), "w+b"));
+    ASSERT_TRUE(run);
+    CInterpreterState start;
+    TString preamble;
+    SetRunRecordCount(1);
+    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
+    SetPreprocessingDone(true);
+  }
+
+  // The minutes the part view's drawing pass shows for the run file, from the origin.
+  std::optional<double> DrawnMinutes() {
+    FilePtr run(std::fopen(runFilePath.c_str(), "rb"));
+    CGeoPosition current(0, 0, 0, 0), maxCorner, minCorner, offset(0, 0, 0, 0);
+    return ReplayRunFile(run.get(), std::numeric_limits<long>::max(), nullptr, current, maxCorner, minCorner, offset);
+  }
+
+  // The board's milliseconds from the first command to the end of the last motion.
+  DWORD RunOnBoard() {
+    FilePtr run(std::fopen(runFilePath.c_str(), "rb"));
+    EXPECT_TRUE(run);
+    if (!run) return 0;
+    const DWORD start = clock.now;
+    CGeoPosition position;
+    EXPECT_EQ(ExecuteRunData(run.get(), nullptr, slave, position), 0);
+    EXPECT_TRUE(RestAgain()) << "the board did not finish the program";
+    return clock.now - start;
+  }
+
+  // The host's wait for a board at work, a millisecond at a time, until it rests; false after ten
+  // minutes of the clock.
+  bool RestAgain() {
+    for (const DWORD end = clock.now + 600000; clock.now < end; clock.Sleep(1)) {
+      if (slave.IsEmulatorAtRest()) return true;
+    }
+    return false;
+  }
+
+  double X() { return CSlave::CountsToMM(slave.GetSharedBlock()->XAbs); }
+  double Y() { return CSlave::CountsToMM(slave.GetSharedBlock()->YAbs); }
+
+  HANDLE toolChangeEvent = nullptr;
+  int savedMaxFeed = 0;
+  qen::test::TestFolder folder{"run-time-estimate"};
+  std::string runFilePath = (folder / "TEMP274.BIN").string();
+  PolledClock clock;
+  RecordingHost host;
+  CSlave slave;
+  SysStat status;
+  BoardPoller pollers[2] = {{slave, status}, {slave, status}};
+};
+
+TEST_F(EstimateAgainstRun, TheEstimateTheRunScreenShowsIsTheTimeTheBoardTakes) {
+  struct Case {
+    const char* name;
+    const char* gcode;
+    double endX, endY;
+    int rapids;       // moves at rapid: the estimate allows 0.3 s each for speeding up and slowing down
+    int boardMoves;   // commands the board carries out (a rapid that changes Z is two), each of whole ticks
+  };
+  const Case cases[] = {
+      {"straight feeds, both arcs and rapids",
+       "G21\nG0 X10 Y0 Z5\nG1 Z0 F300\nG1 X70 F600\nG2 X70 Y-40 I0 J-20\nG1 X10 F1200\n"
+       "G3 X10 Y0 I0 J20 F900\nG0 Z5\nG0 X0 Y0 Z0\n",
+       0, 0, 3, 10},
+      {"a dwell between two feeds", "G21\nG1 X30 F600\nG4 P2500\nG1 X0 F1500\n", 0, 0, 0, 3},
+      {"a long slow feed", "G21\nG1 X40 Y30 F50\n", 40, 30, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(c.gcode);
+    const double estimated = EstimateRunFileTime(runFilePath, CGeoPosition(0, 0, 0, 0)) * 60000;
+    const std::optional<double> drawn = DrawnMinutes();
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_NEAR(*drawn * 60000, estimated, 1e-6) << "the part view and the run screen show one time";
+    const double onBoard = RunOnBoard();
+    EXPECT_NEAR(X(), c.endX, 1e-3);
+    EXPECT_NEAR(Y(), c.endY, 1e-3);
+    // The estimate counts each move at its feed from start to end, as the board runs it, and 0.3 s more
+    // for each rapid, which the board does not spend. Within 1 %, and two ticks a command: a command
+    // starts on a tick and ends on one.
+    const double allowance = 300.0 * c.rapids;
+    const double ticks = 2.0 * EmulatorPace::kTickMilliseconds * c.boardMoves;
+    EXPECT_NEAR(onBoard, estimated - allowance, 0.01 * estimated + ticks)
+        << "estimated " << estimated << " ms, of which " << allowance << " ms for rapids; the board took " << onBoard;
+    ASSERT_TRUE(RestAgain());
+  }
+}
+
+}  // namespace

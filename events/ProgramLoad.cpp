@@ -268,14 +268,23 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   if (mill && reader.FindSection("SECTION TOOLTABLE")) ReadMillToolTable(reader);
   if (mill && reader.FindSection("SECTION FIXTURETABLE")) ReadFixtureTable(reader);
   int eventCount = 0;
-  if (reader.FindSection("SECTION EVENTS")) eventCount = ParseEvents(reader, stream);
+  if (reader.FindSection("SECTION EVENTS")) {
+    // The events are read from the file again a piece at a time: the file's whole text is not held
+    // beside the events made from it.
+    stream.ReadOnFromFile();
+    eventCount = ParseEvents(reader, stream);
+  }
   ResolveContourRuns();
   SetRecordReader(nullptr);
-  if ((stream.GetErrors() & CProgramStream::eRefusedRecord) != 0) {
-    // Nothing of the refused file stays in the program.
-    while (events.Count() > loadStartIndex && events.SeekTo(events.Count() - 1)) events.RemoveCurrent();
-    events.ClearErrors();
-    ErrorLog.LogText("Program file refused: an event record holds a value the control does not take\n");
+  const bool refused = (stream.GetErrors() & CProgramStream::eRefusedRecord) != 0;
+  if (refused || stream.ReadOnFailed()) {
+    // Nothing of a refused file, or of one that could not be read again to its end, stays in the program.
+    // A removal of the last event marks the end reached, which would end the next seek: it is cleared.
+    while (events.Count() > loadStartIndex && events.SeekTo(events.Count() - 1)) {
+      events.RemoveCurrent();
+      events.ClearErrors();
+    }
+    if (refused) ErrorLog.LogText("Program file refused: an event record holds a value the control does not take\n");
     return false;
   }
   if (headerCount + eventCount <= 0) return false;

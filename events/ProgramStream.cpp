@@ -1,5 +1,6 @@
 #include "events/ProgramStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,8 @@ CProgramStream::CProgramStream(int loading) : loading(loading) { text.reserve(kC
 
 bool CProgramStream::LoadFromFile(const char* name) {
   fileName = name != nullptr ? name : "";
+  // A new load lets go of the file read before.
+  source.reset();
   UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   // The text grows to the file's size at once: grown by doubling, a long file would be held twice
@@ -37,6 +40,7 @@ bool CProgramStream::LoadFromFile(const char* name) {
   DWORD sizeHigh = 0;
   const DWORD sizeLow = GetFileSize(file.get(), &sizeHigh);
   if (sizeLow != INVALID_FILE_SIZE && sizeHigh == 0) text.reserve(text.size() + sizeLow);
+  const size_t start = text.size();
   std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   for (;;) {
     DWORD count = 0;
@@ -45,7 +49,60 @@ bool CProgramStream::LoadFromFile(const char* name) {
     if (count == 0) break;
     text.append(buffer.get(), count);
   }
+  source = std::move(file);
+  sourceStart = static_cast<int>(start);
   return true;
+}
+
+bool CProgramStream::ReadOnFromFile() {
+  if (!source || lengthReadOn >= 0 || position < sourceStart) return false;
+  if (SetFilePointer(source.get(), position - sourceStart, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+    return false;
+  lengthReadOn = static_cast<int>(text.size());
+  letGo = position;
+  std::string().swap(text);
+  text.reserve(kChunkSize);
+  return true;
+}
+
+void CProgramStream::HoldThrough(char delimiter) {
+  if (lengthReadOn < 0) return;
+  for (;;) {
+    const size_t at = static_cast<size_t>(position - letGo);
+    if (at < text.size() && std::memchr(text.data() + at, delimiter, text.size() - at) != nullptr) return;
+    const int held = letGo + static_cast<int>(text.size());
+    if (held >= lengthReadOn || !source) return;
+    // Reading never goes back before the start of the token or line being read.
+    bool placed = true;
+    if (position > held) {
+      text.clear();
+      placed = SetFilePointer(source.get(), position - sourceStart, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+    } else {
+      text.erase(0, at);
+    }
+    letGo = position;
+    const size_t before = text.size();
+    const int wanted = std::min(static_cast<int>(kChunkSize), lengthReadOn - letGo - static_cast<int>(before));
+    text.resize(before + static_cast<size_t>(wanted));
+    DWORD count = 0;
+    const bool read =
+        placed && ReadFile(source.get(), text.data() + before, static_cast<DWORD>(wanted), &count, nullptr) != 0;
+    text.resize(before + (read ? count : 0));
+    if (!read || count == 0) {
+      // A file that cannot be read to the length it had, or ends short of it, is not the program read.
+      readOnFailed = true;
+      lengthReadOn = letGo + static_cast<int>(text.size());
+      errors |= eEndOfData;
+      source.reset();
+      return;
+    }
+  }
+}
+
+const char* CProgramStream::TextAtPosition() {
+  HoldThrough('\n');
+  const size_t at = static_cast<size_t>(position - letGo);
+  return text.c_str() + std::min(at, text.size());
 }
 
 bool CProgramStream::IsText() const {
@@ -141,7 +198,7 @@ CProgramStream& CProgramStream::AppendDouble(double x) {
 }
 
 void CProgramStream::Seek(int offset) {
-  if (offset < 0 || offset > GetLength()) {
+  if (offset < letGo || offset > GetLength()) {
     position = GetLength();
     errors |= eOutOfRange;
     return;
@@ -156,8 +213,10 @@ void CProgramStream::ReadToken(std::string& out, char delimiter) {
     errors |= eEndOfData;
     return;
   }
+  HoldThrough(delimiter);
+  if ((errors & eEndOfData) != 0) return;
   // A load reads every line through here: the token is found and copied in pieces, not a byte at a time.
-  const char* const start = text.data() + position;
+  const char* const start = text.data() + std::min(static_cast<size_t>(position - letGo), text.size());
   const char* const end = text.data() + text.size();
   const char* const found = static_cast<const char*>(std::memchr(start, delimiter, end - start));
   const char* const stop = found != nullptr ? found : end;
@@ -173,7 +232,7 @@ void CProgramStream::ReadToken(std::string& out, char delimiter) {
     out.append(start, stop);
   }
   if (found != nullptr) {
-    position = static_cast<int>(found + 1 - text.data());
+    position = letGo + static_cast<int>(found + 1 - text.data());
   } else {
     position = GetLength();
     errors |= eEndOfData;
@@ -182,13 +241,14 @@ void CProgramStream::ReadToken(std::string& out, char delimiter) {
 
 void CProgramStream::ReadLine(std::string& out, int maximum) {
   out.clear();
+  HoldThrough('\n');
   bool delimited = false;
   while (static_cast<int>(out.size()) < maximum && (errors & eEndOfData) == 0) {
     if (position >= GetLength()) {
       errors |= eEndOfData;
       break;
     }
-    const char c = text[position++];
+    const char c = text[position++ - letGo];
     if (c == '\n') {
       delimited = true;
       break;

@@ -1,11 +1,13 @@
 #pragma once
 // The text of one program file in memory while it is written or read: writers append and save it,
-// a long program piece by piece; a load reads the whole file and the record reader walks it.
+// a long program piece by piece; a load reads the whole file and the record reader walks it, and may
+// then read on from the file piece by piece.
 
 #include <functional>
 #include <string>
 
 #include "platform/FilePieces.h"
+#include "platform/Handles.h"
 
 class CProgramStream {
 public:
@@ -22,8 +24,17 @@ public:
   const std::string& GetFileName() const { return fileName; }
 
   // Appends the file's bytes to the text. False when the file cannot be opened or a read fails part
-  // way; what was read stays in the text.
+  // way; what was read stays in the text. The file stays open for ReadOnFromFile.
   bool LoadFromFile(const char* name);
+  // Lets go of the text and reads the file's bytes from the read position on again as reading reaches
+  // them, a piece at a time, so that a long program is never held whole beside what is made from it.
+  // Reading may then go back no further than the start of the token or line last read, and GetText
+  // holds only the piece around the read position. False (nothing changed) when the read position is
+  // not in the loaded file's bytes.
+  bool ReadOnFromFile();
+  // True when reading on from the file failed or found it shorter than it was: the text read is not
+  // the file's, and reading has ended.
+  bool ReadOnFailed() const { return readOnFailed; }
   bool IsText() const;
   // Writes a temporary file beside the target and renames it over the target, so a failed save
   // keeps the old file. The thread's last error tells why a save failed.
@@ -49,7 +60,9 @@ public:
   CProgramStream& AppendDouble(double x);
 
   const std::string& GetText() const { return text; }
-  int GetLength() const { return static_cast<int>(text.size()); }
+  int GetLength() const { return lengthReadOn >= 0 ? lengthReadOn : static_cast<int>(text.size()); }
+  // The text from the read position on, at least to the next LF or the end.
+  const char* TextAtPosition();
   int GetPosition() const { return position; }
   int GetErrors() const { return errors; }
   void ClearErrors() { errors = 0; }
@@ -69,6 +82,9 @@ private:
   // The text as the file holds it, handed to put.
   bool PutText(const ContentPiece& put) const;
   void PassOnPiece();
+  // While reading on from the file: reads until the held text has the delimiter after the read
+  // position or holds the end, letting go of what lies before the read position.
+  void HoldThrough(char delimiter);
 
   std::string text;
   // Where the pieces of a save in progress go, and whether one of them could not be written.
@@ -78,6 +94,13 @@ private:
   int errors = 0;
   int loading;
   std::string fileName;
+  // The file a load read, where its bytes start in the text, and while reading on from it: the text's
+  // whole length, how much of it was let go before the text held, and whether a read failed.
+  UniqueHandle source;
+  int sourceStart = 0;
+  int lengthReadOn = -1;
+  int letGo = 0;
+  bool readOnFailed = false;
   int recordCounter = 1;
   int eventShift = 0;
   int mode = eProgramText;

@@ -52,7 +52,7 @@ bool CRecordReader::IsSectionEndLine(const char* line) const {
 }
 
 bool CRecordReader::IsAtSectionEnd() const {
-  return IsSectionEndLine(stream->GetText().c_str() + stream->GetPosition());
+  return IsSectionEndLine(stream->TextAtPosition());
 }
 
 CKeywordValue* CRecordReader::ParseKeywordLine(const char* line, int index, int wordLength) {

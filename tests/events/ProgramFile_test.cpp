@@ -405,6 +405,35 @@ TEST_F(ProgramFiles, BadFilesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(Load(PathOf("MISSING.QEN")));
 }
 
+// The events are read from the file once more, piece by piece: a file that is cut short meanwhile is
+// refused as a file that cannot be read, and no event of it stays in the program.
+TEST_F(ProgramFiles, AFileCutShortWhileItsEventsAreReadIsRefusedWhole) {
+  constexpr int kEvents = 3000;
+  for (int i = 0; i < kEvents; ++i) Program().events.Append(Move(i * 0.5, -i * 0.25, -1));
+  const std::string path = PathOf("CUT.QEN");
+  ASSERT_TRUE(Save(path));
+  const auto size = fs::file_size(path);
+  ASSERT_GT(size, 4 * 65536u);
+  Program().Reset("0");
+  bool cut = false;
+  GetProgramDocServices().updateEventOk = [&](CEvent& event) {
+    event.SetOk();
+    if (!cut) fs::resize_file(path, size / 2);
+    cut = true;
+  };
+  EXPECT_FALSE(Load(path));
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(Program().events.Count(), 0);
+  // The file is let go: saved whole again, it loads as ever.
+  GetProgramDocServices().updateEventOk = [](CEvent& event) { event.SetOk(); };
+  Program().events.RemoveAll();
+  for (int i = 0; i < kEvents; ++i) Program().events.Append(Move(i * 0.5, -i * 0.25, -1));
+  ASSERT_TRUE(Save(path));
+  Program().Reset("0");
+  ASSERT_TRUE(Load(path));
+  EXPECT_EQ(Program().events.Count(), kEvents);
+}
+
 TEST_F(ProgramFiles, StopRequestEndsTheEventReading) {
   FillProgram();
   const std::string path = PathOf("STOP.QEN");

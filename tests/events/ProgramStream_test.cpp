@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -193,6 +194,55 @@ TEST_F(ProgramStreamFiles, LoadAppendsAndAMissingFileChangesNothing) {
   ASSERT_TRUE(in.LoadFromFile(PathOf("one.QEN").c_str()));
   EXPECT_EQ(in.GetText(), "ONE\nONE\n");
   EXPECT_EQ(in.GetFileName(), PathOf("one.QEN"));
+}
+
+// Read on from the file piece by piece, the text gives every token and line the whole text gives, at
+// the same positions, also where a line is longer than a piece and where reading goes back to the
+// start of the line just read; only what lies before that is let go.
+TEST_F(ProgramStreamFiles, ReadingOnFromTheFileGivesWhatTheWholeTextGives) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i) file += std::string(static_cast<std::size_t>(i * 7919 % 700), 'A' + i % 26) + "\r\n";
+  file += std::string(150000, 'L') + "\n" + "LAST";
+  // Each stream its own file: a load keeps its file open, and no other open shares it.
+  std::ofstream(PathOf("whole.QEN"), std::ios::binary) << file;
+  std::ofstream(PathOf("on.QEN"), std::ios::binary) << file;
+  CProgramStream whole(1);
+  CProgramStream readOn(1);
+  whole.Append("BEFORE\n");
+  readOn.Append("BEFORE\n");
+  ASSERT_TRUE(whole.LoadFromFile(PathOf("whole.QEN").c_str()));
+  ASSERT_TRUE(readOn.LoadFromFile(PathOf("on.QEN").c_str()));
+  EXPECT_FALSE(readOn.ReadOnFromFile()) << "the text before the file's bytes is not the file's";
+  for (CProgramStream* stream : {&whole, &readOn}) stream->Seek(7);
+  ASSERT_TRUE(readOn.ReadOnFromFile());
+  EXPECT_LT(readOn.GetText().capacity(), file.size() / 4) << "the whole text was let go";
+  EXPECT_EQ(readOn.GetLength(), whole.GetLength());
+  std::string expected;
+  std::string got;
+  for (int n = 0; whole.GetErrors() == 0 && n < 10000; ++n) {
+    const int start = whole.GetPosition();
+    ASSERT_EQ(readOn.GetPosition(), start);
+    const auto ahead = [](const char* text) { return std::string(text, strnlen(text, 40)); };
+    ASSERT_EQ(ahead(readOn.TextAtPosition()), ahead(whole.TextAtPosition()));
+    if (n % 2 == 0) {
+      whole.ReadToken(expected, '\n');
+      readOn.ReadToken(got, '\n');
+    } else {
+      whole.ReadLine(expected, 510);
+      readOn.ReadLine(got, 510);
+    }
+    ASSERT_EQ(got, expected) << "at " << start;
+    ASSERT_EQ(readOn.GetErrors(), whole.GetErrors()) << "at " << start;
+    if (n % 3 == 0 && readOn.GetErrors() == 0) {
+      readOn.Seek(start);
+      whole.Seek(start);
+    }
+  }
+  EXPECT_EQ(got, "LAST");
+  EXPECT_FALSE(readOn.ReadOnFailed());
+  readOn.ClearErrors();
+  readOn.Seek(7);
+  EXPECT_NE(readOn.GetErrors() & CProgramStream::eOutOfRange, 0) << "what was let go is not read again";
 }
 
 TEST_F(ProgramStreamFiles, LoadOfAFolderFailsInsteadOfGivingAShortProgram) {

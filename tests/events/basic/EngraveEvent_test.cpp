@@ -219,6 +219,8 @@ TEST_F(EngraveEvents, RecordAndTheCharactersItTakes) {
 
   qen::test::TestFolder folder("engrave");
   const std::string path = (folder / "ENGRAVE.QEN").string();
+  // An event read before the refused one goes too.
+  Add(*Engraving("FIRST"));
   Add(*event);
   CProgramStream saving(0);
   ASSERT_TRUE(Program().SerializeProgram(saving, path.c_str()));

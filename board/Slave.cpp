@@ -17,12 +17,14 @@ CSlave::CSlave()
   InitializeCriticalSection(&BoardLock);
   PositionEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   EmulatorWork = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  StatusWork = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 }
 
 CSlave::~CSlave() {
   DeleteCriticalSection(&BoardLock);
   CloseHandle(PositionEvent);
   CloseHandle(EmulatorWork);
+  CloseHandle(StatusWork);
 }
 
 CSlave& GetSlave() {
@@ -130,9 +132,16 @@ void CSlave::WaitForEmulatorWork(DWORD milliseconds) {
   Pace.Restart();
   Pace.TicksDue(clock_->GetMotionTickCount());
   StepEmulator();
+  // Work the host wrote into the block without a wake: the status thread looks at once too.
+  if (!Emulator.IsAtRest()) SetEvent(StatusWork);
 }
 
-void CSlave::WakeEmulator() { SetEvent(EmulatorWork); }
+bool CSlave::WaitForStatusWork(DWORD milliseconds) { return clock_->WaitForEvent(StatusWork, milliseconds); }
+
+void CSlave::WakeEmulator() {
+  SetEvent(EmulatorWork);
+  SetEvent(StatusWork);
+}
 
 unsigned CSlave::PaceEmulator() {
   const std::lock_guard hold(EmulatorPaceLock);

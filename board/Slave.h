@@ -65,6 +65,10 @@ class CSlave : public CSlaveInterface {
   // Waits up to the time on the clock for the host to give the built-in board work: a command in the
   // mailbox, a stop, an abort or a new handshake.
   void WaitForEmulatorWork(DWORD milliseconds);
+  // Waits up to the time on the clock for anything that may change what the status thread watches on
+  // the built-in board: what wakes its poll threads, the host's GO and STOP, or a poll thread that found
+  // work without a wake. True when woken.
+  bool WaitForStatusWork(DWORD milliseconds);
   // While kept, the built-in board's finished commands are collected with their event numbers;
   // turning it off drops what was collected.
   void KeepEmulatorLog(bool on);
@@ -208,6 +212,9 @@ class CSlave : public CSlaveInterface {
   // Control fields, stops and queries.
   int ServoGo() override;
   int ServoStop();
+  // Whether the host gave GO since the last call: the status thread takes it before each look, so a GO
+  // and its STOP that both fall between two looks are still seen.
+  bool TakeServoGoSinceLastLook() { return ServoGoSinceLastLook.exchange(false); }
   bool IsStopped() const { return Block->StopContinue == 0; }
   int ServoReset();
   int ServoAbort();
@@ -297,7 +304,7 @@ class CSlave : public CSlaveInterface {
 
  private:
   bool Logging() { return host_->IsBoardLogging(); }
-  // Ends a poll thread's wait for work on the built-in board.
+  // Ends a poll thread's and the status thread's wait for work on the built-in board.
   void WakeEmulator();
   int Handshake();
   // Board log lines end with a line feed; Log writes only while board logging is on.
@@ -334,6 +341,8 @@ class CSlave : public CSlaveInterface {
   mutable CRITICAL_SECTION BoardLock;
   HANDLE PositionEvent = nullptr;
   HANDLE EmulatorWork = nullptr;
+  // Its own event: the poll threads' wake is taken by one of them.
+  HANDLE StatusWork = nullptr;
   CSlaveStatus Status;
   int AbortTextId = 0;
   double CachedPosition[3] = {0, 0, 0};
@@ -365,6 +374,7 @@ class CSlave : public CSlaveInterface {
   std::unique_ptr<BYTE[]> EmulatedBlock;
   SlaveEmulator Emulator;
   std::atomic<bool> EmulatorStarted{false};
+  std::atomic<bool> ServoGoSinceLastLook{false};
   // Held while the owed ticks are counted and given, so two poll threads never give the same ones.
   std::mutex EmulatorPaceLock;
   EmulatorPace Pace;

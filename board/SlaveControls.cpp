@@ -27,11 +27,18 @@ int CSlave::ServoGo() {
   Lock();
   MotionAborted = 0;
   Block->StopContinue = 1;
+  ServoGoSinceLastLook = true;
   Unlock();
+  // The status lamp turns green at once, even while the status thread rests.
+  SetEvent(StatusWork);
   return 0;
 }
 
-int CSlave::ServoStop() { return SetByteLocked(Block->StopContinue, 0, "SERVO_STOP"); }
+int CSlave::ServoStop() {
+  SetByteLocked(Block->StopContinue, 0, "SERVO_STOP");
+  SetEvent(StatusWork);
+  return 0;
+}
 
 int CSlave::ServoReset() {
   Log("SERVO RESET");

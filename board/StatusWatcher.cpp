@@ -4,6 +4,8 @@
 #include "board/SysStat.h"
 #include "board/WorkerThreadHost.h"
 
+#include <algorithm>
+
 void StatusLeds::Init(WorkerThreadHost& host) {
   if (!host.ShowTestLight()) return;
   host.FillTestLight(0, kGrey);
@@ -34,17 +36,32 @@ void StatusWatcher::CheckStopKey() {
     status.RequestStop();
     slave.GetClock().Sleep(20);
   }
-  if (host.WaitModeKey(10)) status.RequestStop();
+  // At rest the wait is the board's, in Rest.
+  if (host.WaitModeKey(IsResting() ? 0 : 10)) status.RequestStop();
   slave.GetClock().Sleep(0);
 }
 
-void StatusWatcher::Post(int key) { host.PostKey(key); }
+void StatusWatcher::Post(int key) {
+  posted = true;
+  host.PostKey(key);
+}
+
+void StatusWatcher::Rest() {
+  // A board of its own changes the block by itself; the heartbeat light counts passes.
+  const bool quiet = !posted && !slave.IsPresent() && !host.ShowTestLight() && slave.IsEmulatorAtRest();
+  posted = false;
+  restingPasses = quiet ? std::min(restingPasses + 1, kRestingPassesBeforeWait) : 0;
+  // Woken by the host: the passes that follow look every 10 ms again until the board rests anew.
+  if (IsResting() && slave.WaitForStatusWork(kRestMilliseconds)) restingPasses = 0;
+}
 
 void StatusWatcher::PollOnce() {
+  // Taken before the poll: a GO given after it shows in this poll or the next, never as a STOP.
+  const bool goSinceLastLook = slave.TakeServoGoSinceLastLook();
   slave.PollStatus(current);
   if (SysStat::IsLathe()) gear = slave.GetSpindleGear();
   if (current.Aborted) ReportAbort();
-  ReportServoChange();
+  ReportServoChange(goSinceLastLook);
   ReportLimits();
   if (current.SpindleFeedbackChanged) ReportSpindleFeedback();
   double velocity = slave.GetVelocityOut();
@@ -81,7 +98,13 @@ void StatusWatcher::ReportAbort() {
   slave.ClearAbort();
 }
 
-void StatusWatcher::ReportServoChange() {
+void StatusWatcher::ReportServoChange(bool goSinceLastLook) {
+  if (goSinceLastLook && !previous.ServoGo && !current.ServoGo) {
+    // A GO and its STOP both came between two looks: shown and reported as if each had been seen.
+    host.Log("StatThread: Turn LED to GREEN");
+    host.SetStatusLamp(true);
+    previous.ServoGo = 1;
+  }
   if (current.ServoGo == previous.ServoGo) return;
   host.Log(current.ServoGo ? "StatThread: Turn LED to GREEN" : "StatThread: Turn LED to RED");
   host.SetStatusLamp(current.ServoGo != 0);

@@ -34,10 +34,19 @@ class StatusWatcher {
   void CheckStopKey();
   // One pass of the loop after the stop key check.
   void PollOnce();
+  // After a pass: once the built-in board has stood at rest for a while and the pass posted nothing,
+  // waits until the host gives the board work or the rest's look is due; else returns at once.
+  void Rest();
+  bool IsResting() const { return restingPasses >= kRestingPassesBeforeWait; }
+
+  // A look at rest every 50 ms keeps Esc and the MODE key prompt; the board's work wakes it at once.
+  static constexpr DWORD kRestMilliseconds = 50;
+  // Quiet passes in a row before the status thread rests, as the poll threads do.
+  static constexpr int kRestingPassesBeforeWait = 10;
 
  private:
   void ReportAbort();
-  void ReportServoChange();
+  void ReportServoChange(bool goSinceLastLook);
   void ReportLimits();
   void ReportSpindleFeedback();
   void ReportExecutingEvent();
@@ -63,4 +72,6 @@ class StatusWatcher {
   int lastGear = 0;
   int gear = 0;
   bool update = false;
+  bool posted = false;
+  int restingPasses = 0;
 };

@@ -82,6 +82,7 @@ DWORD WorkerThreads::StatThread(LPVOID self) {
   while (!threads.status.ShouldThreadsStop()) {
     watcher.CheckStopKey();
     watcher.PollOnce();
+    watcher.Rest();
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 #include "tests/support/SlaveFixture.h"
 
 #include "board/EmulatorPace.h"
+#include "board/StatusWatcher.h"
 #include "board/SysStat.h"
+#include "board/WorkerThreadHost.h"
 #include "board/WorkerThreads.h"
 #include "platform/Sync.h"
 
@@ -144,6 +146,91 @@ TEST_F(EmulatorPaceTest, AtRestThePollWaitsForWorkAndTheHostsCommandEndsTheWait)
   ASSERT_TRUE(poller.PassOnce());
   EXPECT_TRUE(clock.waits.empty()) << "a moving board is polled";
   EXPECT_EQ(clock.pollSleeps, 1);
+}
+
+// The status thread's side of the host: the keys it posts and how long each look waits for the MODE key.
+class StatusThreadHost : public WorkerThreadHost {
+ public:
+  void PostKey(int key) override { keys.push_back(key); }
+  void Log(const std::string&) override {}
+  bool ShowTestLight() override { return testLight; }
+  bool IsEscapePressed() override { return false; }
+  bool WaitModeKey(DWORD milliseconds) override {
+    modeKeyWaits.push_back(milliseconds);
+    return false;
+  }
+  std::vector<int> keys;
+  std::vector<DWORD> modeKeyWaits;
+  bool testLight = false;
+};
+
+TEST_F(EmulatorPaceTest, AtRestTheStatusLookWaitsForTheBoardAndTheHostsGoEndsTheWait) {
+  std::vector<BoardPoller> pollers;
+  pollers.emplace_back(slave, status);
+  pollers.front().Begin();
+  ASSERT_TRUE(PollUntil(pollers, 10, [this] { return slave.IsEmulatorAtRest(); }));
+  StatusThreadHost threadHost;
+  StatusWatcher watcher(slave, status, threadHost);
+  watcher.Begin();
+  const auto pass = [&] {
+    watcher.CheckStopKey();
+    watcher.PollOnce();
+    watcher.Rest();
+  };
+  // While passes post keys or have just begun, each looks every 10 ms and waits on nothing else.
+  clock.waits.clear();
+  for (int i = 0; i < StatusWatcher::kRestingPassesBeforeWait; ++i) pass();
+  EXPECT_TRUE(clock.waits.empty());
+  EXPECT_EQ(threadHost.modeKeyWaits, std::vector<DWORD>(StatusWatcher::kRestingPassesBeforeWait, 10));
+  // Quiet passes on a board at rest then rest: each look waits on the board's clock.
+  const auto passUntilRest = [&] {
+    clock.waits.clear();
+    for (int i = 0; i < 3 * StatusWatcher::kRestingPassesBeforeWait && clock.waits.empty(); ++i) pass();
+    return clock.waits == std::vector<DWORD>{StatusWatcher::kRestMilliseconds};
+  };
+  ASSERT_TRUE(passUntilRest());
+  // The handshake's own wake may still have been pending.
+  if (clock.woken) ASSERT_TRUE(passUntilRest());
+  EXPECT_FALSE(clock.woken);
+  clock.waits.clear();
+  threadHost.modeKeyWaits.clear();
+  pass();
+  EXPECT_EQ(clock.waits, std::vector<DWORD>{StatusWatcher::kRestMilliseconds});
+  EXPECT_FALSE(clock.woken);
+  EXPECT_EQ(threadHost.modeKeyWaits, std::vector<DWORD>{0}) << "at rest only the board's wait waits";
+
+  // The operator's GO and STOP while the look waits: the wait ends and the GO is reported.
+  clock.duringWait = [this] {
+    slave.ServoGo();
+    slave.ServoStop();
+  };
+  threadHost.keys.clear();
+  pass();
+  EXPECT_TRUE(clock.woken) << "GO ends the wait";
+  pass();
+  EXPECT_EQ(threadHost.keys, std::vector<int>{337});
+
+  // A command keeps the look at 10 ms while the board works.
+  ASSERT_TRUE(passUntilRest()) << "at rest again";
+  clock.duringWait = [this] {
+    slave.ServoGo();
+    slave.SetFeedRate(100);
+    slave.LinearMove(10, 0, 0);
+  };
+  pass();
+  ASSERT_TRUE(clock.woken);
+  clock.waits.clear();
+  threadHost.modeKeyWaits.clear();
+  for (int i = 0; i < 3 * StatusWatcher::kRestingPassesBeforeWait; ++i) pass();
+  EXPECT_TRUE(clock.waits.empty()) << "a board with work is looked at every 10 ms";
+  EXPECT_EQ(threadHost.modeKeyWaits, std::vector<DWORD>(3 * StatusWatcher::kRestingPassesBeforeWait, 10));
+
+  // With the heartbeat light on, every pass counts: no rest.
+  ASSERT_TRUE(PollUntil(pollers, 10, [this] { return slave.IsEmulatorAtRest(); }));
+  threadHost.testLight = true;
+  clock.waits.clear();
+  for (int i = 0; i < 3 * StatusWatcher::kRestingPassesBeforeWait; ++i) pass();
+  EXPECT_TRUE(clock.waits.empty());
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ class RecordingThreadHost : public WorkerThreadHost {
  public:
   void PostKey(int key) override { keys.push_back(key); }
   void Log(const std::string& line) override { lines.push_back(line); }
-  void SetStatusLamp(bool green) override { lamp = green ? "green" : "red"; }
+  void SetStatusLamp(bool green) override {
+    lamp = green ? "green" : "red";
+    lamps.push_back(lamp);
+  }
   bool ShowTestLight() override { return testLight; }
   void FillTestLight(int index, DWORD rgb) override { fills.push_back({index, rgb}); }
   bool IsEscapePressed() override { return escape; }
@@ -23,6 +26,7 @@ class RecordingThreadHost : public WorkerThreadHost {
   std::vector<int> keys;
   std::vector<std::string> lines;
   std::string lamp;
+  std::vector<std::string> lamps;
   bool testLight = false;
   bool escape = false;
   struct Fill {
@@ -69,6 +73,36 @@ TEST_F(StatusWatcherTest, ServoStopAndDoorPostTheirKeys) {
   EXPECT_EQ(Pass(), std::vector<int>{130});
   block->OILPRESSURE = 1;
   EXPECT_EQ(Pass(), std::vector<int>{130});
+}
+
+TEST_F(StatusWatcherTest, AGoAndItsStopBetweenTwoLooksAreStillShownAndReported) {
+  EXPECT_EQ(Pass(), std::vector<int>());
+  threadHost.lines.clear();
+  threadHost.lamps.clear();
+  slave.ServoGo();
+  slave.ServoStop();
+  EXPECT_EQ(Pass(), std::vector<int>{337});
+  EXPECT_EQ(threadHost.lamps, (std::vector<std::string>{"green", "red"}));
+  EXPECT_EQ(threadHost.lines, (std::vector<std::string>{
+                                  "StatThread: Turn LED to GREEN", "StatThread: Turn LED to RED",
+                                  "StatThread detected a GO to STOP transition. ZUL_SERVO_STOPPED posted."}));
+  EXPECT_EQ(Pass(), std::vector<int>()) << "reported once";
+
+  // A GO still given at the look, then its STOP at the next, is the plain change.
+  threadHost.lamps.clear();
+  slave.ServoGo();
+  EXPECT_EQ(Pass(), std::vector<int>());
+  slave.ServoStop();
+  EXPECT_EQ(Pass(), std::vector<int>{337});
+  EXPECT_EQ(threadHost.lamps, (std::vector<std::string>{"green", "red"}));
+
+  // GO given while the board already runs changes nothing shown.
+  block->StopContinue = 1;
+  Pass();
+  threadHost.lamps.clear();
+  slave.ServoGo();
+  EXPECT_EQ(Pass(), std::vector<int>());
+  EXPECT_TRUE(threadHost.lamps.empty());
 }
 
 TEST_F(StatusWatcherTest, ThruAlreadySetAtTheStartIsReportedOnlyAfterItClears) {

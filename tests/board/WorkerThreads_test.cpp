@@ -6,6 +6,7 @@
 #include "platform/Handles.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
+#include "tests/support/QuickBoardClock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +28,8 @@ class KeyRecorder : public WorkerThreadHost {
   void RestoreForegroundWindow() override {}
   bool IsEscapePressed() override { return false; }
   bool WaitModeKey(DWORD milliseconds) override {
+    // At rest the status thread's look waits on the board instead.
+    if (milliseconds == 0) ++restingLooks;
     Sleep(milliseconds);
     return false;
   }
@@ -37,9 +40,14 @@ class KeyRecorder : public WorkerThreadHost {
     std::lock_guard guard(mutex);
     return std::find(keys.begin(), keys.end(), key) != keys.end();
   }
+  void Clear() {
+    std::lock_guard guard(mutex);
+    keys.clear();
+  }
 
   std::mutex mutex;
   std::vector<int> keys;
+  std::atomic<int> restingLooks{0};
   std::atomic<int> serverStarts{0};
   std::atomic<int> serverStops{0};
 };
@@ -76,6 +84,46 @@ TEST(WorkerThreads, RunTheEmulatorAndEndByTheirFlagWhenStopped) {
     EXPECT_EQ(status.GetWorker(worker).id, 0u) << worker;
   }
   EXPECT_EQ(keys.serverStops, 1);
+}
+
+// Until the condition holds or ten seconds have passed.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    Sleep(10);
+  }
+  return condition();
+}
+
+TEST(WorkerThreads, AtRestTheStatusThreadRestsAndStillReportsAGoAndStopGivenBetweenItsLooks) {
+  RecordingHost host;
+  host.logging = false;
+  QuickBoardClock clock(10);
+  CSlave slave;
+  slave.SetHost(host);
+  slave.SetClock(clock);
+  ASSERT_EQ(slave.Init(), 0);
+  SysStat status;
+  KeyRecorder keys;
+  WorkerThreads threads(slave, status, keys);
+  threads.Start();
+  ASSERT_TRUE(WaitUntil([&] { return std::string(slave.GetFirmwareID()) == "DEMO V.2.0"; }));
+  // A first move switches the servos on; then the board stands at rest.
+  slave.ServoGo();
+  slave.SetFeedRate(6000);
+  slave.LinearMove(1, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return CSlave::CountsToMM(slave.GetSharedBlock()->XAbs) >= 1 - 1e-3; }));
+  slave.ServoStop();
+  EXPECT_TRUE(WaitUntil([&] { return keys.Saw(337); }));
+
+  keys.restingLooks = 0;
+  EXPECT_TRUE(WaitUntil([&] { return keys.restingLooks > 2; })) << "the status thread rests with the board";
+  keys.Clear();
+  slave.ServoGo();
+  slave.ServoStop();
+  EXPECT_TRUE(WaitUntil([&] { return keys.Saw(337); })) << "a GO and STOP between two looks are seen";
+  threads.Stop();
 }
 
 // What the read-out and screensaver passes hand to the display side.

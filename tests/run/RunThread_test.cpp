@@ -72,7 +72,9 @@ class RunThreadTest : public ::testing::Test {
     event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
     ASSERT_NE(event, nullptr);
     GetSysStat().ClearRunActive();
-    GetSysStat().TrialRunOff();
+    // Only when on: turning it off posts to the board, and no board takes commands here; a command
+    // left in its mailbox times out in the next test and stops its run.
+    if (GetSysStat().IsTrialRun()) GetSysStat().TrialRunOff();
     GetSysStat().SetRunActive();
   }
   void TearDown() override {

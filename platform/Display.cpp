@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -50,8 +51,6 @@ int ConnectionLost(Display* display) {
   std::fprintf(stderr, "The connection to the X display %s was lost (%s).\n", DisplayString(display), std::strerror(errno));
   _exit(1);
 }
-
-Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
 void HandleEvent(DisplayState* state, XEvent& event) {
   switch (event.type) {
@@ -175,23 +174,36 @@ DisplayState* Open() {
   state->depth = DefaultDepth(display, state->screen);
   state->colormap = DefaultColormap(display, state->screen);
   Atoms& atoms = state->atoms;
-  atoms.message = Intern(display, "_QEN_MESSAGE");
-  atoms.topLevels = Intern(display, "_QEN_TOP_LEVEL_WINDOWS");
-  atoms.processes = Intern(display, "_QEN_PROCESS_WINDOWS");
-  atoms.threadId = Intern(display, "_QEN_THREAD_ID");
-  atoms.processId = Intern(display, "_QEN_PROCESS_ID");
-  atoms.className = Intern(display, "_QEN_CLASS");
-  atoms.sync = Intern(display, "_QEN_SYNC");
-  atoms.wmProtocols = Intern(display, "WM_PROTOCOLS");
-  atoms.wmDelete = Intern(display, "WM_DELETE_WINDOW");
-  atoms.wmState = Intern(display, "WM_STATE");
-  atoms.netActiveWindow = Intern(display, "_NET_ACTIVE_WINDOW");
-  atoms.netWmState = Intern(display, "_NET_WM_STATE");
-  atoms.netWmStateAbove = Intern(display, "_NET_WM_STATE_ABOVE");
-  atoms.netSupportingWmCheck = Intern(display, "_NET_SUPPORTING_WM_CHECK");
-  atoms.motifHints = Intern(display, "_MOTIF_WM_HINTS");
-  atoms.utf8String = Intern(display, "UTF8_STRING");
-  atoms.netWmName = Intern(display, "_NET_WM_NAME");
+  // Every name in one request: a round trip each would cost a loaded machine dearly before the first window.
+  struct Named {
+    Atom Atoms::*field;
+    const char* name;
+  };
+  static constexpr Named kNamed[] = {
+      {&Atoms::message, "_QEN_MESSAGE"},
+      {&Atoms::topLevels, "_QEN_TOP_LEVEL_WINDOWS"},
+      {&Atoms::processes, "_QEN_PROCESS_WINDOWS"},
+      {&Atoms::threadId, "_QEN_THREAD_ID"},
+      {&Atoms::processId, "_QEN_PROCESS_ID"},
+      {&Atoms::className, "_QEN_CLASS"},
+      {&Atoms::sync, "_QEN_SYNC"},
+      {&Atoms::wmProtocols, "WM_PROTOCOLS"},
+      {&Atoms::wmDelete, "WM_DELETE_WINDOW"},
+      {&Atoms::wmState, "WM_STATE"},
+      {&Atoms::netActiveWindow, "_NET_ACTIVE_WINDOW"},
+      {&Atoms::netWmState, "_NET_WM_STATE"},
+      {&Atoms::netWmStateAbove, "_NET_WM_STATE_ABOVE"},
+      {&Atoms::netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+      {&Atoms::motifHints, "_MOTIF_WM_HINTS"},
+      {&Atoms::utf8String, "UTF8_STRING"},
+      {&Atoms::netWmName, "_NET_WM_NAME"},
+  };
+  constexpr int kNamedCount = static_cast<int>(std::size(kNamed));
+  char* names[kNamedCount];
+  Atom interned[kNamedCount] = {};
+  for (int i = 0; i < kNamedCount; ++i) names[i] = const_cast<char*>(kNamed[i].name);
+  XInternAtoms(display, names, kNamedCount, False, interned);
+  for (int i = 0; i < kNamedCount; ++i) atoms.*kNamed[i].field = interned[i];
 
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);

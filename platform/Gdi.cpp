@@ -242,15 +242,18 @@ FontObject& SelectedFont(DeviceContext& dc) {
 HDC GetDC(HWND window) {
   DisplayState& state = Layer();
   if (!window) return MakeDc(state.root, nullptr, true, false);
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(state.display, ToX(window), &attributes)) return nullptr;
   FontObject* font = nullptr;
+  bool ours = false;
   {
     std::lock_guard guard(state.lock);
-    if (auto record = state.Find(window); record && record->font) {
-      font = static_cast<FontObject*>(ToObject(record->font));
+    if (auto record = state.Find(window)) {
+      ours = true;
+      if (record->font) font = static_cast<FontObject*>(ToObject(record->font));
     }
   }
+  // A window of this process is known to exist; only another program's window costs a round trip.
+  XWindowAttributes attributes;
+  if (!ours && !XGetWindowAttributes(state.display, ToX(window), &attributes)) return nullptr;
   return MakeDc(ToX(window), window, false, false, font);
 }
 

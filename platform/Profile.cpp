@@ -158,8 +158,7 @@ std::string Unquoted(const std::string& value) {
   return value;
 }
 
-std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR file) {
-  const auto profile = ProfileLines::Load(HostFile(file));
+std::optional<std::string> ValueIn(const std::optional<ProfileLines>& profile, LPCSTR section, LPCSTR key) {
   if (!profile) return std::nullopt;
   const std::size_t header = profile->FindSection(section);
   if (header == profile->lines().size()) return std::nullopt;
@@ -207,9 +206,11 @@ class ProfileWriteLock {
 
 }  // namespace
 
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file) {
+namespace {
+
+DWORD StringIn(const std::optional<ProfileLines>& profile, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+               LPSTR buffer, DWORD size) {
   if (!section || !key) {
-    const auto profile = ProfileLines::Load(HostFile(file));
     std::vector<std::string> names;
     if (profile && !section) {
       names = profile->SectionNames();
@@ -219,7 +220,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
     }
     return CopyList(names, buffer, size);
   }
-  const auto value = ReadValue(section, key, file);
+  const auto value = ValueIn(profile, section, key);
   if (value) return CopyText(*value, buffer, size);
   // The default loses its trailing blanks, as on Windows.
   std::string fallback = defaultValue ? defaultValue : "";
@@ -227,9 +228,8 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
   return CopyText(fallback, buffer, size);
 }
 
-UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
-  if (!section || !key) return static_cast<UINT>(defaultValue);
-  const auto value = ReadValue(section, key, file);
+UINT IntIn(const std::optional<ProfileLines>& profile, LPCSTR section, LPCSTR key, INT defaultValue) {
+  const auto value = ValueIn(profile, section, key);
   if (!value) return static_cast<UINT>(defaultValue);
   const char* text = value->c_str();
   while (*text == ' ' || *text == '\t') ++text;
@@ -241,6 +241,34 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
     number = number * 10u + static_cast<UINT>(*text - '0');
   }
   return negative ? 0u - number : number;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file) {
+  return StringIn(ProfileLines::Load(HostFile(file)), section, key, defaultValue, buffer, size);
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
+  if (!section || !key) return static_cast<UINT>(defaultValue);
+  return IntIn(ProfileLines::Load(HostFile(file)), section, key, defaultValue);
+}
+
+struct ProfileSnapshot::Lines {
+  std::optional<ProfileLines> profile;
+};
+
+ProfileSnapshot::ProfileSnapshot(LPCSTR file) : lines_(new Lines{ProfileLines::Load(HostFile(file))}) {}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+DWORD ProfileSnapshot::GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) const {
+  return StringIn(lines_->profile, section, key, defaultValue, buffer, size);
+}
+
+UINT ProfileSnapshot::GetInt(LPCSTR section, LPCSTR key, INT defaultValue) const {
+  if (!section || !key) return static_cast<UINT>(defaultValue);
+  return IntIn(lines_->profile, section, key, defaultValue);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,23 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
 // The decimal number the value starts with (0 when it starts with none); the default when the key is
 // missing.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
+// One settings file read once, for a reader of many keys: each answer is the one the two calls above
+// give on the file as it was when read.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(LPCSTR file);
+  ~ProfileSnapshot();
+  ProfileSnapshot(const ProfileSnapshot&) = delete;
+  ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
+
+  DWORD GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) const;
+  UINT GetInt(LPCSTR section, LPCSTR key, INT defaultValue) const;
+
+ private:
+  struct Lines;
+  std::unique_ptr<Lines> lines_;
+};
+
 // A null value removes the key, a null key the whole section.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 

@@ -81,13 +81,14 @@ TString ConfigPath(const char* fileName) {
   return path;
 }
 
-int ReadInt(const char* section, const char* key, int defaultValue, const TString& path) {
-  return static_cast<int>(GetPrivateProfileInt(section, key, defaultValue, path.GetText()));
+int ReadInt(const char* section, const char* key, int defaultValue, const ProfileSnapshot& settings) {
+  return static_cast<int>(settings.GetInt(section, key, defaultValue));
 }
 
-void ReadText(const char* section, const char* key, const char* defaultValue, TString& out, const TString& path) {
+void ReadText(const char* section, const char* key, const char* defaultValue, TString& out,
+              const ProfileSnapshot& settings) {
   char text[kTextBufferSize] = {};
-  GetPrivateProfileString(section, key, defaultValue, text, kTextBufferSize, path.GetText());
+  settings.GetString(section, key, defaultValue, text, kTextBufferSize);
   out.Assign(text);
 }
 
@@ -98,8 +99,8 @@ std::string IntText(int value) {
 }
 
 template <size_t N>
-void ReadInts(CConfig& config, const IntKey (&keys)[N], const TString& path) {
-  for (const IntKey& k : keys) config.*k.field = ReadInt(k.section, k.key, k.defaultValue, path);
+void ReadInts(CConfig& config, const IntKey (&keys)[N], const ProfileSnapshot& settings) {
+  for (const IntKey& k : keys) config.*k.field = ReadInt(k.section, k.key, k.defaultValue, settings);
 }
 
 template <size_t N>
@@ -128,22 +129,23 @@ CConfig& GetConfig() {
 }
 
 void CConfig::ReadConfig(const char* fileName) {
-  const TString path = ConfigPath(fileName);
-  ProductID = ReadInt("PRODUCT", "ProductID", 0, path);
-  ReadInts(*this, kMachineKeys, path);
-  MaxFeed = ReadInt("MACHINE", "MaxFeed", 6350, path);
-  StepOverPercent = ReadInt("MACHINE", "StepOverPercent", 70, path);
-  ReadInts(*this, kMachineOptionKeys, path);
-  ReadInts(*this, kHostKeys, path);
-  DefaultToMetric = ReadInt("CONTROL", "DefaultToMetric", 0, path);
-  ReadText("CONTROL", "PanelDriver", "NONE", PanelDriver, path);
-  SetBeepOnValidKeys(ReadInt("CONTROL", "BeepOnValidKeys", 1, path));
-  ReadText("LANGUAGE", "LanguageFile", kDefaultLanguageFile, LanguageFile, path);
-  ReadText("CONTROL", "ProgIoCurrentDir", "C:\\", ProgIoCurrentDir, path);
-  ReadInts(*this, kSearchEditKeys, path);
-  ReadInts(*this, kServiceKeys, path);
-  SetErrorLog(ReadInt("SERVICE", "IsErrorLog", 1, path));
-  for (const TextKey& k : kCalibrationKeys) ReadText(k.section, k.key, k.defaultValue, this->*k.field, path);
+  // The file is read once for all its keys: a read per key would cost the start-up dozens of them.
+  const ProfileSnapshot settings(ConfigPath(fileName).GetText());
+  ProductID = ReadInt("PRODUCT", "ProductID", 0, settings);
+  ReadInts(*this, kMachineKeys, settings);
+  MaxFeed = ReadInt("MACHINE", "MaxFeed", 6350, settings);
+  StepOverPercent = ReadInt("MACHINE", "StepOverPercent", 70, settings);
+  ReadInts(*this, kMachineOptionKeys, settings);
+  ReadInts(*this, kHostKeys, settings);
+  DefaultToMetric = ReadInt("CONTROL", "DefaultToMetric", 0, settings);
+  ReadText("CONTROL", "PanelDriver", "NONE", PanelDriver, settings);
+  SetBeepOnValidKeys(ReadInt("CONTROL", "BeepOnValidKeys", 1, settings));
+  ReadText("LANGUAGE", "LanguageFile", kDefaultLanguageFile, LanguageFile, settings);
+  ReadText("CONTROL", "ProgIoCurrentDir", "C:\\", ProgIoCurrentDir, settings);
+  ReadInts(*this, kSearchEditKeys, settings);
+  ReadInts(*this, kServiceKeys, settings);
+  SetErrorLog(ReadInt("SERVICE", "IsErrorLog", 1, settings));
+  for (const TextKey& k : kCalibrationKeys) ReadText(k.section, k.key, k.defaultValue, this->*k.field, settings);
 }
 
 void CConfig::WriteConfig(const char* fileName) { WriteConfigFile(ConfigPath(fileName).GetText()); }

@@ -3,6 +3,7 @@
 
 #include "tests/platform/MachineFolders.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -122,6 +123,47 @@ TEST_F(Profiles, ABareFileNameLiesInTheWindowsFolder) {
   char buffer[32];
   GetPrivateProfileString("S", "k", "", buffer, sizeof buffer, "bare.ini");
   EXPECT_STREQ(buffer, "windows");
+}
+
+// A reader of many keys reads the file once and gets the answers a read per key gives.
+TEST_F(Profiles, ASnapshotAnswersAsAReadPerKey) {
+  struct Question {
+    const char* section;
+    const char* key;
+    const char* fallback;
+    DWORD size;
+  };
+  const Question questions[] = {
+      {"CONTROL", "PanelDriver", "none", 256}, {"control", "PANELDRIVER", "none", 256},
+      {"CONTROL", "Quoted", "none", 256},      {"CONTROL", "Empty", "none", 256},
+      {"CONTROL", "Missing", "trailing  ", 256}, {"NOSECTION", "PanelDriver", nullptr, 256},
+      {"CONTROL", "PanelDriver", "none", 4},   {"MACHINE", "MaxFeed", "6350", 256},
+      {"MACHINE", "Use2AxisMode", "5", 256},   {"MACHINE", "Bad", "7", 256},
+      {nullptr, nullptr, "", 256},             {"CONTROL", nullptr, "", 256},
+      {"CONTROL", "DefaultToMetric", "9", 256},
+  };
+  const char* const contents[] = {
+      nullptr,  // no file yet
+      "; settings\r\n[CONTROL]\r\nPanelDriver = QENKeydeck.exe \r\nDefaultToMetric=1\r\nQuoted=\"  two blanks\"\r\n"
+      "Empty=\r\n\r\n[machine]\nUse2AxisMode=-1\nMaxFeed=3810mm\nBad=x1\n[CONTROL]\r\nDefaultToMetric=0\r\n",
+  };
+  for (const char* content : contents) {
+    if (content) Write("C/QEN/QENConfig.ini", content);
+    const ProfileSnapshot snapshot(kIni);
+    for (const Question& q : questions) {
+      const std::string where = std::string(q.section ? q.section : "-") + "/" + (q.key ? q.key : "-");
+      char byKey[256];
+      char once[256];
+      std::memset(byKey, 'x', sizeof byKey);
+      std::memset(once, 'x', sizeof once);
+      const DWORD keyLength = GetPrivateProfileString(q.section, q.key, q.fallback, byKey, q.size, kIni);
+      ASSERT_EQ(snapshot.GetString(q.section, q.key, q.fallback, once, q.size), keyLength) << where;
+      EXPECT_EQ(std::memcmp(byKey, once, keyLength + 2), 0) << where;
+      const INT fallback = q.fallback ? std::atoi(q.fallback) : 0;
+      EXPECT_EQ(snapshot.GetInt(q.section, q.key, fallback), GetPrivateProfileInt(q.section, q.key, fallback, kIni))
+          << where;
+    }
+  }
 }
 
 }  // namespace

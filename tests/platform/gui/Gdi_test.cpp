@@ -3,6 +3,7 @@
 #include "tests/platform/gui/Canvas.h"
 #include "tests/support/GuiTest.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +150,20 @@ TEST_F(GdiTest, DeletingASelectedObjectLeavesTheDcUsable) {
   MoveToEx(canvas.Dc(), 0, 0, nullptr);
   EXPECT_TRUE(LineTo(canvas.Dc(), 5, 0));
   EXPECT_EQ(canvas.Pixel(2, 0), kBlack);
+}
+
+// A window's DC is drawn on only while the window lives; a handle that names no window gives none.
+TEST_F(GdiTest, AWindowGivesADcOnlyWhileItLives) {
+  const std::string name = qen::test::RegisterTestClass("GdiDcWindow", DefWindowProc);
+  HWND window = CreateWindowEx(0, name.c_str(), "dc", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  HDC dc = GetDC(window);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(WindowFromDC(dc), window);
+  EXPECT_EQ(ReleaseDC(window, dc), 1);
+  ASSERT_TRUE(DestroyWindow(window));
+  EXPECT_EQ(GetDC(window), nullptr);
+  EXPECT_EQ(GetDC(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1FFFFFF0))), nullptr);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/Turns.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using turns::kPi;
 
-double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
 
 // The angle the chord from a to b turns through, seen from p.
 double ChordAngle(OffsetPoint a, OffsetPoint b, OffsetPoint p) {

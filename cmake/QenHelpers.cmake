@@ -24,6 +24,9 @@ function(qen_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(QEN_UNITY_LIBS AND NOT ARG_SEPARATE_UNITS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEN_UNITY_LIBS_BATCH})
+    # A class of a source with a member of a type private to that source: in a unit the source is an
+    # included file, which the compiler would otherwise warn of.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

@@ -9,7 +9,6 @@ namespace {
 
 using turns::kPi;
 
-
 // The angle the chord from a to b turns through, seen from p.
 double ChordAngle(OffsetPoint a, OffsetPoint b, OffsetPoint p) {
   const double ax = a.x - p.x, ay = a.y - p.y, bx = b.x - p.x, by = b.y - p.y;

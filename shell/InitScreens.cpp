@@ -23,7 +23,6 @@ static const ScreenNameRegistration SelectModeRegistration("SelectMode", &Select
 
 namespace {
 
-
 void RedrawSplash() { ShowSplash(&GetMainWindow().InfoWindow); }
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kThreadDepthFactor = 1.22686;
 
-
 std::vector<std::string> BlankSeparatedWords(const std::string& line) {
   std::vector<std::string> words;
   std::istringstream stream(line);

@@ -9,7 +9,6 @@ constexpr double kDegreesPerRadian = 57.295780490442965;
 // The DRILL record's peck type of equal pecks, each followed by a retract to R.
 constexpr int kEqualPecks = 2;
 
-
 }  // namespace
 
 CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& recordStyle)

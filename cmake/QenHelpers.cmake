@@ -25,8 +25,8 @@ function(qen_add_library name)
   if(QEN_UNITY_LIBS AND NOT ARG_SEPARATE_UNITS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEN_UNITY_LIBS_BATCH})
     # A class of a source with a member of a type private to that source: in a unit the source is an
-    # included file, which the compiler would otherwise warn of.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # included file, which the compiler would otherwise warn of (only GCC has the warning).
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/Turns.h"
+
 namespace {
 
-const double kPi = 2 * std::acos(0.0);
-const double kTwoPi = kPi + kPi;
+using turns::kPi;
+using turns::kTwoPi;
 
 constexpr double kLinearLimit = 1248460800.0;
 constexpr double kUnitsPerTurnFraction = 0.006135923046875;  // radians per 1/1024 turn

@@ -1,12 +1,13 @@
 #include "board/Slave.h"
 
 #include "board/LogText.h"
+#include "geometry/Turns.h"
 
 #include <cmath>
 
 namespace {
 
-const double kPi = 2 * std::acos(0.0);
+using turns::kPi;
 
 bool IsFeedMoveCode(int code) { return code <= 3 || (code >= 9 && code <= 13); }
 

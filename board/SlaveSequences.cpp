@@ -3,12 +3,13 @@
 #include "board/LogText.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/Turns.h"
 
 #include <cmath>
 
 namespace {
 
-const double kTwoPi = 4 * std::acos(0.0);
+using turns::kTwoPi;
 constexpr double kPeckClearance = kClearance;
 constexpr double kPeckTolerance = 0.001;
 constexpr double kHelixChordHeight = 0.00635;

@@ -1,7 +1,10 @@
-# qen_add_library(name [DIRS ...] [LIBS ...]): one static library from every .cpp of a folder and its
-# sub-folders, so that adding a source file needs no build edit.
+# qen_add_library(name [SEPARATE_UNITS] [DIRS ...] [LIBS ...]): one static library from every .cpp of a
+# folder and its sub-folders, so that adding a source file needs no build edit. With QEN_UNITY_LIBS the
+# sources are compiled several to a unit, so a name private to one source must not be repeated in
+# another source of the same library (a repeated helper or constant lives in a header of the folder).
+# SEPARATE_UNITS keeps a library whose sources still repeat such names at one source a unit.
 function(qen_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_UNITS" "" "DIRS;LIBS" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -19,6 +22,12 @@ function(qen_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(QEN_UNITY_LIBS AND NOT ARG_SEPARATE_UNITS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEN_UNITY_LIBS_BATCH})
+    # A class of a source with a member of a type private to that source: in a unit the source is an
+    # included file, which the compiler would otherwise warn of (only GCC has the warning).
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # qen_add_test(name [THREADS] SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program whose cases CTest

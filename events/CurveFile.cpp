@@ -19,7 +19,7 @@ constexpr std::int32_t kEndMarker = 100;
 bool PutInt(std::FILE* file, std::int32_t value) { return std::fwrite(&value, sizeof value, 1, file) == 1; }
 bool PutDouble(std::FILE* file, double value) { return std::fwrite(&value, sizeof value, 1, file) == 1; }
 
-bool PutPoint(std::FILE* file, const CGeoPoint& point) {
+bool WriteCurvePoint(std::FILE* file, const CGeoPoint& point) {
   return PutInt(file, point.status) && PutInt(file, 0) && PutDouble(file, point.x) && PutDouble(file, point.y) &&
          PutDouble(file, point.z);
 }
@@ -36,12 +36,12 @@ CGeoPoint LatheFrame(const CGeoPoint& p, bool mirrored, bool doubled) {
 }
 
 bool PutLine(std::FILE* file, const CGeoPoint& a, const CGeoPoint& b, int colour) {
-  return PutInt(file, kLineRecord) && PutPoint(file, a) && PutPoint(file, b) && PutColour(file, colour);
+  return PutInt(file, kLineRecord) && WriteCurvePoint(file, a) && WriteCurvePoint(file, b) && PutColour(file, colour);
 }
 
 bool PutArc(std::FILE* file, int direction, const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, int colour) {
-  return PutInt(file, kArcRecord) && PutInt(file, direction) && PutPoint(file, a) && PutPoint(file, b) &&
-         PutPoint(file, c) && PutColour(file, colour);
+  return PutInt(file, kArcRecord) && PutInt(file, direction) && WriteCurvePoint(file, a) && WriteCurvePoint(file, b) &&
+         WriteCurvePoint(file, c) && PutColour(file, colour);
 }
 
 }  // namespace
@@ -91,12 +91,12 @@ bool CurveFile::WriteArc(const CGeoPoint& start, const CGeoPoint& end, const CGe
 }
 
 bool CurveFile::WriteHole(const CGeoPoint& centre, double radius, int colour, std::FILE* file) {
-  return file != nullptr && PutInt(file, kHoleRecord) && PutPoint(file, centre) && PutDouble(file, radius) &&
+  return file != nullptr && PutInt(file, kHoleRecord) && WriteCurvePoint(file, centre) && PutDouble(file, radius) &&
          PutColour(file, colour);
 }
 
 bool CurveFile::WritePoint(const CGeoPoint& point, int colour, std::FILE* file) {
-  return file != nullptr && PutInt(file, kPointRecord) && PutPoint(file, point) && PutColour(file, colour);
+  return file != nullptr && PutInt(file, kPointRecord) && WriteCurvePoint(file, point) && PutColour(file, colour);
 }
 
 bool CurveFile::WriteShiftedArc(const CGeoArcData& arc, const double offset[3], int colour, std::FILE* file) const {

@@ -11,6 +11,7 @@
 #include "events/ModalState.h"
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
+#include "events/basic/EventRecord.h"
 #include "framework/LanguageText.h"
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
@@ -27,7 +28,7 @@ double ToDisplay(double mm) {
   return mm;
 }
 
-CProgramDoc& Program() { return CurrentProgramDoc(); }
+using eventrecord::Program;
 
 bool UsesFixtures() { return Program().USE_FIXTURE != 0 && GetStatusFacts().IsMillModel(); }
 

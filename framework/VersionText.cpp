@@ -7,7 +7,7 @@
 
 namespace {
 
-const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+const char kPackedMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
 
 }  // namespace
 
@@ -15,7 +15,7 @@ const char* FormatVersionText(const char* buildDate, const char* buildTime, int 
   thread_local char text[64];
   unsigned month = 1;
   for (unsigned i = 0; i < 12; ++i) {
-    if (std::strncmp(kMonths + 3 * i, buildDate, 3) == 0) {
+    if (std::strncmp(kPackedMonths + 3 * i, buildDate, 3) == 0) {
       month = i + 1;
       break;
     }

@@ -10,10 +10,11 @@
 #include "geometry/GeoLabel.h"
 #include "geometry/GeoOffsetSpec.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/Turns.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using turns::kPi;
+using turns::kTwoPi;
 // Drawing and box sampling stop here whatever the sweep says.
 constexpr int kMostSamples = 4097;
 

@@ -8,6 +8,7 @@
 #include "geometry/GeoLine.h"
 #include "geometry/GeoOffsetSpec.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/PointCopy.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ using ElementOf = std::conditional_t<std::is_same_v<Record, CGeoLineData>, CGeoL
 
 void ToElement(const CGeoLineData& record, CGeoLine& line) { LineDataToElement(record, line); }
 void ToElement(const CGeoArcData& record, CGeoArc& arc) { ArcDataToElement(record, arc); }
-
-void CopyPoint(double out[3], const CGeoPoint& p) {
-  out[0] = p.x;
-  out[1] = p.y;
-  out[2] = p.z;
-}
 
 void FromElement(CGeoLineData& record, const CGeoLine& line) { record.SetFromElement(line); }
 void FromElement(CGeoArcData& record, const CGeoArc& arc) { record.SetFromElement(arc); }

@@ -8,9 +8,10 @@
 #include "geometry/GeoIntersectionSearch.h"
 #include "geometry/GeoLine.h"
 #include "geometry/GeoTolerance.h"
+#include "geometry/Turns.h"
 
 namespace {
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using turns::kTwoPi;
 
 // atan2 with components below the tolerance taken as 0, brought into [-pi, pi].
 double AngleXY(double dx, double dy) {

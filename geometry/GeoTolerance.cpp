@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/Turns.h"
+
 double GetGeoTolerance() { return 0.0005; }
 double GetGeoFineTolerance() { return 1e-05; }
 double GetGeoZeroTolerance() { return 1e-09; }
@@ -81,8 +83,8 @@ double MinOfList(int n, const double* values, int& index) {
 }
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using turns::kPi;
+using turns::kTwoPi;
 
 // Huge angles are folded first so that the stepping loops below stay short.
 bool FoldAngle(double& a) {

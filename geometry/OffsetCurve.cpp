@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/Turns.h"
+
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using turns::kTwoPi;
 // Parameters this far outside [0, 1] still count as on the curve (rounding of the solvers).
 constexpr double kParameterSlack = 1e-9;
-
-double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
 
 // The parameter of the angle on the arc, or a value outside [0, 1] when it lies beyond the ends.
 double ArcParameter(const OffsetCurve& arc, double angle) {

@@ -10,6 +10,9 @@ struct OffsetPoint {
   double y = 0;
 };
 
+// The z of the cross product: positive when b turns left from a.
+inline double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
+
 struct OffsetCurve {
   bool arc = false;
   OffsetPoint start;

@@ -9,10 +9,11 @@
 #include "geometry/OffsetCurveTree.h"
 #include "geometry/OffsetKeptExtent.h"
 #include "geometry/OffsetSides.h"
+#include "geometry/Turns.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using turns::kPi;
 // Points closer than this are one point (mm).
 constexpr double kSamePoint = 1e-9;
 // Crossings of neighbours this near their common end are the joint itself (tangent joints give
@@ -32,7 +33,6 @@ constexpr double kDanglingPiece = 1e-4;
 // Points of the raw offset keep the distance from the element they come from to within this (mm).
 constexpr double kRounding = 1e-9;
 
-double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
 double Dot(OffsetPoint a, OffsetPoint b) { return a.x * b.x + a.y * b.y; }
 OffsetPoint LeftNormal(OffsetPoint t) { return {-t.y, t.x}; }
 
@@ -74,7 +74,7 @@ std::vector<OffsetCurve> CloseGaps(const std::vector<OffsetCurve>& contour) {
 // The element moved sideways; an arc shrunk past its centre comes out on the far side of it (its
 // points are all nearer to the contour than the distance and are cut away later). False when
 // nothing is left of it.
-bool OffsetElement(const OffsetCurve& element, double distance, int leftSign, OffsetCurve& out) {
+bool OffsetCurveElement(const OffsetCurve& element, double distance, int leftSign, OffsetCurve& out) {
   if (!element.arc) {
     const OffsetPoint n = LeftNormal(element.TangentAt(0));
     const double s = leftSign * distance;
@@ -105,7 +105,7 @@ bool RoundsTheTip(const std::vector<OffsetCurve>& contour, const OffsetCurve& be
 
 // The arc about the vertex between two elements from the end of the first's offset to the start
 // of the second's: the short way, in the direction the contour turns there.
-bool CornerArc(const std::vector<OffsetCurve>& contour, const OffsetCurve& before,
+bool OffsetCornerArc(const std::vector<OffsetCurve>& contour, const OffsetCurve& before,
                const OffsetCurve& after, double distance, int leftSign, OffsetCurve& out) {
   const OffsetPoint t1 = before.TangentAt(1);
   const OffsetPoint t2 = after.TangentAt(0);
@@ -132,11 +132,11 @@ std::vector<OffsetCurve> RawOffset(const std::vector<OffsetCurve>& contour, doub
   sources.reserve(2 * contour.size());
   for (size_t i = 0; i < contour.size(); ++i) {
     OffsetCurve curve;
-    if (OffsetElement(contour[i], distance, leftSign, curve)) {
+    if (OffsetCurveElement(contour[i], distance, leftSign, curve)) {
       raw.push_back(curve);
       sources.push_back(static_cast<int>(i));
     }
-    if (CornerArc(contour, contour[i], contour[(i + 1) % contour.size()], distance, leftSign,
+    if (OffsetCornerArc(contour, contour[i], contour[(i + 1) % contour.size()], distance, leftSign,
                   curve)) {
       raw.push_back(curve);
       sources.push_back(static_cast<int>(i));

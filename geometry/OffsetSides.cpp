@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/Turns.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-double Cross(OffsetPoint a, OffsetPoint b) { return a.x * b.y - a.y * b.x; }
+using turns::kPi;
 
 // The angle the chord from a to b turns through, seen from p.
 double ChordAngle(OffsetPoint a, OffsetPoint b, OffsetPoint p) {

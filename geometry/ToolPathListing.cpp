@@ -11,6 +11,7 @@
 #include "geometry/GeoArc.h"
 #include "geometry/GeoFilletBuilder.h"
 #include "geometry/GeoLine.h"
+#include "geometry/PointCopy.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ double Number(const char* begin, const char* end) {
   while (begin < end && *begin == '+') ++begin;
   std::from_chars(begin, end, value);
   return value;
-}
-
-void CopyPoint(double out[3], const CGeoPoint& p) {
-  out[0] = p.x;
-  out[1] = p.y;
-  out[2] = p.z;
 }
 
 // Where the reader stands: the end of the last move read.

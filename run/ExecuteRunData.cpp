@@ -48,8 +48,6 @@ ReadResult ReadRecord(std::FILE* file, RecordRead& read) {
   return result;
 }
 
-bool RunStopped() { return GetSysStat().IsRunStopped(); }
-
 void StorePosition(std::FILE* file, long* filePosition) {
   CLockHold hold(RunFileLock);
   if (filePosition) *filePosition = std::ftell(file);
@@ -190,6 +188,8 @@ int RunExecution::RunSection(long end) {
 }
 
 }  // namespace
+
+bool RunStopped() { return GetSysStat().IsRunStopped(); }
 
 bool IsRunPaused() { return RunPaused.load(); }
 

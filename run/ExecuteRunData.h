@@ -10,6 +10,9 @@
 class CGeoPosition;
 class CSlaveInterface;
 
+// True once the run was told to stop; the run and its preparation end at the next step.
+bool RunStopped();
+
 // Calls nest at most this deep.
 constexpr int MaxRunCallDepth = 100;
 

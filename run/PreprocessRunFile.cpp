@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kRunFileMessage = 9231;
 // The kind of box ShowRunMessage shows for an error closed by Esc or a soft key.
-constexpr int kErrorBox = 2;
 
 struct FileCloser {
   void operator()(std::FILE* file) const {

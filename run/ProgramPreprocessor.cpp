@@ -19,7 +19,6 @@ constexpr int kEventNotWrittenMessage = 9229;
 constexpr int kGCodeFileMessage = 9230;
 // The kinds of box ShowRunMessage shows: a warning, an error closed by Esc or a soft key.
 constexpr int kWarningBox = 0;
-constexpr int kErrorBox = 2;
 
 }  // namespace
 

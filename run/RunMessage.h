@@ -26,6 +26,9 @@ constexpr int RunTextIncremental = 9244;
 
 #include <string>
 
+// The kind of box of an error closed by Esc or a soft key.
+constexpr int kErrorBox = 2;
+
 // Where in a G-code file a refusal was found: the block's own N number, else the file's line.
 struct RunLocation {
   int block = 0;  // N of the block's own line, 0 when it has none

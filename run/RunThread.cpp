@@ -37,8 +37,6 @@ class SlaveRunThreadServices final : public RunThreadServices {
   void Log(const char* text) override { ErrorLog.LogText(text); }
 };
 
-bool RunStopped() { return GetSysStat().IsRunStopped(); }
-
 // Nothing moves before the whole program is checked: a refusal near the end of a long file must find
 // the machine where it stood. True when the check passed and the run was not stopped meanwhile; a
 // failed check leaves no records.

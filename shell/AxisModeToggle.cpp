@@ -11,7 +11,6 @@ AxisModeToggle AxisModeToggleScreen;
 
 namespace {
 constexpr int kKeepProgramQuestion = 773;
-constexpr int kScreenSwitched = 132;
 }  // namespace
 
 AxisModeStep NextAxisMode(int machineMode) {

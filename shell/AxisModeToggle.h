@@ -10,6 +10,9 @@ class AxisModeToggle : public Screen {
 
 extern AxisModeToggle AxisModeToggleScreen;
 
+// The pseudo key a toggle posts: the start screen lays out its softkeys again for the new mode.
+constexpr int kScreenSwitched = 132;
+
 // The machine mode after a toggle from the given one, and the Use2AxisMode it leaves (unchanged for
 // the lathe modes).
 struct AxisModeStep {

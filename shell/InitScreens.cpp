@@ -8,6 +8,7 @@
 #include "framework/ScreenDirectory.h"
 #include "platform/Time.h"
 #include "settings/CConfig.h"
+#include "shell/AxisModeToggle.h"
 #include "shell/ProductSwitch.h"
 #include "shell/ScreenGraph.h"
 #include "shell/StartupDrain.h"
@@ -21,8 +22,6 @@ static const ScreenNameRegistration InitScreenRegistration("InitScreen", &InitSc
 static const ScreenNameRegistration SelectModeRegistration("SelectMode", &SelectMode);
 
 namespace {
-
-constexpr int kScreenSwitched = 132;
 
 void RedrawSplash() { ShowSplash(&GetMainWindow().InfoWindow); }
 

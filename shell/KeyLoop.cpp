@@ -5,7 +5,6 @@
 
 namespace {
 constexpr int kPassFailedMessage = 9162;
-constexpr int kCriticalBox = 2;
 }  // namespace
 
 bool RunKeyLoopPass(ScreenTable& table, int key) {

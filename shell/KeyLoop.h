@@ -4,6 +4,9 @@
 
 #include "framework/ScreenTable.h"
 
+// The kind of box of an error closed by Esc or a soft key.
+constexpr int kCriticalBox = 2;
+
 // Runs until the exit key.
 void MainKeyLoop();
 // One pass for one key; false when the key ended the loop. An exception inside stops the axes and

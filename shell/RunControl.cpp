@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kStartTrigger = 135;
 constexpr int kStartFailedMessage = 9163;
-constexpr int kCriticalBox = 2;
 
 void SetMachineModeForModel() {
   const CConfig& config = GetConfig();

@@ -7,6 +7,7 @@
 #include "settings/CConfig.h"
 #include "widgets/InputLine.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
 #include "widgets/SoftkeyBar.h"
 
 #include <cstring>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kRaisedEdge = 5;
-constexpr int kSunkenEdge = 10;
 constexpr int kLabels[8] = {778, 473, 61, 61, 61, 61, 742, 455};
 constexpr int kOpeningMessage = 459;
 constexpr int kEngraveWidthPrompt = 1287;

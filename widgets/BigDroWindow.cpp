@@ -4,21 +4,16 @@
 #include "board/SysStat.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
+#include "widgets/WideText.h"
 
 namespace {
 
-constexpr COLORREF kGrey = 0xC0C0C0;
 constexpr COLORREF kHighlight = 0x00C0FF;
 constexpr int kRowWidth = 450;
 constexpr int kRowHeight = 70;
 constexpr int kLargeRowTops[3] = {1, 70, 140};
 constexpr int kSmallRowTops[3] = {1, 22, 43};
-
-std::u16string Widen(const std::string& text) {
-  std::u16string wide;
-  for (char c : text) wide.push_back(static_cast<unsigned char>(c));
-  return wide;
-}
 
 }  // namespace
 

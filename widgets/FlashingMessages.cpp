@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int kBlack = 0;
-constexpr int kWhite = 1;
+constexpr int kWhiteCode = 1;
 constexpr int kRed = 2;
 }  // namespace
 
@@ -49,7 +49,7 @@ COLORREF CFlashingMessages::ColourFromCode(int code) {
 void CFlashingMessages::SetDefaultColours(int slot) {
   OnText[slot] = ColourFromCode(kBlack);
   OnBackground[slot] = ColourFromCode(kRed);
-  OffText[slot] = ColourFromCode(kWhite);
+  OffText[slot] = ColourFromCode(kWhiteCode);
   OffBackground[slot] = ColourFromCode(kRed);
 }
 

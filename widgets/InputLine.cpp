@@ -2,26 +2,17 @@
 
 #include "framework/KeyCodes.h"
 #include "settings/CConfig.h"
+#include "widgets/PanelLook.h"
+#include "widgets/WideText.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr int kRaisedEdge = 5;
-constexpr int kSunkenEdge = 10;
-constexpr COLORREF kGrey = 0xC0C0C0;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kGreen = 0x00FF00;
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr int kPromptEndText = 178;
 constexpr int kLineWidth = 640;
-
-std::u16string Widen(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; c && *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
-  return wide;
-}
 
 std::string Narrow(const WCHAR* text) {
   std::string narrow;

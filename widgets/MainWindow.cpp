@@ -13,6 +13,7 @@
 #include "widgets/MainWindowDisplay.h"
 
 #include "platform/Cursor.h"
+#include "widgets/WideText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,12 +28,6 @@ std::atomic<bool> contourContinues{false};
 RECT InfoArea(const TWin& topStrip, const TWin& inputLine) {
   return {topStrip.GetX(), topStrip.GetY() + topStrip.GetHeight(), topStrip.GetX() + topStrip.GetWidth(),
           inputLine.GetY()};
-}
-
-std::u16string Widen(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; c && *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
-  return wide;
 }
 
 // Keys that end a wait in the pop-up; they stay queued for the screen.

@@ -5,6 +5,7 @@
 #include "settings/CConfig.h"
 #include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -13,7 +14,6 @@
 namespace {
 
 using Labels = int[CSoftkeyBar::kKeyCount];
-constexpr int kBlank = 61;
 constexpr int kPopupCentred = 1;
 
 void Title(CMainWindow& w, int textId) {

@@ -2,18 +2,13 @@
 
 #include "framework/ResourceText.h"
 #include "widgets/MainWindow.h"
+#include "widgets/WideText.h"
 
 #include <string>
 
 namespace {
 
-constexpr int kMaximumLines = 1000;
-
-std::u16string Widen(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; c && *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
-  return wide;
-}
+constexpr int kMostPopupLines = 1000;
 
 }  // namespace
 
@@ -21,7 +16,7 @@ void MeasureTextLinesW(HDC dc, const WCHAR* text, int& width, int& height) {
   int widest = 0;
   int total = 0;
   const WCHAR* line = text ? text : u"";
-  for (int lines = 0; lines < kMaximumLines; ++lines) {
+  for (int lines = 0; lines < kMostPopupLines; ++lines) {
     const WCHAR* end = line;
     while (*end && *end != u'\n') ++end;
     SIZE size{};

@@ -1,18 +1,15 @@
 #include "widgets/SoftkeyBar.h"
 
 #include "framework/KeyCodes.h"
+#include "widgets/PanelLook.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kRaisedEdge = 5;
-constexpr int kSunkenEdge = 10;
-constexpr COLORREF kGrey = 0xC0C0C0;
-constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kEmbossShadow = 0x828282;
 constexpr int kFirstKeyNameText = 3;
 constexpr int kEdgeWidth = 2;  // a raised or sunken edge takes two pixels on each side
-constexpr int kMaximumLines = 8;
+constexpr int kMostLabelLines = 8;
 }  // namespace
 
 LRESULT CSoftkeyButton::OnLButtonDown(WPARAM, LPARAM) {
@@ -75,7 +72,7 @@ std::u16string CSoftkeyButton::Wrapped(const WCHAR* text) {
   const int roomWidth = room.right - room.left;
   std::u16string wrapped;
   std::size_t start = 0;
-  for (int lines = 0; start <= label.size() && lines < kMaximumLines; ++lines) {
+  for (int lines = 0; start <= label.size() && lines < kMostLabelLines; ++lines) {
     const std::size_t end = std::min(label.find(u'\n', start), label.size());
     std::u16string line = label.substr(start, end - start);
     if (!line.empty() && LineExtent(line).cx > roomWidth) {

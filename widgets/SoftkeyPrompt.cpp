@@ -5,6 +5,7 @@
 #include "framework/TMessagePump.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
 
 #include <atomic>
 #include <string>
@@ -12,8 +13,6 @@
 namespace {
 
 std::atomic<bool> promptWaiting{false};
-
-constexpr int kBlank = 61;
 
 void SaveLabels(TText (&saved)[8]) {
   CSoftkeyBar& bar = GetMainWindow().Softkeys;

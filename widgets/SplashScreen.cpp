@@ -6,6 +6,7 @@
 #include "platform/ResourceModule.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
+#include "widgets/WideText.h"
 
 #include <string>
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 374;
-
-std::u16string Widen(const std::string& text) {
-  std::u16string wide;
-  for (char c : text) wide.push_back(static_cast<unsigned char>(c));
-  return wide;
-}
 
 void WriteLine(HDC dc, const std::string& text, const char* face, int size, int weight, COLORREF colour, RECT rect,
                UINT format) {

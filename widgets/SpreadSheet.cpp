@@ -1,20 +1,11 @@
 #include "widgets/SpreadSheet.h"
 
 #include "framework/ResourceText.h"
+#include "widgets/WideText.h"
 
 #include <cstring>
 #include <new>
 #include <string>
-
-namespace {
-
-std::u16string Widen(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; c && *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
-  return wide;
-}
-
-}  // namespace
 
 HFONT CSpreadSheetFonts::Get(const char* face, int size, int weight, int underline, int italic) {
   const char* name = face ? face : "";

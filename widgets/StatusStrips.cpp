@@ -1,12 +1,8 @@
 #include "widgets/StatusStrips.h"
 
+#include "widgets/PanelLook.h"
+
 namespace {
-constexpr COLORREF kGrey = 0xC0C0C0;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kGreen = 0x00FF00;
-constexpr int kRaisedEdge = 5;
-constexpr int kSunkenEdge = 10;
-constexpr int kBlankText = 61;
 constexpr int kStripHeight = 28;
 }  // namespace
 
@@ -51,7 +47,7 @@ CTopStatusStrip::CTopStatusStrip(TWin* parent) {
 
 void CTopStatusStrip::HideAll() {
   for (int i = 0; i < eFieldCount; ++i) {
-    if (i == eRunTime) fields[i].SetTextFromRes(kBlankText, TRANSPARENT);
+    if (i == eRunTime) fields[i].SetTextFromRes(kBlank, TRANSPARENT);
     fields[i].HideWidget();
   }
 }

@@ -236,11 +236,8 @@ struct ArcPicture {
 CGeoPoint Shifted(const CGeoPoint& p, const double offset[3]) {
   return CGeoPoint(p.x + offset[0], p.y + offset[1], p.z + offset[2]);
 }
-CGeoPoint Shifted(const double p[3], const double offset[3]) {
-  return CGeoPoint(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]);
-}
 
-ArcPicture PictureOf(CArcEvent& event, CGeoElement& element, CGeoElement* next) {
+ArcPicture ArcPictureOf(CArcEvent& event, CGeoElement& element, CGeoElement* next) {
   ArcPicture picture;
   if (next != nullptr) FilletElements(element, *next, event.CONRAD.GetValueInUse(), picture.fillet, picture.filletMade);
   FixtureOffset(event.FIXTURE.GetInt(), picture.offset);
@@ -254,7 +251,7 @@ ArcPicture PictureOf(CArcEvent& event, CGeoElement& element, CGeoElement* next) 
 int CArcEvent::DrawContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
                                   double running[4], double box[6]) {
   if (element == nullptr) return 1;
-  const ArcPicture picture = PictureOf(*this, *element, next);
+  const ArcPicture picture = ArcPictureOf(*this, *element, next);
   glDisable(GL_LINE_SMOOTH);
   DrawStyledPathElement(style, picture.start, picture.end, picture.centre, ARCDIR.GetInt() == 1, box);
   if (picture.filletMade)
@@ -269,7 +266,7 @@ int CArcEvent::DrawContourElement(const EventDrawStyle& style, CGeoElement* elem
 int CArcEvent::WriteCurveContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
                                         double[4], std::FILE* file) {
   if (element == nullptr) return 1;
-  const ArcPicture picture = PictureOf(*this, *element, next);
+  const ArcPicture picture = ArcPictureOf(*this, *element, next);
   const CurveFile curve(GetSysStat().IsMillModel());
   if (!curve.WriteArc(picture.start, picture.end, picture.centre, ARCDIR.GetInt() == 1, style.Colour, file)) return 1;
   if (picture.filletMade && !curve.WriteShiftedArc(picture.fillet, picture.offset, style.Colour, file)) return 1;

@@ -8,6 +8,7 @@
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/basic/ArcEvent.h"
+#include "events/basic/ContourTransition.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/MillEvent.h"
 #include "events/lathe/LatheGeometry.h"
@@ -28,7 +29,6 @@ constexpr int kArcsFilletMessage = 9168;
 constexpr int kLatheArcLineFilletMessage = 9169;
 constexpr int kChamferMessage = 9170;
 constexpr int kLatheArcLineJoinMessage = 9171;
-constexpr int kNotInOnePlane = 1024;
 constexpr double kRepairable = 0.0254;
 constexpr double kUnrepairable = 0.0635;
 constexpr double kCoincide = 0.00001;
@@ -39,14 +39,6 @@ double Distance(const double a[3], const double b[3]) {
 
 double RadiusMismatch(const CGeoArcData& arc) {
   return std::fabs(Distance(arc.center, arc.end) - Distance(arc.center, arc.start));
-}
-
-// The state after the next element, and whether the contour goes on into it.
-bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, EventKind& kind) {
-  after = next;
-  kind = kNoEventKind;
-  if (!event.PeekNextState(after, kind)) return false;
-  return event.IsContinuousWith(next, after, true);
 }
 
 // The next element of a transition: a line or an arc.

@@ -10,6 +10,12 @@
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/Event.h"
+#include "geometry/GeoPoint.h"
+
+// The point of a record moved by the offset.
+inline CGeoPoint Shifted(const double p[3], const double offset[3]) {
+  return CGeoPoint(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]);
+}
 
 namespace contourfields {
 

@@ -10,16 +10,17 @@
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
 #include "events/basic/ArcEvent.h"
+#include "events/basic/CornerKinds.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
+#include "events/lathe/FinishSpindle.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoPoint.h"
 
 using namespace eventrecord;
+using lathefinish::SetPrompt;
 
 namespace {
-constexpr int kCornerRadiusKind = 2;
-constexpr int kChamferKind = 1;
 constexpr int kPerMinuteKind = 2;
 }  // namespace
 
@@ -52,11 +53,6 @@ CLatheArcEventB::CLatheArcEventB() {
 }
 
 namespace {
-bool SetPrompt(CEventField& field, int id) {
-  if (field.GetPromptTextId() == id) return false;
-  field.SetPromptTextId(id);
-  return true;
-}
 }  // namespace
 
 bool CLatheArcEvent::OnFieldEdited(EditFieldList&) {

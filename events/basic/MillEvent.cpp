@@ -271,7 +271,7 @@ struct LinePicture {
   double offset[3] = {0, 0, 0};
 };
 
-LinePicture PictureOf(CMillEvent& event, CGeoElement& element, CGeoElement* next, double running[4]) {
+LinePicture LinePictureOf(CMillEvent& event, CGeoElement& element, CGeoElement* next, double running[4]) {
   LinePicture picture;
   if (next != nullptr) FilletElements(element, *next, event.CONRAD.GetValueInUse(), picture.corner, picture.cornerMade);
   picture.p0 = element.GetStartPoint();
@@ -286,15 +286,12 @@ LinePicture PictureOf(CMillEvent& event, CGeoElement& element, CGeoElement* next
   return picture;
 }
 
-CGeoPoint Shifted(const double p[3], const double offset[3]) {
-  return CGeoPoint(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]);
-}
 }  // namespace
 
 int CMillEvent::DrawContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
                                    double running[4], double box[6]) {
   if (element == nullptr) return 1;
-  LinePicture picture = PictureOf(*this, *element, next, running);
+  LinePicture picture = LinePictureOf(*this, *element, next, running);
   DrawRapidMarker(style, picture.p0.x, picture.p0.y, picture.zRapid, picture.p0.z, box);
   if (SysStat::IsLathe()) {
     picture.p0.x /= 2.0;
@@ -312,7 +309,7 @@ int CMillEvent::DrawContourElement(const EventDrawStyle& style, CGeoElement* ele
 int CMillEvent::WriteCurveContourElement(const EventDrawStyle& style, CGeoElement* element, CGeoElement* next,
                                          double running[4], std::FILE* file) {
   if (element == nullptr) return 1;
-  LinePicture picture = PictureOf(*this, *element, next, running);
+  LinePicture picture = LinePictureOf(*this, *element, next, running);
   if (SysStat::IsLathe()) {
     picture.p0.x /= 2.0;
     picture.p1.x /= 2.0;

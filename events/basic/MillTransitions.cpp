@@ -7,6 +7,7 @@
 #include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
+#include "events/basic/ContourTransition.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/MillEvent.h"
 #include "framework/TString.h"
@@ -20,7 +21,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr int kNotInOnePlane = 1024;
 constexpr int kLineArcCornerMessage = 9175;
 constexpr int kZMoveOffMessage = 1086;
 constexpr int kLoneZMoveMessage = 9092;
@@ -28,14 +28,6 @@ constexpr int kTwoZMovesMessage = 9176;
 constexpr double kZMoveTolerance = 0.0001;
 
 bool IsToolpathProgram() { return Program().IS_TOOLPATH != 0; }
-
-// The state after the next element, and whether the contour goes on into it.
-bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, EventKind& kind) {
-  after = next;
-  kind = kNoEventKind;
-  if (!event.PeekNextState(after, kind)) return false;
-  return event.IsContinuousWith(next, after, true);
-}
 
 // What a transition writes after its corner; the step it failed at decides the result.
 enum class Plane { Same, NoCorner, Refused };

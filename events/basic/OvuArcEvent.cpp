@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/SysStat.h"
+#include "events/EditFieldAdd.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
@@ -15,9 +16,6 @@ using namespace eventrecord;
 namespace {
 constexpr double kRadiusMatch = 0.0635;
 
-void AddAll(EditFieldList& list, std::initializer_list<CEventField*> fields) {
-  for (CEventField* field : fields) list.Add(field);
-}
 }  // namespace
 
 // ---- The mill's Ovu arc.

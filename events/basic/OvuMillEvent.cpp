@@ -3,6 +3,7 @@
 #include "board/SysStat.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
+#include "events/basic/CornerKinds.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
 #include "events/basic/OvuRecord.h"
@@ -137,8 +138,6 @@ CEvent* CreateLatheG201Event() { return MakeValid<CLatheG201Event>(); }
 // ---- The lathe's cycle turn.
 
 namespace {
-constexpr int kCornerRadiusKind = 2;
-constexpr int kChamferKind = 1;
 }  // namespace
 
 CLatheG201Event::CLatheG201Event() {

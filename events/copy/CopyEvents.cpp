@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board/SysStat.h"
+#include "events/EditFieldAdd.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "events/basic/EventRecord.h"
@@ -17,9 +18,6 @@ namespace {
 
 int IntOf(CEventField& field) { return static_cast<int>(FieldValue(field)); }
 
-void AddAll(EditFieldList& list, std::initializer_list<CEventField*> fields) {
-  for (CEventField* field : fields) list.Add(field);
-}
 
 // A clone of program event n, or null when the list fails.
 OwnedEvent CloneOfEvent(int n) {

@@ -13,7 +13,6 @@
 #include "framework/LanguageText.h"
 
 namespace {
-constexpr int kBadRange = 505;
 constexpr int kCopyingText = 1245;
 constexpr int kSourceText = 1246;
 

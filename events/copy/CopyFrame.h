@@ -14,6 +14,8 @@ class CRangeFamily;
 // What a range check answers for an event type: nothing wrong, a message number, or one of these.
 enum RangeCheck { kRangeFine = 0, kGroupMustFit = -1, kSubRangeMustFit = -2 };
 using RangeRule = std::function<int(CEvent& event)>;
+// The message of a range that does not lie within the program.
+constexpr int kBadRange = 505;
 
 // Events first..last of the list against the rule; the first refusal shows its message (629 for a
 // contour group cut by the range, 517 for a subprogram range reaching outside it) and answers false.

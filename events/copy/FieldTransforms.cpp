@@ -107,7 +107,7 @@ void TakeText(const std::string& text, CEventField& to) {
   to.SetMode(CEventField::eAbsolute);
 }
 
-bool ReadCorner(CEventField& field, double& value, std::string& text) {
+bool ParseCorner(CEventField& field, double& value, std::string& text) {
   text = field.GetText();
   char next = 0;
   return ScanDoubleAndChar(text.c_str(), value, next) != 0;
@@ -277,8 +277,8 @@ bool SplitRectToContour(CEvent& rectangle, CEvent* out[5]) {
   RectCornerRoles(rectangle, c);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string tx1, ty1, tx2, ty2;
-  if (!ReadCorner(*rect.slots[c[0]], x1, tx1) || !ReadCorner(*rect.slots[c[1]], y1, ty1) ||
-      !ReadCorner(*rect.slots[c[2]], x2, tx2) || !ReadCorner(*rect.slots[c[3]], y2, ty2))
+  if (!ParseCorner(*rect.slots[c[0]], x1, tx1) || !ParseCorner(*rect.slots[c[1]], y1, ty1) ||
+      !ParseCorner(*rect.slots[c[2]], x2, tx2) || !ParseCorner(*rect.slots[c[3]], y2, ty2))
     return fail();
   TakeText(tx1, *start.slots[FieldSlot::eStartX]);
   TakeText(ty1, *start.slots[FieldSlot::eStartY]);

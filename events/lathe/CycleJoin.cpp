@@ -13,7 +13,6 @@ namespace lathecycle {
 
 namespace {
 constexpr double kSmallRadius = 0.0001;
-constexpr double kEndParameter = 0.001;
 
 CGeoVector DirectionAt(const CGeoElement& element, double t) {
   CGeoVector v;

@@ -17,7 +17,6 @@ namespace lathecycle {
 namespace {
 constexpr double kEqual = 0.0005;
 constexpr double kReference = 0.1;
-constexpr double kEndParameter = 0.001;
 constexpr double kAlongLine = 0.0254;
 constexpr double kUndercutReach = 25.4;
 constexpr double kShortSegment = 0.0254;

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// Crossings this near an element's ends (as a parameter of the element) are its joints.
+constexpr double kEndParameter = 0.001;
+
 class CGeoElement;
 class CGeoLine;
 class EventList;

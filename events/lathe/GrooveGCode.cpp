@@ -9,6 +9,7 @@
 #include "events/ModalState.h"
 #include "events/lathe/FinishSpindle.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/GrooveTolerance.h"
 #include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
@@ -21,7 +22,6 @@ constexpr int kToolTooWideMessage = 9211;
 constexpr int kRadialOutwardTool = 10;
 constexpr int kRadialInwardTool = 11;
 constexpr int kFaceTool = 13;
-constexpr double kTolerance = 0.0005;
 // The offset side that keeps the tool-nose paths inside the groove: the side of the first wall
 // towards the second.
 int InsideSide(EventList& profile) {

@@ -7,6 +7,7 @@
 
 #include "events/ModalState.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/GrooveTolerance.h"
 #include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "geometry/Clearance.h"
@@ -17,7 +18,6 @@
 #include "settings/CConfig.h"
 
 namespace {
-constexpr double kTolerance = 0.0005;
 constexpr double kProbeReach = 100.0;
 constexpr double kOverlap = kClearance;
 
@@ -55,21 +55,21 @@ void AppendProbe(EventList& probes, const Axes& axes, double u, const GrooveProf
                                  axes.Point(axes.MaxDepth(box) + kProbeReach, u)));
 }
 
-CGeoPoint Shifted(const Axes& axes, const CGeoPoint& p, double du) { return axes.Point(axes.V(p), axes.U(p) + du); }
+CGeoPoint ShiftedAcross(const Axes& axes, const CGeoPoint& p, double du) { return axes.Point(axes.V(p), axes.U(p) + du); }
 }  // namespace
 
 // The element moved along the groove axis by du, as a feed or arc move.
 static void WriteShiftedElement(CGrooveEvent& event, CModalState& modal, TString& stream, const Axes& axes,
                                 const CGeoElement& element, double du, double feed) {
-  const CGeoPoint end = Shifted(axes, element.GetEndPoint(), du);
+  const CGeoPoint end = ShiftedAcross(axes, element.GetEndPoint(), du);
   if (!element.IsArc()) {
     event.WriteFeedMove(modal, stream, feed, end.x, end.y, 0.0, 0);
     return;
   }
   CGeoArcData arc;
   element.GetArcData(arc);
-  const CGeoPoint start = Shifted(axes, element.GetStartPoint(), du);
-  const CGeoPoint centre = Shifted(axes, element.GetCenterPoint(), du);
+  const CGeoPoint start = ShiftedAcross(axes, element.GetStartPoint(), du);
+  const CGeoPoint centre = ShiftedAcross(axes, element.GetCenterPoint(), du);
   arc.start[0] = start.x, arc.start[1] = start.y, arc.start[2] = 0;
   arc.end[0] = end.x, arc.end[1] = end.y, arc.end[2] = 0;
   arc.center[0] = centre.x, arc.center[1] = centre.y, arc.center[2] = 0;
@@ -171,7 +171,7 @@ void CGrooveEvent::WritePlungePass(EventList& path, CModalState& modal, TString&
   }
   double lastU = u;
   if (current) {
-    const CGeoPoint start = Shifted(axes, current->GetStartPoint(), noseOffset);
+    const CGeoPoint start = ShiftedAcross(axes, current->GetStartPoint(), noseOffset);
     WriteFeedMove(modal, stream, feed, start.x, start.y, 0.0, 0);
     lastU = axes.U(current->GetStartPoint());
     CGeoPoint reference = current->GetStartPoint();
@@ -226,7 +226,7 @@ void CGrooveEvent::WriteFinishPass(EventList& path, CModalState& modal, TString&
     if (i == 0) {
       const CGeoPoint in = axes.Point(V, axes.U(element->GetStartPoint()) + o1);
       WriteRapidMove(modal, stream, in.x, in.y, 0.0);
-      const CGeoPoint start = Shifted(axes, element->GetStartPoint(), o1);
+      const CGeoPoint start = ShiftedAcross(axes, element->GetStartPoint(), o1);
       WriteFeedMove(modal, stream, feed, start.x, start.y, 0.0, 0);
       lastU = axes.U(element->GetStartPoint());
     }
@@ -241,7 +241,7 @@ void CGrooveEvent::WriteFinishPass(EventList& path, CModalState& modal, TString&
       const CGeoElement* element = ElementAt(work, i);
       if (element == nullptr) return;
       if (!started) {
-        const CGeoPoint start = Shifted(axes, element->GetStartPoint(), o2);
+        const CGeoPoint start = ShiftedAcross(axes, element->GetStartPoint(), o2);
         WriteFeedMove(modal, stream, feed, start.x, start.y, 0.0, 0);
         started = true;
       }
@@ -262,7 +262,7 @@ void CGrooveEvent::WriteFinishPass(EventList& path, CModalState& modal, TString&
     if (i == n - 1) {
       const CGeoPoint in = axes.Point(V, axes.U(reversed->GetStartPoint()) + o2);
       WriteRapidMove(modal, stream, in.x, in.y, 0.0);
-      const CGeoPoint start = Shifted(axes, reversed->GetStartPoint(), o2);
+      const CGeoPoint start = ShiftedAcross(axes, reversed->GetStartPoint(), o2);
       WriteFeedMove(modal, stream, feed, start.x, start.y, 0.0, 0);
       lastU = axes.U(reversed->GetStartPoint());
     }

@@ -6,6 +6,7 @@
 #include "events/EventMessage.h"
 #include "events/lathe/CyclePlanning.h"
 #include "events/lathe/GrooveEvent.h"
+#include "events/lathe/GrooveTolerance.h"
 #include "events/lathe/LatheLimits.h"
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
@@ -17,10 +18,9 @@ constexpr int kUnreachableMessage = 9207;
 constexpr int kNoDepthMessage = 9208;
 constexpr int kOrderMessage = 9209;
 constexpr int kAcrossAxisMessage = 9212;
-constexpr int kChamferMessage = 9214;
+constexpr int kGrooveChamferMessage = 9214;
 constexpr int kFaceDepthMessage = 9234;
 constexpr double kLeadLength = 250.0;
-constexpr double kTolerance = 0.0005;
 
 double Resolved(const CEventField& field, double reference) {
   return field.GetValueInUse() + (field.IsIncremental() ? reference : 0.0);
@@ -40,7 +40,7 @@ void MakeCorner(CGeoElement& a, CGeoElement& b, double size, bool radius, Groove
   if (radius) {
     if (FilletElements(a, b, size, corner.fillet, corner.filletMade) == 0) error = kCornerRadiusTooLargeMessage;
   } else if (ChamferElements(a, b, size, corner.chamfer, corner.chamferMade) == 0) {
-    error = kChamferMessage;
+    error = kGrooveChamferMessage;
   }
 }
 

@@ -34,8 +34,8 @@ bool IsRoughingTool(int type) {
 }
 
 // Positions along the pass and across the passes.
-double Along(bool alongX, const CGeoPoint& p) { return alongX ? p.x : p.y; }
-double Across(bool alongX, const CGeoPoint& p) { return alongX ? p.y : p.x; }
+double AlongAxis(bool alongX, const CGeoPoint& p) { return alongX ? p.x : p.y; }
+double AcrossAxis(bool alongX, const CGeoPoint& p) { return alongX ? p.y : p.x; }
 CGeoPoint Compose(bool alongX, double along, double across) {
   return alongX ? CGeoPoint(along, across, 0) : CGeoPoint(across, along, 0);
 }
@@ -140,11 +140,11 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
           (flags.zBase ? roughing.overall.minZ : roughing.overall.maxZ) = outside;
           startOffset = outside - entryPoint.y;
         }
-        rapid(Compose(alongX, Along(alongX, approachPoint), outside));
+        rapid(Compose(alongX, AlongAxis(alongX, approachPoint), outside));
         spanLow = -kFar;
         spanHigh = kFar;
-      } else if (Along(alongX, entryPoint) < spanLow - spanMargin ||
-                 Along(alongX, entryPoint) > spanHigh + spanMargin) {
+      } else if (AlongAxis(alongX, entryPoint) < spanLow - spanMargin ||
+                 AlongAxis(alongX, entryPoint) > spanHigh + spanMargin) {
         // Not under the last cut: start again from the first pass, from outside the stock.
         spanLow = -kFar;
         spanHigh = kFar;
@@ -153,22 +153,22 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
         break;
       }
       if (!first) {
-        if (restart) rapid(Compose(alongX, Along(alongX, tool), outside));
+        if (restart) rapid(Compose(alongX, AlongAxis(alongX, tool), outside));
         if (segment.entry.chain) {
-          if (restart) rapid(Compose(alongX, Along(alongX, approachPoint), outside));
+          if (restart) rapid(Compose(alongX, AlongAxis(alongX, approachPoint), outside));
           rapid(approachPoint);
         } else {
           const CGeoPoint clearance =
-              Compose(alongX, Along(alongX, approachPoint), Across(alongX, approachPoint) + back * clearDepth);
+              Compose(alongX, AlongAxis(alongX, approachPoint), AcrossAxis(alongX, approachPoint) + back * clearDepth);
           bool toClearance = true;
           if (restart) {
-            rapid(Compose(alongX, Along(alongX, approachPoint), outside));
-            toClearance = std::fabs(Across(alongX, tool) - Across(alongX, approachPoint)) >= startOffset + kSame;
+            rapid(Compose(alongX, AlongAxis(alongX, approachPoint), outside));
+            toClearance = std::fabs(AcrossAxis(alongX, tool) - AcrossAxis(alongX, approachPoint)) >= startOffset + kSame;
           }
           if (toClearance) {
             rapid(clearance);
-            if (std::fabs(Along(alongX, clearance) - Along(alongX, entryPoint)) > kSame) {
-              rapid(Compose(alongX, Along(alongX, approachPoint), Across(alongX, approachPoint) + back * kClear));
+            if (std::fabs(AlongAxis(alongX, clearance) - AlongAxis(alongX, entryPoint)) > kSame) {
+              rapid(Compose(alongX, AlongAxis(alongX, approachPoint), AcrossAxis(alongX, approachPoint) + back * kClear));
               feedTo(halfFeed, approachPoint);
             }
           }
@@ -180,18 +180,18 @@ bool CLatheCycleEvent::WriteRoughingPasses(CModalState& modal, TString& out, Rou
       first = false;
       // An entry on the chain along the pass goes on to the exit at once.
       const bool throughChain = PointDistance(approachPoint, entryPoint) > kSame &&
-                                std::fabs(Across(alongX, approachPoint) - Across(alongX, entryPoint)) < kSame &&
-                                std::fabs(Across(alongX, entryPoint) - Across(alongX, exitPoint)) < kSame;
+                                std::fabs(AcrossAxis(alongX, approachPoint) - AcrossAxis(alongX, entryPoint)) < kSame &&
+                                std::fabs(AcrossAxis(alongX, entryPoint) - AcrossAxis(alongX, exitPoint)) < kSame;
       if (!throughChain) feedTo(halfFeed, entryPoint);
       feedTo(roughing.feed, exitPoint);
       // Back one depth across the passes and along to the entry, unless that runs into the profile.
       const CGeoPoint retreat =
-          Compose(alongX, Along(alongX, approachPoint), Across(alongX, exitPoint) + back * std::fabs(roughing.depth));
+          Compose(alongX, AlongAxis(alongX, approachPoint), AcrossAxis(alongX, exitPoint) + back * std::fabs(roughing.depth));
       if (CrossesContour(CGeoLine(exitPoint, retreat), *roughing.profile)) rapid(approachPoint);
       else rapid(retreat);
       table.MarkDone(segment);
-      spanLow = std::fmin(Along(alongX, entryPoint), Along(alongX, exitPoint));
-      spanHigh = std::fmax(Along(alongX, entryPoint), Along(alongX, exitPoint));
+      spanLow = std::fmin(AlongAxis(alongX, entryPoint), AlongAxis(alongX, exitPoint));
+      spanHigh = std::fmax(AlongAxis(alongX, entryPoint), AlongAxis(alongX, exitPoint));
       cutAny = true;
       cutInSweep = true;
     }

@@ -256,7 +256,7 @@ struct ThreadPicture {
   int teeth = 0;
 };
 
-ThreadPicture PictureOf(CLatheThreadEvent& event, double running[4]) {
+ThreadPicture ThreadPictureOf(CLatheThreadEvent& event, double running[4]) {
   ThreadPicture p;
   p.beginX = Resolve(event.XCENT, running[0]);
   p.beginZ = Resolve(event.YCENT, running[1]);
@@ -281,7 +281,7 @@ CGeoPoint ZigzagVertex(const ThreadPicture& p, int i) {
 }  // namespace
 
 int CLatheThreadEvent::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
-  const ThreadPicture p = PictureOf(*this, running);
+  const ThreadPicture p = ThreadPictureOf(*this, running);
   if (p.teeth <= 0) return 1;
   glDisable(GL_LINE_SMOOTH);
   CGeoPoint previous = ZigzagVertex(p, 0);
@@ -295,7 +295,7 @@ int CLatheThreadEvent::Draw(const EventDrawStyle& style, double running[4], doub
 }
 
 int CLatheThreadEvent::WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) {
-  const ThreadPicture p = PictureOf(*this, running);
+  const ThreadPicture p = ThreadPictureOf(*this, running);
   if (p.teeth <= 0) return 1;
   const CurveFile curve(GetSysStat().IsMillModel());
   CGeoPoint previous = ZigzagVertex(p, 0);

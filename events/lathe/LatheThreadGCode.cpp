@@ -33,16 +33,16 @@ struct V2 {
 V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.z + b.z}; }
 V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.z - b.z}; }
 V2 operator*(double k, V2 a) { return {k * a.x, k * a.z}; }
-double Cross(V2 a, V2 b) { return a.x * b.z - a.z * b.x; }
+double CrossXZ(V2 a, V2 b) { return a.x * b.z - a.z * b.x; }
 V2 Unit(V2 a) {
   const double length = std::hypot(a.x, a.z);
   return length > 0 ? V2{a.x / length, a.z / length} : a;
 }
 // Where the line through p along u meets the line through q along w; p when they are parallel.
 V2 Meet(V2 p, V2 u, V2 q, V2 w) {
-  const double det = Cross(u, w);
+  const double det = CrossXZ(u, w);
   if (std::fabs(det) < 1e-12) return p;
-  return p + (Cross(q - p, w) / det) * u;
+  return p + (CrossXZ(q - p, w) / det) * u;
 }
 
 void AppendNumber(TString& stream, double mm) {

@@ -10,20 +10,16 @@
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/LatheUnits.h"
+#include "events/lathe/FinishSpindle.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/GeoElement.h"
 
 using namespace eventrecord;
+using lathefinish::SetPrompt;
 
 namespace {
 constexpr int kRadiusPrompt = 207;
 constexpr int kChamferPrompt = 219;
-
-bool SetPrompt(CEventField& field, int id) {
-  if (field.GetPromptTextId() == id) return false;
-  field.SetPromptTextId(id);
-  return true;
-}
 
 int CornerPrompt(const CLengthField& corner) {
   return corner.GetUnitKind() == CLatheTurnEvent::kCornerRadius ? kRadiusPrompt : kChamferPrompt;

@@ -68,14 +68,14 @@ void CThreadEventBase::GetFieldTable(EventFieldTable& table) {
 // ---- The thread mill's picture: a helix at the mean diameter from the begin to the end Z.
 
 namespace {
-struct HelixPicture {
+struct ThreadHelixPicture {
   double cx = 0, cy = 0, beginZ = 0, endZ = 0, zRapid = 0;
   double radius = 0, turns = 0, a0 = 0;
   int count = 0;  // segments of the helix
 };
 
-HelixPicture PictureOf(CThreadEventBase& event, double running[4]) {
-  HelixPicture p;
+ThreadHelixPicture ThreadHelixPictureOf(CThreadEventBase& event, double running[4]) {
+  ThreadHelixPicture p;
   const double x0 = running[0];
   const double y0 = running[1];
   const double z0 = running[2];
@@ -104,7 +104,7 @@ HelixPicture PictureOf(CThreadEventBase& event, double running[4]) {
 }
 
 // Vertex j of the helix, relative to the centre at the begin Z.
-CGeoPoint HelixVertex(const HelixPicture& p, int j) {
+CGeoPoint HelixVertex(const ThreadHelixPicture& p, int j) {
   const double sweep = 2.0 * std::numbers::pi * p.turns;
   const double a = p.a0 + j * (sweep / p.count);
   return CGeoPoint(p.radius * std::cos(a), p.radius * std::sin(a), (a - p.a0) * (p.endZ - p.beginZ) / sweep);
@@ -117,7 +117,7 @@ void GrowByCircle(double box[6], double cx, double cy, double z, double radius) 
 }  // namespace
 
 int CThreadEventBase::Draw(const EventDrawStyle& style, double running[4], double box[6]) {
-  const HelixPicture p = PictureOf(*this, running);
+  const ThreadHelixPicture p = ThreadHelixPictureOf(*this, running);
   if (style.MoveLineWidth > 0.0f) {
     DrawRapidMarker(style, p.cx, p.cy, p.zRapid, p.beginZ, box);
     GrowByCircle(box, p.cx, p.cy, p.zRapid, p.radius);
@@ -141,7 +141,7 @@ int CThreadEventBase::Draw(const EventDrawStyle& style, double running[4], doubl
 }
 
 int CThreadEventBase::WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) {
-  const HelixPicture p = PictureOf(*this, running);
+  const ThreadHelixPicture p = ThreadHelixPictureOf(*this, running);
   if (p.count <= 0) return 0;
   const CurveFile curve(GetSysStat().IsMillModel());
   const CGeoPoint centre(p.cx, p.cy, p.beginZ);

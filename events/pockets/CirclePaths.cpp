@@ -9,6 +9,7 @@
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/CircleEvents.h"
+#include "events/pockets/PocketLevels.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
 #include "geometry/ToolPathMessages.h"
@@ -18,7 +19,6 @@ using namespace eventrecord;
 namespace {
 
 constexpr double kLeadAngle = std::numbers::pi * 0.02777777777777778;  // 5 degrees
-constexpr double kAboveLevel = kClearance;
 constexpr double kNoToolRadius = 1e-5;
 // A ring count far beyond any pocket a machine holds: the spiral loop never runs away.
 constexpr int kMaximumRings = 1000000;

@@ -8,6 +8,7 @@
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/LatheCycleEvent.h"
+#include "events/pockets/PocketLevels.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
@@ -19,8 +20,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr double kAboveLevel = kClearance;
-constexpr double kMinimumExtent = 0.001;
 }  // namespace
 
 void CIrregPocketEvent::GetEditFields(EditFieldList& list) {

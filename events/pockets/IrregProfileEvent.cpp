@@ -10,6 +10,7 @@
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/ContourStartEvent.h"
+#include "events/pockets/PocketLevels.h"
 #include "framework/EventList.h"
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
@@ -20,8 +21,6 @@
 using namespace eventrecord;
 
 namespace {
-constexpr double kAboveLevel = kClearance;
-constexpr double kMinimumExtent = 0.001;
 }  // namespace
 
 CIrregProfileEvent::CIrregProfileEvent() { contourstart::HideArcDirection(*this); }

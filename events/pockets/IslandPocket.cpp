@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "events/EventMessage.h"
+#include "events/pockets/PocketLevels.h"
 #include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
@@ -19,7 +20,6 @@ using namespace eventrecord;
 
 namespace {
 
-constexpr double kAboveLevel = kClearance;
 constexpr double kBoundaryMargin = 0.0508;
 constexpr int kOutsidePocketMessage = 9148;
 constexpr int kLapCrossingMessage = 9216;

@@ -8,6 +8,7 @@
 #include "board/SysStat.h"
 #include "events/ModalState.h"
 #include "events/pockets/IrregPocketEvent.h"
+#include "events/pockets/PocketLevels.h"
 #include "framework/EventList.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoArc.h"
@@ -21,11 +22,10 @@ namespace {
 constexpr double kParallel = 0.001;
 constexpr double kNudge = 0.005;
 constexpr double kOnCut = 0.001;
-constexpr double kAboveLevel = kClearance;
 constexpr double kLapReach = 500.0;
 constexpr double kLapSnap = 0.254;
 
-double Across(const CGeoPoint& p, bool horizontal) { return horizontal ? p.y : p.x; }
+double AcrossScan(const CGeoPoint& p, bool horizontal) { return horizontal ? p.y : p.x; }
 void SetAcross(CGeoPoint& p, bool horizontal, double value) { (horizontal ? p.y : p.x) = value; }
 double Distance2D(const CGeoPoint& a, const CGeoPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -50,15 +50,15 @@ bool TouchesFeature(EventList& boundary, double scan, bool horizontal) {
   for (int i = 0; i < boundary.Count(); ++i) {
     const CGeoElement* element = ElementAt(boundary, i);
     if (element == nullptr) continue;
-    if (std::fabs(Across(element->GetStartPoint(), horizontal) - scan) < kParallel) return true;
+    if (std::fabs(AcrossScan(element->GetStartPoint(), horizontal) - scan) < kParallel) return true;
     if (!element->IsArc()) continue;
     const auto& arc = static_cast<const CGeoArc&>(*element);
     const CGeoPoint& c = arc.GetCenterPoint();
     const double r = PointDistance(arc.GetStartPoint(), c);
     for (double sign : {1.0, -1.0}) {
       CGeoPoint extreme = c;
-      SetAcross(extreme, horizontal, Across(c, horizontal) + sign * r);
-      if (std::fabs(Across(extreme, horizontal) - scan) < kParallel && SweepTo(arc, arc.GetStartPoint(), extreme) < FullSweep(arc))
+      SetAcross(extreme, horizontal, AcrossScan(c, horizontal) + sign * r);
+      if (std::fabs(AcrossScan(extreme, horizontal) - scan) < kParallel && SweepTo(arc, arc.GetStartPoint(), extreme) < FullSweep(arc))
         return true;
     }
   }
@@ -66,12 +66,12 @@ bool TouchesFeature(EventList& boundary, double scan, bool horizontal) {
 }
 
 // The points where the element crosses the scan line, in order along the element.
-std::vector<CGeoPoint> Crossings(const CGeoElement& element, double scan, bool horizontal) {
+std::vector<CGeoPoint> ScanCrossings(const CGeoElement& element, double scan, bool horizontal) {
   std::vector<CGeoPoint> points;
   const CGeoPoint& s = element.GetStartPoint();
   const CGeoPoint& e = element.GetEndPoint();
   if (element.IsLine()) {
-    const double c0 = Across(s, horizontal), c1 = Across(e, horizontal);
+    const double c0 = AcrossScan(s, horizontal), c1 = AcrossScan(e, horizontal);
     if (std::fabs(c1 - c0) < kParallel || (c0 < scan) == (c1 < scan)) return points;
     const double t = (scan - c0) / (c1 - c0);
     CGeoPoint p(s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), s.z + t * (e.z - s.z));
@@ -83,7 +83,7 @@ std::vector<CGeoPoint> Crossings(const CGeoElement& element, double scan, bool h
   const auto& arc = static_cast<const CGeoArc&>(element);
   const CGeoPoint& c = arc.GetCenterPoint();
   const double r = PointDistance(s, c);
-  const double d = scan - Across(c, horizontal);
+  const double d = scan - AcrossScan(c, horizontal);
   if (std::fabs(d) >= r) return points;
   const double half = std::sqrt(r * r - d * d);
   const double full = FullSweep(arc);
@@ -194,7 +194,7 @@ bool CIrregPocketEvent::BuildScanTables(EventList& boundary, std::vector<CScanCr
     for (int i = 0; i < boundary.Count(); ++i) {
       const CGeoElement* element = ElementAt(boundary, i);
       if (element == nullptr) return false;
-      const std::vector<CGeoPoint> points = Crossings(*element, scan, horizontal);
+      const std::vector<CGeoPoint> points = ScanCrossings(*element, scan, horizontal);
       if (points.empty()) continue;
       for (const CGeoPoint& p : points) {
         table.AddPoint(p.x, p.y);
@@ -239,7 +239,7 @@ std::unique_ptr<CGeoElement> CIrregPocketEvent::LinkStep(const CGeoPoint& curren
     std::unique_ptr<CGeoElement> copy = element->Clone();
     if (reverse && copy->IsArc()) static_cast<CGeoArc&>(*copy).ReverseDirection();
     else if (reverse) copy->Reverse();
-    const double c = Across(copy->GetEndPoint(), horizontal);
+    const double c = AcrossScan(copy->GetEndPoint(), horizontal);
     memory.linkElement = -1;
     if (c < next - 0.0001 && !(c < lowest + 0.0001)) {
       done = false;
@@ -302,7 +302,7 @@ int CIrregPocketEvent::WriteHatchPass(CModalState& modal, std::string& out, doub
       if (t + 1 >= work.size()) continue;
       CGeoPoint nextStart, nextEnd;
       if (!work[t + 1].GetFirstFreeSegment(nextStart, nextEnd)) continue;
-      const double next = Across(nextStart, horizontal);
+      const double next = AcrossScan(nextStart, horizontal);
       // Forward along the boundary where it climbs towards the next line on this side.
       const bool reverse = counterClockwise != 0 ? !forward : forward;
       memory.linkElement = -1;

@@ -5,6 +5,7 @@
 
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
+#include "events/pockets/PocketLevels.h"
 #include "framework/EventList.h"
 #include "events/ModalState.h"
 #include "events/basic/EventRecord.h"
@@ -20,7 +21,6 @@ using namespace eventrecord;
 
 namespace {
 
-constexpr double kAboveLevel = kClearance;
 constexpr double kSmallest = 0.001;
 constexpr int kNarrowMessage = 9045;
 constexpr int kInsideMessage = 9047;
@@ -66,7 +66,7 @@ RectRun ReadRectRun(const CModalState& modal, CPocketFamily& event, const CRectF
   return run;
 }
 
-double Distance(const double a[3], const CGeoPoint& b) { return std::hypot(a[0] - b.x, a[1] - b.y); }
+double DistanceXY(const double a[3], const CGeoPoint& b) { return std::hypot(a[0] - b.x, a[1] - b.y); }
 
 // One lap of a rectangle path: its level, corner radius, allowance, offset in from the wall and feed.
 struct RectLap {
@@ -287,7 +287,7 @@ void RectPocketWriter::WriteFinishLap() {
   WriteLap(finishLap, ignoredX, ignoredY, &collected);
   CGeoPoint firstEnd;
   const bool hasLap = FirstElementEnd(collected, firstEnd);
-  const bool useLead = hasLap && Distance(lead.end, firstEnd) > lead.GetRadius() + kAboveLevel;
+  const bool useLead = hasLap && DistanceXY(lead.end, firstEnd) > lead.GetRadius() + kAboveLevel;
   collected.RemoveAll();
   if (event.IsFinishOnly()) {
     out.resize(savePoint);
@@ -417,7 +417,7 @@ void CRectProfileEvent::WriteLaps(CModalState& modal, std::string& out, bool hon
     lap(floor, 0, finishFeed, ignoredX, ignoredY, &finishLap);
     CGeoPoint firstEnd;
     const bool useLead =
-        FirstElementEnd(finishLap, firstEnd) && lead.GetRadius() + kAboveLevel < Distance(lead.end, firstEnd);
+        FirstElementEnd(finishLap, firstEnd) && lead.GetRadius() + kAboveLevel < DistanceXY(lead.end, firstEnd);
     finishLap.RemoveAll();
     if (honourChoice && IsFinishOnly()) {
       out.resize(savePoint);

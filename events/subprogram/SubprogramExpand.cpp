@@ -11,7 +11,7 @@
 
 namespace {
 
-int IntOf(CEvent& event, FieldSlot role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
+int RoleInt(CEvent& event, FieldSlot role) { return static_cast<int>(FieldValue(RoleOf(event, role))); }
 
 int NoFurtherRefusal(CEvent&) { return kRangeFine; }
 
@@ -68,12 +68,12 @@ bool CSubRepeatEvent::Expand() {
       events.ClearErrors();
       if (event == nullptr) return false;
       if (!decided) {
-        firstTool = IntOf(*event, FieldSlot::eTool);
+        firstTool = RoleInt(*event, FieldSlot::eTool);
         toolDiffers = firstTool != TOOL.GetInt();
-        fixtureDiffers = IntOf(*event, FieldSlot::eFixture) != FIXTURE.GetInt();
+        fixtureDiffers = RoleInt(*event, FieldSlot::eFixture) != FIXTURE.GetInt();
         decided = true;
       }
-      const bool takesTool = toolDiffers && IntOf(*event, FieldSlot::eTool) == firstTool;
+      const bool takesTool = toolDiffers && RoleInt(*event, FieldSlot::eTool) == firstTool;
       auto finish = [&](CEvent& clone) {
         if (takesTool) SetFieldInt(RoleOf(clone, FieldSlot::eTool), TOOL.GetInt());
         if (fixtureDiffers) SetFieldInt(RoleOf(clone, FieldSlot::eFixture), FIXTURE.GetInt());

@@ -15,7 +15,6 @@
 using eventrecord::MakeValid;
 
 namespace {
-constexpr int kBadRange = 505;
 }  // namespace
 
 EventList& ExpansionHolder::Fresh() {

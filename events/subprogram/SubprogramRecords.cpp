@@ -1,6 +1,7 @@
 // The subprogram events' prompts, edit lists, program-file records and block lines.
 
 #include "board/SysStat.h"
+#include "events/EditFieldAdd.h"
 #include "events/EventGCode.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
@@ -12,10 +13,6 @@ using namespace eventrecord;
 namespace {
 
 bool IsLatheMode() { return MachineMode == 3 || MachineMode == 4; }
-
-void AddAll(EditFieldList& list, std::initializer_list<CEventField*> fields) {
-  for (CEventField* field : fields) list.Add(field);
-}
 
 // A block line's coordinate: the value in the line's unit, then its mark.
 std::string BlockCoord(const char* word, const CEventField& field) {

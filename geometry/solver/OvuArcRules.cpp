@@ -3,10 +3,6 @@
 #include "geometry/solver/OvuSolverInternal.h"
 
 namespace {
-constexpr int kMostRounds = 64;
-
-void CountError() { ++OvuState().errors; }
-
 struct ArcContext {
   COvuElement* e;
   COvuArcElement& a;

@@ -3,13 +3,7 @@
 #include "geometry/solver/OvuSolverInternal.h"
 
 namespace {
-// The line and arc steps repeat their rules while they make progress; this many rounds always
-// suffice for the few cells an element has.
-constexpr int kMostRounds = 64;
-
 bool Unknown(unsigned mask, unsigned bits) { return (mask & bits) != 0; }
-
-void CountError() { ++OvuState().errors; }
 
 // The increment of an end coordinate from its begin: the value itself when incremental, else the
 // value minus a known begin.
@@ -169,7 +163,7 @@ void PolarEnd(COvuElement* e) {
 }
 
 // Rule 7d: the end where this line meets a successor line, or the circle of its length.
-void EndOnSuccessorLine(COvuElement* e, COvuElement* s) {
+void LineEndOnSuccessorLine(COvuElement* e, COvuElement* s) {
   COvuLineCells& c = LineCells(e);
   COvuLineCells& sc = LineCells(s);
   if (!IsKnown(sc.endX) || !IsKnown(sc.endY)) return;
@@ -199,7 +193,7 @@ OvuVector TangentTouchPoint(const OvuVector& center, double radius, double angle
 }
 
 // Rule 7e: the end where this line touches a tangent successor arc.
-void EndOnSuccessorArc(COvuElement* e, COvuElement* s) {
+void LineEndOnSuccessorArc(COvuElement* e, COvuElement* s) {
   COvuLineCells& c = LineCells(e);
   COvuArcElement& sa = ArcRecord(s);
   if (!IsTangent(s) || !IsKnown(sa.radius) || !IsKnown(c.lineang)) return;
@@ -253,8 +247,8 @@ void EndAlongDirection(COvuElement* e, COvuElement* s) {
     if (!IsGiven(c.len)) c.len.State = OvuUnknown;
   }
   if ((IsKnown(c.endX) && IsKnown(c.endY)) || s == nullptr) return;
-  if (IsOvuLine(s)) EndOnSuccessorLine(e, s);
-  if (IsOvuArc(s)) EndOnSuccessorArc(e, s);
+  if (IsOvuLine(s)) LineEndOnSuccessorLine(e, s);
+  if (IsOvuArc(s)) LineEndOnSuccessorArc(e, s);
 }
 
 // Rule 7c: the end from the length, with the direction open.

@@ -13,6 +13,11 @@ struct OvuModuleState {
   int errors = 0;
 };
 OvuModuleState& OvuState();
+inline void CountError() { ++OvuState().errors; }
+
+// The line and arc steps repeat their rules while they make progress; this many rounds always
+// suffice for the few cells an element has.
+constexpr int kMostRounds = 64;
 
 inline COvuLineCells& LineCells(COvuElement* e) { return reinterpret_cast<COvuLineElement*>(e)->line; }
 inline COvuArcElement& ArcRecord(COvuElement* e) { return *reinterpret_cast<COvuArcElement*>(e); }

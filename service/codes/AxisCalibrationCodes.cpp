@@ -7,6 +7,9 @@
 #include "platform/Time.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceKeys.h"
+#include "service/codes/ServiceMachine.h"
+#include "service/codes/ServiceTexts.h"
 #include "service/codes/ServiceValueEntry.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
@@ -19,18 +22,14 @@
 
 namespace {
 
-constexpr int F1 = 112, F7 = 118, F8 = 119, kGo = 327, kIncSet = 329, kInchMm = 477;
-constexpr int kBlank = 61, kExit = 11, kJog = 58, kQuill = 1213, kStart = 651;
+constexpr int kJog = 58, kQuill = 1213, kStart = 651;
 constexpr int kReleaseWait = 1000;
 constexpr int kChooseAxisLathe = 1193, kChooseAxisMill = 1194, kWorking = 1047;
-constexpr int kMachineSetUpTitle = 1206, kDiagnosticTitle = 1207, kOperatorDefaultTitle = 1208;
+constexpr int kOperatorDefaultTitle = 1208;
 constexpr const char* kLengthCharacters = "1234567890.";
 
-bool Lathe() { return SysStat::IsLathe(); }
 bool Metric() { return GetSysStat().IsMetric(); }
 int ChooseAxisText() { return Lathe() ? kChooseAxisLathe : kChooseAxisMill; }
-void Message(int id) { GetMainWindow().ShowMessageById(id, 1, 0); }
-void Message(const std::string& text) { GetMainWindow().ShowMessage(text.c_str(), 1, 0); }
 // The board field of a byte offset the block layout leaves unnamed.
 template <typename T>
 T ReadRaw(const SlaveSharedBlock& block, std::size_t offset) {

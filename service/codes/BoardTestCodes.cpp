@@ -3,6 +3,9 @@
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "framework/KeyCodes.h"
+#include "service/codes/ServiceKeys.h"
+#include "service/codes/ServiceMachine.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceValueEntry.h"
@@ -15,17 +18,12 @@
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank, kExit = CServiceCodePanel::kExit;
-constexpr int kAbsSet = 321, kIncSet = 329, kSignKey = 445, kMinusKey = 189, kPlusKey = 187;
-constexpr int kDiagnosticTitle = 1207, kFeedForwardTitle = 1209;
+constexpr int kAbsSet = 321, kSignKey = 445, kMinusKey = 189, kPlusKey = 187;
+constexpr int kFeedForwardTitle = 1209;
 constexpr int kLargestGain = 10;
 constexpr BYTE kTakeImage = 255;
 
-bool Lathe() { return SysStat::IsLathe(); }
 CSlave& Board() { return GetSlave(); }
-SlaveSharedBlock& Block() { return *GetSlave().GetSharedBlock(); }
-void Message(int id) { GetMainWindow().ShowMessageById(id, 1, 0); }
-void Message(const std::string& text) { GetMainWindow().ShowMessage(text.c_str(), 1, 0); }
 std::string Text(int id) {
   const char* text = GetLanguageText(id);
   return text ? text : "";

@@ -1,13 +1,13 @@
 #include "service/codes/CalibrationTexts.h"
 
 #include "framework/ShownNumber.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr double kInchPerMm = 0.03937007874015748;
 
 void AppendBacklash(std::string& text, int labelId, double value) {
   text += GetLanguageText(labelId);

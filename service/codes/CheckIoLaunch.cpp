@@ -8,6 +8,7 @@
 #include "platform/WinUser.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceScreens.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kQuestion = 1341, kExplanation = 1343, kStarting = 1047;
-constexpr int kPopupCentred = 1;
 constexpr const char* kProgram = "QECheckIO";
 
 void PostExitKey() { PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYDOWN, KEY_EXIT, 0); }

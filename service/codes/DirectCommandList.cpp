@@ -4,6 +4,7 @@
 #include "platform/Font.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceMenu.h"
+#include "service/codes/ServiceTexts.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -34,7 +35,6 @@ constexpr const char* kCommandLines[] = {
     "956  TURN DOOR INTERLOCK OFF",
 };
 
-constexpr COLORREF kGrey = 0xC0C0C0;
 
 }  // namespace
 

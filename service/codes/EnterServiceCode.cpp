@@ -7,6 +7,7 @@
 #include "service/codes/ServiceBoardCommand.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceCodeTable.h"
+#include "service/codes/ServiceTexts.h"
 #include "shell/OperatorScreens.h"
 #include "widgets/MainWindow.h"
 
@@ -14,10 +15,8 @@
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank;
 constexpr int kCodePrompt = 1216;
 constexpr int kCodeHint = 1217;
-constexpr int kPopupCentred = 1;
 constexpr int kRunRow = 163;
 
 }  // namespace

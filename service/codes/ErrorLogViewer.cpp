@@ -9,6 +9,7 @@
 #include "platform/WinUser.h"
 #include "service/codes/DirectCommandList.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank;
 constexpr int kNext = 86, kPrevious = 87, kDown = 68, kUp = 69, kLast = 745, kFirst = 906, kRestart = 907,
               kSave = 908, kLogOn = 909, kLogOff = 910;
 constexpr int kFilterQuestion = 1078, kRestartQuestion = 911, kCopyQuestion = 912, kCopying = 1215;
 constexpr int kLoggingOn = 7021, kLoggingOff = 7022, kCopyFailed = 9137, kBoxPrefix = 9152;
-constexpr int kDiagnosticTitle = 1207;
 constexpr int kLastKey = 4;  // F5
 constexpr int kBlueIcon = 2;
 constexpr const char* kLogFile = "ERRORS.TXT";

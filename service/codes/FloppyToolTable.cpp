@@ -5,6 +5,7 @@
 #include "framework/KeyCodes.h"
 #include "framework/TString.h"
 #include "screens/setup/LatheToolTableFile.h"
+#include "service/codes/ServiceTexts.h"
 #include "shell/testmenu/FloppyUpdate.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "settings/CConfig.h"
@@ -16,12 +17,9 @@
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank, kExit = CServiceCodePanel::kExit;
-constexpr int kDiagnosticTitle = 1207;
 constexpr int kLoadQuestion = 1298, kSaveQuestion = 1299, kLoading = 1313, kSaving = 1214;
 constexpr int kLoadFailed = 9215, kSaveFailed = 9137;
 constexpr int kUpdateText = 1311, kUpdateQuestion = 1312, kUpdating = 1308;
-constexpr int kPopupCentred = 1;
 constexpr DWORD kShownMilliseconds = 1500, kAfterMilliseconds = 500;
 // Each explanation text is used up to this many characters.
 constexpr std::size_t kTextLength = 199;

@@ -3,18 +3,16 @@
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceMachine.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank;
-constexpr int kMore = 187;
 constexpr int kOn = 642, kOff = 157;
 constexpr int kReversed = 1314, kNormal = 1316;
-constexpr int kYes = 107, kNo = 108;
 constexpr int kMist = 1317, kPump = 1318;
-constexpr int kSoftwareTitle = 1205, kMachineTitle = 1206, kDiagnosticTitle = 1207, kOperatorTitle = 1208,
-              kLubeTitle = 1210;
+constexpr int kMachineTitle = 1206, kOperatorTitle = 1208, kLubeTitle = 1210;
 
 struct Entry {
   int name;
@@ -42,9 +40,7 @@ void PutMore(GroupMenuContent& menu) { menu.labels[7] = kMore; }
 int OnOff(bool on) { return on ? kOn : kOff; }
 int YesNo(bool yes) { return yes ? kYes : kNo; }
 
-const SlaveSharedBlock& Block() { return *GetSlave().GetSharedBlock(); }
 bool HasHandwheels() { return GetSysStat().HasHandwheels(); }
-bool HasSpindleOutput() { return GetSysStat().HasSpindleOutput(); }
 int HandwheelState(int bit) { return (Block().DIRASAVE & bit) ? kReversed : kNormal; }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/Processes.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceKeys.h"
+#include "service/codes/ServiceTexts.h"
 #include "service/codes/ServiceValueEntry.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
@@ -19,9 +21,7 @@
 
 namespace {
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F8 = 119, kBack = 322, kMode = 333, kExitKey = 19, kEsc = 27;
-constexpr int kBlank = 61, kExit = 11, kMore = 187, kDefaults = 896;
-constexpr int kSoftwareTitle = 1205, kDiagnosticTitle = 1207;
+constexpr int kDefaults = 896;
 constexpr int kWarnings[] = {978, 977, 979, 980};
 
 void ShowInTextWindow(int titleId, const int (&labels)[8], const std::string& text) {

@@ -1,13 +1,13 @@
 #include "service/codes/InformationTexts.h"
 
 #include "framework/ShownNumber.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr double kInchPerMm = 0.03937007874015748;
 constexpr double kMmPerCount = 0.00015625;
 
 std::string Format(const char* format, auto... values) {
@@ -19,7 +19,7 @@ std::string Format(const char* format, auto... values) {
 // "%f" of a value, without the sign of a zero.
 std::string Six(double value) { return ShownNumber(value, 6); }
 
-const char* OnOff(bool on) { return on ? "ON " : "OFF "; }
+const char* OnOffText(bool on) { return on ? "ON " : "OFF "; }
 
 // Kilobytes as the memory screen counts them: rounded up by one whole kilobyte.
 long long RoundedKb(std::size_t bytes) { return 1 + static_cast<long long>((static_cast<double>(bytes) + 0.5) / 1024); }
@@ -67,8 +67,8 @@ std::string ConfigurationFirstScreen(const ConfigurationValues& v) {
 
 std::string ConfigurationSecondScreen(const ConfigurationValues& v) {
   std::string text = "Configuration Values: \n";
-  text += std::string("\nLimit Switch = ") + OnOff(v.limitSwitchOn);
-  text += std::string("\nSpindle On or Off During Run = ") + OnOff(v.spindleStopsMoves);
+  text += std::string("\nLimit Switch = ") + OnOffText(v.limitSwitchOn);
+  text += std::string("\nSpindle On or Off During Run = ") + OnOffText(v.spindleStopsMoves);
   const int* p = v.feedForwardPositive;
   const int* n = v.feedForwardNegative;
   if (v.lathe) {

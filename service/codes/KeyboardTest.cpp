@@ -5,11 +5,10 @@
 #include "framework/TMessagePump.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceTexts.h"
 
 namespace {
 
-constexpr int kDiagnosticTitle = 1207;
-constexpr int kBlank = CServiceCodePanel::kBlank;
 constexpr int kEndTestLabel = 12;
 
 // The panel's lamps for the length of the test: blinked with every key, given back as they were.

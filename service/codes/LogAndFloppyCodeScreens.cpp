@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Behaviours {
+struct LogAndFloppyBehaviours {
   CErrorLogViewerScreen code319;
   CErrorLogCopyScreen code319Save;
   CFloppyToolTableScreen code332;
@@ -14,7 +14,7 @@ struct Behaviours {
 }  // namespace
 
 void FillLogAndFloppyCodeScreens() {
-  static Behaviours b;
+  static LogAndFloppyBehaviours b;
   FillServiceScreen(ServiceCode319, b.code319);
   FillServiceScreen(ServiceCode319_Save, b.code319Save);
   FillServiceScreen(ServiceCode332, b.code332);

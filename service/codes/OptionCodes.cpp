@@ -3,20 +3,19 @@
 #include "board/KeydeckLink.h"
 #include "board/Slave.h"
 #include "board/SysStat.h"
+#include "service/codes/ServiceMachine.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
-SlaveSharedBlock& Block() { return *GetSlave().GetSharedBlock(); }
 void SendS(int number) { GetSlave().SetCommand('S', number); }
 
 int SensorBits() { return static_cast<BYTE>(Block().SENSFLGC); }
 int HandwheelDirections() { return static_cast<WORD>(Block().DIRASAVE); }
 // The third handwheel direction bit: the lathe's second axis carries the Y bit.
 int ThirdHandwheelBit() { return SysStat::IsLathe() ? 0x80 : 0x100; }
-bool HasSpindleOutput() { return GetSysStat().HasSpindleOutput(); }
 bool AccessoryKeyChangeable() {
   return !SysStat::IsLathe() && !GetConfig().IsEdition2() && !GetConfig().HasModelOptionC();
 }

@@ -2,17 +2,15 @@
 
 #include "platform/WinUser.h"
 #include "service/codes/KeyPicture.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
 constexpr COLORREF kWhiteSheet = 0xFFFFFF;
-constexpr COLORREF kGrey = 0xC0C0C0;
 constexpr int kLeft = DT_LEFT;
 constexpr int kCentred = DT_CENTER;
-constexpr int kYes = 107, kNo = 108;
-constexpr int kPopupCentred = 1;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "framework/KeyCodes.h"
 #include "service/codes/DirectCommandList.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceTexts.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kBlank = CServiceCodePanel::kBlank;
 constexpr int kServiceTitle = 401;
 constexpr int kLubeRow = 4;  // the fifth group, which only the first family of models has
 

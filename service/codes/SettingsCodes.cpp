@@ -3,6 +3,8 @@
 #include "board/Slave.h"
 #include "framework/TString.h"
 #include "service/codes/EepromImageFile.h"
+#include "service/codes/ServiceKeys.h"
+#include "service/codes/ServiceTexts.h"
 #include "shell/testmenu/FloppyUpdate.h"
 #include "service/codes/ServiceCodePanel.h"
 #include "service/codes/ServiceValueEntry.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr int F1 = 112, F2 = 113, F8 = 119;
-constexpr int kBlank = 61;
 constexpr const char* kFloppy = "A:/";
 constexpr const char* kGeneralImage = "A:/QENEEPROM.BIN";
 

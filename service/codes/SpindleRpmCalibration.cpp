@@ -6,17 +6,18 @@
 #include "framework/TString.h"
 #include "platform/WinUser.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceKeys.h"
+#include "service/codes/ServiceMachine.h"
+#include "service/codes/ServiceTexts.h"
 #include "service/codes/ServiceValueEntry.h"
 #include "widgets/MainWindow.h"
 
 namespace {
 
-constexpr int F1 = 112, F4 = 115, F8 = 119, kBack = 322, kMode = 333, kExitKey = 19, kEsc = 27;
-constexpr int kBlank = 61, kExit = 11, kNextGear = 896, kRpm = 1377;
-constexpr int kMachineSetUpTitle = 1206, kRpmPrompt = 1056, kNextGearMessage = 1376;
+constexpr int kNextGear = 896, kRpm = 1377;
+constexpr int kRpmPrompt = 1056, kNextGearMessage = 1376;
 constexpr std::size_t kMeasuredRpmOffset = 110;
 
-bool HasSpindleOutput() { return GetSysStat().HasSpindleOutput(); }
 bool EndsLoop(int key) {
   return key == kMode || key == kExitKey || key == kEsc || key == kBack || key == F8 || key == F4;
 }

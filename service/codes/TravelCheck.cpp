@@ -5,6 +5,8 @@
 #include "framework/TString.h"
 #include "service/codes/AxisCalibrationCodes.h"
 #include "service/codes/ServiceCodePanel.h"
+#include "service/codes/ServiceKeys.h"
+#include "service/codes/ServiceTexts.h"
 #include "service/codes/ServiceValueEntry.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
@@ -16,10 +18,8 @@
 
 namespace {
 
-constexpr int F1 = 112, F2 = 113, F3 = 114, F8 = 119;
-constexpr int kScreenSwitched = 132, kGo = 327, kStop = 339, kOverrideUp = 376, kOverrideDown = 377;
-constexpr int kInchMm = 477, kShowPanel = 294, kHidePanel = 296, kStillHeld = 258;
-constexpr int kBlank = 61, kExit = 11;
+constexpr int kScreenSwitched = 132, kStop = 339, kOverrideUp = 376, kOverrideDown = 377;
+constexpr int kShowPanel = 294, kHidePanel = 296, kStillHeld = 258;
 constexpr double kStartTravel = 0.0254;
 constexpr double kLongestStep = 13.0;
 constexpr int kFirstRepeatWait = 500, kRepeatWait = 50, kMaxRepeats = 20000;

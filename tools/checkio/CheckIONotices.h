@@ -2,6 +2,9 @@
 // Where the I/O check program's numbered messages go: the framework's message boxes in the program,
 // a recording stand-in in tests.
 
+// The kind of box of an error closed by Esc or a soft key.
+constexpr int kCriticalKind = 2;
+
 class CheckIONotices {
  public:
   virtual ~CheckIONotices() = default;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kFaultTextBase = 8000;
 constexpr int kEmergencyStop = 15;
-constexpr int kCriticalKind = 2;
 constexpr DWORD kFaultPollMilliseconds = 80;
 constexpr double kStartFrequencyHz = 10;
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kBlank = ScreenFrame::kBlankLabel;
 constexpr int kPositionRow = 8;
 constexpr int kPatternRow = 9;
 constexpr int kPositionBits = 0x0F;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBlank = ScreenFrame::kBlankLabel;
 constexpr int kPause = 200;
 constexpr int kAlignmentPrompt = 208;
 constexpr int kPleaseWait = 209;

@@ -10,7 +10,6 @@ namespace {
 
 using namespace CheckIOBlock;
 
-constexpr int kBlank = ScreenFrame::kBlankLabel;
 constexpr int kViews = 3;
 constexpr int kRowsPerView = 8;
 constexpr int kFirstSignalRow = 3;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kErrorKind = 1;
-constexpr int kCriticalKind = 2;
 constexpr DWORD kCommandTimeoutMilliseconds = 10000;
 
 bool IsPresenceWord(WORD sync) {

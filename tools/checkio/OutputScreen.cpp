@@ -15,7 +15,6 @@ namespace {
 
 using namespace CheckIOBlock;
 
-constexpr int kBlank = ScreenFrame::kBlankLabel;
 constexpr int kTapReverseMask = 0x10;
 constexpr int kFrequencyDigits = 10;
 constexpr int kRangeModels[] = {1, 3, 11, 13, 21, 31, 41};

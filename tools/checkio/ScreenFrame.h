@@ -106,5 +106,8 @@ class ScreenFrame {
   int generation = 0;
 };
 
+// The label of a softkey without a use on a screen.
+constexpr int kBlank = ScreenFrame::kBlankLabel;
+
 // The program's one frame, built on first use on the GUI thread.
 ScreenFrame& GetScreenFrame();

@@ -8,10 +8,7 @@
 
 namespace {
 
-constexpr double kRapidTolerance = 0.0005;
 constexpr double kThreadDepthFactor = 1.22686;
-
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
 std::vector<std::string> BlankSeparatedWords(const std::string& line) {
   std::vector<std::string> words;

@@ -3,6 +3,7 @@
 // with the progress display and the abort keys, the record numbering, the modal state and the output,
 // which is saved whole when the conversion succeeds and not at all when it fails.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 #include "converters/ToolDiameterTable.h"
 #include "converters/ConversionDisplay.h"
 #include "events/EventKind.h"
+
+// A rapid to where the tool already stands (within this on every axis, mm) writes no position record.
+constexpr double kRapidTolerance = 0.0005;
+inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
 // The refusal of an arc that names no centre (no I, J, K or R).
 inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centre (I, J, K or R): the arc has no path.";

@@ -6,11 +6,8 @@ namespace {
 
 constexpr double kTwoPi = 6.2831852;
 constexpr double kDegreesPerRadian = 57.295780490442965;
-constexpr double kRapidTolerance = 0.0005;
 // The DRILL record's peck type of equal pecks, each followed by a retract to R.
 constexpr int kEqualPecks = 2;
-
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
 }  // namespace
 

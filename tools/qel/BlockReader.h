@@ -39,6 +39,9 @@ constexpr BlockKey Fixed(const char* text) { return {KeyForm::eFixed, "", text};
 constexpr BlockKey Own(const char* name) { return {KeyForm::eOwn, name, ""}; }
 inline constexpr BlockKey kAuxBegin{KeyForm::eAuxBegin, "AB", ""};
 inline constexpr BlockKey kAuxEnd{KeyForm::eAuxEnd, "AE", ""};
+// Own keys of both the mill and the lathe blocks.
+inline constexpr const char* kArcDirection = "ARCDIR";
+inline constexpr const char* kContinue = "CONTINUE";
 
 // One block code of a reader: the record's type line and type, the keys in their order.
 struct BlockLayout {

@@ -11,15 +11,13 @@ namespace {
 
 // Own keys of the mill blocks.
 constexpr const char* kRpm = "RPM";
-constexpr const char* kArcDirection = "ARCDIR";
-constexpr const char* kContinue = "CONTINUE";
 constexpr const char* kRepeatEvents = "REPEAT EVENTS";
 constexpr const char* kShapeEvents = "SHAPE EVENTS";
 constexpr const char* kMirrorAxis = "MIRRORAXIS";
 constexpr const char* kWholeRpm = "WHOLE RPM";
 constexpr const char* kOutlineStart = "OUTLINE START";
 
-const BlockKey kSpindle = Own(kRpm);
+const BlockKey kSpindleKey = Own(kRpm);
 const BlockKey kRampType = Fixed("RAMPTYPE\t\t 2 \n");
 
 std::vector<BlockKey> Joined(std::vector<BlockKey> first, const std::vector<BlockKey>& second) {
@@ -35,7 +33,7 @@ std::vector<BlockKey> MillLine(bool arc) {
   if (arc)
     keys = Joined(keys, {Coordinate("XC", "XCENT\t\t"), Coordinate("YC", "YCENT\t\t"), Coordinate("ZC", "ZCENT\t\t")});
   keys = Joined(keys, {Integer("TC", "TOOL_OFFSET\t"), Length("F", "FEEDRATE\t"), Length("FZ", "ZFEEDRATE\t"),
-                       Length("CR", "CONRAD\t\t"), Integer("T", "TOOL\t\t"), kSpindle});
+                       Length("CR", "CONRAD\t\t"), Integer("T", "TOOL\t\t"), kSpindleKey});
   if (arc) keys.push_back(Own(kArcDirection));
   return Joined(keys, {kAuxBegin, kAuxEnd, Own(kContinue)});
 }
@@ -47,7 +45,7 @@ std::vector<BlockKey> RectangleKeys(bool pocket) {
       Integer("DR", "ARCDIR\t\t"),  Integer("NP", "PASSES\t\t"),      Integer("TC", "TOOL_OFFSET\t"),
       Length("FC", "FINCUT\t\t"),   Length("F", "FEEDRATE\t"),        Length("FZ", "ZFEEDRATE\t"),
       Length("FF", "FINFEEDRATE\t"), Length("CR", "CONRAD\t\t"),      kAuxBegin,
-      kAuxEnd,                      Integer("T", "TOOL\t\t"),          kSpindle};
+      kAuxEnd,                      Integer("T", "TOOL\t\t"),          kSpindleKey};
   if (pocket) keys.push_back(kRampType);
   return keys;
 }
@@ -59,7 +57,7 @@ std::vector<BlockKey> CircleKeys(bool pocket) {
                                 Integer("NP", "PASSES\t\t")};
   if (!pocket) keys.push_back(Integer("TC", "TOOL_OFFSET\t"));
   keys = Joined(keys, {Length("FC", "FINCUT\t\t"), Length("F", "FEEDRATE\t"), Length("FZ", "ZFEEDRATE\t"),
-                       Length("FF", "FINFEEDRATE\t"), kAuxBegin, kAuxEnd, Integer("T", "TOOL\t\t"), kSpindle});
+                       Length("FF", "FINFEEDRATE\t"), kAuxBegin, kAuxEnd, Integer("T", "TOOL\t\t"), kSpindleKey});
   if (pocket) keys.push_back(kRampType);
   return keys;
 }
@@ -81,7 +79,7 @@ const std::vector<BlockKey>& PolygonPocketKeys() {
   static const std::vector<BlockKey> keys = {
       Integer("NP", "PASSES\t\t"),       Length("FZ", "ZFEEDRATE\t"),  Length("F", "FEEDRATE\t"),
       Length("FC", "FINCUT\t\t"),        Length("FF", "FINFEEDRATE\t"), Integer("T", "TOOL\t\t"),
-      kSpindle,                          kRampType,                    kAuxBegin,
+      kSpindleKey,                          kRampType,                    kAuxBegin,
       kAuxEnd,                           Coordinate("XA", "XBEG\t\t"), Coordinate("YA", "YBEG\t\t"),
       Coordinate("ZR", "ZRAPID\t\t"),    Coordinate("ZE", "ZEND\t\t")};
   return keys;
@@ -91,7 +89,7 @@ const std::vector<BlockLayout>& MillLayouts() {
   static const std::vector<BlockLayout> layouts = {
       {"G100", "TYPE\t\t%d\tPOSITION\n", EventKind::ePosn,
        {Coordinate("X", "XEND\t\t"), Coordinate("Y", "YEND\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
-        Integer("T", "TOOL\t\t"), kSpindle, kAuxBegin, kAuxEnd},
+        Integer("T", "TOOL\t\t"), kSpindleKey, kAuxBegin, kAuxEnd},
        true},
       {"G101", "TYPE\t\t%d\t\tMILL\n", EventKind::eMill, MillLine(false), true},
       {"G102", "TYPE\t\t%d\t\tARC\n", EventKind::eArc, MillLine(true), true},
@@ -100,12 +98,12 @@ const std::vector<BlockLayout>& MillLayouts() {
        {Integer("DB", "DRILLORBORE\t"), Integer("HL", "NUMHOLES\t"), Coordinate("XC", "XCENT\t\t"),
         Coordinate("YC", "YCENT\t\t"), Coordinate("ZR", "ZRAPID\t\t"), Coordinate("Z", "ZEND\t\t"),
         Length("R", "RADIUS\t\t"), Real("A", "ANGLE\t\t"), Integer("NP", "PECKS\t\t"), Integer("T", "TOOL\t\t"),
-        kSpindle, Length("FZ", "ZFEEDRATE\t"), kAuxBegin, kAuxEnd, Real("DW", "DWELL\t\t")},
+        kSpindleKey, Length("FZ", "ZFEEDRATE\t"), kAuxBegin, kAuxEnd, Real("DW", "DWELL\t\t")},
        true},
       {"G105", "TYPE\t\t%d\t\tSUB REPEAT NS\n", EventKind::eSubRepeat,
        {Own(kRepeatEvents), Coordinate("XO", "XOFFSET\t\t"), Coordinate("YO", "YOFFSET\t\t"),
         Coordinate("ZO", "ZOFFSET\t\t"), Coordinate("ZF", "ZRAPIDOFFSET\t"), Integer("RE", "NUMREPEATS\t"),
-        Fixed("PCTRPM\t\t100\n"), Fixed("PCTFEED\t\t100\n"), Integer("T", "TOOL\t\t"), kSpindle, kAuxBegin},
+        Fixed("PCTRPM\t\t100\n"), Fixed("PCTFEED\t\t100\n"), Integer("T", "TOOL\t\t"), kSpindleKey, kAuxBegin},
        true},
       {"G106", "TYPE\t\t%d\t\tRECT PCKT NS\n", EventKind::eRectPckt, RectangleKeys(true), true},
       {"G107", "TYPE\t\t%d\t\tRECT PROFILE\n", EventKind::eRectProfile, RectangleKeys(false), true},
@@ -127,20 +125,20 @@ const std::vector<BlockLayout>& MillLayouts() {
        {Coordinate("X", "XEND\t\t"), Coordinate("Y", "YEND\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
         Coordinate("ZE", "ZEND\t\t"), Integer("NP", "PECKS\t\t"), Length("FZ", "ZFEEDRATE\t"),
         Integer("DB", "DRILLORBORE\t"), Real("DW", "DWELL\t\t"), kAuxBegin, kAuxEnd, Integer("T", "TOOL\t\t"),
-        kSpindle},
+        kSpindleKey},
        true},
       {"G119", "TYPE\t\t%d\t\tHELIX NS\n", EventKind::eHelix,
        {Coordinate("XC", "XCENT\t\t"), Coordinate("YC", "YCENT\t\t"), Coordinate("ZR", "ZRAPID\t\t"),
         Coordinate("ZB", "ZBEG\t\t"), Coordinate("ZE", "ZEND\t\t"), Length("R", "RADIUS\t\t"), Real("A", "ANGLE\t\t"),
         Real("NR", "NUMREV\t\t"), Integer("DR", "ARCDIR\t\t"), Integer("TC", "TOOL_OFFSET\t"),
         Length("FZ", "ZFEEDRATE\t"), Length("F", "FEEDRATE\t"), kAuxBegin, kAuxEnd, Integer("T", "TOOL\t\t"),
-        kSpindle},
+        kSpindleKey},
        true},
       {"G120", "TYPE\t\t%d\t\tPAUSE NS\n", EventKind::ePause, {}},
       {"G140", "TYPE\t\t%d\t\tIRREG PCKT NS\n", EventKind::eIrregPckt,
        {Integer("TC", "TOOL_OFFSET\t"), Integer("NP", "PASSES\t\t"), Length("FZ", "ZFEEDRATE\t"),
         Length("F", "FEEDRATE\t"), Length("FC", "FINCUT\t\t"), Length("FF", "FINFEEDRATE\t"), Own(kWholeRpm),
-        Integer("T", "TOOL\t\t"), kSpindle, kRampType, kAuxBegin, kAuxEnd, Own(kOutlineStart)},
+        Integer("T", "TOOL\t\t"), kSpindleKey, kRampType, kAuxBegin, kAuxEnd, Own(kOutlineStart)},
        true},
       {"G201", "TYPE\t\t%d\t\tOVU MILL NS\n", EventKind::eOvuMill, ContourLine(false)},
       {"G202", "TYPE\t\t%d\t\tOVU ARC NS\n", EventKind::eOvuArc, ContourLine(true)},

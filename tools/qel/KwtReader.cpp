@@ -11,8 +11,6 @@ namespace {
 constexpr const char* kSpindle = "SPINDLE";
 constexpr const char* kFeed = "FEED";
 constexpr const char* kCorner = "CORNER";
-constexpr const char* kArcDirection = "ARCDIR";
-constexpr const char* kContinue = "CONTINUE";
 constexpr const char* kSide = "SIDE";
 constexpr const char* kApproach = "APPROACH";
 constexpr const char* kFinishSpindle = "FINISH SPINDLE";

@@ -7,6 +7,7 @@
 #include "platform/Font.h"
 #include "platform/Hardware.h"
 #include "platform/TextFile.h"
+#include "tools/update/TransparentText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,6 @@ constexpr WORD kSyncRetry = 0x6699;
 constexpr BYTE kFlashBlockReady = 1;
 constexpr BYTE kFlashDone = 255;
 constexpr int kCommandTries = 5;
-constexpr int kTransparent = 1;
 constexpr COLORREF kGrey = RGB(187, 187, 187);
 constexpr int kRaisedEdge = 5;
 

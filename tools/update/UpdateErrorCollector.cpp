@@ -3,6 +3,7 @@
 #include "board/BoardClock.h"
 #include "framework/TMessagePump.h"
 #include "framework/TWin.h"
+#include "tools/update/TransparentText.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr const char* kErrorTexts[UpdateErrorCollector::kBits] = {
 constexpr const char* kRetryWarningText = "Warning 1: Slave needed a retry (a previous update failed).";
 constexpr const char* kRule = "---------------------\n";
 constexpr COLORREF kReportGrey = RGB(187, 187, 187);
-constexpr int kTransparent = 1;
 
 }  // namespace
 

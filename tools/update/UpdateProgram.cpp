@@ -10,12 +10,12 @@
 #include "platform/Handles.h"
 #include "platform/Processes.h"
 #include "platform/Sync.h"
+#include "tools/update/TransparentText.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kTransparent = 1;
 constexpr int kWordBufferSize = 512;
 constexpr const char* kShortLanguageFile = "QENEngli.mls";
 constexpr const char* kLanguageFile = "QENEnglish.mls";

@@ -11,6 +11,8 @@
 #include "geometry/GeoElement.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
+#include "widgets/WideText.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -22,15 +24,8 @@
 namespace {
 
 constexpr DWORD kViewStyle = 0x86000000;  // WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
-constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kMagenta = 0x00FF00FF;
 constexpr int kVisibleRows = 13;
-
-std::u16string Widen(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; c && *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
-  return wide;
-}
 
 // The colour of an event that is not selected, by its kind.
 int EventColour(EventKind kind, bool inGroup) {

@@ -5,7 +5,9 @@
 #include "framework/KeyCodes.h"
 #include "framework/TMessagePump.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
 #include "widgets/graphics/GraphicsView.h"
+#include "widgets/graphics/ViewerKeys.h"
 
 #include <GL/gl.h>
 
@@ -13,10 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119;
-constexpr int kCloseKey = 332;
-constexpr int kBlankText = 61;
 
 bool IsLeavingKey(int key) { return key == KEY_EXIT || key == KEY_ESC || key == KEY_MODE; }
 
@@ -91,7 +89,7 @@ bool CGraphicsView::StartProgramViewer() {
   ViewerKeys[3] = 735;
   LatheView = SysStat::IsLathe() ? 1 : 0;
   static const int kMillViews[4] = {539, 540, 541, 542};
-  for (int i = 0; i < 4; ++i) ViewerKeys[4 + i] = LatheView ? kBlankText : kMillViews[i];
+  for (int i = 0; i < 4; ++i) ViewerKeys[4 + i] = LatheView ? kBlank : kMillViews[i];
   ViewerEventCount = CurrentEventCount();
   return OpenViewer();
 }
@@ -193,7 +191,7 @@ void CGraphicsView::ShowProgramSimple() {
 bool CGraphicsView::StartSimpleViewer() {
   if (RefuseLongProgram()) return false;
   LatheView = SysStat::IsLathe() ? 1 : 0;
-  for (int i = 0; i < 7; ++i) ViewerKeys[i] = kBlankText;
+  for (int i = 0; i < 7; ++i) ViewerKeys[i] = kBlank;
   ViewerKeys[7] = 11;
   return OpenViewer();
 }

@@ -7,6 +7,7 @@
 #include "geometry/GeoPoint.h"
 #include "platform/Time.h"
 #include "widgets/MainWindow.h"
+#include "widgets/graphics/ViewerKeys.h"
 
 #include <GL/gl.h>
 
@@ -14,9 +15,7 @@
 
 namespace {
 
-constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119;
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-constexpr int kCloseKey = 332;
 constexpr int kStillHeld = 258;
 // A held key repeats at most this often before the move ends on its own.
 constexpr int kMaximumRepeats = 100000;

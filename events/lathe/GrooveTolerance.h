@@ -1,0 +1,3 @@
+#pragma once
+// Lengths of a groove closer than this are equal (mm).
+constexpr double kTolerance = 0.0005;

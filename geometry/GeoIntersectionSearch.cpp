@@ -29,14 +29,14 @@ CGeoIntersectionSearch::CGeoIntersectionSearch(const CGeoElement& first, const C
 
 CGeoIntersectionSearch::CGeoIntersectionSearch(const CGeoElement& first, const CGeoElement& second, int firstCount,
                                                int secondCount, int refine)
-    : first(first), second(second), refine(refine) {
+    : first(first), second(second) {
   MakeChords(first, firstCount, 0, 1, refine, firstChords);
   MakeChords(second, secondCount, 0, 1, refine, secondChords);
 }
 
 CGeoIntersectionSearch::CGeoIntersectionSearch(const CGeoElement& first, const CGeoElement& second, double a0,
                                                double a1, double b0, double b1, int refine)
-    : first(first), second(second), refine(refine) {
+    : first(first), second(second) {
   MakeChords(first, first.SegmentCount(a0, a1, refine), a0, a1, refine, firstChords);
   MakeChords(second, second.SegmentCount(b0, b1, refine), b0, b1, refine, secondChords);
 }

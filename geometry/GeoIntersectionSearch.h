@@ -60,7 +60,6 @@ private:
   std::vector<CGeoSegment> firstChords;
   std::vector<CGeoSegment> secondChords;
   std::vector<CGeoIntersectionHit> hits;
-  int refine = 1;
   bool converged = false;
 };
 

@@ -409,7 +409,7 @@ void SetupDrawPartScreen::Paint(COpenGLWindow* window) {
 
 void SetupDrawPartSingleStepScreen::InitProc() {
   SetupDrawPartScreen& drawing = Setup_DrawPart;
-  RepeatWhileHeld([&drawing] {
+  RepeatWhileHeld([&] {
     const int n = drawing.CountSteps();
     drawing.SetStep(drawing.GetStep() < n ? drawing.GetStep() + 1 : 0);
     return true;

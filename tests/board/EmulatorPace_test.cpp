@@ -190,7 +190,9 @@ TEST_F(EmulatorPaceTest, AtRestTheStatusLookWaitsForTheBoardAndTheHostsGoEndsThe
   };
   ASSERT_TRUE(passUntilRest());
   // The handshake's own wake may still have been pending.
-  if (clock.woken) ASSERT_TRUE(passUntilRest());
+  if (clock.woken) {
+    ASSERT_TRUE(passUntilRest());
+  }
   EXPECT_FALSE(clock.woken);
   clock.waits.clear();
   threadHost.modeKeyWaits.clear();

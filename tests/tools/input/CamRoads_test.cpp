@@ -955,3 +955,58 @@ TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drilling patterns as CAM posts and HAAS files write them, each row run straight and converted. G98 on
+// a hole sends the tool back up to where the cycles began, also after holes drilled under G99; the run
+// path reads no bolt-hole circle (G70), so such a file is run straight as the holes it drills, written
+// one by one.
+TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    std::string program;
+    std::string straight;  // the program as the run path reads it; empty when that is the file itself
+    double travelZ;        // the height of every move across after the last hole, worked by hand
+  };
+  const Case cases[] = {
+      {"G98 on the last hole of a G99 group: back up to the starting level before it travels", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ15.\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG98 X20.\nG80\nG0 X40.\n"
+       "M30\n",
+       "", 15.0},
+      {"G98 on the last two holes of a G99 group: across between them at the starting level", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y0\nZ15.\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG98 X20.\nX30. Y5.\n"
+       "G80\nG0 X40.\nM30\n",
+       "", 15.0},
+      {"G99 on the last hole of a G98 group: across at R", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y0\nZ15.\nG98 G83 X0 Y0 Z-5. R2. Q2. F100.\nX10.\nG99 X20.\nG80\n"
+       "G0 X40.\nZ30.\nM30\n",
+       "", 2.0},
+      {"HAAS G81 with L0, then a G70 circle: the holes of the circle and none at its centre", 104,
+       "O100\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 Z-5. R2. F100. L0\nG70 I20. J0 L4\nG80\nG0 Z30.\n"
+       "X50.\nM30\n",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 X30. Y10. Z-5. R2. F100.\nX10. Y30.\nX-10. Y10.\n"
+       "X10. Y-10.\nG80\nG0 Z30.\nX50.\nM30\n",
+       30.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Cut> direct = Moves(DirectRoad(c.straight.empty() ? c.program : c.straight));
+    ASSERT_FALSE(direct.empty());
+    const std::vector<Cut> roundTrip = Moves(ConvertedRoad(c.program, c.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(direct, roundTrip, c.program);
+    for (const std::vector<Cut>* road : {&direct, &roundTrip}) {
+      const auto lastHole = std::find_if(road->rbegin(), road->rend(), [](const Cut& m) { return m.kind == "line"; });
+      ASSERT_NE(lastHole, road->rend());
+      for (auto m = lastHole.base(); m != road->end(); ++m)
+        if (!Vertical(m->start, m->end)) {
+          EXPECT_NEAR(m->start[2], c.travelZ, kSame) << Describe(*m) << "\n" << Listing(*road);
+          EXPECT_NEAR(m->end[2], c.travelZ, kSame) << Describe(*m) << "\n" << Listing(*road);
+        }
+    }
+  }
+}
+
+}  // namespace

@@ -213,3 +213,39 @@ TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A G98 cycle that begins before the file sets a Z sends the file's tool back up to where the run
+// starts, a height no record can name: the events would go on from the R level. A move from there that
+// does not set its own Z is refused at its line; one that does, or none at all, converts.
+TEST(ConversionFaults, AMoveFromTheHeightOfAnUnknownStartAfterG98IsRefusedAtItsLine) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    int flag;
+    const char* input;
+    int status;
+    int faultLine;
+  };
+  const Case cases[] = {
+      {"a rapid across after G98 on the last hole of a G99 group", 103, 0,
+       "%\nG21\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG98 X20.\nG80\nG0 X40.\nM30\n", 12, 7},
+      {"the second hole of a G98 group", 107, 0, "%\nG21\nG98 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG80\n", 12, 4},
+      {"a HAAS bolt circle after a G98 hole", 104, 0, "O1\nG21\nG81 X0 Y0 Z-5. R2. F100.\nG70 I10. J0 L4\n", 12, 4},
+      {"a rapid that sets its Z first", 103, 0, "%\nG21\nG98 G81 X0 Y0 Z-5. R2. F100.\nG80\nG0 Z30.\nX40.\nM30\n", 0, 0},
+      {"a G99 group", 103, 0, "%\nG21\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG80\nG0 X40.\nM30\n", 0, 0},
+      {"a two-axis mill, whose Z is set by hand", 103, 1, "%\nG21\nG98 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG80\nG0 X40.\n",
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode, c.flag);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
+    EXPECT_EQ(run.notice, c.status == 0 ? "" : kReturnToUnknownHeightNotice) << c.name;
+    EXPECT_EQ(run.outputExists, c.status == 0) << c.name;
+  }
+}
+
+}  // namespace

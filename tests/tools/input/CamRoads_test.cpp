@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -1007,6 +1008,44 @@ TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
         }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A lathe post calls each tool with its offset (T0101, T0202): the converted program changes to that
+// tool, which carries its own offsets on this control, and runs.
+TEST_F(CamLatheRoads, AToolCalledWithItsOffsetRunsAsThatTool) {
+  const std::string program =
+      "%PIN\nN10 G21 G97 G99\nN20 T0101\nN30 S800 M3\nN40 G0 X40. Z2.\nN50 G1 Z-20. F.2\nN60 X50.\n"
+      "N70 G0 X80. Z10.\nN80 T0202\nN90 G0 X30. Z2.\nN100 G1 Z-5. F.1\nN110 M30\n";
+  const double from[3] = {0, 0, 0};
+  const std::vector<std::string> calls = ConvertedRoad(program);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  // The tool changes of the control's own G-code, which the run path takes (a trial run does not stop
+  // for them): tool 101 would be refused there (9239).
+  std::vector<std::string> changes;
+  std::istringstream lines(converted);
+  for (std::string text; std::getline(lines, text);)
+    if (text.size() > 1 && text[0] == 'T' && std::isdigit(static_cast<unsigned char>(text[1]))) changes.push_back(text);
+  EXPECT_EQ(changes, (std::vector<std::string>{"T1", "T2"})) << converted;
+  std::vector<Cut> cuts = CutsOf(calls, from);
+  std::erase_if(cuts, [](const Cut& c) { return c.kind != "line"; });
+  auto line = [](std::array<double, 3> start, std::array<double, 3> end, double feed) {
+    Cut c;
+    c.kind = "line";
+    std::copy(start.begin(), start.end(), c.start);
+    std::copy(end.begin(), end.end(), c.end);
+    c.feed = feed;
+    return c;
+  };
+  const std::vector<Cut> expected = {line({20, 2, 0}, {20, -20, 0}, 0.2), line({20, -20, 0}, {25, -20, 0}, 0.2),
+                                     line({15, 2, 0}, {15, -5, 0}, 0.1)};
+  bool same = expected.size() == cuts.size();
+  for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], cuts[i]);
+  EXPECT_TRUE(same) << "expected:\n" << Listing(expected) << "converted:\n" << Listing(cuts) << "events:\n"
+                    << events << "converted G-code:\n" << converted;
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST(MillRecords, LatheRecords) {
        {"TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n", "CONTINUE\t\t2\n", "TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n"}},
       {"a cycle line before the header", 602, 0, "G130 ZR.1 ZE-1. T1 SS300 S500 NP2\n",
        {"NAME\t\t.QEN\n", "TYPE\t\t2\tDRILL\n", "ZRAPID\t\t2.540000\n", "SURFACE_SPEED\t\t91.440000\n", "PECKS\t\t2\n"}},
-      {"a whole tool number", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t202\n"}},
+      {"a tool with its offset (T0202) is the tool", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t2\n"}},
+      {"a cycle line's tool with its offset", 602, 0, "G130 ZR.1 ZE-1. T0303 S500 NP2\n", {"TOOL\t\t3\n"}},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

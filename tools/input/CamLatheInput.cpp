@@ -298,8 +298,7 @@ void CCamLatheInput::WriteArcMove(int direction) {
     centre = CentreFromRadius(start, end, modal.rWord.value, clockwise);
   } else {
     // Without a centre the arc has no path: the control would cut a straight line or nothing.
-    status = eConvertMissingWord;
-    EndWithNotice(kArcWithoutCentreNotice);
+    RefuseLine(kArcWithoutCentreNotice);
     return;
   }
   // The ARC record holds a radius and a direction, so its centre is the short arc's: an arc that turns

@@ -326,8 +326,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   EnsureHeader();
   if (modal.i == 0.0 && modal.j == 0.0 && modal.rWord.value == 0.0) {
     // Without a centre the arc has no path: the chord's midpoint would cut half a circle.
-    status = eConvertMissingWord;
-    EndWithNotice(kArcWithoutCentreNotice);
+    RefuseLine(kArcWithoutCentreNotice);
     return;
   }
   const GCodePoint c = modal.CurrentPosition();
@@ -423,8 +422,7 @@ bool CMillInput::RefusedAtLostHeight() {
     return false;
   }
   // The events would go on from the R level, below the height the file's tool went back up to.
-  status = eConvertMissingWord;
-  EndWithNotice(kReturnToUnknownHeightNotice);
+  RefuseLine(kReturnToUnknownHeightNotice);
   return true;
 }
 

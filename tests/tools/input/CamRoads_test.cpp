@@ -259,6 +259,8 @@ class CamRoads : public ProgramRunTest {
   static std::vector<std::string> RunFromReference(std::FILE* runFile) {
     RecordingBoard board;
     HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    // The operator goes on at once from every program stop.
+    board.onProgramStop = [event] { SetEvent(event); };
     SetRunRecordCount(RunLeadRecords + 1);
     SetPreprocessingDone(true);
     CGeoPosition position;
@@ -1046,6 +1048,43 @@ TEST_F(CamLatheRoads, AToolCalledWithItsOffsetRunsAsThatTool) {
   for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], cuts[i]);
   EXPECT_TRUE(same) << "expected:\n" << Listing(expected) << "converted:\n" << Listing(cuts) << "events:\n"
                     << events << "converted G-code:\n" << converted;
+}
+
+}  // namespace
+
+namespace {
+
+// A program stop (M0) of the file stops the tool where it stands. The converted stop is a pause event,
+// which on a three-axis mill lifts the tool straight up to the reference height above that point before
+// it stops; the cut after it comes straight back down there, to the rapid height and then at its feed to
+// where the tool stood. Every other move is the file's.
+TEST_F(CamRoads, AConvertedStopLiftsTheToolAndComesBackWhereItStood) {
+  const std::string program =
+      "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-1. F100.\nX20.\nM0\nX20. Y20.\nG0 Z20.\nM30\n";
+  const double stoppedAt[3] = {20, 0, -1};
+  const std::vector<std::string> directCalls = DirectRoad(program);
+  const std::vector<std::string> convertedCalls = ConvertedRoad(program, 103);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  // Where each road has the tool when it stops.
+  auto stopPoint = [](const std::vector<std::string>& calls) {
+    std::string last;
+    for (const std::string& call : calls) {
+      if (call.rfind("ProgramStop", 0) == 0) return last;
+      if (call.rfind("RapidMove", 0) == 0 || call.rfind("LinearMove", 0) == 0) last = call.substr(call.find(' ') + 1);
+    }
+    return std::string("no stop");
+  };
+  EXPECT_EQ(stopPoint(directCalls), "20 0 -1");
+  EXPECT_EQ(stopPoint(convertedCalls), "20 0 " + std::to_string(static_cast<int>(kReferenceZ)));
+  // Without the moves straight up and down over the point where it stopped, the converted program cuts
+  // what the file cuts.
+  auto withoutMovesOverTheStop = [&](std::vector<Cut> cuts) {
+    std::erase_if(cuts, [&](const Cut& c) { return Vertical(c.start, stoppedAt) && Vertical(c.end, stoppedAt); });
+    return cuts;
+  };
+  const std::vector<Cut> direct = Moves(directCalls);
+  EXPECT_EQ(withoutMovesOverTheStop(direct).size(), direct.size()) << Listing(direct);
+  ExpectSameCuts(direct, withoutMovesOverTheStop(Moves(convertedCalls)), program);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ bool CMillInput::ApplySharedGCode(int code) {
     case 80:
       // The cycle's depth and R level end with it: the next move without Z stays at its height.
       modal.SetCycle(0);
+      cycleGroupOpen = false;
       modal.zWord.Clear();
       modal.rWord.Clear();
       return true;
@@ -113,6 +114,8 @@ void CMillInput::EndOfBlock() {
 }
 
 void CMillInput::WriteMotion() {
+  cycleGroupOpen = false;
+  if (RefusedAtLostHeight()) return;
   const bool zGiven = modal.zWord.IsAbsolute();
   WriteMotionRecord();
   if (zGiven) zKnown = true;
@@ -323,8 +326,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   EnsureHeader();
   if (modal.i == 0.0 && modal.j == 0.0 && modal.rWord.value == 0.0) {
     // Without a centre the arc has no path: the chord's midpoint would cut half a circle.
-    status = eConvertMissingWord;
-    EndWithNotice(kArcWithoutCentreNotice);
+    RefuseLine(kArcWithoutCentreNotice);
     return;
   }
   const GCodePoint c = modal.CurrentPosition();
@@ -401,31 +403,64 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   EndRecord();
 }
 
+void CMillInput::OpenCycleGroup() {
+  if (cycleGroupOpen) return;
+  cycleGroupOpen = true;
+  cycleStartLevel = modal.CurrentPosition().z;
+  cycleStartKnown = zKnown;
+}
+
+double CMillInput::CycleReturnLevel() {
+  OpenCycleGroup();
+  return modal.returnPlane == 1 ? modal.RLevel() : cycleStartLevel;
+}
+
+bool CMillInput::RefusedAtLostHeight() {
+  if (!heightLost) return false;
+  if (modal.cannedCycle == 0 && modal.zWord.IsAbsolute()) {
+    heightLost = false;
+    return false;
+  }
+  // The events would go on from the R level, below the height the file's tool went back up to.
+  RefuseLine(kReturnToUnknownHeightNotice);
+  return true;
+}
+
+void CMillInput::LeaveAtReturnLevel() {
+  const bool atStartHeight = modal.returnPlane != 1 && !cycleStartKnown && !twoAxis;
+  zKnown = !atStartHeight;
+  heightLost = atStartHeight;
+}
+
+void CMillInput::GoOverHole(double holeX, double holeY) {
+  const GCodePoint c = modal.CurrentPosition();
+  const double t = Tolerance();
+  if (twoAxis || !zKnown || c.z <= modal.RLevel() + t || (Near(holeX, c.x, t) && Near(holeY, c.y, t))) return;
+  // A rapid that wrote no record of its own ends where the tool stands: it goes there first.
+  if (!style.rapidWritesPosition && modal.lastMotionRecord == 1) WriteRapidEnd();
+  modal.current.x = holeX;
+  modal.current.y = holeY;
+  WriteRapidEnd();
+  holeUnderTool = true;
+}
+
 void CMillInput::WriteCannedCycle(int cycle) {
-  const double initialLevel = modal.CurrentPosition().z;
-  const double returnLevel = modal.returnPlane == 1 ? modal.RLevel() : initialLevel;
-  const bool initialKnown = zKnown;
+  if (RefusedAtLostHeight()) return;
+  const double returnLevel = CycleReturnLevel();
   // The file's cycle goes over to its hole at the height the tool stands at and only then down to R;
   // the DRILL record's approach would go straight to the hole's R level, down across whatever lies
   // between. A POSITION over the hole at that height comes first.
   const GCodePoint target = modal.TargetOf();
-  const double t = Tolerance();
-  if (!twoAxis && zKnown && initialLevel > modal.RLevel() + t &&
-      (!Near(target.x, modal.current.x, t) || !Near(target.y, modal.current.y, t))) {
-    modal.current.x = target.x;
-    modal.current.y = target.y;
-    WriteRapidEnd();
-    holeUnderTool = true;
-  }
+  GoOverHole(target.x, target.y);
   WriteCycleRecord(cycle);
   holeUnderTool = false;
-  // The cycle leaves the tool at its R level (G99) or where it began (G98), not at the hole's depth.
+  // The cycle leaves the tool at its R level (G99) or where its group began (G98), not at the hole's depth.
   modal.current.z = returnLevel;
-  zKnown = true;
+  LeaveAtReturnLevel();
   // A DRILL or TAP record leaves the tool at its R level, and the next hole's approach goes over at the
-  // height the tool stands at: under G98 the tool first goes back up to where the file's cycle began,
+  // height the tool stands at: under G98 the tool first goes back up to where the file's cycles began,
   // so it crosses to the next hole above what lies between, as the file's does.
-  if (!twoAxis && initialKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
+  if (!twoAxis && zKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
 }
 
 void CMillInput::WriteCycleRecord(int cycle) {

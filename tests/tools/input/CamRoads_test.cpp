@@ -296,9 +296,9 @@ class CamRoads : public ProgramRunTest {
     return calls;
   }
 
-  // The number of the message with which the run path refuses the file as it stands; empty when it
-  // takes it.
-  std::string DirectRefusal(const std::string& gcode) {
+  // The message number and place with which the run path refuses the file as it stands ("9223 line 8");
+  // empty when it takes it.
+  std::string DirectRefusalAndPlace(const std::string& gcode) {
     Write("CAM.GCD", gcode);
     refusals.clear();
     TString gcodePath("C:\\QEN\\CAM.GCD");
@@ -307,11 +307,18 @@ class CamRoads : public ProgramRunTest {
     if (GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath) || refusals.empty()) return "";
     const std::string first = refusals[0];
     refusals.clear();
-    return first.substr(0, first.find(' '));
+    return first;
   }
 
-  // The file converted, opened as the control's program, written as G-code by its events and run.
-  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+  // The number of the message with which the run path refuses the file as it stands; empty when it
+  // takes it.
+  std::string DirectRefusal(const std::string& gcode) {
+    const std::string refusal = DirectRefusalAndPlace(gcode);
+    return refusal.substr(0, refusal.find(' '));
+  }
+
+  // The converter of the file, its conversion run; null when there is none for the source code.
+  std::unique_ptr<CGCodeConverter> Converted(const std::string& gcode, int sourceCode) {
     Write("CAM.NC", gcode);
     ConvertRequest request;
     request.inputPath = "C:\\QEN\\CAM.NC";
@@ -319,7 +326,13 @@ class CamRoads : public ProgramRunTest {
     request.outputPath = "C:\\QEN\\CAM.QEN";
     request.targetCode = 100;
     auto converter = MakeConverter(request);
-    if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
+    if (converter != nullptr) conversionStatus = converter->RunConversion(nullptr);
+    return converter;
+  }
+
+  // The file converted, opened as the control's program, written as G-code by its events and run.
+  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+    if (Converted(gcode, sourceCode) == nullptr || conversionStatus != 0) {
       ADD_FAILURE() << "not converted";
       return {};
     }
@@ -357,6 +370,7 @@ class CamRoads : public ProgramRunTest {
   }
 
   std::string converted;
+  int conversionStatus = -1;
 };
 
 // CAM-like programs: rapids at a safe height, plunges, lines, arcs in XY, Z steps between lines, drilling
@@ -972,10 +986,11 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
   const std::string head = "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-10.\nZ5.\nG1 Z-2. F100.\n";
   const std::string contour = "G1 Y20.\nX30.\nY0\nX0\nG40 G1 X-10. Y-10.\nG0 Z20.\nM30\n";
   const Case cases[] = {
-      {"no Z in the file: the arc is cut in XY where the run starts", "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n",
-       3.0, 0},
+      {"no Z in the file: the arc is cut in XY where the run starts",
+       "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n", 3.0, 0},
       {"no Z in the file: a full circle", "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG2 X20 Y10 I0 J5\nM30\n", 3.0, 0},
-      {"G41 on a line lead-in, G40 on the exit", head + "G41 G1 X0 Y-5. F300.\nY0\n" + contour, 3.0, 0},
+      {"G41 on a line lead-in after the plunge, G40 on the exit", head + "G41 G1 X0 Y-5. F300.\nY0\n" + contour,
+       3.0, 0},
       {"G41 on a line, then an arc lead-in", head + "G41 G1 X-5. Y-5. F300.\nG3 X0 Y0 I5. J0\n" + contour, 3.0, 0},
       {"G41 on an arc entry", "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-5.\nZ5.\nG1 Z0 F100.\nG41 G3 X-5. Y0 I5. J0 F300.\n"
        "G1 X30.\nY20.\nX-5.\nY0\nG40 G1 X-10.\nG0 Z20.\nM30\n",
@@ -993,25 +1008,13 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
     GetSysStat().GetToolTable().GetRecord(1).SetDiameter(c.toolDiameter);
     if (c.refusedLine != 0) {
       // The run path's refusal names the file's line; the converter stops at the same line with a notice.
-      Write("CAM.GCD", c.program);
-      refusals.clear();
-      TString gcodePath("C:\\QEN\\CAM.GCD");
-      TString runFilePath;
-      SetRunRecordCount(1);
-      EXPECT_FALSE(GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath));
-      ASSERT_FALSE(refusals.empty());
-      EXPECT_EQ(refusals[0], "9223 line " + std::to_string(c.refusedLine));
-      Write("CAM.NC", c.program);
-      ConvertRequest request;
-      request.inputPath = "C:\\QEN\\CAM.NC";
-      request.sourceCode = 103;
-      request.outputPath = "C:\\QEN\\CAM.QEN";
-      request.targetCode = 100;
-      auto converter = MakeConverter(request);
+      EXPECT_EQ(DirectRefusalAndPlace(c.program), "9223 line " + std::to_string(c.refusedLine));
+      const auto converter = Converted(c.program, 103);
       ASSERT_NE(converter, nullptr);
-      EXPECT_NE(converter->RunConversion(nullptr), 0);
+      EXPECT_NE(conversionStatus, 0);
       EXPECT_EQ(converter->FaultLine(), c.refusedLine);
-      EXPECT_NE(converter->Notice().find("G41 or G42"), std::string::npos) << converter->Notice();
+      EXPECT_EQ(converter->Notice(),
+                "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.");
       continue;
     }
     // The control cuts a full circle as two halves about its centre.

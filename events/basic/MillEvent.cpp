@@ -218,7 +218,8 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   CGeoLineData path = line;
   // A tool-path program's uncompensated line is the tool centre's path as it stands: an offset, even
   // one with no side, would move the end of a line that climbs or falls off the line.
-  if (!exportForm && JoinRadius(r, side) > 0.0 && OffsetLineData(path, r, side) == 0) {
+  const bool asProgrammed = Program().IS_TOOLPATH != 0 && side == OffsetSide::None;
+  if (!exportForm && !asProgrammed && OffsetLineData(path, r, side) == 0) {
     ShowMessage(kOffsetFailedMessage);
     return;
   }

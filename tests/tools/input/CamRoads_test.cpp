@@ -992,6 +992,10 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"G41 on a line lead-in after the plunge, G40 on the exit", head + "G41 G1 X0 Y-5. F300.\nY0\n" + contour,
        3.0, 0},
       {"G41 on a line, then an arc lead-in", head + "G41 G1 X-5. Y-5. F300.\nG3 X0 Y0 I5. J0\n" + contour, 3.0, 0},
+      {"G42 on a line, an arc lead-in, the contour the other way round, an arc lead-out, G40 on a line",
+       head + "G42 G1 X-5. Y-5. F300.\nG2 X0 Y0 I5. J0\nG1 X30.\nY20.\nX0\nY0\nG2 X-5. Y-5. I-5. J0\n"
+              "G40 G1 X-10. Y-10.\nG0 Z20.\nM30\n",
+       3.0, 0},
       {"G41 on an arc entry", "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-5.\nZ5.\nG1 Z0 F100.\nG41 G3 X-5. Y0 I5. J0 F300.\n"
        "G1 X30.\nY20.\nX-5.\nY0\nG40 G1 X-10.\nG0 Z20.\nM30\n",
        3.0, 8},

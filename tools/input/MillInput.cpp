@@ -8,6 +8,9 @@ constexpr double kTwoPi = 6.2831852;
 constexpr double kDegreesPerRadian = 57.295780490442965;
 // The DRILL record's peck type of equal pecks, each followed by a retract to R.
 constexpr int kEqualPecks = 2;
+// The run path refuses the same line: an arc has no offset start to ramp onto the compensated path from.
+constexpr const char* kArcStartsCompensationNotice =
+    "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.";
 
 }  // namespace
 
@@ -124,6 +127,7 @@ void CMillInput::WriteMotion() {
 void CMillInput::WriteMotionRecord() {
   switch (modal.motion) {
     case 1:
+      pathCompensation = modal.compensation;
       if (style.rapidWritesPosition) WritePosition();
       else if (modal.lastMotionRecord == 1) WriteRapidEnd();
       modal.lastMotionRecord = 1;
@@ -308,6 +312,8 @@ void CMillInput::WriteMill() {
       return;
     }
   }
+  const GCodePoint end = modal.TargetOf();
+  if (!Near(end.x, c.x, Tolerance()) || !Near(end.y, c.y, Tolerance())) pathCompensation = modal.compensation;
   BeginRecord(EventKind::eMill, "\t\tMILL");
   RewriteChain(WriteBeginFields(c));
   WriteWord("XEND\t\t", modal.xWord);
@@ -329,6 +335,11 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
     RefuseLine(kArcWithoutCentreNotice);
     return;
   }
+  if (modal.compensation != 0 && pathCompensation != modal.compensation) {
+    status = eConvertMissingWord;
+    EndWithNotice(kArcStartsCompensationNotice);
+    return;
+  }
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
@@ -338,20 +349,26 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   }
   if (modal.SamePoint(c, target)) {
     // A full circle becomes two half arcs.
+    // An unknown Z stays unknown (an incremental 0): an absolute 0 would take the tool down to the work.
+    const bool zAbsolute = zKnown || modal.zWord.IsAbsolute();
     const GCodePoint opposite = CGCodeModalState::OppositePoint(c.x, c.y, centre.x, centre.y, c.z);
     modal.SetAbsoluteWord(GCodeAxis::eX, opposite.x);
     modal.SetAbsoluteWord(GCodeAxis::eY, opposite.y);
-    modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.z);
+    if (zAbsolute) modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.z);
     WriteArc(counterClockwise, centre);
     modal.SetAbsoluteWord(GCodeAxis::eX, target.x);
     modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
-    modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
+    if (zAbsolute) modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
   }
   WriteArc(counterClockwise, centre);
 }
 
 void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
+  // Until the file sets a Z the arc is cut at the height where the run starts: its centre is level with
+  // its ends (an incremental 0 from the end), never at Z 0 while the ends stay up there.
+  const bool zAbsolute = zKnown || modal.zWord.IsAbsolute();
+  pathCompensation = modal.compensation;
   ReplacePendingPosition(c, false);
   BeginRecord(EventKind::eArc, "\t\tARC");
   const bool continues = WriteBeginFields(c);
@@ -362,7 +379,8 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   RewriteChain(continues);
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
   WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
-  WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
+  if (zAbsolute) WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
+  else WriteCoordinate("ZCENT\t\t", 0.0, "I");
   WriteCutFields(true);
   output.IntegerLine("ARCDIR\t\t", counterClockwise ? 2 : 1);
   WriteAuxFields();
@@ -375,6 +393,7 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
 void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
+  pathCompensation = modal.compensation;
   ReplacePendingPosition(c, true);
   BeginRecord(EventKind::eHelix, "\t\tHELIX");
   output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));

@@ -102,6 +102,9 @@ class CMillInput : public CGCodeConverter {
   // Whether the file has put the tool at a Z yet; until then its Z is wherever the run starts, which only
   // an incremental 0 says (an absolute 0 would send the tool down to the work surface).
   bool zKnown = false;
+  // The compensation the tool last moved in XY under: an arc can only go on along a compensated path,
+  // never start one.
+  int pathCompensation = 0;
   std::size_t positionOffset = 0;
   // The cycle record's hole is where the tool stands: a POSITION has just taken it over the hole.
   bool holeUnderTool = false;

@@ -299,9 +299,9 @@ class CamRoads : public ProgramRunTest {
     return calls;
   }
 
-  // The number of the message with which the run path refuses the file as it stands; empty when it
-  // takes it.
-  std::string DirectRefusal(const std::string& gcode) {
+  // The message number and place with which the run path refuses the file as it stands ("9223 line 8");
+  // empty when it takes it.
+  std::string DirectRefusalAndPlace(const std::string& gcode) {
     Write("CAM.GCD", gcode);
     refusals.clear();
     TString gcodePath("C:\\QEN\\CAM.GCD");
@@ -310,11 +310,18 @@ class CamRoads : public ProgramRunTest {
     if (GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath) || refusals.empty()) return "";
     const std::string first = refusals[0];
     refusals.clear();
-    return first.substr(0, first.find(' '));
+    return first;
   }
 
-  // The file converted, opened as the control's program, written as G-code by its events and run.
-  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+  // The number of the message with which the run path refuses the file as it stands; empty when it
+  // takes it.
+  std::string DirectRefusal(const std::string& gcode) {
+    const std::string refusal = DirectRefusalAndPlace(gcode);
+    return refusal.substr(0, refusal.find(' '));
+  }
+
+  // The converter of the file, its conversion run; null when there is none for the source code.
+  std::unique_ptr<CGCodeConverter> Converted(const std::string& gcode, int sourceCode) {
     Write("CAM.NC", gcode);
     ConvertRequest request;
     request.inputPath = "C:\\QEN\\CAM.NC";
@@ -322,7 +329,13 @@ class CamRoads : public ProgramRunTest {
     request.outputPath = "C:\\QEN\\CAM.QEN";
     request.targetCode = 100;
     auto converter = MakeConverter(request);
-    if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
+    if (converter != nullptr) conversionStatus = converter->RunConversion(nullptr);
+    return converter;
+  }
+
+  // The file converted, opened as the control's program, written as G-code by its events and run.
+  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+    if (Converted(gcode, sourceCode) == nullptr || conversionStatus != 0) {
       ADD_FAILURE() << "not converted";
       return {};
     }
@@ -360,6 +373,7 @@ class CamRoads : public ProgramRunTest {
   }
 
   std::string converted;
+  int conversionStatus = -1;
 };
 
 // CAM-like programs: rapids at a safe height, plunges, lines, arcs in XY, Z steps between lines, drilling
@@ -1009,6 +1023,68 @@ TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
           EXPECT_NEAR(m->end[2], c.travelZ, kSame) << Describe(*m) << "\n" << Listing(*road);
         }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files as real CAM posts write them, each with a fault the converter once had: converted, each cuts the
+// tool-centre path it cuts run straight (plunges at the file's XY and depth, nothing below its Z), or
+// both roads refuse it at the same line.
+TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
+  struct Case {
+    const char* name;
+    std::string program;
+    double toolDiameter;
+    int refusedLine;  // 0: both roads cut
+  };
+  // A profile of 30 by 20 at Z-2, tool 1 on the left of it (G41), from a plunge at X-10 Y-10.
+  const std::string head = "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-10.\nZ5.\nG1 Z-2. F100.\n";
+  const std::string contour = "G1 Y20.\nX30.\nY0\nX0\nG40 G1 X-10. Y-10.\nG0 Z20.\nM30\n";
+  const Case cases[] = {
+      {"no Z in the file: the arc is cut in XY where the run starts",
+       "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n", 3.0, 0},
+      {"no Z in the file: a full circle", "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG2 X20 Y10 I0 J5\nM30\n", 3.0, 0},
+      {"G41 on a line lead-in after the plunge, G40 on the exit", head + "G41 G1 X0 Y-5. F300.\nY0\n" + contour,
+       3.0, 0},
+      {"G41 on a line, then an arc lead-in", head + "G41 G1 X-5. Y-5. F300.\nG3 X0 Y0 I5. J0\n" + contour, 3.0, 0},
+      {"G42 on a line, an arc lead-in, the contour the other way round, an arc lead-out, G40 on a line",
+       head + "G42 G1 X-5. Y-5. F300.\nG2 X0 Y0 I5. J0\nG1 X30.\nY20.\nX0\nY0\nG2 X-5. Y-5. I-5. J0\n"
+              "G40 G1 X-10. Y-10.\nG0 Z20.\nM30\n",
+       3.0, 0},
+      {"G41 on an arc entry", "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-5.\nZ5.\nG1 Z0 F100.\nG41 G3 X-5. Y0 I5. J0 F300.\n"
+       "G1 X30.\nY20.\nX-5.\nY0\nG40 G1 X-10.\nG0 Z20.\nM30\n",
+       3.0, 8},
+      {"a blank inside a word: the finishing circle", "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\n"
+       "G1 X10. F300.\nG3 X10. Y0 I -20 J0\nG1 X 12.\nG0 Z20.\nM30\n",
+       3.0, 0},
+      {"3-D lines down and up a slope of 0.3 with a 16 mm tool, each before a retract",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nG1 X10. Z-5. F300.\nG0 Z20.\nX20.\nG1 Z-5.\n"
+       "X30. Z-2.\nG0 Z20.\nM30\n",
+       16.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetSysStat().GetToolTable().GetRecord(1).SetDiameter(c.toolDiameter);
+    if (c.refusedLine != 0) {
+      // The run path's refusal names the file's line; the converter stops at the same line with a notice.
+      EXPECT_EQ(DirectRefusalAndPlace(c.program), "9223 line " + std::to_string(c.refusedLine));
+      const auto converter = Converted(c.program, 103);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_NE(conversionStatus, 0);
+      EXPECT_EQ(converter->FaultLine(), c.refusedLine);
+      EXPECT_EQ(converter->Notice(),
+                "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.");
+      continue;
+    }
+    // The control cuts a full circle as two halves about its centre.
+    const std::vector<Cut> direct = ArcsJoined(Moves(DirectRoad(c.program)));
+    ASSERT_FALSE(direct.empty());
+    const std::vector<Cut> roundTrip = ArcsJoined(Moves(ConvertedRoad(c.program, 103)));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(direct, roundTrip, c.program);
   }
 }
 

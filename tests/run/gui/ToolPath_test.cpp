@@ -431,7 +431,6 @@ TEST_F(ToolPathTest, RedrawThreadTakesNotesAndEnds) {
 // status object or the window it reads goes.
 void EndWhileTheRedrawThreadRuns() {
   static TestRun lasting;
-  qen::test::StartDisplay();
   GetConfig();
   GetMainWindow().LayoutRun();
   ShowPathWindow(lasting);
@@ -442,6 +441,8 @@ void EndWhileTheRedrawThreadRuns() {
 
 TEST(ToolPathEndTest, TheProgramEndsCleanlyWhileTheRedrawThreadRuns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Each round is a program of its own on the test's display.
+  qen::test::StartDisplay();
   for (int round = 0; round < 3; ++round) {
     EXPECT_EXIT(EndWhileTheRedrawThreadRuns(), ::testing::ExitedWithCode(0), "") << "round " << round;
   }

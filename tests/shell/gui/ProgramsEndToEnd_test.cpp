@@ -34,6 +34,10 @@
 #include "tests/events/gui/TypingPanel.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "screens/editor/ProgramEditorCore.h"
+#include "screens/setup/DrawPart.h"
+#include "tests/support/BoxReader.h"
+#include "tests/support/SoftkeyLabels.h"
 #include "tests/support/ControlKeys.h"
 
 namespace {
@@ -554,6 +558,97 @@ TEST_F(PocketProgram, EachPocketProfileAndIslandCutsInsideItsWalls) {
       EXPECT_TRUE(wall.inside(m.x, m.y)) << wall.name << ": a cut ends at (" << m.x << ", " << m.y << ")";
     }
     EXPECT_GT(atDepth, 3) << wall.name << " was cut at its depth";
+  }
+}
+
+// A rectangle pocket, then a circle island event that clears its own pocket round the island: the
+// first pocket cuts the island away. The pocket menu says how islands are programmed, and the drawing
+// warns of a pocket that reaches over another event's island, naming the pocket's event.
+TEST_F(PocketProgram, PocketMenuAndDrawingTellOfAPocketOverAnotherEventsIsland) {
+  StartControl(Mill);
+  SetTool(1, 6.0, 1);
+  // The drawing's window goes with the test, however it ends.
+  struct DropDrawing {
+    ~DropDrawing() { Setup_DrawPart.Discard(); }
+  } dropDrawing;
+  constexpr int DrawRow = 135, InsertLabel = 70, PocketLabel = 185, DrawLabel = 400;
+  // On the pocket menu, the words that say an island event clears its own pocket, whole in the popup.
+  const auto pressLabel = [this](int textId) {
+    for (int i = 0; i < 8; ++i)
+      if (qen::test::Words(qen::test::Narrow(GetMainWindow().Softkeys.GetLabelText(i))) ==
+          qen::test::Words(GetLanguageText(textId))) {
+        Press(qen::test::controlkeys::F1 + i);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(pressLabel(141)) << "PROG";
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 47; }, 10)) << State();
+  ASSERT_TRUE(pressLabel(InsertLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 48; }, 10)) << State();
+  ASSERT_TRUE(pressLabel(PocketLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != 48; }, 10)) << State();
+  qen::test::PumpPending();
+  const std::string popup = qen::test::OneLine(qen::test::Narrow(GetMainWindow().Popup.GetLastText()));
+  EXPECT_NE(popup.find("An ISLAND event cuts its own pocket round the island"), std::string::npos) << popup;
+  EXPECT_TRUE(GetMainWindow().Popup.IsVisible());
+  const RECT frame = [] { RECT r{}; GetWindowRect(GetMainWindow().Frame.GetHwnd(), &r); return r; }();
+  const RECT box = [] { RECT r{}; GetWindowRect(GetMainWindow().Popup.GetHwnd(), &r); return r; }();
+  EXPECT_TRUE(box.left >= frame.left && box.right <= frame.right && box.top >= frame.top && box.bottom <= frame.bottom)
+      << "the popup sits inside the control's window";
+  Press(qen::test::controlkeys::Esc);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::SelectMode; }, 10)) << State();
+
+  struct Case {
+    const char* name;
+    double pocketX;  // the rectangle pocket's first corner X: over the island, or beside its event's pocket
+    std::size_t boxes;
+  };
+  const Case cases[] = {
+      {"the pocket round the island's pocket", 0, 1},
+      {"the pocket beside the island's pocket", 70, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetProgramDoc(0).Reset("0");
+    auto* rectPocket = New<CRectPocketEvent>(7);
+    ASSERT_NE(rectPocket, nullptr);
+    Cutting(*rectPocket, 1);
+    Put(rectPocket->XBEG, c.pocketX);
+    Put(rectPocket->YBEG, 0);
+    Put(rectPocket->XEND, c.pocketX + 60);
+    Put(rectPocket->YEND, 40);
+    Put(rectPocket->CONRAD, 5);
+    Append(rectPocket);
+    auto* circleIsland = New<CCircleIslandEvent>(9);
+    ASSERT_NE(circleIsland, nullptr);
+    Cutting(*circleIsland, 1);
+    IslandPocket(*circleIsland, 0, 0, 60, 40);
+    Put(circleIsland->XCENT, 30);
+    Put(circleIsland->YCENT, 20);
+    Put(circleIsland->RADIUS, 6);
+    Append(circleIsland);
+    // Complete, as the editor marks an event whose fields were all entered.
+    UpdateAllEventsOk(CurrentProgramDoc().events);
+    std::vector<std::string> boxes;
+    {
+      qen::test::BoxReader reader;
+      Press(qen::test::controlkeys::F4);
+      ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::Setup; }, 10)) << State();
+      ASSERT_TRUE(pressLabel(DrawLabel));
+      EXPECT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == DrawRow && Setup_DrawPart.IsReady(); }, 60))
+          << State();
+      boxes = reader.Read();
+    }
+    ASSERT_EQ(boxes.size(), c.boxes) << ::testing::PrintToString(boxes);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_NE(boxes[i].find("This pocket reaches over the island of an island event"), std::string::npos) << boxes[i];
+      EXPECT_NE(boxes[i].find(std::string(GetLanguageText(9131)) + " 1"), std::string::npos)
+          << "the pocket's event is named: " << boxes[i];
+    }
+    Press(qen::test::controlkeys::Esc);
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::SelectMode; }, 10)) << State();
+    Setup_DrawPart.Discard();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/SoftkeyLabels.h"
+#include "tests/support/BoxReader.h"
 #include "widgets/SoftkeyPrompt.h"
 
 #include <atomic>
@@ -391,8 +392,7 @@ TEST_F(WholePartsByLabel, CloseCycleBuildsOnlyAClosingTheDrawingTakes) {
 
     // The operator answers YES when asked, as the close offers, and reads a box before closing it.
     std::atomic<bool> done{false};
-    std::atomic<int> asked{0}, boxes{0};
-    std::string boxText;
+    std::atomic<int> asked{0};
     const DWORD gui = GetCurrentThreadId();
     std::thread operatorAnswers([&] {
       while (!done) {
@@ -401,27 +401,24 @@ TEST_F(WholePartsByLabel, CloseCycleBuildsOnlyAClosingTheDrawingTakes) {
           PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(KEY_F1), 0);
           while (!done && CSoftkeyPrompt::IsWaitingForAnswer()) Sleep(5);
         }
-        if (const HWND box = CErrorMessage::GetShownBox()) {
-          char caption[200] = {};
-          GetWindowText(box, caption, sizeof caption);
-          boxText = caption;
-          if (TWin* window = TWin::ObjectFromHwnd(box)) boxText += std::string(" ") + (window->GetTextA() ? window->GetTextA() : "");
-          ++boxes;
-          PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(KEY_F8), 0);
-          while (!done && CErrorMessage::GetShownBox() == box) Sleep(5);
-        }
         Sleep(5);
       }
     });
-    EXPECT_TRUE(PressNaming(CycleMenuRow, GetLanguageText(CloseCycleLabel)));
-    EXPECT_TRUE(HandleKeysUntil([&] { return boxes > 0 || CurrentProgramDoc().events.Count() != 6; }, 20)) << State();
+    std::vector<std::string> boxes;
+    {
+      qen::test::BoxReader reader;
+      EXPECT_TRUE(PressNaming(CycleMenuRow, GetLanguageText(CloseCycleLabel)));
+      EXPECT_TRUE(HandleKeysUntil([&] { return reader.Count() > 0 || CurrentProgramDoc().events.Count() != 6; }, 20))
+          << State();
+      boxes = reader.Read();
+    }
     done = true;
     operatorAnswers.join();
-    EXPECT_EQ(boxes, c.boxes) << boxText;
+    ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes);
+    // The box names the reason the drawing would give.
+    for (const std::string& box : boxes) EXPECT_NE(box.find("CLOSING CHAIN TURNS BACK"), std::string::npos) << box;
     EXPECT_EQ(asked > 0, c.offered);
     EXPECT_EQ(CurrentProgramDoc().events.Count(), c.events) << EventTypes();
-    // The box names the reason the drawing would give.
-    if (c.boxes > 0) EXPECT_NE(boxText.find("CLOSING CHAIN TURNS BACK"), std::string::npos) << boxText;
     qen::test::TypeKey(VK_ESCAPE);
     ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::SelectMode; }, 10))
         << State();

@@ -27,7 +27,7 @@ class BoxReader {
   BoxReader(const BoxReader&) = delete;
   BoxReader& operator=(const BoxReader&) = delete;
 
-  int Count() const { return count; }
+  int Shown() const { return count; }
   std::vector<std::string> Read() const {
     std::lock_guard<std::mutex> hold(lock);
     return read;

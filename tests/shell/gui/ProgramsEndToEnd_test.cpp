@@ -466,6 +466,28 @@ class PocketProgram : public ProgramsEndToEnd {
     Put(e.CONRAD_PCKT, 5);
     Put(e.FINCUT_PCKT, 0.2);
   }
+  static void AppendRectPocket(int tool, double x1, double y1, double x2, double y2, double corner) {
+    auto* rectPocket = New<CRectPocketEvent>(7);
+    ASSERT_NE(rectPocket, nullptr);
+    Cutting(*rectPocket, tool);
+    Put(rectPocket->XBEG, x1);
+    Put(rectPocket->YBEG, y1);
+    Put(rectPocket->XEND, x2);
+    Put(rectPocket->YEND, y2);
+    Put(rectPocket->CONRAD, corner);
+    Append(rectPocket);
+  }
+  // A round island of the radius at (x, y) in the island event's own pocket from (x1, y1) to (x2, y2).
+  static void AppendCircleIsland(int tool, double x1, double y1, double x2, double y2, double x, double y, double radius) {
+    auto* circleIsland = New<CCircleIslandEvent>(9);
+    ASSERT_NE(circleIsland, nullptr);
+    Cutting(*circleIsland, tool);
+    IslandPocket(*circleIsland, x1, y1, x2, y2);
+    Put(circleIsland->XCENT, x);
+    Put(circleIsland->YCENT, y);
+    Put(circleIsland->RADIUS, radius);
+    Append(circleIsland);
+  }
   // A program of each pocket, profile and island type, side by side.
   static void MakeProgram() {
     SetTool(1, 6.0, 1);
@@ -477,15 +499,7 @@ class PocketProgram : public ProgramsEndToEnd {
     Put(circlePocket->YCENT, 20);
     Put(circlePocket->RADIUS, 15);
     Append(circlePocket);
-    auto* rectPocket = New<CRectPocketEvent>(7);
-    ASSERT_NE(rectPocket, nullptr);
-    Cutting(*rectPocket, 1);
-    Put(rectPocket->XBEG, 50);
-    Put(rectPocket->YBEG, 5);
-    Put(rectPocket->XEND, 90);
-    Put(rectPocket->YEND, 35);
-    Put(rectPocket->CONRAD, 4);
-    Append(rectPocket);
+    AppendRectPocket(1, 50, 5, 90, 35, 4);
     auto* circleProfile = New<CCircleProfileEvent>(12);
     ASSERT_NE(circleProfile, nullptr);
     Cutting(*circleProfile, 1);
@@ -503,14 +517,7 @@ class PocketProgram : public ProgramsEndToEnd {
     Put(rectProfile->YEND, 35);
     Put(rectProfile->TOOL_OFFSET, 2);
     Append(rectProfile);
-    auto* circleIsland = New<CCircleIslandEvent>(9);
-    ASSERT_NE(circleIsland, nullptr);
-    Cutting(*circleIsland, 2);
-    IslandPocket(*circleIsland, 0, 50, 40, 80);
-    Put(circleIsland->XCENT, 20);
-    Put(circleIsland->YCENT, 65);
-    Put(circleIsland->RADIUS, 6);
-    Append(circleIsland);
+    AppendCircleIsland(2, 0, 50, 40, 80, 20, 65, 6);
     auto* rectIsland = New<CRectIslandEvent>(10);
     ASSERT_NE(rectIsland, nullptr);
     Cutting(*rectIsland, 2);
@@ -611,23 +618,8 @@ TEST_F(PocketProgram, PocketMenuAndDrawingTellOfAPocketOverAnotherEventsIsland) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GetProgramDoc(0).Reset("0");
-    auto* rectPocket = New<CRectPocketEvent>(7);
-    ASSERT_NE(rectPocket, nullptr);
-    Cutting(*rectPocket, 1);
-    Put(rectPocket->XBEG, c.pocketX);
-    Put(rectPocket->YBEG, 0);
-    Put(rectPocket->XEND, c.pocketX + 60);
-    Put(rectPocket->YEND, 40);
-    Put(rectPocket->CONRAD, 5);
-    Append(rectPocket);
-    auto* circleIsland = New<CCircleIslandEvent>(9);
-    ASSERT_NE(circleIsland, nullptr);
-    Cutting(*circleIsland, 1);
-    IslandPocket(*circleIsland, 0, 0, 60, 40);
-    Put(circleIsland->XCENT, 30);
-    Put(circleIsland->YCENT, 20);
-    Put(circleIsland->RADIUS, 6);
-    Append(circleIsland);
+    AppendRectPocket(1, c.pocketX, 0, c.pocketX + 60, 40, 5);
+    AppendCircleIsland(1, 0, 0, 60, 40, 30, 20, 6);
     // Complete, as the editor marks an event whose fields were all entered.
     UpdateAllEventsOk(CurrentProgramDoc().events);
     std::vector<std::string> boxes;

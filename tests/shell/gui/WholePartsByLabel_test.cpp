@@ -408,7 +408,7 @@ TEST_F(WholePartsByLabel, CloseCycleBuildsOnlyAClosingTheDrawingTakes) {
     {
       qen::test::BoxReader reader;
       EXPECT_TRUE(PressNaming(CycleMenuRow, GetLanguageText(CloseCycleLabel)));
-      EXPECT_TRUE(HandleKeysUntil([&] { return reader.Count() > 0 || CurrentProgramDoc().events.Count() != 6; }, 20))
+      EXPECT_TRUE(HandleKeysUntil([&] { return reader.Shown() > 0 || CurrentProgramDoc().events.Count() != 6; }, 20))
           << State();
       boxes = reader.Read();
     }

@@ -19,6 +19,7 @@
 #include "tests/support/GuiThreadLook.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
+#include "tests/support/GCodeProgramFile.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -36,6 +37,10 @@ class GCodeEditSignsTest : public qen::test::WidgetTest {
   void TearDown() override {
     GetMainWindow().HideMessage();
     GetProgramDoc(0).Reset("0");
+    // The editor had the keyboard: the tests after this one type into the control's window.
+    const HWND frame = GetMainWindow().Frame.GetHwnd();
+    SetForegroundWindow(frame);
+    EXPECT_TRUE(qen::test::PumpUntil([frame] { return qen::test::HasFocus(frame); }));
     WidgetTest::TearDown();
   }
 
@@ -49,15 +54,7 @@ class GCodeEditSignsTest : public qen::test::WidgetTest {
 };
 
 TEST_F(GCodeEditSignsTest, SaveInTheEditorSaysWhatItSavedAboveTheEditor) {
-  std::filesystem::create_directories(TranslatePath("C:\\QEN"));
-  std::ofstream(TranslatePath("C:\\QEN\\SQUARE.GCD"), std::ios::binary) << "G00 X0 Y0\r\nG01 X20 F100\r\nM30\r\n";
-  CProgramDoc& doc = GetProgramDoc(0);
-  doc.Reset("SQUARE");
-  doc.gcodeProgram = 1;
-  doc.gcodeFolder = "C:\\QEN";
-  doc.name = "SQUARE";
-  doc.extension = ".GCD";
-  GetSysStat().SelectProgram(0);
+  qen::test::UseGCodeProgram("C:\\QEN", "SQUARE", "G00 X0 Y0\r\nG01 X20 F100\r\nM30\r\n");
 
   qen::test::GuiThreadLook look;
   const DWORD gui = GetCurrentThreadId();

@@ -241,7 +241,8 @@ void CMainWindow::LayoutSelect2DEventMore() {
   SheetScreen(*this, {100, 189, kBlank, kBlank, kBlank, kBlank, kBlank, 1288}, 192);
 }
 
-void CMainWindow::LayoutProgPocket() { SheetScreen(*this, {463, 464, 465, kBlank, 466, 467, 468, kBlank}, 469); }
+// The pocket menu says that an island event clears its own pocket, so no pocket goes before it.
+void CMainWindow::LayoutProgPocket() { SheetScreen(*this, {463, 464, 465, kBlank, 466, 467, 468, kBlank}, 1392); }
 
 void CMainWindow::LayoutProgProfile() {
   SheetScreen(*this, {470, 471, 472, kBlank, kBlank, kBlank, kBlank, kBlank}, 469);

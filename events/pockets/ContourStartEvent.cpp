@@ -199,6 +199,12 @@ bool CContourStartEvent::GetStartPoint(CGeoPosition& out) {
   return true;
 }
 
+bool CContourStartEvent::SetStartXY(double x, double y) {
+  SetEntered(XBEG, x, true);
+  SetEntered(YBEG, y, true);
+  return true;
+}
+
 bool CContourStartEvent::GetContourFacts(const CModalState& modal, ContourFacts& facts, EventList& events) {
   facts = ContourFacts();
   facts.lastIndex = events.Count() - 1;

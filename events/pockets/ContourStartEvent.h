@@ -79,8 +79,8 @@ public:
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   void SerializeFields(CProgramStream& stream) override;
   bool GetStartPoint(CGeoPosition& out) override;
-  // The start is read for the math help, but not set from it.
-  bool SetStartXY(double, double) override { return false; }
+  // The math help's point becomes the contour's start, as if typed absolute.
+  bool SetStartXY(double x, double y) override;
   bool RunEventDialog() override { return false; }
   void AfterWriteGCode() override {}
 

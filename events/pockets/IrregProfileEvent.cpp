@@ -67,6 +67,12 @@ bool CIrregProfileEvent::GetStartPoint(CGeoPosition& out) {
   return true;
 }
 
+bool CIrregProfileEvent::SetStartXY(double x, double y) {
+  SetEntered(XBEG, x, true);
+  SetEntered(YBEG, y, true);
+  return true;
+}
+
 std::vector<RecordKey> CIrregProfileEvent::RecordKeys() {
   return {{"XBEG\t\t", &XBEG, RecordKey::eCoord},
           {"YBEG\t\t", &YBEG, RecordKey::eCoord},

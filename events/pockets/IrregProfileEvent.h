@@ -19,8 +19,8 @@ public:
   int Draw(const EventDrawStyle& style, double running[4], double box[6]) override;
   int WriteCurveElement(const EventDrawStyle& style, double running[4], std::FILE* file) override;
   bool GetStartPoint(CGeoPosition& out) override;
-  // The start is read for the math help, but not set from it.
-  bool SetStartXY(double, double) override { return false; }
+  // The math help's point becomes the profile's start, as if typed absolute.
+  bool SetStartXY(double x, double y) override;
   void SerializeFields(CProgramStream& stream) override;
 
   CCoordField XBEG{197, 0};

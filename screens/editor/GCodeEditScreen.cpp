@@ -25,6 +25,7 @@ static const ScreenNameRegistration EditGCodeEditRegistration("Edit_GCodeEdit", 
 namespace {
 
 constexpr int kPleaseWait = 740, kNoProgramFile = 9015, kEditorNotStarted = 9990, kCentred = 1;
+constexpr int kNotGCodeProgram = 1393, kEditorSaved = 1394;
 constexpr DWORD kWaitStep = 100;
 constexpr int kEsc = 27, kF1 = 112, kF8 = 119, kMode = 333;
 constexpr WPARAM kSaveCommand = 40003;
@@ -59,9 +60,18 @@ std::string LastWritten(const std::string& path) {
 }
 
 // Waits for the editor in steps, looking at the control's messages between them without taking the
-// keys from the screens.
-void WaitForEditor(HANDLE process) {
+// keys from the screens. Each save of the editor's copy is told above the editor's window: the copy is
+// what the run takes, and only Program I/O writes it to the program's file.
+void WaitForEditor(HANDLE process, const std::string& saveTarget, const std::string& writtenBefore) {
+  std::string written = writtenBefore;
   while (WaitForSingleObject(process, kWaitStep) == WAIT_TIMEOUT) {
+    if (const std::string now = LastWritten(saveTarget); now != written) {
+      written = now;
+      CMainWindow& main = GetMainWindow();
+      main.ShowMessageById(kEditorSaved, kCentred, 0);
+      main.Popup.Move();
+      main.Popup.Refresh();
+    }
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!HandleMessageWhileEditing(msg)) break;
@@ -101,7 +111,12 @@ void EditGCodeEditScreen::InitProc() {
 
 int EditGCodeEditScreen::Enter(TString*, TString*) {
   CProgramDoc& doc = CurrentProgramDoc();
-  if (doc.gcodeProgram == 0 || GetConfig().IsEdition2()) return ScreenResult::PassOn;
+  if (GetConfig().IsEdition2()) return ScreenResult::PassOn;
+  if (doc.gcodeProgram == 0) {
+    // The key stands grey for a program of events; pressed, it says why.
+    GetMainWindow().ShowMessageUntilKey(kNotGCodeProgram, kCentred);
+    return ScreenResult::PassOn;
+  }
   MessagePump.DrainMessages();
   const std::string saveTarget = SysStat::GetEditorTempPath();
   // The editor's copy is the control's own file: a link put in its place is neither read nor
@@ -130,7 +145,7 @@ int EditGCodeEditScreen::Enter(TString*, TString*) {
   bool ran = false;
   if (started != -1) {
     const UniqueHandle process(reinterpret_cast<HANDLE>(started));
-    WaitForEditor(process.get());
+    WaitForEditor(process.get(), saveTarget, writtenBefore);
     ran = true;
   } else {
     CErrorMessage(CErrorMessage::eError, kEditorNotStarted);

@@ -18,8 +18,12 @@
 #include "settings/CConfig.h"
 #include "framework/ScreenDirectory.h"
 #include "framework/ScreenTable.h"
+#include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"
+
+#include <cmath>
+#include <vector>
 
 SelectCycleEventScreen SelectCycleEvent;
 static const ScreenNameRegistration SelectCycleEventRegistration("SelectCycleEvent", &SelectCycleEvent);
@@ -31,6 +35,7 @@ constexpr int kStepOverPrompt = 1003, kStepOverNote = 1004, kBlank = 61, kExitLa
 constexpr int kCyclePopup = 192;
 constexpr int kElementAfterPositions = 7043, kNotAfterCycleStart = 7044, kNoPositions = 7045, kAddClosing = 7046;
 constexpr int kCancelCycle = 1060;
+constexpr int kChainTurnsBack = 9197;
 constexpr int kViewKey = 332;
 
 CProgramDoc& Doc() { return CurrentProgram(); }
@@ -38,6 +43,31 @@ CProgramDoc& Doc() { return CurrentProgram(); }
 void ShowEditorOnCurrent() {
   ProgEditor.LoadCurrentEvent();
   FillEventSheet();
+}
+
+// The points of the closing chain, from the profile's end through each position to the last one.
+std::vector<CGeoPosition> ClosingChain(EventList& events, int firstPosition, int n) {
+  std::vector<CGeoPosition> chain(1);
+  PositionBeforeEvent(events, firstPosition, chain.back());
+  for (int k = firstPosition; k <= n; ++k) PositionBeforeEvent(events, k + 1, chain.emplace_back());
+  events.ClearErrors();
+  return chain;
+}
+
+// The drawing roughs a cycle only when its closing chain runs one way along each axis.
+bool RunsOneWay(const std::vector<CGeoPosition>& chain) {
+  constexpr double kStill = 1e-6;
+  bool up[3] = {}, down[3] = {};
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const double steps[3] = {chain[i].x - chain[i - 1].x, chain[i].y - chain[i - 1].y, chain[i].z - chain[i - 1].z};
+    for (int axis = 0; axis < 3; ++axis) {
+      up[axis] |= steps[axis] > kStill;
+      down[axis] |= steps[axis] < -kStill;
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis)
+    if (up[axis] && down[axis]) return false;
+  return true;
 }
 }  // namespace
 
@@ -197,6 +227,13 @@ int SelectCycleEventScreen::CloseCycle(int n, int cycle, int firstPosition) {
     CGeoPosition from, to;
     PositionBeforeEvent(doc.events, cycle + 1, from);
     PositionBeforeEvent(doc.events, n + 1, to);
+    std::vector<CGeoPosition> chain = ClosingChain(doc.events, firstPosition, n);
+    if (!SameXYZ(from, to)) chain.push_back(from);
+    if (!RunsOneWay(chain)) {
+      // Closed so, the cycle would be refused at the drawing and the run: say why now, close nothing.
+      CErrorMessage(CErrorMessage::eWarning, kChainTurnsBack);
+      return ScreenResult::Handled;
+    }
     if (!SameXYZ(from, to)) {
       CSoftkeyPrompt question(kAddClosing);
       if (!question.GetAnswer()) return ScreenResult::Handled;

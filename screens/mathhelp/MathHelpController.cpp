@@ -188,20 +188,18 @@ bool CMathHelpController::CanHandOverCenter() const {
 
 void CMathHelpController::SetEditedStart(double x, double y) {
   if (!CanHandOverStart()) return;
-  EditedPoint<HasStartPoint>()->SetStartXY(x, y);
-  if (modifiedFlag) *modifiedFlag = true;
+  // Only a point the event took changes the program.
+  if (EditedPoint<HasStartPoint>()->SetStartXY(x, y) && modifiedFlag) *modifiedFlag = true;
 }
 
 void CMathHelpController::SetEditedEnd(double x, double y) {
   if (!CanHandOverEnd()) return;
-  EditedPoint<HasEndPoint>()->SetEndXY(x, y);
-  if (modifiedFlag) *modifiedFlag = true;
+  if (EditedPoint<HasEndPoint>()->SetEndXY(x, y) && modifiedFlag) *modifiedFlag = true;
 }
 
 void CMathHelpController::SetEditedCenter(double x, double y) {
   if (!CanHandOverCenter()) return;
-  EditedPoint<HasCenterPoint>()->SetCenterXY(x, y);
-  if (modifiedFlag) *modifiedFlag = true;
+  if (EditedPoint<HasCenterPoint>()->SetCenterXY(x, y) && modifiedFlag) *modifiedFlag = true;
 }
 
 // ---- The number entry.

@@ -23,6 +23,7 @@
 #include "screens/run/PreprocessProgram.h"
 #include "screens/run/RunScreen.h"
 #include "screens/run/ToolPathWindow.h"
+#include "screens/setup/PocketIslandCheck.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -41,6 +42,7 @@ static const ScreenNameRegistration SlowRegistration("Setup_DrawPart_Slow", &Set
 
 namespace {
 constexpr int kNoRunFile = 9015, kEventText = 194, kFixtureText = 993;
+constexpr int kPocketOverIsland = 9245;
 constexpr int kLimitsDegenerate = 1158, kLimitLatheZMin = 1159, kLimitXMin = 1160, kLimitXMax = 1161;
 constexpr int kLimitMillYMin = 1162, kLimitMillYMax = 1163, kLimitLatheZMax = 1164;
 constexpr int kLimitsQuestion = 1247, kLimitsQuestionEnd = 1248;
@@ -166,7 +168,13 @@ void SetupDrawPartScreen::InitProc() {
   if (onlyTop) viewCode = kTopView;
   CPartDrawingView& view = GetPartDrawingView();
   if (!ready) {
-    CurrentProgramDoc().events.ClearErrors();
+    CProgramDoc& doc = CurrentProgramDoc();
+    doc.events.ClearErrors();
+    // The drawing shows the island cut away; the warning says which pocket does it.
+    if (!doc.gcodeProgram) {
+      if (const PocketOverIsland found = FindPocketOverIsland(doc.events); found.pocket != 0)
+        CErrorMessage(CErrorMessage::eWarning, kPocketOverIsland, found.pocket);
+    }
     PrepareScaledRunProgram();
     PrepareRunFile();
     if (status.IsStopRequested()) {

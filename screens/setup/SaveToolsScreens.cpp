@@ -1,10 +1,15 @@
 #include "screens/setup/SaveToolsScreens.h"
 
+#include "framework/ResourceText.h"
 #include "framework/ScreenDirectory.h"
+#include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/Time.h"
 #include "screens/setup/LatheToolTableFile.h"
 #include "widgets/MainWindow.h"
+#include "widgets/WideText.h"
+
+#include <string>
 
 namespace {
 constexpr int kSavingText = 1214;
@@ -12,6 +17,15 @@ constexpr int kCentred = 1;
 constexpr int kMessageTime = 1000;
 
 void SleepFor(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+// The message and, under it, the file the table goes to: the one the control reads at its next start.
+std::u16string SavingText() {
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectory(sizeof folder, folder);
+  std::string path = folder;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return std::u16string(GetResText(kSavingText)) + u"\n" + Widen((path + kLatheToolTableFile).c_str());
+}
 }  // namespace
 
 Setup_SaveToolsScreen::Setup_SaveToolsScreen() : Pause(SleepFor) {}
@@ -20,7 +34,9 @@ int Setup_SaveToolsScreen::Enter(TString*, TString*) { return ScreenResult::Pass
 
 int Setup_SaveToolsScreen::Action(int, int) {
   CMainWindow& main = GetMainWindow();
-  main.ShowMessageById(kSavingText, kCentred, 0);
+  main.ShowMessageW(SavingText().c_str(), kCentred, 0);
+  // The control waits with the message up: it is drawn now, or it would never be seen.
+  main.Popup.Refresh();
   if (!SaveLatheToolTableFile(kLatheToolTableFile)) {
     // The reason stays until the operator goes on.
     main.ShowMessageById(LatheToolTableSaveFailureText(GetLastError()), kCentred, 0);

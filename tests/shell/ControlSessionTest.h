@@ -47,6 +47,7 @@
 #include "shell/RunControl.h"
 #include "shell/ScreenGraph.h"
 #include "tests/run/RunFileSupport.h"
+#include "tests/support/BoxReader.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QuickBoardClock.h"
@@ -92,38 +93,7 @@ class NotingKeyHost final : public MachineKeyHost {
 
 // Counts the message boxes shown while it lives and closes each with F8, from a helper thread, so
 // that a box nobody expected fails the test instead of holding it.
-class BoxWatcher {
- public:
-  BoxWatcher() : gui(GetCurrentThreadId()) {
-    worker = std::thread([this] { Run(); });
-  }
-  ~BoxWatcher() {
-    done = true;
-    worker.join();
-  }
-  BoxWatcher(const BoxWatcher&) = delete;
-  BoxWatcher& operator=(const BoxWatcher&) = delete;
-
-  int Shown() const { return shown; }
-
- private:
-  void Run() {
-    while (!done) {
-      if (CErrorMessage::GetShownBox() == nullptr) {
-        Sleep(10);
-        continue;
-      }
-      ++shown;
-      PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(KEY_F8), 0);
-      for (int waited = 0; waited < 5000 && !done && CErrorMessage::GetShownBox() != nullptr; waited += 10) Sleep(10);
-    }
-  }
-
-  DWORD gui;
-  std::atomic<bool> done{false};
-  std::atomic<int> shown{0};
-  std::thread worker;
-};
+using BoxWatcher = BoxReader;
 
 // What the board did during a run.
 struct RunRecord {

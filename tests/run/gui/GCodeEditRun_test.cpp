@@ -18,6 +18,7 @@
 #include "screens/editor/GCodeEditScreen.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/GCodeProgramFile.h"
 
 namespace {
 
@@ -82,15 +83,7 @@ class GCodeEditRunTest : public qen::test::ControlSessionTest {
 
   // A G-code file in a folder whose name holds a blank is the current program.
   static void LoadGCode() {
-    fs::create_directories(TranslatePath("C:\\QEN\\MY PARTS"));
-    std::ofstream(TranslatePath("C:\\QEN\\MY PARTS\\PART.GCD"), std::ios::binary) << Program;
-    CProgramDoc& doc = GetProgramDoc(0);
-    doc.Reset("PART");
-    doc.gcodeProgram = 1;
-    doc.gcodeFolder = "C:\\QEN\\MY PARTS";
-    doc.name = "PART";
-    doc.extension = ".GCD";
-    GetSysStat().SelectProgram(0);
+    qen::test::UseGCodeProgram("C:\\QEN\\MY PARTS", "PART", Program);
   }
   static std::string Read(const std::string& windowsPath) {
     std::ifstream in(TranslatePath(windowsPath), std::ios::binary);

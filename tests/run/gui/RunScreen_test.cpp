@@ -17,6 +17,7 @@
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/GCodeProgramFile.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ class RunScreenGuiTest : public qen::test::ControlSessionTest {
 
   // The G-code file becomes the current program, as program I/O leaves a loaded G-code file.
   static void LoadGCode(const std::string& text) {
-    std::ofstream(TranslatePath("C:\\QEN\\PART.GCD"), std::ios::binary) << text;
-    CProgramDoc& doc = GetProgramDoc(0);
-    doc.Reset("PART");
-    doc.gcodeProgram = 1;
-    doc.gcodeFolder = "C:\\QEN";
-    doc.name = "PART";
-    doc.extension = ".GCD";
-    GetSysStat().SelectProgram(0);
+    qen::test::UseGCodeProgram("C:\\QEN", "PART", text);
   }
 
   // From the mode select through the run screen into the run start row by the soft key; the

@@ -34,6 +34,10 @@
 #include "tests/events/gui/TypingPanel.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "screens/editor/ProgramEditorCore.h"
+#include "screens/setup/DrawPart.h"
+#include "tests/support/BoxReader.h"
+#include "tests/support/SoftkeyLabels.h"
 #include "tests/support/ControlKeys.h"
 
 namespace {
@@ -462,6 +466,28 @@ class PocketProgram : public ProgramsEndToEnd {
     Put(e.CONRAD_PCKT, 5);
     Put(e.FINCUT_PCKT, 0.2);
   }
+  static void AppendRectPocket(int tool, double x1, double y1, double x2, double y2, double corner) {
+    auto* rectPocket = New<CRectPocketEvent>(7);
+    ASSERT_NE(rectPocket, nullptr);
+    Cutting(*rectPocket, tool);
+    Put(rectPocket->XBEG, x1);
+    Put(rectPocket->YBEG, y1);
+    Put(rectPocket->XEND, x2);
+    Put(rectPocket->YEND, y2);
+    Put(rectPocket->CONRAD, corner);
+    Append(rectPocket);
+  }
+  // A round island of the radius at (x, y) in the island event's own pocket from (x1, y1) to (x2, y2).
+  static void AppendCircleIsland(int tool, double x1, double y1, double x2, double y2, double x, double y, double radius) {
+    auto* circleIsland = New<CCircleIslandEvent>(9);
+    ASSERT_NE(circleIsland, nullptr);
+    Cutting(*circleIsland, tool);
+    IslandPocket(*circleIsland, x1, y1, x2, y2);
+    Put(circleIsland->XCENT, x);
+    Put(circleIsland->YCENT, y);
+    Put(circleIsland->RADIUS, radius);
+    Append(circleIsland);
+  }
   // A program of each pocket, profile and island type, side by side.
   static void MakeProgram() {
     SetTool(1, 6.0, 1);
@@ -473,15 +499,7 @@ class PocketProgram : public ProgramsEndToEnd {
     Put(circlePocket->YCENT, 20);
     Put(circlePocket->RADIUS, 15);
     Append(circlePocket);
-    auto* rectPocket = New<CRectPocketEvent>(7);
-    ASSERT_NE(rectPocket, nullptr);
-    Cutting(*rectPocket, 1);
-    Put(rectPocket->XBEG, 50);
-    Put(rectPocket->YBEG, 5);
-    Put(rectPocket->XEND, 90);
-    Put(rectPocket->YEND, 35);
-    Put(rectPocket->CONRAD, 4);
-    Append(rectPocket);
+    AppendRectPocket(1, 50, 5, 90, 35, 4);
     auto* circleProfile = New<CCircleProfileEvent>(12);
     ASSERT_NE(circleProfile, nullptr);
     Cutting(*circleProfile, 1);
@@ -499,14 +517,7 @@ class PocketProgram : public ProgramsEndToEnd {
     Put(rectProfile->YEND, 35);
     Put(rectProfile->TOOL_OFFSET, 2);
     Append(rectProfile);
-    auto* circleIsland = New<CCircleIslandEvent>(9);
-    ASSERT_NE(circleIsland, nullptr);
-    Cutting(*circleIsland, 2);
-    IslandPocket(*circleIsland, 0, 50, 40, 80);
-    Put(circleIsland->XCENT, 20);
-    Put(circleIsland->YCENT, 65);
-    Put(circleIsland->RADIUS, 6);
-    Append(circleIsland);
+    AppendCircleIsland(2, 0, 50, 40, 80, 20, 65, 6);
     auto* rectIsland = New<CRectIslandEvent>(10);
     ASSERT_NE(rectIsland, nullptr);
     Cutting(*rectIsland, 2);
@@ -554,6 +565,82 @@ TEST_F(PocketProgram, EachPocketProfileAndIslandCutsInsideItsWalls) {
       EXPECT_TRUE(wall.inside(m.x, m.y)) << wall.name << ": a cut ends at (" << m.x << ", " << m.y << ")";
     }
     EXPECT_GT(atDepth, 3) << wall.name << " was cut at its depth";
+  }
+}
+
+// A rectangle pocket, then a circle island event that clears its own pocket round the island: the
+// first pocket cuts the island away. The pocket menu says how islands are programmed, and the drawing
+// warns of a pocket that reaches over another event's island, naming the pocket's event.
+TEST_F(PocketProgram, PocketMenuAndDrawingTellOfAPocketOverAnotherEventsIsland) {
+  StartControl(Mill);
+  SetTool(1, 6.0, 1);
+  // The drawing's window goes with the test, however it ends.
+  struct DropDrawing {
+    ~DropDrawing() { Setup_DrawPart.Discard(); }
+  } dropDrawing;
+  constexpr int DrawRow = 135, InsertLabel = 70, PocketLabel = 185, DrawLabel = 400;
+  // On the pocket menu, the words that say an island event clears its own pocket, whole in the popup.
+  const auto pressLabel = [this](int textId) {
+    for (int i = 0; i < 8; ++i)
+      if (qen::test::Words(qen::test::Narrow(GetMainWindow().Softkeys.GetLabelText(i))) ==
+          qen::test::Words(GetLanguageText(textId))) {
+        Press(qen::test::controlkeys::F1 + i);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(pressLabel(141)) << "PROG";
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 47; }, 10)) << State();
+  ASSERT_TRUE(pressLabel(InsertLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == 48; }, 10)) << State();
+  ASSERT_TRUE(pressLabel(PocketLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != 48; }, 10)) << State();
+  qen::test::PumpPending();
+  const std::string popup = qen::test::OneLine(qen::test::Narrow(GetMainWindow().Popup.GetLastText()));
+  EXPECT_NE(popup.find("An ISLAND event cuts its own pocket round the island"), std::string::npos) << popup;
+  EXPECT_TRUE(GetMainWindow().Popup.IsVisible());
+  const RECT frame = [] { RECT r{}; GetWindowRect(GetMainWindow().Frame.GetHwnd(), &r); return r; }();
+  const RECT box = [] { RECT r{}; GetWindowRect(GetMainWindow().Popup.GetHwnd(), &r); return r; }();
+  EXPECT_TRUE(box.left >= frame.left && box.right <= frame.right && box.top >= frame.top && box.bottom <= frame.bottom)
+      << "the popup sits inside the control's window";
+  Press(qen::test::controlkeys::Esc);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::SelectMode; }, 10)) << State();
+
+  struct Case {
+    const char* name;
+    double pocketX;  // the rectangle pocket's first corner X: over the island, or beside its event's pocket
+    std::size_t boxes;
+  };
+  const Case cases[] = {
+      {"the pocket round the island's pocket", 0, 1},
+      {"the pocket beside the island's pocket", 70, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetProgramDoc(0).Reset("0");
+    AppendRectPocket(1, c.pocketX, 0, c.pocketX + 60, 40, 5);
+    AppendCircleIsland(1, 0, 0, 60, 40, 30, 20, 6);
+    // Complete, as the editor marks an event whose fields were all entered.
+    UpdateAllEventsOk(CurrentProgramDoc().events);
+    std::vector<std::string> boxes;
+    {
+      qen::test::BoxReader reader;
+      Press(qen::test::controlkeys::F4);
+      ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::Setup; }, 10)) << State();
+      ASSERT_TRUE(pressLabel(DrawLabel));
+      EXPECT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == DrawRow && Setup_DrawPart.IsReady(); }, 60))
+          << State();
+      boxes = reader.Read();
+    }
+    ASSERT_EQ(boxes.size(), c.boxes) << ::testing::PrintToString(boxes);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_NE(boxes[i].find("This pocket reaches over the island of an island event"), std::string::npos) << boxes[i];
+      EXPECT_NE(boxes[i].find(std::string(GetLanguageText(9131)) + " 1"), std::string::npos)
+          << "the pocket's event is named: " << boxes[i];
+    }
+    Press(qen::test::controlkeys::Esc);
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::SelectMode; }, 10)) << State();
+    Setup_DrawPart.Discard();
   }
 }
 

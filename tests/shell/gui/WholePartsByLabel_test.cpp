@@ -16,6 +16,11 @@
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/SoftkeyLabels.h"
+#include "tests/support/BoxReader.h"
+#include "widgets/SoftkeyPrompt.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -344,6 +349,80 @@ TEST_F(WholePartsByLabel, LatheRoughingCycleGrooveAndThread) {
   }
   EXPECT_EQ(passes, 3) << record.Ends(7);
   EXPECT_NEAR(deepest, 15 - 1.5 * 0.61343, 1e-3) << record.Ends(7);
+}
+
+// CLOSE CYCLE after the profile and a position the operator gave: a closing that the drawing would
+// refuse is refused when the key is pressed, with the reason; one it takes is offered and built.
+TEST_F(WholePartsByLabel, CloseCycleBuildsOnlyAClosingTheDrawingTakes) {
+  struct Case {
+    const char* name;
+    const char* positionX;
+    bool offered;  // the question "Add a position back to the start?"
+    int boxes;     // the refusal's box
+    int events;    // the program after the close
+  };
+  const Case cases[] = {
+      // From the profile's end at X 40 out to X 42 and back in to the start's 30: refused.
+      {"turning back in X", "42", false, 1, 6},
+      // Straight up to Z 2 at X 40, then in to the start: the closing position is added.
+      {"one way along each axis", "40", true, 0, 7},
+  };
+  StartAt(Lathe);
+  SetEndMill(1, 0.0);
+  const auto element = [](int type, const char* x, const char* z) {
+    return Step{{}, type, {{"END X", x}, {"END Z", z}, {"CHAMFER", "0"}}, CycleMenuRow, CycleMenuRow};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetProgramDoc(0).Reset("0");
+    ASSERT_TRUE(PressNaming(qen::test::controlrows::SelectMode, GetLanguageText(ProgLabel)));
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == ProgRow; }, 10)) << State();
+    TypeText("STEP\n");
+    ASSERT_TRUE(PressNaming(ProgRow, GetLanguageText(InsertLabel)));
+    const std::vector<Step> part = {
+        {{}, 28, {{"BEGIN X", "30"}, {"BEGIN Z", "2"}, {"NUMBER OF PASSES", "2"}, {"APPROACH", "Z"},
+                  {"SPINDLE SPEED", "800"}, {"FEED", "1500"}, {"TOOL", "1"}, {"FINISH ALLOWANCE", "0.2"},
+                  {"FINISH SPEED", "1000"}, {"FINISH FEED", "1500"}, {"FINISH TOOL", "1"}},
+         SelectEventRow, CycleMenuRow},
+        element(31, "30", "-20"), element(31, "36", "-20"), element(31, "36", "-30"), element(31, "40", "-30"),
+        element(29, c.positionX, "2"),
+    };
+    for (const Step& step : part) ASSERT_TRUE(Program(step));
+    ASSERT_EQ(CurrentProgramDoc().events.Count(), 6);
+
+    // The operator answers YES when asked, as the close offers, and reads a box before closing it.
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    const DWORD gui = GetCurrentThreadId();
+    std::thread operatorAnswers([&] {
+      while (!done) {
+        if (CSoftkeyPrompt::IsWaitingForAnswer()) {
+          ++asked;
+          PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(KEY_F1), 0);
+          while (!done && CSoftkeyPrompt::IsWaitingForAnswer()) Sleep(5);
+        }
+        Sleep(5);
+      }
+    });
+    std::vector<std::string> boxes;
+    {
+      qen::test::BoxReader reader;
+      EXPECT_TRUE(PressNaming(CycleMenuRow, GetLanguageText(CloseCycleLabel)));
+      EXPECT_TRUE(HandleKeysUntil([&] { return reader.Shown() > 0 || CurrentProgramDoc().events.Count() != 6; }, 20))
+          << State();
+      boxes = reader.Read();
+    }
+    done = true;
+    operatorAnswers.join();
+    ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes);
+    // The box names the reason the drawing would give.
+    for (const std::string& box : boxes) EXPECT_NE(box.find("CLOSING CHAIN TURNS BACK"), std::string::npos) << box;
+    EXPECT_EQ(asked > 0, c.offered);
+    EXPECT_EQ(CurrentProgramDoc().events.Count(), c.events) << EventTypes();
+    qen::test::TypeKey(VK_ESCAPE);
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::SelectMode; }, 10))
+        << State();
+  }
 }
 
 }  // namespace

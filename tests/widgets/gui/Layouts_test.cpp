@@ -247,3 +247,21 @@ TEST_F(LayoutTest, RunStripValuesAreBlackOnTheirWhiteBoxes) {
     shot.SavePng(qen::test::OutputPath("run-strip-value-" + std::to_string(field) + ".png"));
   }
 }
+
+// As the README's first day says: the top strip stays blank on the start screen and the mode select,
+// and a working screen fills it.
+TEST_F(LayoutTest, TheTopStripIsBlankOnTheStartScreenAndTheModeSelect) {
+  CMainWindow& main = GetMainWindow();
+  Use(1);
+  const auto shownFields = [&main] {
+    int shown = 0;
+    for (int i = 0; i < CTopStatusStrip::eFieldCount; ++i) shown += main.TopStrip.GetField(i).IsVisible() ? 1 : 0;
+    return shown;
+  };
+  main.LayoutInitScreen();
+  EXPECT_EQ(shownFields(), 0) << "start screen";
+  main.LayoutDro();
+  EXPECT_GT(shownFields(), 0) << "a working screen";
+  main.LayoutSelectMode();
+  EXPECT_EQ(shownFields(), 0) << "mode select";
+}

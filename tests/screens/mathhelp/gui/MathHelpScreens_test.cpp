@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "events/EventFactory.h"
+#include "events/Event.h"
+#include "events/EventInterfaces.h"
 #include "framework/TString.h"
+#include "geometry/GeoPosition.h"
 #include "platform/WinUser.h"
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpController.h"
@@ -20,6 +25,7 @@
 #include "shell/KeyLoop.h"
 #include "tests/support/CellText.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/GuiThreadLook.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 
@@ -313,6 +319,53 @@ TEST_F(MathHelpScreenTest, EscOnTheMenuLeavesMathHelp) {
   EXPECT_EQ(main.Frame.GetX(), x);
   EXPECT_EQ(main.Frame.GetY(), y);
   EXPECT_FALSE(IsWindowVisible(Window().Frame.GetHwnd()));
+  Open();
+}
+
+// Opened from the editor on a contour start or an irregular profile, the meeting point of two lines
+// handed over with START becomes the event's start, and only then is the program marked changed.
+TEST_F(MathHelpScreenTest, StartHandsTheMeetingPointToAContourStartOrProfile) {
+  struct Case {
+    const char* name;
+    int type;  // 8 irregular pocket (a contour start), 14 irregular profile
+  };
+  for (const Case c : {Case{"contour start", 8}, Case{"irregular profile", 14}}) {
+    SCOPED_TRACE(c.name);
+    Table().LeaveCurrent();
+    // Math Help enters its menu from row 0 once it has drained what was queued before it.
+    Table().SetCurrent(0);
+    std::unique_ptr<CEvent, void (*)(CEvent*)> event(NewEventOfType(c.type), &CEvent::DeleteIfValid);
+    ASSERT_NE(event, nullptr);
+    HasStartPoint* start = event->As<HasStartPoint>();
+    ASSERT_NE(start, nullptr);
+    // The two lines meet at (2, 1); the start stood elsewhere.
+    start->SetStartXY(-5, -5);
+    std::vector<int> keys = {F1, F1};
+    for (const char* value : {"0", "1", "4", "1", "2", "0", "2", "3"}) {
+      for (const char* k = value; *k; ++k) keys.push_back(*k);
+      keys.push_back(Enter);
+    }
+    keys.insert(keys.end(), {F3, Esc, Esc});
+    // Typed once Math Help shows its menu; BACK only ends a Math Help the keys did not leave.
+    qen::test::GuiThreadLook look;
+    const DWORD gui = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::thread typist([&] {
+      look.WaitFor([] { return Table().GetCurrent() == MenuRow; });
+      for (int key : keys) PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+      for (int waited = 0; !returned && waited < 20000; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!returned) PostThreadMessage(gui, WM_KEYDOWN, 322, 0);
+    });
+    bool modified = false;
+    GetMathHelpController().Run(true, event.get(), &modified);
+    returned = true;
+    typist.join();
+    CGeoPosition point;
+    ASSERT_TRUE(start->GetStartPoint(point));
+    EXPECT_NEAR(point.x, 2.0, 1e-9);
+    EXPECT_NEAR(point.y, 1.0, 1e-9);
+    EXPECT_TRUE(modified) << "the point taken marks the program changed";
+  }
   Open();
 }
 

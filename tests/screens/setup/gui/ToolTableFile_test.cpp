@@ -14,6 +14,9 @@
 #include "shell/ScreenGraph.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
+#include "platform/DrivePaths.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
@@ -30,8 +33,14 @@ class ToolTableFileScreenTest : public WidgetTest {
     pauses.clear();
     Setup_SaveTools.Pause = [](int milliseconds) {
       pauses.push_back(milliseconds);
-      // The message shows while the control waits.
+      // The message shows while the control waits, drawn on the screen: its green box with its words.
       shownDuringPause = GetMainWindow().Popup.IsVisible();
+      const qen::test::Screenshot shot = qen::test::CaptureWindow(GetMainWindow().Popup.GetHwnd());
+      const RECT all{0, 0, shot.Width(), shot.Height()};
+      greenOnScreen = shot.Count(all, RGB(0, 127, 0), 8);
+      const RECT inside{6, 6, shot.Width() - 6, shot.Height() - 6};
+      wordsOnScreen = (inside.right - inside.left) * (inside.bottom - inside.top) - shot.Count(inside, RGB(0, 127, 0), 8);
+      popupArea = shot.Width() * shot.Height();
     };
     std::error_code ignored;
     std::filesystem::remove_all(kLatheToolTableFile, ignored);
@@ -50,10 +59,18 @@ class ToolTableFileScreenTest : public WidgetTest {
     ASSERT_EQ(MainScreenTable.GetCurrent(), SetupRow);
   }
 
+  // The control works in its C:\QEN, where it reads the table back at start-up.
+  static std::filesystem::path ControlFolder() {
+    std::filesystem::create_directories(TranslatePath("C:\\QEN"));
+    return TranslatePath("C:\\QEN");
+  }
+  qen::test::WorkingFolder workedIn{ControlFolder()};
+
   static std::string PopupText() { return qen::test::Narrow(GetMainWindow().Popup.GetLastText()); }
 
   static inline std::vector<int> pauses;
   static inline bool shownDuringPause = false;
+  static inline int greenOnScreen = 0, wordsOnScreen = 0, popupArea = 0;
 };
 
 TEST_F(ToolTableFileScreenTest, SaveKeyWritesTheFileAndStaysOnTheMenu) {
@@ -68,7 +85,10 @@ TEST_F(ToolTableFileScreenTest, SaveKeyWritesTheFileAndStaysOnTheMenu) {
   EXPECT_EQ(MainScreenTable.GetCurrent(), SetupRow);
   EXPECT_EQ(pauses, std::vector<int>{1000});
   EXPECT_TRUE(shownDuringPause);
-  EXPECT_EQ(PopupText(), Text(1214));
+  EXPECT_GT(greenOnScreen, popupArea / 2) << "the message's box was not drawn while the control waited";
+  EXPECT_GT(wordsOnScreen, 20) << "the message's words were not drawn while the control waited";
+  // It says what is saved and where: the file the control reads back at its next start.
+  EXPECT_EQ(PopupText(), Text(1214) + "\nC:\\QEN\\TOOLTABLE.qen");
   EXPECT_FALSE(GetMainWindow().Popup.IsVisible());
   std::ifstream in(kLatheToolTableFile, std::ios::binary);
   std::ostringstream text;

@@ -281,8 +281,9 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   const bool refused = (stream.GetErrors() & CProgramStream::eRefusedRecord) != 0;
   // The header and tables came from the first read of the file, the events from the second: a file
   // written over in place meanwhile would give half of each.
-  if (refused || !stream.ConfirmOneFile()) {
-    // Nothing of a refused file, or of one that was not the same file to its end, stays in the program.
+  const bool oneFile = !refused && stream.ConfirmOneFile();
+  if (refused || !oneFile || headerCount + eventCount <= 0) {
+    // Nothing of a file not read stays in the program: no event, and no header value or table entry.
     // A removal of the last event marks the end reached, which would end the next seek: it is cleared.
     while (events.Count() > loadStartIndex && events.SeekTo(events.Count() - 1)) {
       events.RemoveCurrent();
@@ -290,10 +291,9 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
     }
     before.PutBack(*this);
     if (refused) ErrorLog.LogText("Program file refused: an event record holds a value the control does not take\n");
-    else ErrorLog.LogText("Program file refused: it changed while it was read\n");
+    else if (!oneFile) ErrorLog.LogText("Program file refused: it changed while it was read\n");
     return false;
   }
-  if (headerCount + eventCount <= 0) return false;
   modified = 0;
   return true;
 }

@@ -1,6 +1,8 @@
 #include "events/ProgramStream.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -74,12 +76,33 @@ bool CProgramStream::RewindSource() {
   return SetFilePointer(source.get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
 }
 
-void CProgramStream::BytesSeen::Add(const char* bytes, std::size_t length) {
-  // FNV-1a: the same checksum whatever pieces the bytes come in.
-  std::uint64_t sum = checksum;
-  for (std::size_t i = 0; i < length; ++i) sum = (sum ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-  checksum = sum;
+void CProgramStream::BytesSeen::Mix(const unsigned char* block) {
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, block + lane * sizeof word, sizeof word);
+    lanes[lane] = std::rotl((lanes[lane] ^ word) * 0x9e3779b97f4a7c15ull, 31);
+  }
+}
+
+void CProgramStream::BytesSeen::Add(const char* text, std::size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t held = count % kBlock;
   count += length;
+  if (held > 0) {
+    const std::size_t taken = std::min(kBlock - held, length);
+    std::memcpy(pending + held, bytes, taken);
+    bytes += taken;
+    length -= taken;
+    if (held + taken < kBlock) return;
+    Mix(pending);
+  }
+  for (; length >= kBlock; bytes += kBlock, length -= kBlock) Mix(bytes);
+  std::memcpy(pending, bytes, length);
+}
+
+bool CProgramStream::BytesSeen::operator==(const BytesSeen& other) const {
+  return count == other.count && std::equal(std::begin(lanes), std::end(lanes), std::begin(other.lanes)) &&
+         std::memcmp(pending, other.pending, count % kBlock) == 0;
 }
 
 bool CProgramStream::ReadAgainTo(int offset) {

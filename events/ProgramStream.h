@@ -99,12 +99,19 @@ private:
   bool ReadAgainTo(int offset);
   bool RewindSource();
 
-  // How many bytes a read of the file gave and a checksum of them, in the order read.
+  // How many bytes a read of the file gave and a checksum of them in the order read, the same
+  // whatever pieces they come in. Four lanes take a word each of every 32 bytes, each step a one-to-one
+  // map of its lane, so that one word read otherwise always gives another checksum.
   struct BytesSeen {
+    static constexpr std::size_t kBlock = 32;
     std::size_t count = 0;
-    std::uint64_t checksum = 14695981039346656037ull;
+    std::uint64_t lanes[4] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
+                              0x082efa98ec4e6c89ull};
+    // The bytes of a block not yet whole.
+    unsigned char pending[kBlock] = {};
     void Add(const char* bytes, std::size_t length);
-    bool operator==(const BytesSeen&) const = default;
+    void Mix(const unsigned char* block);
+    bool operator==(const BytesSeen& other) const;
   };
 
   std::string text;

@@ -280,7 +280,9 @@ TEST_F(ProgramStreamFiles, ASecondReadConfirmsOnlyTheFileTheFirstReadSaw) {
         std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << c.written;
         if (c.timeKept) fs::last_write_time(path, time);
       }
-      if (readOn) ASSERT_TRUE(in.ReadOnFromFile()) << where;
+      if (readOn) {
+        ASSERT_TRUE(in.ReadOnFromFile()) << where;
+      }
       in.ReadToken(line, '\n');
       EXPECT_EQ(line, "LINE\t\t1") << where;
       EXPECT_EQ(in.ConfirmOneFile(), c.confirmed) << where;

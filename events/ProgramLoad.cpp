@@ -9,6 +9,7 @@
 #include "events/EventFactory.h"
 #include "events/EventMessage.h"
 #include "events/KeywordTable.h"
+#include "events/LoadTakeBack.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/ProgramText.h"
@@ -258,6 +259,7 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   events.ClearErrors();
   loadStartIndex = events.Count();
   if (!stream.LoadFromFile(fileName) || !stream.IsText() || !EndsWithSectionEnd(stream.GetText())) return false;
+  const CLoadTakeBack before(*this);
   CRecordReader reader(&stream);
   SetRecordReader(&reader);
   const bool mill = !GetStatusFacts().IsLatheModel();
@@ -277,17 +279,21 @@ bool CProgramDoc::LoadProgram(CProgramStream& stream, const char* fileName) {
   ResolveContourRuns();
   SetRecordReader(nullptr);
   const bool refused = (stream.GetErrors() & CProgramStream::eRefusedRecord) != 0;
-  if (refused || stream.ReadOnFailed()) {
-    // Nothing of a refused file, or of one that could not be read again to its end, stays in the program.
+  // The header and tables came from the first read of the file, the events from the second: a file
+  // written over in place meanwhile would give half of each.
+  const bool oneFile = !refused && stream.ConfirmOneFile();
+  if (refused || !oneFile || headerCount + eventCount <= 0) {
+    // Nothing of a file not read stays in the program: no event, and no header value or table entry.
     // A removal of the last event marks the end reached, which would end the next seek: it is cleared.
     while (events.Count() > loadStartIndex && events.SeekTo(events.Count() - 1)) {
       events.RemoveCurrent();
       events.ClearErrors();
     }
+    before.PutBack(*this);
     if (refused) ErrorLog.LogText("Program file refused: an event record holds a value the control does not take\n");
+    else if (!oneFile) ErrorLog.LogText("Program file refused: it changed while it was read\n");
     return false;
   }
-  if (headerCount + eventCount <= 0) return false;
   modified = 0;
   return true;
 }

@@ -1,6 +1,8 @@
 #include "events/ProgramStream.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -33,6 +35,7 @@ bool CProgramStream::LoadFromFile(const char* name) {
   fileName = name != nullptr ? name : "";
   // A new load lets go of the file read before.
   source.reset();
+  seenFirst = {};
   UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   // The text grows to the file's size at once: grown by doubling, a long file would be held twice
@@ -40,6 +43,8 @@ bool CProgramStream::LoadFromFile(const char* name) {
   DWORD sizeHigh = 0;
   const DWORD sizeLow = GetFileSize(file.get(), &sizeHigh);
   if (sizeLow != INVALID_FILE_SIZE && sizeHigh == 0) text.reserve(text.size() + sizeLow);
+  // Taken before the first byte is read: a write during the read shows as a later time.
+  if (!GetFileTime(file.get(), nullptr, nullptr, &writtenWhenOpened)) return false;
   const size_t start = text.size();
   std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   for (;;) {
@@ -49,6 +54,7 @@ bool CProgramStream::LoadFromFile(const char* name) {
     if (count == 0) break;
     text.append(buffer.get(), count);
   }
+  seenFirst.Add(text.data() + start, text.size() - start);
   source = std::move(file);
   sourceStart = static_cast<int>(start);
   return true;
@@ -56,13 +62,85 @@ bool CProgramStream::LoadFromFile(const char* name) {
 
 bool CProgramStream::ReadOnFromFile() {
   if (!source || lengthReadOn >= 0 || position < sourceStart) return false;
-  if (SetFilePointer(source.get(), position - sourceStart, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-    return false;
+  // The file is read again from its start, so that the second read sees every byte the first saw.
+  if (!RewindSource()) return false;
   lengthReadOn = static_cast<int>(text.size());
   letGo = position;
   std::string().swap(text);
   text.reserve(kChunkSize);
   return true;
+}
+
+bool CProgramStream::RewindSource() {
+  seenAgain = {};
+  return SetFilePointer(source.get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+}
+
+void CProgramStream::BytesSeen::Mix(const unsigned char* block) {
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, block + lane * sizeof word, sizeof word);
+    lanes[lane] = std::rotl((lanes[lane] ^ word) * 0x9e3779b97f4a7c15ull, 31);
+  }
+}
+
+void CProgramStream::BytesSeen::Add(const char* text, std::size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t held = count % kBlock;
+  count += length;
+  if (held > 0) {
+    const std::size_t taken = std::min(kBlock - held, length);
+    std::memcpy(pending + held, bytes, taken);
+    bytes += taken;
+    length -= taken;
+    if (held + taken < kBlock) return;
+    Mix(pending);
+  }
+  for (; length >= kBlock; bytes += kBlock, length -= kBlock) Mix(bytes);
+  std::memcpy(pending, bytes, length);
+}
+
+bool CProgramStream::BytesSeen::operator==(const BytesSeen& other) const {
+  return count == other.count && std::equal(std::begin(lanes), std::end(lanes), std::begin(other.lanes)) &&
+         std::memcmp(pending, other.pending, count % kBlock) == 0;
+}
+
+bool CProgramStream::ReadAgainTo(int offset) {
+  const auto target = static_cast<std::size_t>(offset);
+  if (seenAgain.count > target) return false;
+  std::unique_ptr<char[]> buffer;
+  while (seenAgain.count < target) {
+    if (!buffer) buffer.reset(new char[kChunkSize]);
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(kChunkSize, target - seenAgain.count));
+    DWORD count = 0;
+    if (!ReadFile(source.get(), buffer.get(), wanted, &count, nullptr) || count == 0) return false;
+    seenAgain.Add(buffer.get(), count);
+  }
+  return true;
+}
+
+bool CProgramStream::ReadAgain(int offset, char* into, int wanted, DWORD& count) {
+  count = 0;
+  if (!ReadAgainTo(offset)) return false;
+  if (!ReadFile(source.get(), into, static_cast<DWORD>(wanted), &count, nullptr)) return false;
+  seenAgain.Add(into, count);
+  return true;
+}
+
+bool CProgramStream::ConfirmOneFile() {
+  if (readOnFailed || !source) return false;
+  // Without reading on, the whole file is read a second time here.
+  bool same = lengthReadOn >= 0 || RewindSource();
+  same = same && ReadAgainTo(static_cast<int>(seenFirst.count));
+  char beyond = 0;
+  DWORD count = 0;
+  same = same && ReadFile(source.get(), &beyond, 1, &count, nullptr) && count == 0 && seenAgain == seenFirst;
+  FILETIME written{};
+  same = same && GetFileTime(source.get(), nullptr, nullptr, &written) &&
+         written.dwLowDateTime == writtenWhenOpened.dwLowDateTime &&
+         written.dwHighDateTime == writtenWhenOpened.dwHighDateTime;
+  source.reset();
+  return same;
 }
 
 void CProgramStream::HoldThrough(char delimiter) {
@@ -73,20 +151,15 @@ void CProgramStream::HoldThrough(char delimiter) {
     const int held = letGo + static_cast<int>(text.size());
     if (held >= lengthReadOn || !source) return;
     // Reading never goes back before the start of the token or line being read.
-    bool placed = true;
-    if (position > held) {
-      text.clear();
-      placed = SetFilePointer(source.get(), position - sourceStart, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
-    } else {
-      text.erase(0, at);
-    }
+    if (position > held) text.clear();
+    else text.erase(0, at);
     letGo = position;
     const size_t before = text.size();
     const int wanted = std::min(static_cast<int>(kChunkSize), lengthReadOn - letGo - static_cast<int>(before));
     text.resize(before + static_cast<size_t>(wanted));
     DWORD count = 0;
-    const bool read =
-        placed && ReadFile(source.get(), text.data() + before, static_cast<DWORD>(wanted), &count, nullptr) != 0;
+    const int offset = letGo + static_cast<int>(before) - sourceStart;
+    const bool read = ReadAgain(offset, text.data() + before, wanted, count);
     text.resize(before + (read ? count : 0));
     if (!read || count == 0) {
       // A file that cannot be read to the length it had, or ends short of it, is not the program read.

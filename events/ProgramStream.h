@@ -3,11 +3,14 @@
 // a long program piece by piece; a load reads the whole file and the record reader walks it, and may
 // then read on from the file piece by piece.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/FilePieces.h"
 #include "platform/Handles.h"
+#include "platform/KernelTypes.h"
 
 class CProgramStream {
 public:
@@ -35,6 +38,10 @@ public:
   // True when reading on from the file failed or found it shorter than it was: the text read is not
   // the file's, and reading has ended.
   bool ReadOnFailed() const { return readOnFailed; }
+  // Reads the file to its end again (what reading on has not read yet) and answers whether every
+  // byte is the byte the first read gave, and the file has not been written since it was opened: a
+  // file rewritten in place during a load must not give half of each. Lets go of the file.
+  bool ConfirmOneFile();
   bool IsText() const;
   // Writes a temporary file beside the target and renames it over the target, so a failed save
   // keeps the old file. The thread's last error tells why a save failed.
@@ -85,6 +92,27 @@ private:
   // While reading on from the file: reads until the held text has the delimiter after the read
   // position or holds the end, letting go of what lies before the read position.
   void HoldThrough(char delimiter);
+  // Reads the file again from where the second read is: first (read, counted and let go) to the
+  // file offset, then up to wanted bytes into the buffer. False when a read fails or the file ends
+  // before the offset.
+  bool ReadAgain(int offset, char* into, int wanted, DWORD& count);
+  bool ReadAgainTo(int offset);
+  bool RewindSource();
+
+  // How many bytes a read of the file gave and a checksum of them in the order read, the same
+  // whatever pieces they come in. Four lanes take a word each of every 32 bytes, each step a one-to-one
+  // map of its lane, so that one word read otherwise always gives another checksum.
+  struct BytesSeen {
+    static constexpr std::size_t kBlock = 32;
+    std::size_t count = 0;
+    std::uint64_t lanes[4] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
+                              0x082efa98ec4e6c89ull};
+    // The bytes of a block not yet whole.
+    unsigned char pending[kBlock] = {};
+    void Add(const char* bytes, std::size_t length);
+    void Mix(const unsigned char* block);
+    bool operator==(const BytesSeen& other) const;
+  };
 
   std::string text;
   // Where the pieces of a save in progress go, and whether one of them could not be written.
@@ -94,10 +122,15 @@ private:
   int errors = 0;
   int loading;
   std::string fileName;
-  // The file a load read, where its bytes start in the text, and while reading on from it: the text's
-  // whole length, how much of it was let go before the text held, and whether a read failed.
+  // The file a load read, where its bytes start in the text, what the first read saw and when the
+  // file was last written as it was opened; what the second read has seen so far; while reading on
+  // from it: the text's whole length, how much of it was let go before the text held, and whether a
+  // read failed.
   UniqueHandle source;
   int sourceStart = 0;
+  BytesSeen seenFirst;
+  FILETIME writtenWhenOpened{};
+  BytesSeen seenAgain;
   int lengthReadOn = -1;
   int letGo = 0;
   bool readOnFailed = false;

@@ -300,6 +300,16 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
   return static_cast<DWORD>(size);
 }
 
+BOOL GetFileTime(HANDLE handle, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
+  const auto file = LookUpHandleAs<FileObject>(handle);
+  struct stat info {};
+  if (!file || fstat(file->fd(), &info) != 0) return Fail(ERROR_INVALID_HANDLE);
+  if (creation) *creation = ToFileTime(info.st_ctim);
+  if (lastAccess) *lastAccess = ToFileTime(info.st_atim);
+  if (lastWrite) *lastWrite = ToFileTime(info.st_mtim);
+  return TRUE;
+}
+
 BOOL FlushFileBuffers(HANDLE handle) {
   const auto file = LookUpHandleAs<FileObject>(handle);
   if (!file) return Fail(ERROR_INVALID_HANDLE);

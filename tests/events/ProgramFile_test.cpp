@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
@@ -432,6 +436,158 @@ TEST_F(ProgramFiles, AFileCutShortWhileItsEventsAreReadIsRefusedWhole) {
   Program().Reset("0");
   ASSERT_TRUE(Load(path));
   EXPECT_EQ(Program().events.Count(), kEvents);
+}
+
+// Two programs of one name, as a copy onto the file brings them: each its moves from its own first X
+// and its own tool 3.
+class RewrittenPrograms : public ProgramFiles {
+protected:
+  struct Version {
+    int events;
+    double firstX;
+    double toolDiameter;
+    double scale;
+  };
+  static constexpr double kDiameterBefore = 1.0;
+
+  RewrittenPrograms() : path(PathOf("REWRITE.QEN")) {}
+
+  std::string BytesOf(const Version& version) {
+    Program().Reset("0");
+    for (int i = 0; i < version.events; ++i) Program().events.Append(Move(version.firstX + i * 0.5, -i * 0.25, -1));
+    Program().SCALE = version.scale;
+    CToolRecord& tool = GetSysStat().GetToolTable().GetRecord(3);
+    tool.SetNumber(3);
+    tool.SetDiameter(version.toolDiameter);
+    EXPECT_TRUE(Save(path));
+    return Contents(path);
+  }
+  // The state a load starts from, unlike either program.
+  static void Empty() {
+    Program().Reset("0");
+    Program().SCALE = 1.0;
+    GetSysStat().GetToolTable().ClearAll();
+    GetSysStat().GetToolTable().GetRecord(3).SetDiameter(kDiameterBefore);
+  }
+  // Written over in place, as a copy or an editor that ignores the lock writes: the same file cut to
+  // nothing and written again, piece by piece.
+  void WriteInPlace(const std::string& bytes, std::size_t piece) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(piece, bytes.size() - at)));
+      out.flush();
+    }
+  }
+  // Whether the program, its header and its tool table are the version's, every event of it.
+  static bool HoldsWhole(const Version& version) {
+    CProgramDoc& program = Program();
+    if (program.events.Count() != version.events || program.SCALE != version.scale ||
+        GetSysStat().GetToolTable().GetRecord(3).GetDiameter() != version.toolDiameter)
+      return false;
+    for (int i = 0; i < version.events; ++i) {
+      program.events.SeekTo(i);
+      const auto* move = program.events.Current<MoveEvent>();
+      if (move == nullptr || move->END.X.GetDouble() != version.firstX + i * 0.5) return false;
+    }
+    return true;
+  }
+  // A refused load leaves the program as it was before it: nothing in it, the header and tools kept.
+  static bool LeftAsBefore() {
+    return Program().events.Count() == 0 && Program().SCALE == 1.0 &&
+           GetSysStat().GetToolTable().GetRecord(3).GetDiameter() == kDiameterBefore;
+  }
+
+  std::string path;
+};
+
+// The header and the tools are read first and the events after them, from the file once more: a file
+// written over meanwhile is refused, and the load takes back its header and tools with its events.
+TEST_F(RewrittenPrograms, AProgramWrittenOverWhileItsEventsAreReadIsRefusedAndTakenBackWhole) {
+  const struct Case {
+    const char* name;
+    Version before;
+    Version after;
+  } cases[] = {
+      {"other events", {3000, 100, 6, 1.5}, {3000, 300, 6, 1.5}},
+      {"more events under other tools", {3000, 100, 6, 1.5}, {3500, 100, 8, 2.0}},
+  };
+  for (const Case& c : cases) {
+    const std::string before = BytesOf(c.before);
+    const std::string after = BytesOf(c.after);
+    ASSERT_GT(before.size(), 4 * 65536u);
+    WriteInPlace(before, before.size());
+    Empty();
+    bool written = false;
+    GetProgramDocServices().updateEventOk = [&](CEvent& event) {
+      event.SetOk();
+      if (!written) WriteInPlace(after, after.size());
+      written = true;
+    };
+    EXPECT_FALSE(Load(path)) << c.name;
+    EXPECT_TRUE(written) << c.name;
+    EXPECT_TRUE(LeftAsBefore()) << c.name;
+    // Read again, the file now written loads whole.
+    GetProgramDocServices().updateEventOk = [](CEvent& event) { event.SetOk(); };
+    Empty();
+    EXPECT_TRUE(Load(path)) << c.name;
+    EXPECT_TRUE(HoldsWhole(c.after)) << c.name;
+  }
+}
+
+// A writer that ignores the lock starts at a random moment of the load, also before it: every load
+// gives the whole old program, the whole new one, or is refused and leaves the program as it was.
+TEST_F(RewrittenPrograms, EveryLoadDuringARewriteInPlaceIsWholeOldWholeNewOrRefused) {
+  constexpr int kRounds = 40;
+  const Version old{3000, 100, 6, 1.5};
+  const Version rewritten{3200, 700, 8, 2.0};
+  const std::string oldBytes = BytesOf(old);
+  const std::string newBytes = BytesOf(rewritten);
+  std::mt19937 random(63);
+  std::uniform_int_distribution<int> moments(-1, old.events - 1);
+  std::uniform_int_distribution<std::size_t> pieces(512, 65536);
+  int wholeOld = 0, wholeNew = 0, refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    WriteInPlace(oldBytes, oldBytes.size());
+    Empty();
+    const int moment = moments(random);
+    const std::size_t piece = pieces(random);
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool go = false;
+    const auto start = [&] {
+      const std::lock_guard<std::mutex> lock(mutex);
+      go = true;
+      wake.notify_one();
+    };
+    std::thread writer([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      wake.wait(lock, [&] { return go; });
+      lock.unlock();
+      WriteInPlace(newBytes, piece);
+    });
+    int seen = 0;
+    GetProgramDocServices().updateEventOk = [&](CEvent& event) {
+      event.SetOk();
+      if (seen++ == moment) start();
+    };
+    if (moment < 0) start();
+    const bool loaded = Load(path);
+    // A load refused early never reaches the moment.
+    start();
+    writer.join();
+    const std::string where = "round " + std::to_string(round) + ", moment " + std::to_string(moment) +
+                              ", pieces of " + std::to_string(piece);
+    if (!loaded) {
+      ++refused;
+      EXPECT_TRUE(LeftAsBefore()) << where;
+    } else if (HoldsWhole(old)) {
+      ++wholeOld;
+    } else {
+      ++wholeNew;
+      EXPECT_TRUE(HoldsWhole(rewritten)) << "half of each: " << where << ", " << Program().events.Count() << " events";
+    }
+  }
+  std::printf("%d loads whole old, %d whole new, %d refused\n", wholeOld, wholeNew, refused);
 }
 
 TEST_F(ProgramFiles, StopRequestEndsTheEventReading) {

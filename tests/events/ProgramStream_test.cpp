@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -243,6 +244,50 @@ TEST_F(ProgramStreamFiles, ReadingOnFromTheFileGivesWhatTheWholeTextGives) {
   readOn.ClearErrors();
   readOn.Seek(7);
   EXPECT_NE(readOn.GetErrors() & CProgramStream::eOutOfRange, 0) << "what was let go is not read again";
+}
+
+// The second read must see the very file the first saw: a byte written over in place, or one more at
+// the end, is found even when the file's time is put back as a copy that keeps times leaves it; a
+// write of the same bytes shows in the file's time. Read on piece by piece or not at all, alike.
+TEST_F(ProgramStreamFiles, ASecondReadConfirmsOnlyTheFileTheFirstReadSaw) {
+  std::string file;
+  for (int i = 0; i < 12000; ++i) file += "LINE\t\t" + std::to_string(i) + "\n";
+  const struct Case {
+    const char* name;
+    std::string written;
+    bool timeKept;
+    bool confirmed;
+  } cases[] = {
+      {"left alone", "", true, true},
+      {"one byte in the events", std::string(file).replace(file.size() - 40, 1, "Z"), true, false},
+      {"one byte in the head", std::string(file).replace(2, 1, "X"), true, false},
+      {"one byte more", file + "\n", true, false},
+      {"the same bytes again", file, false, false},
+  };
+  for (const bool readOn : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string where = std::string(c.name) + (readOn ? ", read on" : ", read whole");
+      const std::string path = PathOf("seen.QEN");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+      // A time well before now, so that any write shows.
+      const auto time = fs::last_write_time(path) - std::chrono::hours(1);
+      fs::last_write_time(path, time);
+      CProgramStream in(1);
+      ASSERT_TRUE(in.LoadFromFile(path.c_str())) << where;
+      std::string line;
+      in.ReadToken(line, '\n');
+      if (!c.written.empty()) {
+        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << c.written;
+        if (c.timeKept) fs::last_write_time(path, time);
+      }
+      if (readOn) {
+        ASSERT_TRUE(in.ReadOnFromFile()) << where;
+      }
+      in.ReadToken(line, '\n');
+      EXPECT_EQ(line, "LINE\t\t1") << where;
+      EXPECT_EQ(in.ConfirmOneFile(), c.confirmed) << where;
+    }
+  }
 }
 
 TEST_F(ProgramStreamFiles, LoadOfAFolderFailsInsteadOfGivingAShortProgram) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "geometry/GeoArc.h"
 #include "geometry/GeoIntersectionSearch.h"
@@ -246,6 +247,68 @@ TEST(GeoIntersect, RandomLevelPairsLieOnBothElements) {
     }
   }
   EXPECT_GT(found, 100);
+}
+
+// Sloped, vertical and horizontal lines in every pairing: each crossing well inside both lines is
+// found where the two line equations, solved on their own, put it, and none is found well outside
+// either line. Pairs too near parallel, or crossing near an end, are left to the tolerance cases.
+TEST(GeoIntersect, RandomLinePairsOfEveryDirectionMissNoCrossing) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> coord(-20, 20);
+  enum Direction { eSloped, eVertical, eHorizontal };
+  auto randomLine = [&](int direction) {
+    const double x1 = coord(random);
+    const double y1 = coord(random);
+    const double x2 = direction == eVertical ? x1 : coord(random);
+    const double y2 = direction == eHorizontal ? y1 : coord(random);
+    return Line(x1, y1, x2, y2);
+  };
+  constexpr double kMargin = 0.01;
+  int inside = 0;
+  int outside = 0;
+  for (int i = 0; i < 1800; ++i) {
+    const int directionA = i % 3;
+    const int directionB = (i / 3) % 3;
+    const CGeoLine a = randomLine(directionA);
+    const CGeoLine b = randomLine(directionB);
+    const double ax = a.end.x - a.start.x, ay = a.end.y - a.start.y;
+    const double bx = b.end.x - b.start.x, by = b.end.y - b.start.y;
+    const double lengthA = std::hypot(ax, ay), lengthB = std::hypot(bx, by);
+    const double cross = ax * by - ay * bx;
+    if (lengthA < 1 || lengthB < 1 || std::fabs(cross) < 0.05 * lengthA * lengthB) continue;
+    // a.start + t (a.end - a.start) = b.start + u (b.end - b.start), by Cramer's rule.
+    const double wx = b.start.x - a.start.x, wy = b.start.y - a.start.y;
+    const double t = (wx * by - wy * bx) / cross;
+    const double u = (wx * ay - wy * ax) / cross;
+    const auto within = [](double along, double length) { return along > kMargin && along < length - kMargin; };
+    const auto beyond = [](double along, double length) { return along < -kMargin || along > length + kMargin; };
+    const bool expected = within(t * lengthA, lengthA) && within(u * lengthB, lengthB);
+    const bool none = beyond(t * lengthA, lengthA) || beyond(u * lengthB, lengthB);
+    if (!expected && !none) continue;
+    int count = 0;
+    double ta[GeoIntersectionCapacity];
+    double tb[GeoIntersectionCapacity];
+    a.Intersect(b, count, ta, tb);
+    const std::string pair = "pair " + std::to_string(i) + " of directions " + std::to_string(directionA) + " and " +
+                             std::to_string(directionB);
+    if (none) {
+      ++outside;
+      EXPECT_EQ(count, 0) << pair;
+      continue;
+    }
+    ++inside;
+    ASSERT_EQ(count, 1) << pair << ": a crossing at t " << t << ", u " << u << " was missed";
+    CGeoPoint onA;
+    CGeoPoint onB;
+    a.PointAtParameter(onA, ta[0]);
+    b.PointAtParameter(onB, tb[0]);
+    const double x = a.start.x + t * ax, y = a.start.y + t * ay;
+    EXPECT_LT(std::hypot(onA.x - x, onA.y - y), 1e-6) << pair;
+    EXPECT_LT(std::hypot(onB.x - x, onB.y - y), 1e-6) << pair;
+  }
+  // Enough crossings were there to find and to miss for the check to tell.
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 100);
 }
 }  // namespace
 

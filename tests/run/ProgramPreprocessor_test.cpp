@@ -13,6 +13,7 @@
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
+#include "events/basic/PosnEvent.h"
 #include "framework/KeyCodes.h"
 #include "framework/TempDrive.h"
 #include "framework/TString.h"
@@ -191,6 +192,28 @@ TEST_F(Preprocess, StartAtAnEventWritesFromThereWithAToolChange) {
   EXPECT_EQ(WriteProgram(3), 0);
   EXPECT_EQ(Written(), MillPreamble +
                            "(Event 3)\nN3 (MOVE)\nT2 M06\nF100.000000\nG1 X30.000000 Y40.000000 Z-2.000000\nG64\n" +
+                           ProgramEnd);
+}
+
+// A run from event 1 starts at the reference point: a first position whose Z rapid and X are given as
+// "no change" (0 incremental) goes to the reference X and Z, and only its Y moves.
+TEST_F(Preprocess, ARunFromTheFirstEventStartsAtTheReferencePoint) {
+  SysStat& status = GetSysStat();
+  status.ReferenceValue(SysStat::RefZ) = 50.8;
+  status.ReferenceValue(SysStat::RefX) = 12.5;
+  status.ReferenceValue(SysStat::RefY) = -7.5;
+  status.SetReferenceSet(true);
+  CPosnEvent position;
+  position.END.X.SetDouble(0);
+  position.END.X.SetMode(CEventField::eIncremental);
+  position.END.Y.SetDouble(40);
+  position.ZRAPID.SetDouble(0);
+  position.ZRAPID.SetMode(CEventField::eIncremental);
+  position.TOOL.SetInt(1);
+  position.SetOk();
+  Program().events.Append(position);
+  EXPECT_EQ(WriteProgram(1), 0);
+  EXPECT_EQ(Written(), MillPreamble + "(Event 1)\nN1 ()\nT1 M06\nS0\nG61\nG0 X12.500000 Y40.000000 Z50.800000\nG64\n" +
                            ProgramEnd);
 }
 

@@ -1,6 +1,7 @@
 // ENTER on a field that already holds a value keeps the value and moves on. A coordinate's value is shown
 // with its mode word ("40.000   abs"), and that word must not make the entry a refused number: the
-// cursor would stay put with no message, as if the key were lost.
+// cursor would stay put with no message, as if the key were lost. The help shown with a feed names
+// units the control is in.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,39 @@ TEST_F(HeldValueEnterTest, EnterOnAHeldCoordinateKeepsItAndMovesOn) {
     EXPECT_EQ(std::stod(held), std::stod(c.typed));
     MainScreenTable.LeaveCurrent();
   }
+}
+
+// In millimetres a groove's feed help must not ask for inches: it is read while the value is typed.
+TEST_F(HeldValueEnterTest, TheGroovesFeedHelpNamesTheUnitsOfTheDisplay) {
+  struct Case {
+    const char* name;
+    bool metric;
+    const char* unit;
+  };
+  const Case cases[] = {{"mm", true, "mm/"}, {"inch", false, "in/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetProgramDoc(0).Reset("0");
+    if (c.metric) GetSysStat().SetMetric();
+    else GetSysStat().SetInch();
+    ASSERT_TRUE(OpenEditor(Lathe, 3, "", "GROOVE"));
+    // Down the fields as the person goes, the help of each feed read as it is shown.
+    int feeds = 0;
+    for (int guard = 0; guard < 30 && MainScreenTable.GetCurrent() == EditorRow; ++guard) {
+      const std::string field = FieldName();
+      if (field.find("FEED") != std::string::npos) {
+        ++feeds;
+        const std::string help = qen::test::Narrow(GetMainWindow().Popup.GetLastText());
+        EXPECT_NE(help.find(c.unit), std::string::npos) << field << ": " << help;
+        if (c.metric) EXPECT_EQ(help.find("inches"), std::string::npos) << field << ": " << help;
+      }
+      Type(ProgEditor.CurrentField()->IsNumeric() ? "1" : "A");
+      Press(kReturn);
+    }
+    EXPECT_GE(feeds, 2) << "the feed and the finish feed";
+    MainScreenTable.LeaveCurrent();
+  }
+  GetSysStat().SetMetric();
 }
 
 }  // namespace held_value_enter

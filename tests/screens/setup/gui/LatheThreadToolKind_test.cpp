@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "framework/TString.h"
 #include "screens/setup/LatheToolSetupScreens.h"
 #include "shell/ScreenGraph.h"
+#include "tests/support/CellText.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
@@ -154,6 +158,39 @@ TEST_F(LatheThreadToolKindTest, TheSideReadOnTheScreenTakesTheToolNamedForItAndC
     ASSERT_NE(last, std::string::npos) << gcode;
     const double rootRadius = std::stod(gcode.substr(last + 4));
     EXPECT_EQ(rootRadius < 15.0, c.inwards) << "root at radius " << rootRadius << "\n" << gcode;
+  }
+}
+
+}  // namespace lathe_thread_tool_kind
+
+namespace lathe_thread_tool_kind {
+
+// The type list a person picks a lathe tool's type from: every row's number and name read whole, inside
+// the list, and no two types under one name.
+TEST_F(LatheThreadToolKindTest, TheTypeListShowsEveryTypeWholeUnderItsOwnName) {
+  qen::test::UseModelGraph(Lathe, SelectModeRow);
+  Press(F4);
+  Press(SoftkeyReading(kToolSetupLabel));
+  Type(std::to_string(kThreadTool));
+  qen::test::PumpPending();
+  qen::test::Screenshot().SavePng(qen::test::OutputPath("lathe-tool-types.png"));
+  CSpreadSheet& sheet = GetMainWindow().Sheet1;
+  RECT list{};
+  GetWindowRect(sheet.GetHwnd(), &list);
+  std::set<std::string> names;
+  for (int row = 1; row <= kTypeRows; ++row) {
+    const std::string name = Cell(row, 2);
+    EXPECT_TRUE(names.insert(name).second) << "two types read " << name;
+    for (int column : {1, 2}) {
+      CSpreadSheetCell* cell = sheet.GetCell(row, column);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_TRUE(qen::test::CellTextFits(cell)) << "row " << row << " '" << Cell(row, column) << "' is cut";
+      RECT shown{};
+      GetWindowRect(cell->GetHwnd(), &shown);
+      EXPECT_LE(shown.bottom, list.bottom) << "row " << row << " runs off the list";
+      EXPECT_LE(std::min(shown.right, static_cast<LONG>(shown.left + qen::test::CellTextWidth(cell))), list.right)
+          << "row " << row << " runs off the list";
+    }
   }
 }
 

@@ -14,14 +14,13 @@
 #include "events/EventFactory.h"
 #include "events/EventField.h"
 #include "events/EventMessage.h"
-#include "events/ModalState.h"
 #include "events/ProgramDoc.h"
-#include "framework/EventList.h"
 #include "framework/TString.h"
 #include "screens/setup/LatheToolSetupScreens.h"
 #include "shell/ScreenGraph.h"
 #include "tests/support/CellText.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/ProgramGCode.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
@@ -117,22 +116,6 @@ class LatheThreadToolKindTest : public qen::test::WidgetTest {
     return ::testing::AssertionSuccess();
   }
 
-  static std::string ProgramGCode() {
-    CModalState modal;
-    EventList& events = CurrentProgramDoc().events;
-    TString out;
-    for (int i = 0; i < events.Count(); ++i) {
-      if (!events.SeekTo(i)) break;
-      CEvent* event = events.Current<CEvent>();
-      event->SetEventNumber(i + 1);
-      event->ComputeStates(modal);
-      event->WriteGCode(modal, out);
-      modal.Shift();
-    }
-    events.ClearErrors();
-    return std::string(out.GetText() ? out.GetText() : "", static_cast<std::size_t>(out.GetLength()));
-  }
-
   std::vector<int> messages;
 };
 
@@ -150,7 +133,7 @@ TEST_F(LatheThreadToolKindTest, TheSideReadOnTheScreenTakesTheToolNamedForItAndC
     messages.clear();
     ASSERT_TRUE(SetUpToolNamed(c.tool));
     ASSERT_TRUE(AddThread(c.side));
-    const std::string gcode = ProgramGCode();
+    const std::string gcode = qen::test::CurrentProgramGCode();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), kToolKindMessage), 0)
         << c.tool << " is the tool for an " << c.side << " thread";
     // The last pass ends at the thread's root: inside the bar's radius of 15 for an outside thread.

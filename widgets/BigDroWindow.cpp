@@ -116,6 +116,11 @@ std::string CDRO1AxisDisplay::GetLastText() {
   return LastText;
 }
 
+std::string CDRO1AxisDisplay::ReadingText() {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  return GetSysStat().FormatAxisValue(ReadingLocked(), FormatLetter);
+}
+
 double CDRO1AxisDisplay::GetLastValue() {
   std::lock_guard<std::recursive_mutex> guard(lock);
   return LastValue;
@@ -238,7 +243,7 @@ void CDRO1AxisDisplay::DrawValue(bool forced) {
     return;
   drawnOnce = true;
   LastValue = reading;
-  LastText = "  " + GetSysStat().FormatAxisValue(reading, FormatLetter);
+  LastText = "  " + ReadingText();
   if (!window) return;
   RECT rect{};
   GetClientRect(window, &rect);

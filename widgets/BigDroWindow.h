@@ -50,6 +50,8 @@ class CDRO1AxisDisplay : public TWin {
   // What the row shows now: the reading, the text last drawn, the mode word and the colour.
   double GetReading();
   std::string GetLastText();
+  // The reading as the row writes it in its digits, without the leading blanks.
+  std::string ReadingText();
   double GetLastValue();
   bool IsAbsMode() const { return AbsMode != 0; }
   bool ShowsAbsWord() const { return AbsMode != 0 && DistanceToGo == 0; }

@@ -5,6 +5,7 @@
 #include "widgets/PanelLook.h"
 #include "widgets/WideText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,47 @@ namespace {
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr int kPromptEndText = 178;
 constexpr int kLineWidth = 640;
+constexpr int kPromptLeft = 31, kPromptWidth = 300, kFieldGap = 4, kNarrowestValue = 130;
+// The widget draws its text 5 pixels in from its left edge.
+constexpr int kTextMargin = 5;
+constexpr int kWidestPrompt = kLineWidth - kPromptLeft - 2 * kFieldGap - kNarrowestValue;
+
+// The faces a prompt is tried in, roomiest first.
+struct PromptLook {
+  int size;
+  int weight;
+  bool twoLines;
+};
+constexpr PromptLook kPromptLooks[] = {{16, 800, false}, {14, 800, false}, {12, 700, false}, {12, 700, true},
+                                       {11, 700, true}};
+constexpr int kLookCount = static_cast<int>(sizeof kPromptLooks / sizeof kPromptLooks[0]);
+
+HFONT MakePromptFont(const PromptLook& look) {
+  LOGFONT font{};
+  font.lfHeight = -look.size;
+  font.lfWeight = look.weight;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfOutPrecision = 2;
+  std::strcpy(font.lfFaceName, "Arial");
+  return CreateFontIndirect(&font);
+}
+
+UINT PromptFormat(const PromptLook& look) {
+  return look.twoLines ? DT_RIGHT | DT_WORDBREAK : DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+}
+
+// The width the prompt needs in the look, or 0 when it does not fit at the widest.
+int NeededWidth(HDC dc, const std::u16string& text, const PromptLook& look, int height) {
+  HFONT font = MakePromptFont(look);
+  HGDIOBJ previous = SelectObject(dc, font);
+  RECT room{0, 0, kWidestPrompt - kTextMargin, 0};
+  DrawTextW(dc, text.c_str(), -1, &room, PromptFormat(look) | DT_CALCRECT);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  const int width = static_cast<int>(room.right - room.left) + kTextMargin;
+  if (width > kWidestPrompt || room.bottom - room.top > height) return 0;
+  return std::max(width, kPromptWidth);
+}
 
 std::string Narrow(const WCHAR* text) {
   std::string narrow;
@@ -62,8 +104,8 @@ CInputLine::CInputLine(TWin* parent) {
   icon.Create();
 
   prompt.SetParentWin(this);
-  prompt.SetPos(31, 3);
-  prompt.SetSize(300, 23);
+  prompt.SetPos(kPromptLeft, 3);
+  prompt.SetSize(kPromptWidth, 23);
   prompt.SetFont("Arial", 16, 800, 0);
   prompt.SetTextFormat(DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   prompt.SetBackgroundColor(kGrey);
@@ -79,19 +121,51 @@ CInputLine::CInputLine(TWin* parent) {
   valueField.Create();
 }
 
-void CInputLine::SetPromptText(const char* text) { prompt.SetTextA(text, TRANSPARENT); }
+void CInputLine::FitPrompt(const std::u16string& text) {
+  int look = 0;
+  int width = kPromptWidth;
+  HDC dc = prompt.GetDC();
+  if (dc) {
+    for (look = 0; look < kLookCount; ++look) {
+      width = NeededWidth(dc, text, kPromptLooks[look], kPromptLooks[look].twoLines ? GetHeight() - 2 : 23);
+      if (width) break;
+    }
+    if (look == kLookCount) {
+      look = kLookCount - 1;
+      width = kWidestPrompt;
+    }
+    prompt.ReleaseDC(dc);
+  }
+  if (look == promptLook && width == promptWidth) return;
+  promptLook = look;
+  promptWidth = width;
+  const PromptLook& chosen = kPromptLooks[look];
+  prompt.SetFont("Arial", chosen.size, chosen.weight, 0);
+  prompt.SetTextFormat(static_cast<int>(PromptFormat(chosen)));
+  prompt.SetPos(kPromptLeft, chosen.twoLines ? 1 : 3);
+  prompt.SetSize(width, chosen.twoLines ? GetHeight() - 2 : 23);
+  prompt.Move();
+  valueField.SetPos(kPromptLeft + width + kFieldGap, 3);
+  valueField.SetSize(GetWidth() - valueField.GetX() - kFieldGap, 23);
+  valueField.Move();
+}
 
-void CInputLine::SetPromptTextW(const WCHAR* text) { prompt.SetTextW(text, TRANSPARENT); }
+void CInputLine::SetPromptText(const char* text) { SetPromptTextW(Widen(text ? text : "").c_str()); }
+
+void CInputLine::SetPromptTextW(const WCHAR* text) {
+  FitPrompt(text ? text : u"");
+  prompt.SetTextW(text, TRANSPARENT);
+}
 
 void CInputLine::SetPrompt(const char* text) {
   std::string shown = text ? text : "";
   if (shown.empty()) {
-    prompt.SetTextA("", TRANSPARENT);
+    SetPromptText("");
     return;
   }
   while (shown.size() > 1 && (shown.back() == ':' || shown.back() == ' ')) shown.pop_back();
   shown += GetLanguageText(kPromptEndText);
-  prompt.SetTextA(shown.c_str(), TRANSPARENT);
+  SetPromptText(shown.c_str());
 }
 
 void CInputLine::SetPromptById(int textId) { SetPrompt(std::string(GetLanguageText(textId)).c_str()); }

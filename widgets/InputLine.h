@@ -5,6 +5,8 @@
 #include "framework/TString.h"
 #include "framework/TWin.h"
 
+#include <string>
+
 struct CInputFilter {
   int key = 0;
   TString allowed;
@@ -47,6 +49,10 @@ class CInputLine : public CWidget {
   CWidget& GetValueField() { return valueField; }
 
  private:
+  // A prompt wider than its room takes room from the value field, then a smaller face, then two lines,
+  // so that it is read whole.
+  void FitPrompt(const std::u16string& text);
+
   CWidget icon;
   CWidget prompt;
   CWidget valueField;
@@ -54,4 +60,6 @@ class CInputLine : public CWidget {
   char defaultText[kDefaultTextSize] = {};
   int iconType = 0;
   bool edited = false;
+  int promptLook = 0;
+  int promptWidth = 0;
 };

@@ -4,11 +4,22 @@
 #include "widgets/MainWindow.h"
 #include "widgets/WideText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr int kMostPopupLines = 1000;
+// The pop-up keeps this far from the sides of the information window.
+constexpr int kSideMargin = 8;
+// What MeasureTextLines adds to the widest line.
+constexpr int kLineMargin = 25;
+
+int LineWidth(HDC dc, const std::u16string& line) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+  return size.cx;
+}
 
 }  // namespace
 
@@ -28,6 +39,34 @@ void MeasureTextLinesW(HDC dc, const WCHAR* text, int& width, int& height) {
   }
   width = widest + 25;
   height = total + 15;
+}
+
+std::u16string WrapTextLinesW(HDC dc, const std::u16string& text, int width) {
+  std::u16string wrapped;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(u'\n', start), text.size());
+    std::u16string line;
+    std::size_t at = start;
+    while (at < end) {
+      std::size_t next = text.find(u' ', at);
+      if (next == std::u16string::npos || next > end) next = end;
+      const std::u16string word = text.substr(at, next - at);
+      const std::u16string longer = line.empty() ? word : line + u" " + word;
+      if (!line.empty() && LineWidth(dc, longer) > width) {
+        wrapped += line + u"\n";
+        line = word;
+      } else {
+        line = longer;
+      }
+      at = next + 1;
+    }
+    wrapped += line;
+    if (end >= text.size()) break;
+    wrapped += u"\n";
+    start = end + 1;
+  }
+  return wrapped;
 }
 
 void MeasureTextLines(HDC dc, const char* text, int& width, int& height) {
@@ -54,6 +93,7 @@ CPopupMessage::CPopupMessage(TWin* parent) {
                   parent->GetY() + parent->GetHeight()};
   AnchorY = info.bottom - 40;
   AnchorX = (info.left + info.right) / 2;
+  InfoWidth = parent->GetWidth();
   CreateAt(AnchorX - 150, info.bottom - 160, 300, 120);
 }
 
@@ -65,17 +105,25 @@ POINT CPopupMessage::ParentOrigin() const {
 
 void CPopupMessage::ShowTextW(const WCHAR* text, int format, int placement) {
   const WCHAR* shown = text ? text : u"";
+  // A text wider than the information window is broken between words rather than run off its sides.
+  const int widest = InfoWidth - 2 * kSideMargin;
+  std::u16string lines = shown;
   int w = 0;
   int h = 0;
   HDC dc = GetDC();
   HGDIOBJ previous = ownFont ? SelectObject(dc, ownFont) : nullptr;
-  MeasureTextLinesW(dc, shown, w, h);
+  MeasureTextLinesW(dc, lines.c_str(), w, h);
+  if (w > widest) {
+    lines = WrapTextLinesW(dc, lines, widest - kLineMargin);
+    MeasureTextLinesW(dc, lines.c_str(), w, h);
+  }
   if (previous) SelectObject(dc, previous);
   ReleaseDC(dc);
   SetTextFormat(format | DT_VCENTER);
-  windowText.AssignW(shown);
+  windowText.AssignW(lines.c_str());
   backgroundMode = TRANSPARENT;
-  const int x = (placement == 1 ? AnchorX / 2 : AnchorX) - w / 2;
+  int x = (placement == 1 ? AnchorX / 2 : AnchorX) - w / 2;
+  if (InfoWidth > 0) x = std::max(kSideMargin, std::min(x, InfoWidth - kSideMargin - w));
   const int y = AnchorY - (placement == 2 ? 35 : 0) - h;
   SetRect(x, y, w, h);
   ShowWidget();

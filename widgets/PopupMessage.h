@@ -4,6 +4,8 @@
 
 #include "framework/TWin.h"
 
+#include <string>
+
 class CPopupMessage : public CWidget {
  public:
   static constexpr int kLastTextLength = 399;
@@ -28,6 +30,7 @@ class CPopupMessage : public CWidget {
 
   int AnchorY = 0;
   int AnchorX = 0;
+  int InfoWidth = 0;
   WCHAR LastText[kLastTextLength + 1] = {};
   int OffsetX = 0;
   int OffsetY = 0;
@@ -37,3 +40,6 @@ class CPopupMessage : public CWidget {
 // the sum of the line heights + 15.
 void MeasureTextLines(HDC dc, const char* text, int& width, int& height);
 void MeasureTextLinesW(HDC dc, const WCHAR* text, int& width, int& height);
+// The text with its lines broken between words so that none is wider than the width in the context's
+// current font (a single word wider than that stays whole).
+std::u16string WrapTextLinesW(HDC dc, const std::u16string& text, int width);

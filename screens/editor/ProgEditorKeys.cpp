@@ -116,21 +116,27 @@ int ProgEditorScreen::DataEntry(int key) {
     if (!field.IsAbsoluteOnly()) terminators[count++] = KEY_INC_SET;
   }
   const bool choiceShown = main.InputLine.IsDefaultShown() && ShowsHeldChoice(field);
+  // The held value is shown with its mode word ("40.000   abs"), which is no number to take back.
+  const bool heldValueShown = main.InputLine.IsDefaultShown() && (field.IsEntered() || field.IsMarked());
   if (!main.InputLine.EditValue(key, allowed.c_str(), terminators, count, field.GetMaxInputLength()))
     return ScreenResult::Handled;
   TString value;
   main.InputLine.GetValue(value);
-  // ENTER on the choice shown, nothing typed over it, takes that choice.
-  const std::string text = choiceShown ? std::to_string(field.GetInt()) : value.GetText() ? value.GetText() : "";
+  // ENTER on the choice or value shown, nothing typed over it, keeps that choice or value.
+  const std::string text = choiceShown      ? std::to_string(field.GetInt())
+                           : heldValueShown ? field.GetText()
+                           : value.GetText() ? value.GetText()
+                                             : "";
   if (!field.IsEntryAcceptable(text.c_str(), key)) {
     ShowFieldPrompt();
     return ScreenResult::Handled;
   }
   modified = 1;
+  const bool keepsMode = heldValueShown && key != KEY_ABS_SET && key != KEY_INC_SET && field.IsIncremental();
   const int mode = key == KEY_ABS_SET   ? CEventField::eAbsolute
                    : key == KEY_INC_SET ? CEventField::eIncremental
-                   : field.IsIncrementalOnly() ? CEventField::eIncremental
-                                               : CEventField::eAbsolute;
+                   : field.IsIncrementalOnly() || keepsMode ? CEventField::eIncremental
+                                                            : CEventField::eAbsolute;
   const int role = GetContourRole(edited);
   int first = Doc().currentEventNumber;
   int last = first;

@@ -285,7 +285,7 @@ int FillFileList(HWND list, const char* folder) {
         image = eParentImage;
       } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         image = eFolderImage;
-      } else if (filtered && !table.Lists(name.c_str())) {
+      } else if ((filtered && !table.Lists(name.c_str())) || IsControlTempFile(folder, name.c_str())) {
         continue;
       }
       LVITEMA item{};

@@ -1,5 +1,6 @@
 #include "screens/progio/FileTypeTable.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -105,6 +106,18 @@ bool FileTypeTable::Lists(const char* name) const {
   if (extension.empty()) return false;
   for (const FileTypeRow& row : rows)
     if (EqualsNoCase(row.extension, extension)) return true;
+  return false;
+}
+
+bool IsControlTempFile(const char* folder, const char* name) {
+  std::string where = folder ? folder : "";
+  while (!where.empty() && where.back() == '\\') where.pop_back();
+  if (where.size() != 2 || where[1] != ':' || name == nullptr) return false;
+  static constexpr const char* kOwnFiles[] = {"FILEIO.TMP", "TEMP274.BIN", "TEMP274.DAT", "BLOCKPADTEMP.GCD"};
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* own : kOwnFiles)
+    if (upper == own) return true;
   return false;
 }
 

@@ -36,6 +36,9 @@ class FileTypeTable {
   std::vector<FileTypeRow> rows;
 };
 
+// True for the files the control itself keeps at the root of a drive (the save handshake, the run file,
+// Blockpad's scratch copy): they are no programs, and the browser does not offer them.
+bool IsControlTempFile(const char* folder, const char* name);
 // True while the handshake file "C:\FILEIO.TMP" says the save screen is showing the browser.
 bool IsSaveHandshake();
 // The open and save screens write their mode word into the handshake file.

@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/Window.h"
 #include "screens/editor/EditScreens.h"
+#include "screens/progio/BrowsePaths.h"
 #include "screens/progio/FileManagement.h"
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/OpenProgram.h"
@@ -205,9 +206,12 @@ int ProgIo_SaveScreen::OnTrigger(int key) {
 }
 
 void ProgIo_SaveScreen::Accept() {
+  // Only a move to another folder empties the name field and takes the program's name again: a name
+  // typed or a type stepped to stays as the operator left it.
+  const std::string folderBefore = GetBrowseDirNoSlash();
   CFileBrowserScreen::Accept();
   const CProgramDoc& doc = CurrentProgramDoc();
-  if (doc.events.Count() > 0 || doc.gcodeProgram) OfferProgramName();
+  if ((doc.events.Count() > 0 || doc.gcodeProgram) && GetBrowseDirNoSlash() != folderBefore) OfferProgramName();
 }
 
 void ProgIo_SaveScreen::OfferProgramName() {

@@ -159,9 +159,11 @@ void DrawRunTexts(COpenGLWindow& window) {
              std::string(GetLanguageText(FixtureText)) +
                  FieldText(main.RunStrip.GetField(CRunStatusStrip::eFixtureValue)));
   }
-  DrawText(window, 490, 10, FormatAxisLabel(0), 15);
-  DrawText(window, 490, 30, FormatAxisLabel(1), 15);
-  if (!SysStat::IsLathe()) DrawText(window, 491, 50, FormatAxisLabel(2), 15);
+  // A long reading widens its label rather than losing its last digits.
+  for (int axis = 0; axis < (SysStat::IsLathe() ? 2 : 3); ++axis) {
+    const std::string label = FormatAxisLabel(axis);
+    DrawText(window, axis == 2 ? 491 : 490, 10 + 20 * axis, label, std::max(15, static_cast<int>(label.size())));
+  }
 
   glColor3d(1.0, 0.0, 1.0);
   if (GetConfig().HasSpindleControl()) {
@@ -504,17 +506,18 @@ std::string FormatAxisLabel(int axis) {
   static const char mill[3] = {'X', 'Y', 'Z'};
   if (axis < 0 || axis > 2) return {};
   std::string label(1, SysStat::IsLathe() ? lathe[axis] : mill[axis]);
-  std::string name;
+  // The number the read-out shows, not the row's name: the read-out itself is hidden behind the drawing.
+  std::string reading;
   bool absolute = true;
   if (MainWindowExists()) {
     if (CDRO1AxisDisplay* display = GetMainWindow().BigDro.GetAxisDisplay(axis)) {
-      name = FieldText(*display);
-      absolute = display->IsAbsMode();
+      reading = display->ReadingText();
+      absolute = display->ShowsAbsWord();
     }
   }
-  const int blanks = 10 - static_cast<int>(name.size());
-  if (blanks >= 1) label.append(static_cast<size_t>(blanks), ' ');
-  label += name;
+  const int blanks = 10 - static_cast<int>(reading.size());
+  label.append(static_cast<size_t>(std::max(blanks, 1)), ' ');
+  label += reading;
   label += absolute ? " abs" : " inc";
   return label;
 }

@@ -204,7 +204,9 @@ void Setup_LatheTools_ToolnumScreen::ShowTypeList() {
   sheet.TWin::SetSize(width - 5, height - 3);
   sheet.SetBackground(kWhite);
   sheet.SetSize(14, 3);
-  const int widths[] = {25, 500, 300};
+  // The number beside its name, the name given the rest of the list so that it is read whole.
+  constexpr int kMargin = 25, kNumberWidth = 50;
+  const int widths[] = {kMargin, kNumberWidth, width - 5 - kMargin - kNumberWidth};
   for (int column = 0; column < 3; ++column) {
     sheet.SetColumnWidth(column, widths[column]);
     sheet.SetColumnFont(column, "Arial", 22, 400);

@@ -462,7 +462,9 @@ TEST_F(ToolPathTest, SlotTwoDrawsItsOwnRun) {
   GetSysStat().SelectProgram(0);
 }
 
-TEST_F(ToolPathTest, AxisLabelsEndTheirNamesInColumnEleven) {
+// The position box over the drawing stands in for the hidden read-out: each axis shows the number the
+// read-out holds, ending in column 11, then its mode.
+TEST_F(ToolPathTest, AxisLabelsShowTheReadOutNumbersEndingInColumnEleven) {
   struct Case {
     const char* name;
     int machineMode;
@@ -471,13 +473,21 @@ TEST_F(ToolPathTest, AxisLabelsEndTheirNamesInColumnEleven) {
   };
   const Case cases[] = {{"mill X", 1, 0, 'X'}, {"mill Y", 1, 1, 'Y'}, {"mill Z", 1, 2, 'Z'},
                         {"lathe X", 3, 0, 'X'}, {"lathe Z", 3, 1, 'Z'}};
+  GetMainWindow().BigDro.SetPositions(12.5, -6.25, 3.75);
   for (const Case& c : cases) {
     MachineMode = c.machineMode;
+    CDRO1AxisDisplay* display = GetMainWindow().BigDro.GetAxisDisplay(c.axis);
+    ASSERT_NE(display, nullptr) << c.name;
+    display->DrawValue(true);
+    std::string shown = display->GetLastText();
+    shown.erase(0, shown.find_first_not_of(' '));
+    ASSERT_FALSE(shown.empty()) << c.name;
     const std::string label = FormatAxisLabel(c.axis);
     ASSERT_GE(label.size(), 15u) << c.name;
     EXPECT_EQ(label[0], c.letter) << c.name;
     EXPECT_EQ(label.substr(label.size() - 4), " abs") << c.name;
-    EXPECT_EQ(label.size(), 15u) << c.name << ": a short name ends in column 11: [" << label << "]";
+    EXPECT_EQ(label.substr(11 - shown.size(), shown.size()), shown) << c.name << ": [" << label << "]";
+    EXPECT_EQ(label.size(), 15u) << c.name << ": a short reading ends in column 11: [" << label << "]";
   }
   MachineMode = 1;
   EXPECT_EQ(FormatAxisLabel(3), "");
@@ -487,6 +497,36 @@ TEST_F(ToolPathTest, AxisLabelsEndTheirNamesInColumnEleven) {
   display->SetIncMode();
   EXPECT_EQ(FormatAxisLabel(0).substr(11), " inc");
   display->SetAbsMode();
+  GetMainWindow().BigDro.EnableDistanceToGo();
+  EXPECT_EQ(FormatAxisLabel(0).substr(11), " inc") << "distance to go is no absolute position";
+  GetMainWindow().BigDro.DisableDistanceToGo();
+  GetMainWindow().BigDro.SetPositions(0, 0, 0);
+}
+
+// What a person sees in the position box while the machine moves: its digits change with the machine.
+TEST_F(ToolPathTest, PositionBoxOnTheScreenFollowsTheMachine) {
+  const CRDG01 a(60, 20, -2), b(60, 60, -2);
+  run.Write({&a, &b});
+  run.ExecuteUpTo(run.ends[1]);
+  ShowPathWindow(run);
+  FitPathView(run);
+  // The white of the box's letters and digits, pixel by pixel (the tool passing by is magenta).
+  auto box = [](const Screenshot& shot) {
+    std::vector<bool> white;
+    for (int y = 0; y < std::min(shot.Height(), 80); ++y)
+      for (int x = std::max(0, shot.Width() - 160); x < shot.Width(); ++x)
+        white.push_back(qen::test::Near(shot.Pixel(x, y), 0x00FFFFFF, 8));
+    return white;
+  };
+  GetMainWindow().BigDro.SetPositions(1, 2, 3);
+  const Screenshot first = Look();
+  GetMainWindow().BigDro.SetPositions(41.25, -32.5, -7.75);
+  const Screenshot second = Look();
+  EXPECT_TRUE(second.SavePng(qen::test::OutputPath("ToolPath_position.png")));
+  const RECT corner{std::max(0, second.Width() - 160), 0, second.Width(), std::min(second.Height(), 80)};
+  EXPECT_GT(second.Count(corner, 0x00FFFFFF, 8), 0) << "the position box is written in white";
+  EXPECT_NE(box(first), box(second)) << "the position box reads the same at two machine positions";
+  GetMainWindow().BigDro.SetPositions(0, 0, 0);
 }
 
 // What a person sees: a pocket outline, a drilled hole and the tool, with the run status over it.

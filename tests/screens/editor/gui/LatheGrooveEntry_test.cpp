@@ -26,6 +26,7 @@
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/ProgramGCode.h"
 #include "tests/support/WidgetTest.h"
 #include "tests/support/ScreenGraphDriver.h"
 #include "widgets/MainWindow.h"
@@ -118,22 +119,7 @@ class LatheGrooveEntryTest : public WidgetTest {
 
   std::vector<int> messages;
 
-  static std::string ProgramGCode() {
-    CModalState modal;
-    EventList& events = GetProgramDoc(0).events;
-    TString out;
-    for (int i = 0; i < events.Count(); ++i) {
-      if (!events.SeekTo(i)) break;
-      CEvent* event = events.Current<CEvent>();
-      event->SetEventNumber(i + 1);
-      event->ComputeStates(modal);
-      event->WriteGCode(modal, out);
-      if (HasStartChoice* choice = event->As<HasStartChoice>()) choice->AfterWriteGCode();
-      modal.Shift();
-    }
-    events.ClearErrors();
-    return std::string(out.GetText() ? out.GetText() : "", static_cast<std::size_t>(out.GetLength()));
-  }
+  static std::string ProgramGCode() { return qen::test::CurrentProgramGCode(); }
 };
 
 TEST_F(LatheGrooveEntryTest, AGrooveTypedIntoTheEditorCutsWithAGroovingTool) {

@@ -4,6 +4,11 @@
 #include "screens/progio/ProgIoScreens.h"
 
 #include "board/SysStat.h"
+#include "framework/LanguageText.h"
+#include "framework/KeyCodes.h"
+#include "screens/progio/FileBrowserDialog.h"
+#include "events/ProgramStream.h"
+#include "platform/ComboBox.h"
 #include "drawing/OpenGLWindow.h"
 #include "events/ProgramDoc.h"
 #include "framework/ScreenTable.h"
@@ -302,4 +307,63 @@ TEST_F(ProgIoScreensTest, NameFieldKeysFollowTheScreen) {
   }
 }
 
+// The save screen with a program of events in memory, driven by its labels as on a keyboard-only
+// control: a name typed into File Name and a type stepped DOWN in Save As type stay as chosen when
+// ENTER is pressed, so that the program can be saved under another name and in another format.
+TEST_F(ProgIoScreensTest, SaveKeepsTheTypedNameAndTheTypeSteppedDownOnEnter) {
+  std::ofstream(*folder / "QENCONVERTER.INI", std::ios::binary) << "G-CODE          .GCD 100\r\nKWA MILL        .KWA 104\r\n";
+  CProgramStream stream(1);
+  ASSERT_TRUE(CurrentProgramDoc().SerializeProgram(stream, "C:\\QEN\\T\\PART.QEN"));
+  ASSERT_GT(CurrentProgramDoc().events.Count(), 0);
+  // Each key pressed and let go: its release waits in the queue, so a held-key repeat ends at once.
+  const auto press = [this](int key) {
+    PostMessage(nullptr, WM_KEYUP, static_cast<WPARAM>(key & 0xFF), 0);
+    Press(key);
+    DropQueuedKeys();
+  };
+  const auto pressLabelled = [&press](int textId) {
+    for (int i = 0; i < 8; ++i) {
+      if (qen::test::Narrow(GetMainWindow().Softkeys.GetLabelText(i)) != GetLanguageText(textId)) continue;
+      press(KEY_F1 + i);
+      return;
+    }
+    ADD_FAILURE() << "no key reads " << GetLanguageText(textId);
+  };
+  const auto shown = [](HWND dialog, int id) {
+    char text[MAX_PATH] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return std::string(text);
+  };
+  const auto typeShown = [](HWND dialog) {
+    HWND combo = GetDlgItem(dialog, eTypeList);
+    const LRESULT at = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    char text[MAX_PATH] = {};
+    if (at >= 0) SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  constexpr int kSaveLabel = 92, kFieldLabel = 102, kDownLabel = 68, kSaveRow = 226;
+  GoToProgIoMenu();
+  pressLabelled(kSaveLabel);
+  ASSERT_EQ(MainScreenTable.GetCurrent(), kSaveRow);
+  HWND dialog = ProgIo_Save.GetDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(shown(dialog, eNameField), CurrentProgramDoc().name) << "the program's name is offered first";
+  // FIELD to the name, the new name typed and ENTER; FIELD to the type, DOWN to the next type, ENTER.
+  pressLabelled(kFieldLabel);
+  ASSERT_EQ(GetFocus(), GetDlgItem(dialog, eNameField));
+  for (char c : std::string("4711")) press(c);
+  press(KEY_ENTER);
+  EXPECT_EQ(shown(dialog, eNameField), "4711") << "ENTER kept the name typed";
+  const std::string before = typeShown(dialog);
+  if (GetFocus() != GetDlgItem(dialog, eTypeList)) pressLabelled(kFieldLabel);
+  ASSERT_EQ(GetFocus(), GetDlgItem(dialog, eTypeList));
+  pressLabelled(kDownLabel);
+  const std::string stepped = typeShown(dialog);
+  EXPECT_NE(stepped, before) << "DOWN steps to the next type";
+  press(KEY_ENTER);
+  EXPECT_EQ(typeShown(dialog), stepped) << "ENTER keeps the type stepped to";
+  EXPECT_EQ(shown(dialog, eNameField), "4711") << "ENTER on the type keeps the name typed";
+}
+
 }  // namespace
+

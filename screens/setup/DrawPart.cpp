@@ -42,7 +42,7 @@ static const ScreenNameRegistration SlowRegistration("Setup_DrawPart_Slow", &Set
 
 namespace {
 constexpr int kNoRunFile = 9015, kEventText = 194, kFixtureText = 993;
-constexpr int kPocketOverIsland = 9245;
+constexpr int kPocketOverIsland = 9254;
 constexpr int kLimitsDegenerate = 1158, kLimitLatheZMin = 1159, kLimitXMin = 1160, kLimitXMax = 1161;
 constexpr int kLimitMillYMin = 1162, kLimitMillYMax = 1163, kLimitLatheZMax = 1164;
 constexpr int kLimitsQuestion = 1247, kLimitsQuestionEnd = 1248;

@@ -74,7 +74,7 @@ class DrawPartTest : public WidgetTest {
   // A square of 20 mm cut at Z -1, as a G-code program of the machine folder.
   static void LoadSquare() {
     std::ofstream(TranslatePath("C:\\QEN\\SQUARE.GCD"), std::ios::binary)
-        << "G00 X0 Y0 Z5\r\nG01 Z-1 F100\r\nG01 X20\r\nG01 Y20\r\nG01 X0\r\nG01 Y0\r\nG00 Z5\r\nM30\r\n";
+        << "G21\r\nG00 X0 Y0 Z5\r\nG01 Z-1 F100\r\nG01 X20\r\nG01 Y20\r\nG01 X0\r\nG01 Y0\r\nG00 Z5\r\nM30\r\n";
     CProgramDoc& doc = GetProgramDoc(0);
     doc.Reset("SQUARE");
     doc.gcodeProgram = 1;

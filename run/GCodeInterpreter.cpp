@@ -62,7 +62,14 @@ int ReadWhole(CInterpreterState& state, LineText& rest) {
   return TruncateWord(ReadValue(state, rest, static_cast<double>(INT_MAX)));
 }
 
+// Before the program names its units a length or a feed would be read in the start state's inches,
+// whatever the file means.
+void RequireUnits(CInterpreterState& state) {
+  if (!state.unitsNamed) Refuse(state, RunTextUnitsNotNamed);
+}
+
 double ReadLength(CInterpreterState& state, LineText& rest) {
+  RequireUnits(state);
   const double value = ReadValue(state, rest, MaxValue);
   const double length = state.metric ? value : value * MillimetresPerInch;
   if (!(std::fabs(length) < MaxLength)) Refuse(state, RunTextNumberNotHeld);
@@ -192,6 +199,7 @@ void SetOnce(CInterpreterState& state, RealWord& slot, char letter, double value
 void OnWordT(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.T, 'T', ReadWhole(state, rest)); }
 
 void OnWordF(CInterpreterState& state, LineText& rest) {
+  RequireUnits(state);
   const double value = ReadValue(state, rest, MaxValue);
   if (value < 0) Refuse(state, RunTextNumberNotHeld);
   SetOnce(state, state.current.F, 'F', state.metric ? value : value * MillimetresPerInch);

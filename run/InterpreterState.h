@@ -72,8 +72,8 @@ class CInterpreterState {
   // The program has set a feed above 0: before that a feed move would run at whatever feed the board
   // kept from an earlier program.
   bool feedInForce = false;
-  // The program has named its units (G20 or G21): before that its numbers would be read in the start
-  // state's inches, whatever the file means.
+  // The program has named its units (G20 or G21): before that its lengths and feeds would be read in
+  // the start state's inches, whatever the file means.
   bool unitsNamed = false;
 
  private:

@@ -133,7 +133,6 @@ int CInterpreterState::BuildArcRecords(TString& out) {
 int CInterpreterState::BuildMotionRecords(TString& out) {
   const double x = current.X.value, y = current.Y.value, z = current.Z.value;
   const int cycle = current.cannedCycle.value;
-  if (!unitsNamed) return RunTextUnitsNotNamed;
   if (MovesAnAxisTheLatheLacks(current)) return RunTextAxisNotOnMachine;
   if (!feedInForce && NeedsFeed(current, previous)) return RunTextNoFeed;
   if (cycle == 80) {

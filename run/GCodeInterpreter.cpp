@@ -195,8 +195,14 @@ void SetOnce(CInterpreterState& state, IntWord& slot, char letter, int value) {
 void SetOnce(CInterpreterState& state, RealWord& slot, char letter, double value) {
   if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
 }
+void SetWhole(CInterpreterState& state, LineText& rest, IntWord& slot, char letter) {
+  SetOnce(state, slot, letter, ReadWhole(state, rest));
+}
+void SetLength(CInterpreterState& state, LineText& rest, RealWord& slot, char letter) {
+  SetOnce(state, slot, letter, ReadLength(state, rest));
+}
 
-void OnWordT(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.T, 'T', ReadWhole(state, rest)); }
+void OnWordT(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.T, 'T'); }
 
 void OnWordF(CInterpreterState& state, LineText& rest) {
   RequireUnits(state);
@@ -213,20 +219,22 @@ void OnWordS(CInterpreterState& state, LineText& rest) {
   SetOnce(state, state.current.S, 'S', TruncateWord(speed));
 }
 
-void OnWordD(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.D, 'D', ReadValue(state, rest, MaxValue)); }
+void OnWordD(CInterpreterState& state, LineText& rest) {
+  SetOnce(state, state.current.D, 'D', ReadValue(state, rest, MaxValue));
+}
 void OnWordE(CInterpreterState& state, LineText& rest) {
   double value = 0;
   ScanNumber(rest, value);
   state.current.E.Set(value);
 }
-void OnWordX(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.X, 'X', ReadLength(state, rest)); }
-void OnWordY(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.Y, 'Y', ReadLength(state, rest)); }
-void OnWordZ(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.Z, 'Z', ReadLength(state, rest)); }
-void OnWordI(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.I, 'I', ReadLength(state, rest)); }
-void OnWordJ(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.J, 'J', ReadLength(state, rest)); }
-void OnWordK(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.K, 'K', ReadLength(state, rest)); }
-void OnWordL(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.L, 'L', ReadWhole(state, rest)); }
-void OnWordP(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.P, 'P', ReadWhole(state, rest)); }
+void OnWordX(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.X, 'X'); }
+void OnWordY(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.Y, 'Y'); }
+void OnWordZ(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.Z, 'Z'); }
+void OnWordI(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.I, 'I'); }
+void OnWordJ(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.J, 'J'); }
+void OnWordK(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.K, 'K'); }
+void OnWordL(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.L, 'L'); }
+void OnWordP(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.P, 'P'); }
 // Q is only skipped when it has no number; a number it has must still be one the record holds.
 void OnWordQ(CInterpreterState& state, LineText& rest) {
   if (!NumberFollows(rest)) {
@@ -236,7 +244,7 @@ void OnWordQ(CInterpreterState& state, LineText& rest) {
   }
   SetOnce(state, state.current.Q, 'Q', ReadLength(state, rest));
 }
-void OnWordR(CInterpreterState& state, LineText& rest) { SetOnce(state, state.current.R, 'R', ReadLength(state, rest)); }
+void OnWordR(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.R, 'R'); }
 
 void OnUnknownWord(CInterpreterState&, LineText& rest) { SkipNumber(rest); }
 

@@ -50,7 +50,8 @@ bool FeedPerRevHeld(const CBlockWords& block) {
 
 // The lathe moves along X and Y; its own programs write Z as 0, and G8 gives the thread pitch in Z.
 bool MovesAnAxisTheLatheLacks(const CBlockWords& block) {
-  return SysStat::IsLathe() && block.Z.given && block.Z.value != 0 && !(block.cannedCycle.value == 80 && block.motion.value == 8);
+  const bool threadPitch = block.cannedCycle.value == 80 && block.motion.value == 8;
+  return SysStat::IsLathe() && block.Z.given && block.Z.value != 0 && !threadPitch;
 }
 
 // G83 pecks by Q, or else by I (the first peck) and J (each further one): with neither the tool goes

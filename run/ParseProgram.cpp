@@ -238,7 +238,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     if (failed) ok = false;
   }
   // A scan that reaches the end without the start block would leave nothing to run.
-  if (ok && fileEnded && startBlock && !atStartBlock) {
+  if (ok && fileEnded && startBlock > 0 && !atStartBlock) {
     ShowRunRefusal(RunTextStartBlockMissing, RunLocation{startBlock, 0});
     ok = false;
   }

@@ -11,6 +11,21 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The order in which the threads are joined, with the names their logs give them.
+struct StoppedThread {
+  int worker;
+  const char* name;
+};
+constexpr StoppedThread kStopOrder[] = {{SysStat::eScreensaverThread, "SCREENSAVER THREAD"},
+                                        {SysStat::eBoardPollThread1, "SLAVE POLL THREAD 1"},
+                                        {SysStat::eBoardPollThread2, "SLAVE POLL THREAD 2"},
+                                        {SysStat::eDroThread, "DRO THREAD"},
+                                        {SysStat::eStatusThread, "STATUS THREAD"}};
+
+}  // namespace
+
 WorkerThreads::WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host)
     : slave(slave), status(status), host(&host) {}
 
@@ -43,10 +58,22 @@ void WorkerThreads::Start() {
   host->RestoreForegroundWindow();
 }
 
+WorkerThreads::~WorkerThreads() {
+  // A thread never stopped, or left running by Stop, reads the board and the status object, which
+  // outlive this one: it is stopped and joined now, however long it takes.
+  bool running = false;
+  for (int worker = 0; worker < SysStat::eWorkerCount; ++worker) running = running || status.GetWorker(worker).handle;
+  if (!running) return;
+  AskToStop();
+  for (const StoppedThread& thread : kStopOrder) Join(thread.worker, nullptr);
+  CloseActivityEvent();
+}
+
 bool WorkerThreads::Join(int worker, const char* name) {
   SysStat::WorkerThread& thread = status.GetWorker(worker);
   if (!thread.handle) return true;
-  if (WaitForSingleObject(thread.handle, kJoinMilliseconds) != WAIT_OBJECT_0) {
+  const DWORD limit = name ? kJoinMilliseconds : INFINITE;
+  if (WaitForSingleObject(thread.handle, limit) != WAIT_OBJECT_0) {
     host->Log(std::string(name) + " did not end; it is left running.\n");
     return false;
   }
@@ -56,22 +83,28 @@ bool WorkerThreads::Join(int worker, const char* name) {
   return true;
 }
 
-void WorkerThreads::Stop() {
+void WorkerThreads::AskToStop() {
   status.SetThreadsStop(true);
   SetEvent(stopEvent.get());
   // Counts as activity: a blank screen wakes, and the screensaver's wait ends.
   status.NoteActivity();
   // The read-out thread may wait for a position that no board will report any more.
   slave.SignalPositionEvent();
-  if (Join(SysStat::eScreensaverThread, "SCREENSAVER THREAD") && activityEvent) {
-    // Closed only once its thread has ended, so no one signals a closed event.
-    status.SetActivityEvent(nullptr);
-    CloseHandle(activityEvent.exchange(nullptr));
+}
+
+void WorkerThreads::CloseActivityEvent() {
+  // Closed only once its thread has ended, so no one signals a closed event.
+  if (status.GetWorker(SysStat::eScreensaverThread).handle || !activityEvent) return;
+  status.SetActivityEvent(nullptr);
+  CloseHandle(activityEvent.exchange(nullptr));
+}
+
+void WorkerThreads::Stop() {
+  AskToStop();
+  for (const StoppedThread& thread : kStopOrder) {
+    Join(thread.worker, thread.name);
+    if (thread.worker == SysStat::eScreensaverThread) CloseActivityEvent();
   }
-  Join(SysStat::eBoardPollThread1, "SLAVE POLL THREAD 1");
-  Join(SysStat::eBoardPollThread2, "SLAVE POLL THREAD 2");
-  Join(SysStat::eDroThread, "DRO THREAD");
-  Join(SysStat::eStatusThread, "STATUS THREAD");
   host->StopServer();
 }
 

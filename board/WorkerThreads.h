@@ -92,6 +92,9 @@ class Screensaver {
 class WorkerThreads {
  public:
   WorkerThreads(CSlave& slave, SysStat& status, WorkerThreadHost& host);
+  ~WorkerThreads();
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
 
   // The control's start-up puts in a host that reaches its widgets, before the threads start.
   void SetHost(WorkerThreadHost& threadHost) { host = &threadHost; }
@@ -113,7 +116,10 @@ class WorkerThreads {
  private:
   void RunScreensaverLoop();
   bool Create(int worker, DWORD (*routine)(LPVOID), int priority);
+  // Without a name, waits until the thread ends; with one, logs it and leaves it after the time.
   bool Join(int worker, const char* name);
+  void AskToStop();
+  void CloseActivityEvent();
 
   CSlave& slave;
   SysStat& status;

@@ -50,6 +50,9 @@ class CBlockWords {
   RealWord F, X, Y, Z;
   RealWord spare[3];  // never filled by a word
   RealWord D, E, I, J, K, Q, R, returnLevel;
+  // The Z before the first cycle of cycles that follow each other without a G80: where G98 goes back to,
+  // also after holes drilled under G99.
+  RealWord cycleStartLevel;
   bool numbered = false;  // the block's own line holds an N word
 };
 

@@ -170,9 +170,10 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
     return 0;
   }
   // A cycle that follows another without a G80 keeps the level the first one started from: the Z
-  // before it is the last hole's bottom.
-  double level = previous.cannedCycle.value == 80 ? previous.Z.value : previous.returnLevel.value;
-  if (current.returnCodeCopy.value == 99) level = current.R.value;
+  // before it is the last hole's bottom, and the level it returned to may be R.
+  const double startLevel = previous.cannedCycle.value == 80 ? previous.Z.value : previous.cycleStartLevel.value;
+  current.cycleStartLevel.Set(startLevel);
+  const double level = current.returnCodeCopy.value == 99 ? current.R.value : startLevel;
   current.returnLevel.Set(level);
   const double r = current.R.value;
   // Below the bottom the tool would rapid past the hole's depth and cross to the next hole there.

@@ -27,6 +27,7 @@ using namespace eventrecord;
 
 namespace {
 constexpr double kXYTolerance = 1e-05;
+bool IsCompensationCode(int code) { return code == 41 || code == 42; }
 }  // namespace
 
 CMillEvent::CMillEvent() {
@@ -215,10 +216,14 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     return;
   }
   CGeoLineData path = line;
-  if (!exportForm && OffsetLineData(path, r, side) == 0) {
+  // A tool-path program's uncompensated line is the tool centre's path as it stands: an offset, even
+  // one with no side, would move the end of a line that climbs or falls off the line.
+  const bool asProgrammed = Program().IS_TOOLPATH != 0 && side == OffsetSide::None;
+  if (!exportForm && !asProgrammed && OffsetLineData(path, r, side) == 0) {
     ShowMessage(kOffsetFailedMessage);
     return;
   }
+  if (!exportForm) StartOrEndCompensation(modal, line, path, r, side);
   const int code = exportForm ? modal.start.compensation.value : 0;
   if (modal.continuation != 0) {
     WriteSpindleSpeed(modal, stream, true);
@@ -242,6 +247,26 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     WriteFeedMoveTo(modal, stream, modal.end.feedRate.value, path.end, 0);
   }
   if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage);
+}
+
+void CMillEvent::StartOrEndCompensation(const CModalState& modal, const CGeoLineData& line, CGeoLineData& path,
+                                        double r, OffsetSide side) {
+  if (Program().IS_TOOLPATH == 0 || modal.continuation != 0) return;
+  const bool compensatedBefore = IsCompensationCode(modal.previous.compensation.value);
+  if (side != OffsetSide::None && !compensatedBefore) {
+    // Compensation comes on along this line: it starts where the uncompensated path before it left the
+    // tool (its programmed start) and reaches the offset path at its end.
+    for (int i = 0; i < 3; ++i) path.start[i] = line.start[i];
+    return;
+  }
+  const CGeoPosition& at = modal.lastWritten;
+  if (side == OffsetSide::None && compensatedBefore && std::fabs(at.z - line.start[2]) < kXYTolerance &&
+      std::hypot(at.x - line.start[0], at.y - line.start[1]) <= r + kXYTolerance) {
+    // Compensation goes off along this line: it leaves from where the offset path ended, never from the
+    // programmed contour, where the tool would stand on the wall.
+    path.start[0] = at.x;
+    path.start[1] = at.y;
+  }
 }
 
 // ---- Contour element, drawing and curve export.

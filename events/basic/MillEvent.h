@@ -75,7 +75,11 @@ public:
 protected:
   // The running G-code (exportForm false) or the listing's.
   void WriteLineGCode(CModalState& modal, TString& stream, bool exportForm);
+  // Where a line of a tool-path program starts when cutter compensation comes on or goes off along it.
+  static void StartOrEndCompensation(const CModalState& modal, const CGeoLineData& line, CGeoLineData& path,
+                                     double r, OffsetSide side);
   void WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, OffsetSide side);
+  bool NextStartsCompensation(CModalState& modal, OffsetSide side);
   bool NextContinuesZMove(CModalState& modal, EventKind& kind);
   void WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, OffsetSide side);
   bool WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeoLineData& line, double r, OffsetSide side,

@@ -266,7 +266,8 @@ bool CMillEvent::NextContinuesZMove(CModalState& modal, EventKind& kind) {
 
 void CMillEvent::WriteZMove(CModalState& modal, TString& stream, CGeoLineData& line, double r, OffsetSide side) {
   EventKind kind = kNoEventKind;
-  const bool continues = NextContinuesZMove(modal, kind);
+  // An uncompensated plunge before the line that brings compensation on stays at its own XY.
+  const bool continues = NextContinuesZMove(modal, kind) && !NextStartsCompensation(modal, side);
   if (modal.continuation == 0) {
     if (continues) WriteZMoveIntoContour(modal, stream, line, r, side, kind);
     else WriteZMoveAlone(modal, stream, line, side);
@@ -274,6 +275,15 @@ void CMillEvent::WriteZMove(CModalState& modal, TString& stream, CGeoLineData& l
     if (continues) WriteZMoveThroughContour(modal, stream, line, side, kind);
     else WriteZMoveOutOfContour(modal, stream, line);
   }
+}
+
+bool CMillEvent::NextStartsCompensation(CModalState& modal, OffsetSide side) {
+  if (!IsToolpathProgram() || side != OffsetSide::None) return false;
+  CModalState next(modal);
+  EventKind kind = kNoEventKind;
+  if (!PeekNextState(next, kind)) return false;
+  const int code = next.start.compensation.value;
+  return code == 41 || code == 42;
 }
 
 void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, OffsetSide side) {

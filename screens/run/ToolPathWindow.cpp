@@ -7,7 +7,10 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
@@ -31,7 +34,7 @@
 namespace {
 
 constexpr DWORD RedrawPeriod = 80;
-// How long a run screen waits for its redraw thread to see the stop event.
+// How long a run screen waits for its redraw thread to see the stop event before it logs the delay.
 constexpr DWORD RedrawJoinTimeout = 5000;
 constexpr double DefaultTriadSize = 0.15;
 constexpr double MinimumToolRadius = 1.0;
@@ -58,6 +61,41 @@ std::array<CToolPathRun*, 3>& RegisteredRuns() {
 }
 
 void WidenBox(double box[6], const CGeoPosition& corner) { GrowBox(box, corner.x, corner.y, corner.z); }
+
+// The run objects whose redraw thread is not joined yet.
+struct RedrawThreads {
+  std::mutex lock;
+  std::set<CToolPathRun*> runs;
+};
+
+RedrawThreads& UnjoinedRedraws() {
+  static RedrawThreads threads;
+  return threads;
+}
+
+// Run objects may be statics made before the status object, the window and the display that their
+// thread reads. All of those were there when the first thread started, so a join registered then
+// runs at exit before any of them goes.
+void JoinRedrawThreadsAtExit() {
+  std::set<CToolPathRun*> runs;
+  {
+    const std::lock_guard hold(UnjoinedRedraws().lock);
+    runs = UnjoinedRedraws().runs;
+  }
+  for (CToolPathRun* run : runs) run->StopPathRedraw();
+}
+
+void NoteRedrawThread(CToolPathRun* run, bool unjoined) {
+  RedrawThreads& threads = UnjoinedRedraws();
+  static const bool registered = std::atexit(JoinRedrawThreadsAtExit) == 0;
+  (void)registered;
+  const std::lock_guard hold(threads.lock);
+  if (unjoined) {
+    threads.runs.insert(run);
+  } else {
+    threads.runs.erase(run);
+  }
+}
 
 double LargestExtent(const double box[6]) {
   return std::max({box[1] - box[0], box[3] - box[2], box[5] - box[4]});
@@ -280,10 +318,13 @@ void CToolPathRun::StopPathRedraw() {
   if (!pathThread) return;
   stopRequested = true;
   if (stopEvent) SetEvent(stopEvent.get());
+  // Joined in any case: a thread left running would read what its owner's end destroys.
   if (WaitForSingleObject(pathThread.get(), RedrawJoinTimeout) != WAIT_OBJECT_0) {
-    ErrorLog.LogText("Path redraw thread did not end; left to finish on its own");
+    ErrorLog.LogText("Path redraw thread is slow to end");
+    WaitForSingleObject(pathThread.get(), INFINITE);
   }
   pathThread.reset();
+  NoteRedrawThread(this, false);
 }
 
 void CToolPathRun::ResetPathExtents() {
@@ -316,6 +357,7 @@ bool CToolPathRun::StartPathRedraw() {
     threadRunning = false;
     return false;
   }
+  NoteRedrawThread(this, true);
   SetThreadPriority(pathThread.get(), THREAD_PRIORITY_IDLE);
   ResumeThread(pathThread.get());
   Sleep(0);

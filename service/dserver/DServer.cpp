@@ -69,11 +69,12 @@ void SendStatus(SOCKET socket, int index) {
   if (!page.empty()) (void)send(socket, page.data(), page.size(), MSG_NOSIGNAL);
 }
 
-// Whether the peer sends something (or closes) within the time; a silent peer is not waited for longer.
-bool FirstByteArrives(SOCKET socket, DWORD milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+using Clock = std::chrono::steady_clock;
+
+// Whether the peer sends something (or closes) before the deadline; a silent peer is not waited for longer.
+bool ArrivesBefore(SOCKET socket, Clock::time_point deadline) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd wait{socket, POLLIN, 0};
     const int ready = poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
     if (ready > 0) return true;
@@ -81,6 +82,8 @@ bool FirstByteArrives(SOCKET socket, DWORD milliseconds) {
     if (errno != EINTR) return true;  // the receive that follows reports the fault
   }
 }
+
+Clock::time_point After(DWORD milliseconds) { return Clock::now() + std::chrono::milliseconds(milliseconds); }
 
 // Where a request stands after its bytes so far.
 enum class Received { eIncomplete, eComplete, eTooLong };
@@ -197,10 +200,11 @@ void DServer::State::Log(const char* format, ...) {
 }
 
 bool DServer::State::ReceiveRequest(ClientRequest& request, std::string& bytes, bool& tooLong) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(requestMilliseconds);
+  // Each wait is bounded by the request's deadline, so bytes dripping in cannot stretch it.
+  const auto deadline = After(requestMilliseconds);
   char buffer[4096];
   tooLong = false;
-  if (!FirstByteArrives(request.socket, firstByteMilliseconds)) return false;
+  if (!ArrivesBefore(request.socket, std::min(After(firstByteMilliseconds), deadline))) return false;
   for (;;) {
     const Received judged = Judge(bytes);
     if (judged == Received::eTooLong) {
@@ -208,14 +212,13 @@ bool DServer::State::ReceiveRequest(ClientRequest& request, std::string& bytes, 
       return true;
     }
     if (judged == Received::eComplete) return true;
+    // A time-out after the request line still answers it; headers are not needed.
     const bool lineComplete = bytes.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
-    if (std::chrono::steady_clock::now() >= deadline) return lineComplete;
-    const ssize_t count = recv(request.socket, buffer, sizeof buffer, 0);
+    if (!ArrivesBefore(request.socket, std::min(After(receiveMilliseconds), deadline))) return lineComplete;
+    const ssize_t count = recv(request.socket, buffer, sizeof buffer, MSG_DONTWAIT);
     if (count == 0) return true;  // the peer has said all it will
     if (count < 0) {
-      if (errno == EINTR) continue;
-      // A time-out after the request line still answers it; headers are not needed.
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return lineComplete;
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       Log("recv() failed.");
       return false;
     }
@@ -296,13 +299,15 @@ void DServer::State::CloseClient(ClientRequest& request) {
   // The client learns the reply is whole from the end of our sending; what it still sends is read and
   // dropped (a little, for a short while), so closing on unread bytes does not reset the reply away.
   shutdown(request.socket, SHUT_WR);
-  SetSocketTimeouts(request.socket, std::min<DWORD>(receiveMilliseconds, kDrainMilliseconds), sendMilliseconds);
+  // One deadline for the whole drain, so a client dripping bytes cannot keep its place.
+  const auto deadline = After(std::min<DWORD>(receiveMilliseconds, kDrainMilliseconds));
   char discard[4096];
   // A client that sent nothing got no reply to protect: its place is given up at once.
   for (std::size_t drained = 0; request.bytesReceived > 0 && drained < kDrainBytes;) {
-    const ssize_t count = recv(request.socket, discard, sizeof discard, 0);
-    if (count <= 0) break;
-    drained += static_cast<std::size_t>(count);
+    if (!ArrivesBefore(request.socket, deadline)) break;
+    const ssize_t count = recv(request.socket, discard, sizeof discard, MSG_DONTWAIT);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+    if (count > 0) drained += static_cast<std::size_t>(count);
   }
   {
     const std::lock_guard hold(lock);

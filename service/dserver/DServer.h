@@ -43,7 +43,8 @@ class DServer {
   std::string root;  // host folder; "/WebPages" when empty
   std::string bindAddress = "127.0.0.1";
   // Time limits of each client's receives and sends; the whole request must arrive within
-  // requestMilliseconds, however slowly its bytes trickle in.
+  // requestMilliseconds, however slowly its bytes trickle in. What a client still sends after its
+  // reply is read and dropped for at most 1 s in all.
   DWORD receiveMilliseconds = 5000;
   DWORD sendMilliseconds = 5000;
   DWORD requestMilliseconds = 10000;

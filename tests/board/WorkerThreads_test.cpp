@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,6 +85,32 @@ TEST(WorkerThreads, RunTheEmulatorAndEndByTheirFlagWhenStopped) {
     EXPECT_EQ(status.GetWorker(worker).id, 0u) << worker;
   }
   EXPECT_EQ(keys.serverStops, 1);
+}
+
+// Threads never stopped end with their object, before the board and the status object they read go:
+// the threads would otherwise read them after their end.
+TEST(WorkerThreads, ThreadsNeverStoppedAreJoinedWhenTheirObjectGoes) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    RecordingHost host;
+    host.logging = false;
+    auto slave = std::make_unique<CSlave>();
+    slave->SetHost(host);
+    ASSERT_EQ(slave->Init(), 0);
+    auto status = std::make_unique<SysStat>();
+    KeyRecorder keys;
+    {
+      WorkerThreads threads(*slave, *status, keys);
+      threads.Start();
+      for (int i = 0; i < 500 && std::string(slave->GetFirmwareID()) != "DEMO V.2.0"; ++i) Sleep(10);
+      EXPECT_STREQ(slave->GetFirmwareID(), "DEMO V.2.0");
+    }
+    for (int worker = 0; worker < SysStat::eWorkerCount; ++worker) {
+      EXPECT_EQ(status->GetWorker(worker).handle, nullptr) << worker << " was joined";
+    }
+    status.reset();
+    slave.reset();
+  }
 }
 
 // Until the condition holds or ten seconds have passed.

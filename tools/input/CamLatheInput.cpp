@@ -25,6 +25,10 @@ int CycleOf(const std::string& word) {
   return 0;
 }
 
+// A lathe post writes the tool with its offset, T0101 for tool 1 with offset 1. A tool of this control
+// carries its own offsets, and it keeps tools 1 to 99 only: the tool is the digits before the last two.
+int LatheTool(int tWord) { return tWord >= 100 ? tWord / 100 : tWord; }
+
 int CycleOfLine(const std::string& line) {
   const std::vector<std::string> words = BlankSeparatedWords(line);
   if (words.empty()) return 0;
@@ -57,7 +61,7 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
     case 'Q': modal.q = value; break;
     case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
-    case 'T': modal.tool = WholePart(value); break;
+    case 'T': modal.tool = LatheTool(WholePart(value)); break;
     case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
     case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
     default: break;
@@ -294,8 +298,7 @@ void CCamLatheInput::WriteArcMove(int direction) {
     centre = CentreFromRadius(start, end, modal.rWord.value, clockwise);
   } else {
     // Without a centre the arc has no path: the control would cut a straight line or nothing.
-    status = eConvertMissingWord;
-    EndWithNotice(kArcWithoutCentreNotice);
+    RefuseLine(kArcWithoutCentreNotice);
     return;
   }
   // The ARC record holds a radius and a direction, so its centre is the short arc's: an arc that turns
@@ -454,7 +457,7 @@ void CCamLatheInput::WriteDrillCycleLine(const std::string& line) {
   const NamedWord end = FindNamedWord("ZE", line);
   WriteCoordinate("ZRAPID\t\t", unitFactor * rapid.value, rapid.mark);
   WriteCoordinate("ZEND\t\t", unitFactor * end.value, end.mark);
-  output.Printf("TOOL\t\t%d\n", ToolOrFirst(WholePart(FindNamedWord("T", line).value)));
+  output.Printf("TOOL\t\t%d\n", ToolOrFirst(LatheTool(WholePart(FindNamedWord("T", line).value))));
   const double feedPerMinute = FindNamedWord("F", line).value;
   const double feedPerRevolution = FindNamedWord("RV", line).value;
   if (feedPerMinute > 0.0) output.Printf("FEED_PER_MIN\t%f\n", unitFactor * feedPerMinute);
@@ -478,7 +481,7 @@ void CCamLatheInput::WriteThreadCycleLine(const std::string& line, bool withMino
   output.Printf("SPRING_PASSES\t\t%d\n", WholePart(FindNamedWord("SP", line).value));
   output.Printf("NUMSTARTS\t\t%d\n", WholePart(FindNamedWord("ST", line).value));
   output.Printf("PASSES\t\t%d\n", WholePart(FindNamedWord("NP", line).value));
-  output.Printf("TOOL\t\t%d\n", ToolOrFirst(WholePart(FindNamedWord("T", line).value)));
+  output.Printf("TOOL\t\t%d\n", ToolOrFirst(LatheTool(WholePart(FindNamedWord("T", line).value))));
   WriteCycleSpeed(line);
   if (withMinorDiameter) {
     const NamedWord minor = FindNamedWord("XM", line);

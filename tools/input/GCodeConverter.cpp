@@ -131,6 +131,9 @@ void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters
       inComment = true;
     } else if (wordLetters.Has(c)) {
       std::size_t position = i + 1;
+      // Blanks between a letter and its number are read past, as the run path reads them: "I -20" is
+      // I-20, never a dropped word.
+      while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
       double value = 0.0;
       if (ParseNumber(line, position, value)) {
         InterpretWord(c, value);

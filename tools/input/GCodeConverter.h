@@ -94,6 +94,13 @@ class CGCodeConverter {
   void RefuseGCode(int code);
   // Ends the conversion after this line with a notice for the operator.
   void EndWithNotice(const std::string& text) { notice = text; }
+  // Refuses the line with the notice (status 12), unless an earlier word of it was refused already: the
+  // first fault of a line is the one the operator reads (G19 G3 is refused for G19, not for its arc).
+  void RefuseLine(const char* text) {
+    if (status != eConvertDone) return;
+    status = eConvertMissingWord;
+    notice = text;
+  }
   void AddCurrentTool() { tools.Add(modal.tool, 0.0); }
   // The tool a record names: the T word in force, or tool 1 (the tool a program starts with on this
   // control) when the input set none before the move; the control refuses tool 0.

@@ -27,8 +27,13 @@ HWND RequesterWindow(const ConvertRequest& request) {
   return IsWindow(window) ? window : nullptr;
 }
 
-std::string Explained(int status, const CGCodeConverter& converter) {
+}  // namespace
+
+std::string ConversionErrorText(int status, const CGCodeConverter& converter) {
   const std::string line = " at line " + std::to_string(converter.FaultLine());
+  // A line refused with a notice of its own says what is wrong with it.
+  if (status != eConvertDone && !converter.Notice().empty())
+    return "line " + std::to_string(converter.FaultLine()) + ": " + converter.Notice();
   switch (status) {
     case eConvertWrongSource: return "the converter does not read this source code";
     case eConvertNoInput: return "the input file cannot be read";
@@ -41,8 +46,6 @@ std::string Explained(int status, const CGCodeConverter& converter) {
     default: return {};
   }
 }
-
-}  // namespace
 
 std::unique_ptr<CGCodeConverter> MakeConverter(const ConvertRequest& request) {
   switch (request.sourceCode) {
@@ -75,7 +78,7 @@ int Convert(const std::string& commandLine, const InputTexts& texts, std::string
   } else {
     status = converter->RunConversion(nullptr);
   }
-  error = Explained(status, *converter);
+  error = ConversionErrorText(status, *converter);
   if (status == eConvertDone && !converter->Notice().empty()) error = converter->Notice();
   return status;
 }

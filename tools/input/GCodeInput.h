@@ -11,6 +11,10 @@
 // source code that QENInput does not read.
 std::unique_ptr<CGCodeConverter> MakeConverter(const ConvertRequest& request);
 
+// What the operator reads of a conversion's status: the notice of a refused line with its number, or
+// the status told in words; empty when all went well.
+std::string ConversionErrorText(int status, const CGCodeConverter& converter);
+
 // The whole program for its command line: converts and answers the status; what went wrong goes to
 // the error text.
 int RunGCodeInput(const std::string& commandLine, std::string& error);

@@ -1,6 +1,8 @@
 #include "tools/input/HaasInput.h"
 
 #include <cctype>
+#include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "converters/GCodeNumber.h"
@@ -18,6 +20,8 @@ MillRecordStyle HaasStyle() {
   return style;
 }
 
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
 bool IsWordLetter(char c) { return c != '\0' && std::string_view("FGIJKLMNPQRSTXYZ").find(c) != std::string_view::npos; }
 
 }  // namespace
@@ -25,6 +29,7 @@ bool IsWordLetter(char c) { return c != '\0' && std::string_view("FGIJKLMNPQRSTX
 CHaasInput::CHaasInput(const ConvertRequest& request) : CMillInput(request, eCodeHaas, HaasStyle()) {}
 
 void CHaasInput::ConvertLine(const std::string& line) {
+  lZero = false;
   bool inComment = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (AbortRequested()) return;
@@ -54,6 +59,7 @@ void CHaasInput::ConvertLine(const std::string& line) {
 
 void CHaasInput::InterpretWord(char letter, double value) {
   if (skipMode && letter != 'N') return;
+  if (letter == 'L') lZero = WholePart(value) == 0;
   CMillInput::InterpretWord(letter, value);
 }
 
@@ -88,9 +94,15 @@ void CHaasInput::EndOfBlock() {
   if (modal.shiftRequest == 1) modal.TakeShift();
   if (modal.cannedCycle == 0) WriteMotion();
   else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
-    if (modal.boltHoleRequest == 0) WriteCannedCycle(modal.cannedCycle);
-    else WriteBoltHole(modal.cannedCycle);
-    modal.lastMotionRecord = 0;
+    if (modal.boltHoleRequest == 1) {
+      WriteBoltHole(modal.cannedCycle);
+      modal.lastMotionRecord = 0;
+    } else if (lZero) {
+      MoveWithoutHole();
+    } else {
+      WriteCannedCycle(modal.cannedCycle);
+      modal.lastMotionRecord = 0;
+    }
   }
   if (modal.circlePocketRequest == 1 || modal.circlePocketRequest == 2) {
     WriteCirclePocket(modal.circlePocketRequest);
@@ -157,20 +169,41 @@ void CHaasInput::WritePosition() {
   EndRecord();
 }
 
+void CHaasInput::MoveWithoutHole() {
+  if (RefusedAtLostHeight()) return;
+  OpenCycleGroup();
+  // The Z word is the cycle's depth, not a move: only X and Y go, as a rapid that writes no record.
+  const GCodePoint target = modal.TargetOf();
+  modal.current.x = target.x;
+  modal.current.y = target.y;
+  modal.lastMotionRecord = 1;
+}
+
 void CHaasInput::WriteBoltHole(int cycle) {
   EnsureHeader();
+  if (RefusedAtLostHeight()) return;
+  const double returnLevel = CycleReturnLevel();
   const double rLevel = modal.RLevel();
   const double depth = modal.CycleDepth();
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const int drillOrBore = cycle == 4 ? 2 : 1;
   const double dwell = (cycle == 3 || cycle == 5) ? modal.p * style.dwellScale : 0.0;
+  // The circle is centred where the tool stands, which a rapid may have reached without a record of its
+  // own: the centre is written as it is, not from the event before.
+  const GCodePoint centre = modal.CurrentPosition();
+  const int holes = modal.repeatCount;
+  const double radius = modal.i;
+  const double firstAngle = modal.j * kRadiansPerDegree;
+  const double lastAngle = firstAngle + (holes - 1) * 2.0 * std::numbers::pi / (holes > 0 ? holes : 1);
+  if (holes >= 1) GoOverHole(centre.x + radius * std::cos(firstAngle), centre.y + radius * std::sin(firstAngle));
+  holeUnderTool = false;
   BeginRecord(EventKind::eBoltHole, "\t\tBOLT HOLE");
-  output.Printf("NUMHOLES\t%d\n", modal.repeatCount);
-  output.Printf("RADIUS\t\t%f\n", unitFactor * modal.i);
+  output.Printf("NUMHOLES\t%d\n", holes);
+  output.Printf("RADIUS\t\t%f\n", unitFactor * radius);
   output.Printf("ANGLE\t\t%f\n", modal.j);
   WriteCoordinate("ZRAPID\t\t", unitFactor * rLevel, "A");
-  WriteCoordinate("XCENT\t\t", 0.0, "I");
-  WriteCoordinate("YCENT\t\t", 0.0, "I");
+  WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
+  WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
   WriteCoordinate("ZEND\t\t", unitFactor * depth, "A");
   output.Printf("PECKS\t\t%d\n", pecks);
   output.Printf("DRILLORBORE\t%d\n", drillOrBore);
@@ -184,6 +217,13 @@ void CHaasInput::WriteBoltHole(int cycle) {
   output.Printf("RPM\t\t%f\n", modal.speed);
   positionPending = false;
   EndRecord();
+  if (holes < 1) return;
+  // The tool is left over the last hole, at the level the cycle goes back up to.
+  modal.current.x = centre.x + radius * std::cos(lastAngle);
+  modal.current.y = centre.y + radius * std::sin(lastAngle);
+  modal.current.z = returnLevel;
+  LeaveAtReturnLevel();
+  if (!twoAxis && zKnown && returnLevel > rLevel + Tolerance()) WriteRapidEnd();
 }
 
 void CHaasInput::WriteCirclePocket(int direction) {

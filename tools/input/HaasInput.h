@@ -25,10 +25,13 @@ class CHaasInput : public CMillInput {
 
  private:
   bool FollowSubprogram();
+  // A cycle line with L0: the cycle is set up and its X and Y move the tool, but no hole is drilled.
+  void MoveWithoutHole();
   void WriteBoltHole(int cycle);
   void WriteCirclePocket(int direction);
 
   bool skipMode = false;
+  bool lZero = false;  // the block holds L0
   bool insideCall = false;  // an M97 jumped and its M99 has not returned yet
   std::size_t returnOffset = 0;
   std::size_t subprogramStart = 0;

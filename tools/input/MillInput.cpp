@@ -8,6 +8,9 @@ constexpr double kTwoPi = 6.2831852;
 constexpr double kDegreesPerRadian = 57.295780490442965;
 // The DRILL record's peck type of equal pecks, each followed by a retract to R.
 constexpr int kEqualPecks = 2;
+// The run path refuses the same line: an arc has no offset start to ramp onto the compensated path from.
+constexpr const char* kArcStartsCompensationNotice =
+    "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.";
 
 }  // namespace
 
@@ -47,6 +50,7 @@ bool CMillInput::ApplySharedGCode(int code) {
     case 80:
       // The cycle's depth and R level end with it: the next move without Z stays at its height.
       modal.SetCycle(0);
+      cycleGroupOpen = false;
       modal.zWord.Clear();
       modal.rWord.Clear();
       return true;
@@ -113,6 +117,8 @@ void CMillInput::EndOfBlock() {
 }
 
 void CMillInput::WriteMotion() {
+  cycleGroupOpen = false;
+  if (RefusedAtLostHeight()) return;
   const bool zGiven = modal.zWord.IsAbsolute();
   WriteMotionRecord();
   if (zGiven) zKnown = true;
@@ -121,6 +127,7 @@ void CMillInput::WriteMotion() {
 void CMillInput::WriteMotionRecord() {
   switch (modal.motion) {
     case 1:
+      pathCompensation = modal.compensation;
       if (style.rapidWritesPosition) WritePosition();
       else if (modal.lastMotionRecord == 1) WriteRapidEnd();
       modal.lastMotionRecord = 1;
@@ -305,6 +312,8 @@ void CMillInput::WriteMill() {
       return;
     }
   }
+  const GCodePoint end = modal.TargetOf();
+  if (!Near(end.x, c.x, Tolerance()) || !Near(end.y, c.y, Tolerance())) pathCompensation = modal.compensation;
   BeginRecord(EventKind::eMill, "\t\tMILL");
   RewriteChain(WriteBeginFields(c));
   WriteWord("XEND\t\t", modal.xWord);
@@ -323,8 +332,12 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   EnsureHeader();
   if (modal.i == 0.0 && modal.j == 0.0 && modal.rWord.value == 0.0) {
     // Without a centre the arc has no path: the chord's midpoint would cut half a circle.
+    RefuseLine(kArcWithoutCentreNotice);
+    return;
+  }
+  if (modal.compensation != 0 && pathCompensation != modal.compensation) {
     status = eConvertMissingWord;
-    EndWithNotice(kArcWithoutCentreNotice);
+    EndWithNotice(kArcStartsCompensationNotice);
     return;
   }
   const GCodePoint c = modal.CurrentPosition();
@@ -336,20 +349,26 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   }
   if (modal.SamePoint(c, target)) {
     // A full circle becomes two half arcs.
+    // An unknown Z stays unknown (an incremental 0): an absolute 0 would take the tool down to the work.
+    const bool zAbsolute = zKnown || modal.zWord.IsAbsolute();
     const GCodePoint opposite = CGCodeModalState::OppositePoint(c.x, c.y, centre.x, centre.y, c.z);
     modal.SetAbsoluteWord(GCodeAxis::eX, opposite.x);
     modal.SetAbsoluteWord(GCodeAxis::eY, opposite.y);
-    modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.z);
+    if (zAbsolute) modal.SetAbsoluteWord(GCodeAxis::eZ, opposite.z);
     WriteArc(counterClockwise, centre);
     modal.SetAbsoluteWord(GCodeAxis::eX, target.x);
     modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
-    modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
+    if (zAbsolute) modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
   }
   WriteArc(counterClockwise, centre);
 }
 
 void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
+  // Until the file sets a Z the arc is cut at the height where the run starts: its centre is level with
+  // its ends (an incremental 0 from the end), never at Z 0 while the ends stay up there.
+  const bool zAbsolute = zKnown || modal.zWord.IsAbsolute();
+  pathCompensation = modal.compensation;
   ReplacePendingPosition(c, false);
   BeginRecord(EventKind::eArc, "\t\tARC");
   const bool continues = WriteBeginFields(c);
@@ -360,7 +379,8 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   RewriteChain(continues);
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");
   WriteCoordinate("YCENT\t\t", unitFactor * centre.y, "A");
-  WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
+  if (zAbsolute) WriteCoordinate("ZCENT\t\t", unitFactor * centre.z, "A");
+  else WriteCoordinate("ZCENT\t\t", 0.0, "I");
   WriteCutFields(true);
   output.IntegerLine("ARCDIR\t\t", counterClockwise ? 2 : 1);
   WriteAuxFields();
@@ -373,6 +393,7 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
 void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
+  pathCompensation = modal.compensation;
   ReplacePendingPosition(c, true);
   BeginRecord(EventKind::eHelix, "\t\tHELIX");
   output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
@@ -401,31 +422,64 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   EndRecord();
 }
 
+void CMillInput::OpenCycleGroup() {
+  if (cycleGroupOpen) return;
+  cycleGroupOpen = true;
+  cycleStartLevel = modal.CurrentPosition().z;
+  cycleStartKnown = zKnown;
+}
+
+double CMillInput::CycleReturnLevel() {
+  OpenCycleGroup();
+  return modal.returnPlane == 1 ? modal.RLevel() : cycleStartLevel;
+}
+
+bool CMillInput::RefusedAtLostHeight() {
+  if (!heightLost) return false;
+  if (modal.cannedCycle == 0 && modal.zWord.IsAbsolute()) {
+    heightLost = false;
+    return false;
+  }
+  // The events would go on from the R level, below the height the file's tool went back up to.
+  RefuseLine(kReturnToUnknownHeightNotice);
+  return true;
+}
+
+void CMillInput::LeaveAtReturnLevel() {
+  const bool atStartHeight = modal.returnPlane != 1 && !cycleStartKnown && !twoAxis;
+  zKnown = !atStartHeight;
+  heightLost = atStartHeight;
+}
+
+void CMillInput::GoOverHole(double holeX, double holeY) {
+  const GCodePoint c = modal.CurrentPosition();
+  const double t = Tolerance();
+  if (twoAxis || !zKnown || c.z <= modal.RLevel() + t || (Near(holeX, c.x, t) && Near(holeY, c.y, t))) return;
+  // A rapid that wrote no record of its own ends where the tool stands: it goes there first.
+  if (!style.rapidWritesPosition && modal.lastMotionRecord == 1) WriteRapidEnd();
+  modal.current.x = holeX;
+  modal.current.y = holeY;
+  WriteRapidEnd();
+  holeUnderTool = true;
+}
+
 void CMillInput::WriteCannedCycle(int cycle) {
-  const double initialLevel = modal.CurrentPosition().z;
-  const double returnLevel = modal.returnPlane == 1 ? modal.RLevel() : initialLevel;
-  const bool initialKnown = zKnown;
+  if (RefusedAtLostHeight()) return;
+  const double returnLevel = CycleReturnLevel();
   // The file's cycle goes over to its hole at the height the tool stands at and only then down to R;
   // the DRILL record's approach would go straight to the hole's R level, down across whatever lies
   // between. A POSITION over the hole at that height comes first.
   const GCodePoint target = modal.TargetOf();
-  const double t = Tolerance();
-  if (!twoAxis && zKnown && initialLevel > modal.RLevel() + t &&
-      (!Near(target.x, modal.current.x, t) || !Near(target.y, modal.current.y, t))) {
-    modal.current.x = target.x;
-    modal.current.y = target.y;
-    WriteRapidEnd();
-    holeUnderTool = true;
-  }
+  GoOverHole(target.x, target.y);
   WriteCycleRecord(cycle);
   holeUnderTool = false;
-  // The cycle leaves the tool at its R level (G99) or where it began (G98), not at the hole's depth.
+  // The cycle leaves the tool at its R level (G99) or where its group began (G98), not at the hole's depth.
   modal.current.z = returnLevel;
-  zKnown = true;
+  LeaveAtReturnLevel();
   // A DRILL or TAP record leaves the tool at its R level, and the next hole's approach goes over at the
-  // height the tool stands at: under G98 the tool first goes back up to where the file's cycle began,
+  // height the tool stands at: under G98 the tool first goes back up to where the file's cycles began,
   // so it crosses to the next hole above what lies between, as the file's does.
-  if (!twoAxis && initialKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
+  if (!twoAxis && zKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
 }
 
 void CMillInput::WriteCycleRecord(int cycle) {

@@ -18,6 +18,11 @@ struct MillRecordStyle {
   bool rapidWritesPosition = true;     // a G0 writes a POSITION record (else it only moves the tool)
 };
 
+// The refusal of a move from the height a G98 cycle went back up to when that is where the run starts.
+inline constexpr const char* kReturnToUnknownHeightNotice =
+    "A move after G98 before the file sets a Z: the height the cycle went back up to is not known; set a Z "
+    "before the cycle.";
+
 class CMillInput : public CGCodeConverter {
  public:
   CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& style);
@@ -53,6 +58,17 @@ class CMillInput : public CGCodeConverter {
   void WriteArc(bool counterClockwise, const GCodePoint& centre);
   void WriteHelix(bool counterClockwise, const GCodePoint& centre);
   void WriteCannedCycle(int cycle);
+  // The level a cycle goes back up to after its hole: R under G99, else where its group began.
+  double CycleReturnLevel();
+  void OpenCycleGroup();
+  // After a G98 hole whose cycles began before the file set a Z, the file's tool stands at the height
+  // where the run starts, which no record can name: a block that moves on from there without setting
+  // its own Z is refused (true), with the notice.
+  bool RefusedAtLostHeight();
+  // Where the tool's height stands after a hole: known, or lost at the height where the run starts.
+  void LeaveAtReturnLevel();
+  // Takes the tool over to the hole at the height it stands at before a cycle goes down to its R level.
+  void GoOverHole(double holeX, double holeY);
   void WriteCycleRecord(int cycle);
 
   // Record parts.
@@ -86,9 +102,18 @@ class CMillInput : public CGCodeConverter {
   // Whether the file has put the tool at a Z yet; until then its Z is wherever the run starts, which only
   // an incremental 0 says (an absolute 0 would send the tool down to the work surface).
   bool zKnown = false;
+  // The compensation the tool last moved in XY under: an arc can only go on along a compensated path,
+  // never start one.
+  int pathCompensation = 0;
   std::size_t positionOffset = 0;
   // The cycle record's hole is where the tool stands: a POSITION has just taken it over the hole.
   bool holeUnderTool = false;
+  // Cycles that follow each other without a G80 or a move between them, and where the tool stood before
+  // the first of them: G98 goes back up there, also after holes drilled under G99.
+  bool cycleGroupOpen = false;
+  double cycleStartLevel = 0.0;
+  bool cycleStartKnown = false;
+  bool heightLost = false;
   GCodePoint positionEnd;
   bool chainOpen = false;
   double chainEndX = 0.0, chainEndY = 0.0;

@@ -426,6 +426,28 @@ TEST_F(ToolPathTest, RedrawThreadTakesNotesAndEnds) {
   EXPECT_FALSE(status.IsPathShown());
 }
 
+// A run object of static duration, made before anything asked for the status object (as the run
+// screens are): the program ends while its redraw thread runs, and the thread is joined before the
+// status object or the window it reads goes.
+void EndWhileTheRedrawThreadRuns() {
+  static TestRun lasting;
+  GetConfig();
+  GetMainWindow().LayoutRun();
+  ShowPathWindow(lasting);
+  if (!lasting.IsPathThreadRunning()) std::_Exit(3);
+  GetSysStat().NotePositionChange();
+  std::exit(0);
+}
+
+TEST(ToolPathEndTest, TheProgramEndsCleanlyWhileTheRedrawThreadRuns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Each round is a program of its own on the test's display.
+  qen::test::StartDisplay();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EXIT(EndWhileTheRedrawThreadRuns(), ::testing::ExitedWithCode(0), "") << "round " << round;
+  }
+}
+
 // The paint draws the run of the slot-2 object while slot 2 is current.
 TEST_F(ToolPathTest, SlotTwoDrawsItsOwnRun) {
   MachineMode = 2;

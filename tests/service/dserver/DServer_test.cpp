@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -284,6 +285,44 @@ TEST_F(DServerTest, ClientsThatSendNothingGiveTheirPlacesUp) {
   EXPECT_EQ(Body(reply), "x text\n");
   server.server.StopServer();
   EXPECT_TRUE(server.Logged("\tNo Request."));
+}
+
+TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
+  // Sixteen clients fill every place and send one byte every 0.4 s, for 40 s unless the server lets
+  // them go first; half of them drip a request with endless headers, half bytes without a line end.
+  constexpr int kDrips = 100;
+  std::atomic<int> released{0};
+  std::atomic<int> gaveUp{0};
+  std::vector<std::thread> drippers;
+  for (int i = 0; i < DServer::kMaxClients; ++i) {
+    drippers.emplace_back([&, i] {
+      LoopbackConnection dripping(server.Port(), 2000);
+      if (!dripping.Connected()) return;
+      const std::string bytes = i % 2 == 0 ? "GET /x.txt HTTP/1.1\r\nX-Drip: " + std::string(kDrips, 'd')
+                                           : std::string(kDrips, 'g');
+      for (int drip = 0; drip < kDrips; ++drip) {
+        if (!dripping.Send(bytes.substr(static_cast<std::size_t>(drip), 1))) {
+          released++;
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      }
+      gaveUp++;
+    });
+  }
+  for (int wait = 0; wait < 2000 && server.server.PeakClients() < DServer::kMaxClients; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(server.server.PeakClients(), DServer::kMaxClients);
+  // An honest request waits for a place, with no time limit of its own that could end the wait first.
+  LoopbackConnection honest(server.Port(), 120000);
+  ASSERT_TRUE(honest.Send("GET /x.txt HTTP/1.1\r\n\r\n"));
+  std::string reply;
+  EXPECT_TRUE(honest.ReceiveAll(reply));
+  EXPECT_EQ(Body(reply), "x text\n");
+  EXPECT_EQ(gaveUp.load(), 0) << "the request was answered only once the dripping clients stopped by themselves";
+  for (std::thread& dripper : drippers) dripper.join();
+  EXPECT_EQ(released.load(), DServer::kMaxClients) << "a dripping client kept its place to the end";
 }
 
 }  // namespace

@@ -145,3 +145,18 @@ TEST_F(QenProgramTest, ACloseWhileTheControlStartsEndsIt) {
   EXPECT_EQ(qen.Wait(), 0) << "the close was lost";
   EXPECT_EQ(FindWindow(nullptr, "QEN Main Window"), nullptr);
 }
+
+// The operator presses Pause as soon as the control's window shows, wherever its start-up is then: the
+// key is kept through the start-up and ends the control.
+TEST_F(QenProgramTest, PauseTypedWhileTheControlStartsEndsIt) {
+  const fs::path program = fs::path(QEN_INSTALL_DIR) / "QEN";
+  qen::test::ChildProcess qen(program.string(), {program.string()});
+  ASSERT_TRUE(qen.Started());
+  HWND control = nullptr;
+  ASSERT_TRUE(qen::test::PumpUntil(
+      [&] { return (control = FindWindow(nullptr, "QEN Main Window")) != nullptr && IsWindowVisible(control); }, 60000))
+      << "the main frame did not show";
+  qen::test::TypeKey(VK_PAUSE);
+  EXPECT_EQ(qen.Wait(), 0) << "the Pause was lost";
+  EXPECT_EQ(FindWindow(nullptr, "QEN Main Window"), nullptr);
+}

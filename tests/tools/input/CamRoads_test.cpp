@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -258,6 +259,8 @@ class CamRoads : public ProgramRunTest {
   static std::vector<std::string> RunFromReference(std::FILE* runFile) {
     RecordingBoard board;
     HANDLE event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    // The operator goes on at once from every program stop.
+    board.onProgramStop = [event] { SetEvent(event); };
     SetRunRecordCount(RunLeadRecords + 1);
     SetPreprocessingDone(true);
     CGeoPosition position;
@@ -296,9 +299,9 @@ class CamRoads : public ProgramRunTest {
     return calls;
   }
 
-  // The number of the message with which the run path refuses the file as it stands; empty when it
-  // takes it.
-  std::string DirectRefusal(const std::string& gcode) {
+  // The message number and place with which the run path refuses the file as it stands ("9223 line 8");
+  // empty when it takes it.
+  std::string DirectRefusalAndPlace(const std::string& gcode) {
     Write("CAM.GCD", gcode);
     refusals.clear();
     TString gcodePath("C:\\QEN\\CAM.GCD");
@@ -307,11 +310,18 @@ class CamRoads : public ProgramRunTest {
     if (GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath) || refusals.empty()) return "";
     const std::string first = refusals[0];
     refusals.clear();
-    return first.substr(0, first.find(' '));
+    return first;
   }
 
-  // The file converted, opened as the control's program, written as G-code by its events and run.
-  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+  // The number of the message with which the run path refuses the file as it stands; empty when it
+  // takes it.
+  std::string DirectRefusal(const std::string& gcode) {
+    const std::string refusal = DirectRefusalAndPlace(gcode);
+    return refusal.substr(0, refusal.find(' '));
+  }
+
+  // The converter of the file, its conversion run; null when there is none for the source code.
+  std::unique_ptr<CGCodeConverter> Converted(const std::string& gcode, int sourceCode) {
     Write("CAM.NC", gcode);
     ConvertRequest request;
     request.inputPath = "C:\\QEN\\CAM.NC";
@@ -319,7 +329,13 @@ class CamRoads : public ProgramRunTest {
     request.outputPath = "C:\\QEN\\CAM.QEN";
     request.targetCode = 100;
     auto converter = MakeConverter(request);
-    if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
+    if (converter != nullptr) conversionStatus = converter->RunConversion(nullptr);
+    return converter;
+  }
+
+  // The file converted, opened as the control's program, written as G-code by its events and run.
+  std::vector<std::string> ConvertedRoad(const std::string& gcode, int sourceCode) {
+    if (Converted(gcode, sourceCode) == nullptr || conversionStatus != 0) {
       ADD_FAILURE() << "not converted";
       return {};
     }
@@ -357,6 +373,7 @@ class CamRoads : public ProgramRunTest {
   }
 
   std::string converted;
+  int conversionStatus = -1;
 };
 
 // CAM-like programs: rapids at a safe height, plunges, lines, arcs in XY, Z steps between lines, drilling
@@ -952,6 +969,198 @@ TEST_F(CamLatheRoads, GeneratedLatheProgramsMoveAsTheFileSays) {
                       << events << "converted G-code:\n" << converted;
     if (HasFailure()) return;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Drilling patterns as CAM posts and HAAS files write them, each row run straight and converted. G98 on
+// a hole sends the tool back up to where the cycles began, also after holes drilled under G99; the run
+// path reads no bolt-hole circle (G70), so such a file is run straight as the holes it drills, written
+// one by one.
+TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    std::string program;
+    std::string straight;  // the program as the run path reads it; empty when that is the file itself
+    double travelZ;        // the height of every move across after the last hole, worked by hand
+  };
+  const Case cases[] = {
+      {"G98 on the last hole of a G99 group: back up to the starting level before it travels", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ15.\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG98 X20.\nG80\nG0 X40.\n"
+       "M30\n",
+       "", 15.0},
+      {"G98 on the last two holes of a G99 group: across between them at the starting level", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y0\nZ15.\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG98 X20.\nX30. Y5.\n"
+       "G80\nG0 X40.\nM30\n",
+       "", 15.0},
+      {"G99 on the last hole of a G98 group: across at R", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y0\nZ15.\nG98 G83 X0 Y0 Z-5. R2. Q2. F100.\nX10.\nG99 X20.\nG80\n"
+       "G0 X40.\nZ30.\nM30\n",
+       "", 2.0},
+      {"HAAS G81 with L0, then a G70 circle: the holes of the circle and none at its centre", 104,
+       "O100\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 Z-5. R2. F100. L0\nG70 I20. J0 L4\nG80\nG0 Z30.\n"
+       "X50.\nM30\n",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 X30. Y10. Z-5. R2. F100.\nX10. Y30.\nX-10. Y10.\n"
+       "X10. Y-10.\nG80\nG0 Z30.\nX50.\nM30\n",
+       30.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Cut> direct = Moves(DirectRoad(c.straight.empty() ? c.program : c.straight));
+    ASSERT_FALSE(direct.empty());
+    const std::vector<Cut> roundTrip = Moves(ConvertedRoad(c.program, c.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(direct, roundTrip, c.program);
+    for (const std::vector<Cut>* road : {&direct, &roundTrip}) {
+      const auto lastHole = std::find_if(road->rbegin(), road->rend(), [](const Cut& m) { return m.kind == "line"; });
+      ASSERT_NE(lastHole, road->rend());
+      for (auto m = lastHole.base(); m != road->end(); ++m)
+        if (!Vertical(m->start, m->end)) {
+          EXPECT_NEAR(m->start[2], c.travelZ, kSame) << Describe(*m) << "\n" << Listing(*road);
+          EXPECT_NEAR(m->end[2], c.travelZ, kSame) << Describe(*m) << "\n" << Listing(*road);
+        }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files as real CAM posts write them, each with a fault the converter once had: converted, each cuts the
+// tool-centre path it cuts run straight (plunges at the file's XY and depth, nothing below its Z), or
+// both roads refuse it at the same line.
+TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
+  struct Case {
+    const char* name;
+    std::string program;
+    double toolDiameter;
+    int refusedLine;  // 0: both roads cut
+  };
+  // A profile of 30 by 20 at Z-2, tool 1 on the left of it (G41), from a plunge at X-10 Y-10.
+  const std::string head = "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-10.\nZ5.\nG1 Z-2. F100.\n";
+  const std::string contour = "G1 Y20.\nX30.\nY0\nX0\nG40 G1 X-10. Y-10.\nG0 Z20.\nM30\n";
+  const Case cases[] = {
+      {"no Z in the file: the arc is cut in XY where the run starts",
+       "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n", 3.0, 0},
+      {"no Z in the file: a full circle", "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG2 X20 Y10 I0 J5\nM30\n", 3.0, 0},
+      {"G41 on a line lead-in after the plunge, G40 on the exit", head + "G41 G1 X0 Y-5. F300.\nY0\n" + contour,
+       3.0, 0},
+      {"G41 on a line, then an arc lead-in", head + "G41 G1 X-5. Y-5. F300.\nG3 X0 Y0 I5. J0\n" + contour, 3.0, 0},
+      {"G42 on a line, an arc lead-in, the contour the other way round, an arc lead-out, G40 on a line",
+       head + "G42 G1 X-5. Y-5. F300.\nG2 X0 Y0 I5. J0\nG1 X30.\nY20.\nX0\nY0\nG2 X-5. Y-5. I-5. J0\n"
+              "G40 G1 X-10. Y-10.\nG0 Z20.\nM30\n",
+       3.0, 0},
+      {"G41 on an arc entry", "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-5.\nZ5.\nG1 Z0 F100.\nG41 G3 X-5. Y0 I5. J0 F300.\n"
+       "G1 X30.\nY20.\nX-5.\nY0\nG40 G1 X-10.\nG0 Z20.\nM30\n",
+       3.0, 8},
+      {"a blank inside a word: the finishing circle", "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\n"
+       "G1 X10. F300.\nG3 X10. Y0 I -20 J0\nG1 X 12.\nG0 Z20.\nM30\n",
+       3.0, 0},
+      {"3-D lines down and up a slope of 0.3 with a 16 mm tool, each before a retract",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nG1 X10. Z-5. F300.\nG0 Z20.\nX20.\nG1 Z-5.\n"
+       "X30. Z-2.\nG0 Z20.\nM30\n",
+       16.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetSysStat().GetToolTable().GetRecord(1).SetDiameter(c.toolDiameter);
+    if (c.refusedLine != 0) {
+      // The run path's refusal names the file's line; the converter stops at the same line with a notice.
+      EXPECT_EQ(DirectRefusalAndPlace(c.program), "9223 line " + std::to_string(c.refusedLine));
+      const auto converter = Converted(c.program, 103);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_NE(conversionStatus, 0);
+      EXPECT_EQ(converter->FaultLine(), c.refusedLine);
+      EXPECT_EQ(converter->Notice(),
+                "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.");
+      continue;
+    }
+    // The control cuts a full circle as two halves about its centre.
+    const std::vector<Cut> direct = ArcsJoined(Moves(DirectRoad(c.program)));
+    ASSERT_FALSE(direct.empty());
+    const std::vector<Cut> roundTrip = ArcsJoined(Moves(ConvertedRoad(c.program, 103)));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(direct, roundTrip, c.program);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A lathe post calls each tool with its offset (T0101, T0202): the converted program changes to that
+// tool, which carries its own offsets on this control, and runs.
+TEST_F(CamLatheRoads, AToolCalledWithItsOffsetRunsAsThatTool) {
+  const std::string program =
+      "%PIN\nN10 G21 G97 G99\nN20 T0101\nN30 S800 M3\nN40 G0 X40. Z2.\nN50 G1 Z-20. F.2\nN60 X50.\n"
+      "N70 G0 X80. Z10.\nN80 T0202\nN90 G0 X30. Z2.\nN100 G1 Z-5. F.1\nN110 M30\n";
+  const double from[3] = {0, 0, 0};
+  const std::vector<std::string> calls = ConvertedRoad(program);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  // The tool changes of the control's own G-code, which the run path takes (a trial run does not stop
+  // for them): tool 101 would be refused there (9239).
+  std::vector<std::string> changes;
+  std::istringstream lines(converted);
+  for (std::string text; std::getline(lines, text);)
+    if (text.size() > 1 && text[0] == 'T' && std::isdigit(static_cast<unsigned char>(text[1]))) changes.push_back(text);
+  EXPECT_EQ(changes, (std::vector<std::string>{"T1", "T2"})) << converted;
+  std::vector<Cut> cuts = CutsOf(calls, from);
+  std::erase_if(cuts, [](const Cut& c) { return c.kind != "line"; });
+  auto line = [](std::array<double, 3> start, std::array<double, 3> end, double feed) {
+    Cut c;
+    c.kind = "line";
+    std::copy(start.begin(), start.end(), c.start);
+    std::copy(end.begin(), end.end(), c.end);
+    c.feed = feed;
+    return c;
+  };
+  const std::vector<Cut> expected = {line({20, 2, 0}, {20, -20, 0}, 0.2), line({20, -20, 0}, {25, -20, 0}, 0.2),
+                                     line({15, 2, 0}, {15, -5, 0}, 0.1)};
+  bool same = expected.size() == cuts.size();
+  for (std::size_t i = 0; same && i < expected.size(); ++i) same = SameCut(expected[i], cuts[i]);
+  EXPECT_TRUE(same) << "expected:\n" << Listing(expected) << "converted:\n" << Listing(cuts) << "events:\n"
+                    << events << "converted G-code:\n" << converted;
+}
+
+}  // namespace
+
+namespace {
+
+// A program stop (M0) of the file stops the tool where it stands. The converted stop is a pause event,
+// which on a three-axis mill lifts the tool straight up to the reference height above that point before
+// it stops; the cut after it comes straight back down there, to the rapid height and then at its feed to
+// where the tool stood. Every other move is the file's.
+TEST_F(CamRoads, AConvertedStopLiftsTheToolAndComesBackWhereItStood) {
+  const std::string program =
+      "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-1. F100.\nX20.\nM0\nX20. Y20.\nG0 Z20.\nM30\n";
+  const double stoppedAt[3] = {20, 0, -1};
+  const std::vector<std::string> directCalls = DirectRoad(program);
+  const std::vector<std::string> convertedCalls = ConvertedRoad(program, 103);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  // Where each road has the tool when it stops.
+  auto stopPoint = [](const std::vector<std::string>& calls) {
+    std::string last;
+    for (const std::string& call : calls) {
+      if (call.rfind("ProgramStop", 0) == 0) return last;
+      if (call.rfind("RapidMove", 0) == 0 || call.rfind("LinearMove", 0) == 0) last = call.substr(call.find(' ') + 1);
+    }
+    return std::string("no stop");
+  };
+  EXPECT_EQ(stopPoint(directCalls), "20 0 -1");
+  EXPECT_EQ(stopPoint(convertedCalls), "20 0 " + std::to_string(static_cast<int>(kReferenceZ)));
+  // Without the moves straight up and down over the point where it stopped, the converted program cuts
+  // what the file cuts.
+  auto withoutMovesOverTheStop = [&](std::vector<Cut> cuts) {
+    std::erase_if(cuts, [&](const Cut& c) { return Vertical(c.start, stoppedAt) && Vertical(c.end, stoppedAt); });
+    return cuts;
+  };
+  const std::vector<Cut> direct = Moves(directCalls);
+  EXPECT_EQ(withoutMovesOverTheStop(direct).size(), direct.size()) << Listing(direct);
+  ExpectSameCuts(direct, withoutMovesOverTheStop(Moves(convertedCalls)), program);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/tools/input/ConverterRun.h"
 #include "tools/input/CamLatheInput.h"
 #include "tools/input/CamMillInput.h"
+#include "tools/input/GCodeInput.h"
 #include "tools/input/HaasInput.h"
 
 namespace {
@@ -52,6 +54,10 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
       {"a NUL byte in a HAAS file", 104, std::string("O1\n\0", 4), 14, -1, 2},
       {"a 0xFF byte in a CAM lathe file", 602, "G0 X1 Z1\nG1\xFFZ0\n", 14, -1, 2},
       {"a fault after megabytes of records were written out", 103, ManyMoves(20000) + "G92 X0\n", 11, 92, 20002},
+      // An arc in the Y-Z plane names no centre in X and Y: the plane is the fault, not the centre.
+      {"CAM mill refuses G19 before its arc", 103, "%\nG21\nG0 X0 Y0 Z0\nG19 G3 Y10 Z10 J0 K10 F100\n", 11, 19, 4},
+      {"FADAL refuses G19 before its arc", 107, "%\nG21\nG0 X0 Y0 Z0\nG19 G2 Y10 Z10 K10 F100\n", 11, 19, 4},
+      {"HAAS refuses G19 before its arc", 104, "O1\nG21\nG1 X0 Y0 Z0 F100\nG19 G3 Y10 Z10 K10\n", 11, 19, 4},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;
@@ -209,6 +215,71 @@ TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
     EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
     EXPECT_EQ(run.notice, kArcWithoutCentreNotice) << c.name;
     EXPECT_FALSE(run.outputExists) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A G98 cycle that begins before the file sets a Z sends the file's tool back up to where the run
+// starts, a height no record can name: the events would go on from the R level. A move from there that
+// does not set its own Z is refused at its line; one that does, or none at all, converts.
+TEST(ConversionFaults, AMoveFromTheHeightOfAnUnknownStartAfterG98IsRefusedAtItsLine) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    int flag;
+    const char* input;
+    int status;
+    int faultLine;
+  };
+  const Case cases[] = {
+      {"a rapid across after G98 on the last hole of a G99 group", 103, 0,
+       "%\nG21\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG98 X20.\nG80\nG0 X40.\nM30\n", 12, 7},
+      {"the second hole of a G98 group", 107, 0, "%\nG21\nG98 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG80\n", 12, 4},
+      {"a HAAS bolt circle after a G98 hole", 104, 0, "O1\nG21\nG81 X0 Y0 Z-5. R2. F100.\nG70 I10. J0 L4\n", 12, 4},
+      {"a rapid that sets its Z first", 103, 0, "%\nG21\nG98 G81 X0 Y0 Z-5. R2. F100.\nG80\nG0 Z30.\nX40.\nM30\n", 0, 0},
+      {"a G99 group", 103, 0, "%\nG21\nG99 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG80\nG0 X40.\nM30\n", 0, 0},
+      {"a two-axis mill, whose Z is set by hand", 103, 1, "%\nG21\nG98 G81 X0 Y0 Z-5. R2. F100.\nX10.\nG80\nG0 X40.\n",
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode, c.flag);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
+    EXPECT_EQ(run.notice, c.status == 0 ? "" : kReturnToUnknownHeightNotice) << c.name;
+    EXPECT_EQ(run.outputExists, c.status == 0) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What QENInput writes for the operator when a conversion fails: the notice of the line, or the G code
+// the dialect does not know, each with the line's number.
+TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    const char* input;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an arc without a centre", 103, "%\nG21\nG0 X0 Y0\nG2 X10 Y0\n", std::string("line 4: ") + kArcWithoutCentreNotice},
+      {"a lathe arc without a centre", 602, "%A\nG21\nG0 X10 Z0\nG3 X20 Z-5 F.2\n",
+       std::string("line 4: ") + kArcWithoutCentreNotice},
+      {"an arc in the Y-Z plane", 103, "%\nG21\nG0 X0 Y0 Z0\nG19 G3 Y10 Z10 J0 K10 F100\n", "G19 is not recognized at line 4"},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    std::ofstream(machine.InputFile(), std::ios::binary) << c.input;
+    auto converter = MakeConverter(machine.Request(c.sourceCode));
+    ASSERT_NE(converter, nullptr);
+    const int status = converter->RunConversion(nullptr);
+    EXPECT_EQ(ConversionErrorText(status, *converter), c.text) << c.name;
   }
 }
 

@@ -57,7 +57,7 @@ TEST(MillRecords, RecordsOfTheDialects) {
        {"COMMENT\tN0 NOTE\n", "COMMENT\tN0 SECOND\n", "YEND\t\t25.400000A\nZRAPID", "COMMENT\tN0 \n"}},
       {"a G word without a number skips its neighbour", 107, 0, "%\nGX1.0\nG0 Y1\n", {"XEND\t\t0.000000I\nYEND\t\t25.400000A\n"}},
       {"HAAS name from a comment", 104, 0, "(OP 10 ROUGH)\nG1 X1 F5\n", {"NAME\t\tP 10 ROUGH.QEN\n"}},
-      {"HAAS pecks and pitch", 104, 0, "O1\nG83 X1 Y1 Z-.9 R.1 Q.25\nG80\nG84 X2 Y1 Z-.5 R.1 F20. S500\n",
+      {"HAAS pecks and pitch", 104, 0, "O1\nG0 Z1.\nG83 X1 Y1 Z-.9 R.1 Q.25\nG80\nG84 X2 Y1 Z-.5 R.1 F20. S500\n",
        {"PECKS\t\t4\n", "PITCH\t\t1.016000\n"}},
       {"HAAS incremental circle pocket", 104, 0, "O1\nG91 G12 I.5 K1. Z-.25 L3\n",
        {"ZEND\t\t-19.050000A\n", "RADIUS\t\t25.400000\n", "PASSES\t\t3\n"}},
@@ -108,7 +108,8 @@ TEST(MillRecords, LatheRecords) {
        {"TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n", "CONTINUE\t\t2\n", "TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n"}},
       {"a cycle line before the header", 602, 0, "G130 ZR.1 ZE-1. T1 SS300 S500 NP2\n",
        {"NAME\t\t.QEN\n", "TYPE\t\t2\tDRILL\n", "ZRAPID\t\t2.540000\n", "SURFACE_SPEED\t\t91.440000\n", "PECKS\t\t2\n"}},
-      {"a whole tool number", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t202\n"}},
+      {"a tool with its offset (T0202) is the tool", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t2\n"}},
+      {"a cycle line's tool with its offset", 602, 0, "G130 ZR.1 ZE-1. T0303 S500 NP2\n", {"TOOL\t\t3\n"}},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

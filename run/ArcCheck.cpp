@@ -20,7 +20,17 @@ bool PlaneAxes(int plane, int& a, int& b, int& normal) {
   return plane != 16;
 }
 
+// The board counts 6400 steps a millimetre: two points closer than this are one point to it.
+constexpr double SamePointTolerance = 0.0001;
+
 }  // namespace
+
+bool ArcEndsAtItsStart(const double start[3], const double end[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(std::fabs(end[axis] - start[axis]) < SamePointTolerance)) return false;
+  }
+  return true;
+}
 
 bool ArcRadiiAgree(int plane, const double start[3], const double end[3], const double centre[3]) {
   int a, b, normal;

@@ -2,6 +2,10 @@
 // What makes an arc one the board can cut: start and end at one distance from the centre, measured in
 // the working plane (G16 to G19), within 0.0254 mm.
 
+// True when an arc ends where it starts (within a fraction of a board step): with a centre given it is a
+// full circle, as a block without an end point is.
+bool ArcEndsAtItsStart(const double start[3], const double end[3]);
+
 // True when the radii to the start and to the end agree.
 bool ArcRadiiAgree(int plane, const double start[3], const double end[3], const double centre[3]);
 

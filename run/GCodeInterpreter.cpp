@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "framework/TString.h"
 #include "run/GCodeNumber.h"
@@ -32,10 +34,17 @@ int TruncateWord(double value) {
   return static_cast<int>(value);
 }
 
-void Refuse(CInterpreterState& state, int textId) {
+void Refuse(CInterpreterState& state, int textId, std::string word = std::string()) {
   if (state.refusal != 0) return;
   state.refusal = textId;
   state.refusalBlock = state.current.numbered ? state.current.N.value : 0;
+  state.refusalWord = std::move(word);
+}
+
+// A letter or a G-code group given twice in one block: only the last would be carried out.
+bool GivenAgain(CInterpreterState& state, bool given, const std::string& word) {
+  if (given) Refuse(state, RunTextWordsClash, word);
+  return given;
 }
 
 // The number of a word whose letter moves or sets something: a missing number does not read as 0
@@ -53,7 +62,14 @@ int ReadWhole(CInterpreterState& state, LineText& rest) {
   return TruncateWord(ReadValue(state, rest, static_cast<double>(INT_MAX)));
 }
 
+// Before the program names its units a length or a feed would be read in the start state's inches,
+// whatever the file means.
+void RequireUnits(CInterpreterState& state) {
+  if (!state.unitsNamed) Refuse(state, RunTextUnitsNotNamed);
+}
+
 double ReadLength(CInterpreterState& state, LineText& rest) {
+  RequireUnits(state);
   const double value = ReadValue(state, rest, MaxValue);
   const double length = state.metric ? value : value * MillimetresPerInch;
   if (!(std::fabs(length) < MaxLength)) Refuse(state, RunTextNumberNotHeld);
@@ -69,29 +85,50 @@ std::string_view RestOfLine(const LineText& rest) {
   return std::string_view(rest.at, static_cast<size_t>(stop - rest.at));
 }
 
+// The G code as written, for the message that names it: "G38.2".
+std::string WrittenCode(const char* from, const char* to) {
+  while (from < to && (*from == ' ' || *from == '\t')) ++from;
+  return "G" + std::string(from, static_cast<size_t>(to - from));
+}
+
+// One slot of a modal group: a second code of the group in the block is refused.
+void SetGroup(CInterpreterState& state, IntWord& slot, int code) {
+  if (GivenAgain(state, slot.given, "G" + std::to_string(code))) return;
+  slot.Set(code);
+}
+
 void OnWordG(CInterpreterState& state, LineText& rest) {
   CBlockWords& block = state.current;
-  const int code = TruncateWord(ReadValue(state, rest, MaxValue));
+  const char* written = rest.at;
+  const double number = ReadValue(state, rest, MaxValue);
+  const int code = TruncateWord(number);
+  // The dialect has no code with a fraction: cut to its whole number it would be another code.
+  if (number != code) {
+    Refuse(state, RunTextGCodeNotKnown, WrittenCode(written, rest.at));
+    return;
+  }
   if ((code >= 0 && code <= 3) || (code >= 5 && code <= 9)) {
-    block.motion.Set(code);
+    SetGroup(state, block.motion, code);
   } else if (code == 4) {
-    block.dwell.Set(4);
+    SetGroup(state, block.dwell, 4);
   } else if (code >= 16 && code <= 19) {
-    block.plane.Set(code);
+    SetGroup(state, block.plane, code);
   } else if (code == 20 || code == 21) {
+    SetGroup(state, block.units, code);
     state.metric = code == 21;
+    state.unitsNamed = true;
   } else if (code >= 40 && code <= 42) {
-    block.compensation.Set(code);
+    SetGroup(state, block.compensation, code);
   } else if (code >= 54 && code <= 59) {
-    block.workOffset.Set(code);
+    SetGroup(state, block.workOffset, code);
   } else if (code >= 61 && code <= 64) {
-    block.pathMode.Set(code);
+    SetGroup(state, block.pathMode, code);
   } else if (code >= 80 && code <= 85) {
-    block.cannedCycle.Set(code);
+    SetGroup(state, block.cannedCycle, code);
   } else if (code == 96 || code == 97) {
-    block.spindleMode.Set(code);
+    SetGroup(state, block.spindleMode, code);
   } else if (code == 98 || code == 99) {
-    block.returnCode.Set(code);
+    SetGroup(state, block.returnCode, code);
     block.returnCodeCopy.Set(code);
   } else if (code == 91) {
     // Every coordinate here is absolute: a program counted from point to point would cut another path.
@@ -151,12 +188,27 @@ void OnWordN(CInterpreterState& state, LineText& rest) {
   state.current.text.assign(RestOfLine(rest));
 }
 
-void OnWordT(CInterpreterState& state, LineText& rest) { state.current.T.Set(ReadWhole(state, rest)); }
+// A word of a letter that moves or sets something, once a block: X1 X2 would run with X2 alone.
+void SetOnce(CInterpreterState& state, IntWord& slot, char letter, int value) {
+  if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
+}
+void SetOnce(CInterpreterState& state, RealWord& slot, char letter, double value) {
+  if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
+}
+void SetWhole(CInterpreterState& state, LineText& rest, IntWord& slot, char letter) {
+  SetOnce(state, slot, letter, ReadWhole(state, rest));
+}
+void SetLength(CInterpreterState& state, LineText& rest, RealWord& slot, char letter) {
+  SetOnce(state, slot, letter, ReadLength(state, rest));
+}
+
+void OnWordT(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.T, 'T'); }
 
 void OnWordF(CInterpreterState& state, LineText& rest) {
+  RequireUnits(state);
   const double value = ReadValue(state, rest, MaxValue);
   if (value < 0) Refuse(state, RunTextNumberNotHeld);
-  state.current.F.Set(state.metric ? value : value * MillimetresPerInch);
+  SetOnce(state, state.current.F, 'F', state.metric ? value : value * MillimetresPerInch);
 }
 
 void OnWordS(CInterpreterState& state, LineText& rest) {
@@ -164,33 +216,35 @@ void OnWordS(CInterpreterState& state, LineText& rest) {
   if (speed < 0) Refuse(state, RunTextNumberNotHeld);
   // Surface speed written in feet per minute is held in metres per minute.
   if (!state.metric && state.previous.spindleMode.value == 96) speed *= 0.3048;
-  state.current.S.Set(TruncateWord(speed));
+  SetOnce(state, state.current.S, 'S', TruncateWord(speed));
 }
 
-void OnWordD(CInterpreterState& state, LineText& rest) { state.current.D.Set(ReadValue(state, rest, MaxValue)); }
+void OnWordD(CInterpreterState& state, LineText& rest) {
+  SetOnce(state, state.current.D, 'D', ReadValue(state, rest, MaxValue));
+}
 void OnWordE(CInterpreterState& state, LineText& rest) {
   double value = 0;
   ScanNumber(rest, value);
   state.current.E.Set(value);
 }
-void OnWordX(CInterpreterState& state, LineText& rest) { state.current.X.Set(ReadLength(state, rest)); }
-void OnWordY(CInterpreterState& state, LineText& rest) { state.current.Y.Set(ReadLength(state, rest)); }
-void OnWordZ(CInterpreterState& state, LineText& rest) { state.current.Z.Set(ReadLength(state, rest)); }
-void OnWordI(CInterpreterState& state, LineText& rest) { state.current.I.Set(ReadLength(state, rest)); }
-void OnWordJ(CInterpreterState& state, LineText& rest) { state.current.J.Set(ReadLength(state, rest)); }
-void OnWordK(CInterpreterState& state, LineText& rest) { state.current.K.Set(ReadLength(state, rest)); }
-void OnWordL(CInterpreterState& state, LineText& rest) { state.current.L.Set(ReadWhole(state, rest)); }
-void OnWordP(CInterpreterState& state, LineText& rest) { state.current.P.Set(ReadWhole(state, rest)); }
+void OnWordX(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.X, 'X'); }
+void OnWordY(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.Y, 'Y'); }
+void OnWordZ(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.Z, 'Z'); }
+void OnWordI(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.I, 'I'); }
+void OnWordJ(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.J, 'J'); }
+void OnWordK(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.K, 'K'); }
+void OnWordL(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.L, 'L'); }
+void OnWordP(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.P, 'P'); }
 // Q is only skipped when it has no number; a number it has must still be one the record holds.
 void OnWordQ(CInterpreterState& state, LineText& rest) {
   if (!NumberFollows(rest)) {
-    state.current.Q.Set(0);
+    SetOnce(state, state.current.Q, 'Q', 0.0);
     SkipNumber(rest);
     return;
   }
-  state.current.Q.Set(ReadLength(state, rest));
+  SetOnce(state, state.current.Q, 'Q', ReadLength(state, rest));
 }
-void OnWordR(CInterpreterState& state, LineText& rest) { state.current.R.Set(ReadLength(state, rest)); }
+void OnWordR(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.R, 'R'); }
 
 void OnUnknownWord(CInterpreterState&, LineText& rest) { SkipNumber(rest); }
 

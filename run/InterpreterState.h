@@ -45,6 +45,7 @@ class CBlockWords {
   IntWord dwell;
   IntWord spindleMode{97};
   IntWord returnCode{98};
+  IntWord units;  // 20 or 21 where the block names its units
   IntWord M6, M7, M8, M9, T, S, repeatCount, P, L;
   RealWord F, X, Y, Z;
   RealWord spare[3];  // never filled by a word
@@ -68,11 +69,15 @@ class CInterpreterState {
   // The text id that refuses the block being read (0: none); the first word at fault sets it.
   int refusal = 0;
   int refusalBlock = 0;  // the N of the line where it was found, 0 when the line had none before it
+  std::string refusalWord;  // the word at fault, where the message names it
   // Lines of the G-code file read so far, so that a refusal names its line.
   int fileLines = 0;
   // The program has set a feed above 0: before that a feed move would run at whatever feed the board
   // kept from an earlier program.
   bool feedInForce = false;
+  // The program has named its units (G20 or G21): before that its lengths and feeds would be read in
+  // the start state's inches, whatever the file means.
+  bool unitsNamed = false;
 
  private:
   void BuildMCodeRecords(TString& out);

@@ -146,7 +146,10 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     const bool wordRefused = state.refusal != 0;
     if (const int refused = AssembleBlock(state, records)) {
       RunLocation where = placeOf(state.previous);
-      if (wordRefused) where.block = state.refusalBlock;
+      if (wordRefused) {
+        where.block = state.refusalBlock;
+        where.word = state.refusalWord;
+      }
       ShowRunRefusal(refused, where);
       return false;
     }
@@ -233,6 +236,11 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     bool failed = false;
     ParseFileToRunData(buffer, runFile, failed);
     if (failed) ok = false;
+  }
+  // A scan that reaches the end without the start block would leave nothing to run.
+  if (ok && fileEnded && startBlock > 0 && !atStartBlock) {
+    ShowRunRefusal(RunTextStartBlockMissing, RunLocation{startBlock, 0});
+    ok = false;
   }
   if (ok && fileEnded && runFile) {
     RunLocation where;

@@ -41,9 +41,11 @@ CInterpreterState BoardStartState() {
   // writes back as words.
   const int feedKindCode = board.GetFeedRateType() == 1 ? 99 : 98;
   const int speedKindCode = board.GetSpindleSpeedType() == 1 ? 96 : 97;
+  // Per revolution the board's field holds 1/4096 mm: the block holds the feed as a program writes it.
+  const double feed = feedKindCode == 99 ? board.GetFeedRate() / 4096.0 : board.GetFeedRate();
   for (CBlockWords* block : {&state.previous, &state.current}) {
     block->returnCode.Set(feedKindCode);
-    block->F.Set(board.GetFeedRate());
+    block->F.Set(feed);
     block->spindleMode.Set(speedKindCode);
     block->S.Set(board.GetCurrProgRPM());
     block->X.Set(x);
@@ -74,7 +76,9 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
     out.Append("S").AppendInt(block.S.value).Append("\n");
   }
   out.Append("G0 X").AppendDouble(block.X.value * scale).Append(" Y").AppendDouble(block.Y.value * scale);
-  out.Append("Z").AppendDouble(refZ * scale).Append("\n");
+  // A lathe has no Z axis: it moves along X and Y.
+  if (!lathe) out.Append("Z").AppendDouble(refZ * scale);
+  out.Append("\n");
   if (block.F.value != 0) {
     if (lathe) out.Append("G").AppendInt(block.returnCode.value).Append("\n");
     out.Append("F").AppendDouble(block.F.value * scale).Append("\n");

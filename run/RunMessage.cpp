@@ -28,9 +28,11 @@ RunMessageWindow& Window() {
 }  // namespace
 
 std::string DescribeLocation(const RunLocation& where) {
-  if (where.block != 0) return "N" + std::to_string(where.block);
-  if (where.line != 0) return "line " + std::to_string(where.line);
-  return std::string();
+  std::string place;
+  if (where.block != 0) place = "N" + std::to_string(where.block);
+  else if (where.line != 0) place = "line " + std::to_string(where.line);
+  if (where.word.empty()) return place;
+  return place.empty() ? where.word : where.word + " at " + place;
 }
 
 void SetRunRefusalSink(std::function<void(int, const RunLocation&)> sink) { RefusalSink() = std::move(sink); }

@@ -23,19 +23,32 @@ constexpr int RunTextToolOutsideTable = 9239;
 constexpr int RunTextCallsNestTooDeep = 9240;
 constexpr int RunTextNoFeed = 9241;
 constexpr int RunTextIncremental = 9244;
+constexpr int RunTextCycleRBelowBottom = 9245;
+constexpr int RunTextPeckWithoutDepth = 9246;
+constexpr int RunTextGCodeNotKnown = 9247;
+constexpr int RunTextWordsClash = 9248;
+constexpr int RunTextFeedPerRevNotHeld = 9249;
+constexpr int RunTextUnitsNotNamed = 9250;
+constexpr int RunTextAxisNotOnMachine = 9251;
+constexpr int RunTextCycleRepeatCount = 9252;
+constexpr int RunTextStartBlockMissing = 9253;
 
 #include <string>
+#include <utility>
 
 // The kind of box of an error closed by Esc or a soft key.
 constexpr int kErrorBox = 2;
 
 // Where in a G-code file a refusal was found: the block's own N number, else the file's line.
 struct RunLocation {
-  int block = 0;  // N of the block's own line, 0 when it has none
-  int line = 0;   // line of the G-code file, counted from 1; 0 for lines of no file
+  RunLocation(int blockNumber = 0, int fileLine = 0, std::string wordAtFault = std::string())
+      : block(blockNumber), line(fileLine), word(std::move(wordAtFault)) {}
+  int block;         // N of the block's own line, 0 when it has none
+  int line;          // line of the G-code file, counted from 1; 0 for lines of no file
+  std::string word;  // the word at fault ("G38.2", "X") where the message names it, else empty
 };
 
-// "N120", "line 7", or empty when neither is known.
+// "N120", "line 7", "G38.2 at line 7", or empty when none is known.
 std::string DescribeLocation(const RunLocation& where);
 
 // Shows the message of a text id as a message box of the kind (0 warning, 1 error, 2 error closed by

@@ -19,6 +19,7 @@ namespace {
 // The board takes a dwell in milliseconds, a spindle speed and a feed per minute in 16-bit fields: a
 // larger number would wrap.
 constexpr double BoardWord = 65535;
+constexpr double FeedPerRevSteps = 4096;
 
 bool DwellHeld(int milliseconds) { return milliseconds >= 0 && milliseconds <= BoardWord; }
 
@@ -39,6 +40,24 @@ bool NeedsFeed(const CBlockWords& block, const CBlockWords& before) {
   const bool alongZ = motion == 1 && block.X.value == before.X.value && block.Y.value == before.Y.value;
   if (SysStat::IsTwoAxisMill() && (block.cannedCycle.value != 80 || alongZ)) return false;
   return block.cannedCycle.value != 80 || motion == 1 || motion == 2 || motion == 3 || motion == 6 || motion == 7;
+}
+
+// In G99 a lathe's board holds the feed per revolution in 1/4096 mm in the same 16-bit field.
+bool FeedPerRevHeld(const CBlockWords& block) {
+  if (!SysStat::IsLathe() || block.returnCode.value != 99) return true;
+  return block.F.value * FeedPerRevSteps < BoardWord + 1;
+}
+
+// The lathe moves along X and Y; its own programs write Z as 0, and G8 gives the thread pitch in Z.
+bool MovesAnAxisTheLatheLacks(const CBlockWords& block) {
+  const bool threadPitch = block.cannedCycle.value == 80 && block.motion.value == 8;
+  return SysStat::IsLathe() && block.Z.given && block.Z.value != 0 && !threadPitch;
+}
+
+// G83 pecks by Q, or else by I (the first peck) and J (each further one): with neither the tool goes
+// down in one feed, and with J at 0 it pecks at one depth without end.
+bool PeckDepthGiven(const CBlockWords& block) {
+  return block.Q.value > 0 || (block.I.value > 0 && block.J.value > 0);
 }
 
 bool AnyAxisGiven(const CBlockWords& block) {
@@ -99,7 +118,7 @@ int CInterpreterState::BuildArcRecords(TString& out) {
       CRDG03(to[0], to[1], to[2], centre[0], centre[1], centre[2]).Serialize(out);
     }
   };
-  if (!current.X.given && !current.Y.given && !current.Z.given) {
+  if (ArcEndsAtItsStart(start, end)) {
     // A full circle: first to the point opposite the start, then back round to the start.
     const double opposite[3] = {centre[0] + current.I.value, centre[1] + current.J.value, centre[2] + current.K.value};
     if (const int fault = ArcFault(current.plane.value, start, opposite, centre)) return fault;
@@ -115,6 +134,7 @@ int CInterpreterState::BuildArcRecords(TString& out) {
 int CInterpreterState::BuildMotionRecords(TString& out) {
   const double x = current.X.value, y = current.Y.value, z = current.Z.value;
   const int cycle = current.cannedCycle.value;
+  if (MovesAnAxisTheLatheLacks(current)) return RunTextAxisNotOnMachine;
   if (!feedInForce && NeedsFeed(current, previous)) return RunTextNoFeed;
   if (cycle == 80) {
     const int code = current.motion.value;
@@ -156,7 +176,11 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
   const double level = current.returnCodeCopy.value == 99 ? current.R.value : startLevel;
   current.returnLevel.Set(level);
   const double r = current.R.value;
-  const int l = current.L.value;
+  // Below the bottom the tool would rapid past the hole's depth and cross to the next hole there.
+  if (r < z) return RunTextCycleRBelowBottom;
+  if (current.L.given && current.L.value <= 0) return RunTextCycleRepeatCount;
+  // The board drills a hole once more than the count it is given; L is how many times in all.
+  const int l = std::max(current.L.value, 1) - 1;
   switch (cycle) {
     case 81: CRDG81(x, y, z, r, level, l).Serialize(out); break;
     case 82:
@@ -164,6 +188,7 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
       CRDG82(x, y, z, r, level, l, current.P.value).Serialize(out);
       break;
     case 83:
+      if (!PeckDepthGiven(current)) return RunTextPeckWithoutDepth;
       CRDG83(x, y, z, r, level, l, current.Q.value, current.I.value, current.J.value, current.K.value).Serialize(out);
       break;
     case 84: CRDG84(x, y, z, r, level, l).Serialize(out); break;
@@ -207,6 +232,7 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   if (current.S.given && current.S.value != previous.S.value) CRDS(current.S.value).Serialize(out);
   if (current.F.given) {
     if (current.F.value > BoardWord) return RunTextNumberNotHeld;
+    if (!FeedPerRevHeld(current)) return RunTextFeedPerRevNotHeld;
     feedInForce = current.F.value > 0;
   }
   if (current.F.given && current.F.value != previous.F.value) CRDF(current.F.value).Serialize(out);

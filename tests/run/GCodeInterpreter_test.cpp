@@ -72,7 +72,7 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_DOUBLE_EQ(b.Z.value, 4);
          EXPECT_DOUBLE_EQ(b.F.value, 5);
        }},
-      {"codes are truncated", {"G1.9 T3.7 P-2.5\n"}, 1,
+      {"a code written with a fraction of 0 is that code; whole numbers are truncated", {"G1.0 T3.7 P-2.5\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_EQ(b.motion.value, 1);
          EXPECT_EQ(b.T.value, 3);
@@ -208,7 +208,7 @@ TEST(GCodeInterpreter, SurfaceSpeedInFeetFollowsThePreviousBlocksMode) {
 TEST(GCodeInterpreter, ValuesHoldAcrossBlocksWhileGivenFlagsClear) {
   CInterpreterState state;
   state.metric = 1;
-  Interpret(state, {"N5 G1 X1 Y2 F100\n", "G81 Z-1 R1\n"});
+  Interpret(state, {"G21\n", "N5 G1 X1 Y2 F100\n", "G81 Z-1 R1\n"});
   const CBlockWords& previous = state.previous;
   EXPECT_DOUBLE_EQ(previous.X.value, 1);
   EXPECT_FALSE(state.current.X.given);

@@ -127,7 +127,8 @@ TEST_F(HoleProgramRun, LatheDrillAndBoreRunToTheEnd) {
   Put(drill->LATHE_ZEND, -20);
   Put(drill->PECKS, 3);
   drill->PECKTYPE.SetInt(2);
-  Put(drill->ZFEEDRATE, 60);
+  // The field is a feed a revolution here: the board holds less than 16 mm of it.
+  Put(drill->ZFEEDRATE, 0.2);
   Put(drill->TOOL, 2);
   Append(drill);
   auto* bore = dynamic_cast<CBoreEvent*>(NewEventOfType(27));
@@ -135,7 +136,7 @@ TEST_F(HoleProgramRun, LatheDrillAndBoreRunToTheEnd) {
   Put(bore->END.X, 20);
   Put(bore->ZRAPID, 2);
   Put(bore->END.Y, -15);
-  Put(bore->FEED, 80);
+  Put(bore->FEED, 0.15);
   Put(bore->TOOL, 3);
   Append(bore);
 

@@ -213,7 +213,8 @@ TEST(ParseProgram, ScanLeavesTheFileAtTheStartBlockBeyondTheFirstPiece) {
     CInterpreterState start;
     start.feedInForce = true;
     TString preamble;
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), nullptr, c.block, start, MachineToolRadii()));
+    // A block that is not there is refused: the scan still reads the whole file.
+    EXPECT_EQ(ParseProgramStream(preamble, source.get(), nullptr, c.block, start, MachineToolRadii()), c.line != nullptr);
     char line[64] = {};
     if (c.line) {
       EXPECT_EQ(start.previous.N.value, c.block - 1);
@@ -230,7 +231,9 @@ TEST(ParseProgram, TextSourceIsReadBeforeTheFile) {
   FilePtr run(std::tmpfile());
   CInterpreterState start;
   start.feedInForce = true;
+  // The state a scan of the file brought to the start block, units named.
   start.metric = 1;
+  start.unitsNamed = true;
   TString preamble;
   preamble.Append("T3 M06\nG0 X1 Y1Z5\n");
   ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));

@@ -418,28 +418,36 @@ TEST_F(Preprocess, LoadedGCodeFileGivesTheInterpretersRunFile) {
 }
 
 TEST_F(Preprocess, RestartAtABlockBeginsWithThePreamble) {
-  Write("C/QEN/PART.GCD",
-        "G20\nN10 T3 M06\nN11 S1200\nN12 G0 X1 Y2 Z0.5\nN13 G1 Z-0.1 F10\nN14 X2 Y3\nN15 G0 Z1\nM30\n");
-  // Block 14 starts where block 13 ended: (1, 2) inches at Z -0.1.
+  const char* millProgram = "G20\nN10 T3 M06\nN11 S1200\nN12 G0 X1 Y2 Z0.5\nN13 G1 Z-0.1 F10\nN14 X2 Y3\nN15 G0 Z1\nM30\n";
+  // A lathe moves along X and Y.
+  const char* latheProgram = "G20\nN10 T3 M06\nN11 S1200\nN12 G0 X1 Y2.1\nN13 G1 Y2 F10\nN14 X2 Y3\nN15 G0 X3\nM30\n";
+  // Block 14 starts where block 13 ended: (1, 2) inches at Z -0.1 on the mill.
   const std::string toBlock = "G00 X25.400000 Y50.800000 Z50.800000";
   struct Case {
     const char* name;
     int machineMode;
-    std::vector<std::string> records;  // from the tool change to block 14's move
+    const char* program;
+    std::vector<std::string> records;  // from the tool change to the block after 14
   };
   const std::vector<Case> cases = {
       {"three-axis mill feeds to the block's Z, then cuts the block's own move",
        1,
+       millProgram,
        {"M06", "S1200", toBlock, "F254.000000", "G01 X25.400000 Y50.800000 Z-2.540000",
-        "G01 X50.800000 Y76.200000 Z-2.540000"}},
+        "G01 X50.800000 Y76.200000 Z-2.540000", "N15", "G00 X50.800000 Y76.200000 Z25.400000"}},
       {"two-axis mill stops for Z by hand",
        2,
-       {"M06", "S1200", toBlock, "F254.000000", "M00", "G01 X50.800000 Y76.200000 Z50.800000"}},
+       millProgram,
+       {"M06", "S1200", toBlock, "F254.000000", "M00", "G01 X50.800000 Y76.200000 Z50.800000", "N15",
+        "G00 X50.800000 Y76.200000 Z25.400000"}},
       {"lathe sets the speed and feed kinds",
        3,
-       {"M06", "G97", "S1200", toBlock, "G98", "F254.000000", "G01 X50.800000 Y76.200000 Z50.800000"}},
+       latheProgram,
+       {"M06", "G97", "S1200", toBlock, "G98", "F254.000000", "G01 X50.800000 Y76.200000 Z50.800000", "N15",
+        "G00 X76.200000 Y76.200000 Z50.800000"}},
   };
   for (const Case& c : cases) {
+    Write("C/QEN/PART.GCD", c.program);
     if (c.machineMode == 3) UseLathe();
     MachineMode = c.machineMode;
     GetSysStat().ReferenceValue(0) = 50.8;
@@ -451,7 +459,7 @@ TEST_F(Preprocess, RestartAtABlockBeginsWithThePreamble) {
     const std::string runFile = Read("C/TEMP274.BIN");
     std::vector<std::string> expected = {"N14", "G64"};
     expected.insert(expected.end(), c.records.begin(), c.records.end());
-    expected.insert(expected.end(), {"N15", "G00 X50.800000 Y76.200000 Z25.400000", "M30"});
+    expected.push_back("M30");
     EXPECT_EQ(TextsOf(runFile), expected) << c.name;
     const auto records = RecordsOf(runFile);
     ASSERT_GT(records.size(), 2u) << c.name;
@@ -467,23 +475,27 @@ TEST_F(Preprocess, LatheRestartWritesTheBoardsFeedKindAsItsGCode) {
   SlaveSharedBlock& block = *GetSlave().GetSharedBlock();
   block.FeedRateType = 1;
   block.SpindleSpeedType = 0;
-  block.FeedRate = 100;
-  Write("C/QEN/PART.GCD", "G21\nN10 T3 M06\nN11 G0 X1 Y2 Z5\nN12 X2 Y3\nM30\n");
+  // Per revolution the board holds 1/4096 mm: 1000 is 0.244 mm a revolution, written as the feed it is.
+  block.FeedRate = 1000;
+  Write("C/QEN/PART.GCD", "G21\nN10 T3 M06\nN11 G0 X1 Y2\nN12 X2 Y3\nM30\n");
   preprocessor.SetStartBlock(12);
   EXPECT_TRUE(MakeRunFile("C:\\QEN\\PART.GCD"));
   block.FeedRateType = 0;
   block.FeedRate = 0;
   const std::vector<std::string> texts = TextsOf(Read("C/TEMP274.BIN"));
   ASSERT_GE(texts.size(), 2u);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "G99"), texts.end()) << "feed per revolution";
+  const auto perRevolution = std::find(texts.begin(), texts.end(), "G99");
+  ASSERT_NE(perRevolution, texts.end()) << "feed per revolution";
+  EXPECT_NE(std::find(perRevolution, texts.end(), "F0.244141"), texts.end()) << "the feed a revolution";
   EXPECT_EQ(texts[texts.size() - 2], "G00 X2.000000 Y3.000000 Z0.000000") << "a rapid block stays a rapid";
 }
 
-TEST_F(Preprocess, RestartBeyondTheLastBlockRunsNothingOfTheProgram) {
+TEST_F(Preprocess, RestartAtABlockTheProgramLacksIsRefused) {
   Write("C/QEN/PART.GCD", "G21\nN10 G0 X1\nN11 G0 X2\n");
   preprocessor.SetStartBlock(99);
-  EXPECT_TRUE(MakeRunFile("C:\\QEN\\PART.GCD"));
-  EXPECT_EQ(TextsOf(Read("C/TEMP274.BIN")), (std::vector<std::string>{"G64"}));
+  EXPECT_FALSE(MakeRunFile("C:\\QEN\\PART.GCD"));
+  EXPECT_EQ(preprocessor.GetResultFlag(), 1);
+  EXPECT_EQ(TextsOf(Read("C/TEMP274.BIN")), std::vector<std::string>{});
 }
 
 TEST_F(Preprocess, ModalFlagAtAMillLine) {

@@ -1,11 +1,13 @@
 // The run-path case corpus: every folder of tests/run/cases holds a G-code program (program.gcd) and
-// what it must give (expected.txt). Each case runs the whole way a loaded file runs: preprocessing into
-// the run file, then the executor on a recording board, where the operator goes on from every program
-// stop at once. expected.txt holds, one a line:
+// what it must give (expected.txt). Each case runs the whole way the run screen runs a loaded file: the
+// run thread waits on a recording board while the preprocessing makes the run file, then streams it to
+// the board, where the operator goes on from every program stop at once. expected.txt holds, one a line:
 //   @tool <number> <diameter>   a tool of the machine's tool table, set before the run
+//   @lathe                      the machine is a lathe
 //   @start <block>              a run from the chosen block N
-//   @refused <text id> <place>  the program is refused with that message at that place ("N20", "line 3"),
-//                               and nothing reaches the board
+//   @refused <text id> <place>  the program is refused with that message at that place ("N20", "line 3",
+//                               "G38.2 at line 2"), and nothing reaches the board, before the refusal
+//                               or after it
 //   # ...                       a remark
 //   anything else               the board calls in order, as the recording board writes them
 // For every case that runs, the end points the preview draws from the run file are the end points the
@@ -14,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/Slave.h"
@@ -30,6 +35,7 @@
 #include "run/ProgramPreprocessor.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
+#include "run/RunThread.h"
 #include "tests/support/RecordingBoard.h"
 #include "tests/support/TestFolder.h"
 
@@ -40,6 +46,7 @@ namespace fs = std::filesystem;
 struct CaseExpectation {
   std::vector<std::pair<int, double>> tools;
   int startBlock = 0;
+  bool lathe = false;
   std::string refusal;  // "<id> <place>", empty for a program that runs
   std::vector<std::string> calls;
 };
@@ -62,6 +69,8 @@ CaseExpectation ReadExpectation(const fs::path& path) {
       std::pair<int, double> tool;
       words >> tool.first >> tool.second;
       expectation.tools.push_back(tool);
+    } else if (word == "@lathe") {
+      expectation.lathe = true;
     } else if (word == "@start") {
       words >> expectation.startBlock;
     } else if (word == "@refused") {
@@ -124,6 +133,37 @@ bool HoldsCall(std::FILE* runFile) {
   return false;
 }
 
+// The machine around the recording board as the run thread drives it: its own calls (the tool-change
+// position, the run mode) are noted beside the board's, and it is never busy.
+class RecordingServices final : public RunThreadServices {
+ public:
+  CSlaveInterface& Records() override { return board; }
+  int MoveToToolChangePosition() override { return Note("MoveToToolChangePosition"); }
+  int SetRunMode() override { return Note("SetRunMode"); }
+  int ClearRunMode() override { return Note("ClearRunMode"); }
+  int ServoAbortAndWait() override { return Note("ServoAbortAndWait"); }
+  int SpindleOff() override { return Note("SpindleOff"); }
+  bool IsBusy() override { return false; }
+  bool IsThru() override { return true; }
+  // The run thread polls for the end of the preprocessing.
+  void Sleep(DWORD) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  void PostKey(int key) override { Note("PostKey " + std::to_string(key)); }
+  void ShowMessage(int kind, int id) override { Note("Message " + std::to_string(kind) + " " + std::to_string(id)); }
+  void Log(const char*) override {}
+
+  // Every call the machine and the board got so far.
+  size_t CallCount() { return machineCalls.load() + board.Calls().size(); }
+
+  RecordingBoard board;
+  std::atomic<size_t> machineCalls{0};
+
+ private:
+  int Note(const std::string&) {
+    ++machineCalls;
+    return 0;
+  }
+};
+
 class RunCases : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,12 +183,11 @@ class RunCases : public ::testing::Test {
     board.GetSharedBlock()->FeedRate = 0;
     board.GetSharedBlock()->CurrProgRPM = 0;
     GetProgramPreprocessor().SetFreeSpaceSource([](const char* root) { return root[0] == 'C' ? 1000ul : 10ul; });
-    SetRunRefusalSink([this](int id, const RunLocation& where) {
-      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
-    });
   }
   void TearDown() override {
     SetRunRefusalSink(nullptr);
+    MachineLathe(false);
+    GetSysStat().ClearRunActive();
     GetProgramPreprocessor().SetFreeSpaceSource(nullptr);
     GetProgramPreprocessor().SetStartBlock(0);
     GetProgramPreprocessor().SetResultFlag(0);
@@ -166,39 +205,71 @@ class RunCases : public ::testing::Test {
     fs::create_directories(machine / "D");
     fs::copy_file(folder / "program.gcd", machine / "C" / "QEN" / "CASE.GCD");
     for (const auto& [tool, diameter] : expectation.tools) GetSysStat().GetToolTable().GetRecord(tool).SetDiameter(diameter);
+    MachineLathe(expectation.lathe);
     refusals.clear();
 
-    GetProgramPreprocessor().SetStartBlock(expectation.startBlock);
-    TString gcodePath("C:\\QEN\\CASE.GCD");
-    TString runFilePath;
-    SetRunRecordCount(1);
-    const bool prepared = GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath);
-    if (!expectation.refusal.empty()) {
-      EXPECT_FALSE(prepared);
-      EXPECT_EQ(refusals, std::vector<std::string>{expectation.refusal});
-      // A refused preparation is never run (the run screen sees its result), so nothing moves.
-      return;
-    }
-    ASSERT_TRUE(prepared) << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
-    EXPECT_TRUE(refusals.empty());
-
-    std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
-    ASSERT_NE(runFile, nullptr);
-    RecordingBoard board;
+    // As the run screen: the run thread starts and waits while the preprocessing checks the program.
+    RecordingServices services;
+    size_t callsAtRefusal = 0;
+    SetRunRefusalSink([&](int id, const RunLocation& where) {
+      callsAtRefusal = services.CallCount();
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
     // The operator goes on at once from every program stop.
-    board.onProgramStop = [] {
+    services.board.onProgramStop = [] {
       const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
       if (event) SetEvent(event);
       if (event) CloseHandle(event);
     };
-    EXPECT_EQ(RunToEnd(runFile, board), 0);
-    const std::vector<std::string> calls = board.Calls();
+    const HANDLE toolChangeEvent = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
+    CRunFiles files;
+    files.name = GetProgramPreprocessor().ChooseRunFilePath();
+    GetSysStat().ClearRunActive();
+    GetSysStat().SetRunActive();
+    SetPreprocessingDone(false);
+    SetRunRecordCount(1);
+    int runResult = -1;
+    std::thread runThread([&] { runResult = RunThreadBody(files, services); });
+
+    GetProgramPreprocessor().SetStartBlock(expectation.startBlock);
+    TString gcodePath("C:\\QEN\\CASE.GCD");
+    TString runFilePath;
+    const bool prepared = GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath);
+    // What a failed preprocessing left in the run file is not run.
+    if (!prepared) SetRunRecordCount(0);
+    SetPreprocessingDone(true);
+    runThread.join();
+    files.Reset();
+    CloseHandle(toolChangeEvent);
+    EXPECT_EQ(runResult, 0);
+    const std::vector<std::string> calls = services.board.Calls();
+
+    if (!expectation.refusal.empty()) {
+      EXPECT_FALSE(prepared);
+      EXPECT_EQ(refusals, std::vector<std::string>{expectation.refusal});
+      EXPECT_EQ(callsAtRefusal, 0u) << "the machine moved before the refusal";
+      EXPECT_EQ(services.machineCalls.load(), 0u) << "the run thread went on after the refusal";
+      EXPECT_EQ(calls, std::vector<std::string>{});
+      return;
+    }
+    ASSERT_TRUE(prepared) << "refused: " << (refusals.empty() ? std::string("nothing") : refusals[0]);
+    EXPECT_TRUE(refusals.empty());
     EXPECT_EQ(calls, expectation.calls);
+
+    std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    ASSERT_NE(runFile, nullptr);
     // A called section is drawn where it stands in the file, not where the call runs it.
     if (!HoldsCall(runFile)) {
       EXPECT_EQ(PreviewEndPoints(runFile), BoardEndPoints(calls));
     }
     std::fclose(runFile);
+  }
+
+  static void MachineLathe(bool lathe) {
+    ProductModel model;
+    if (lathe) model.machineKind = 2;
+    GetSysStat().SetProductModel(model);
+    MachineMode = lathe ? 3 : 1;
   }
 
   std::vector<std::string> refusals;

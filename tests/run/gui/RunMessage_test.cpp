@@ -139,6 +139,15 @@ TEST_F(RunMessageBoxes, RefusalShowsItsWholeTextWithThePlace) {
       {RunTextWordWithoutNumber, {0, 1999991}, "(line 1999991)"},
       {RunTextSectionTakesState, {120, 7}, "(N120)"},
       {RunTextArcLeavesPlane, {0, 12}, "(line 12)"},
+      {RunTextCycleRBelowBottom, {0, 3}, "(line 3)"},
+      {RunTextPeckWithoutDepth, {40, 9}, "(N40)"},
+      {RunTextGCodeNotKnown, {0, 4, "G38.2"}, "(G38.2 at line 4)"},
+      {RunTextWordsClash, {30, 2, "X"}, "(X at N30)"},
+      {RunTextFeedPerRevNotHeld, {0, 4}, "(line 4)"},
+      {RunTextUnitsNotNamed, {0, 1}, "(line 1)"},
+      {RunTextAxisNotOnMachine, {0, 3}, "(line 3)"},
+      {RunTextCycleRepeatCount, {0, 3}, "(line 3)"},
+      {RunTextStartBlockMissing, {99, 0}, "(N99)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);

@@ -197,7 +197,8 @@ TEST_F(ProgramsEndToEnd, LathePositionsArcAndPauseRunToTheLastPoint) {
   Put(arc->END.Y, -20);
   Put(arc->RADIUS, 10);
   Put(arc->ARCDIR, 1);
-  Put(arc->FEEDRATE, 100);
+  // A lathe's feed a revolution: the board holds less than 16 mm of it.
+  Put(arc->FEEDRATE, 0.2);
   Put(arc->TOOL, 1);
   ASSERT_TRUE(arc->ComputeCenterFromRadius(40, 0));
   Append(arc);
@@ -306,7 +307,7 @@ TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
   Put(drill->LATHE_ZEND, -20);
   Put(drill->PECKS, 3);
   Put(drill->PECKTYPE, 2);
-  Put(drill->ZFEEDRATE, 60);
+  Put(drill->ZFEEDRATE, 0.2);
   Put(drill->TOOL, 2);
   Append(drill);
   auto* bore = New<CBoreEvent>(27);
@@ -314,7 +315,7 @@ TEST_F(ProgramsEndToEnd, LatheDrillAndBoreRunToTheirBottoms) {
   Put(bore->END.X, 20);
   Put(bore->ZRAPID, 2);
   Put(bore->END.Y, -15);
-  Put(bore->FEED, 80);
+  Put(bore->FEED, 0.15);
   Put(bore->TOOL, 3);
   Append(bore);
 
@@ -344,7 +345,8 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
     Put(turn->END.Y, points[i + 1][1]);
     Put(turn->TOOL_OFFSET, 2);
     Put(turn->TOOL, 1);
-    Put(turn->FEEDRATE, 150);
+    // Feeds a revolution, below the 16 mm the board holds.
+    Put(turn->FEEDRATE, 0.15);
     Append(turn);
   }
   // A roughing cycle takes the stock beside the shoulder from diameter 36 down to 30 between Z -45
@@ -356,8 +358,8 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
   Put(cycle->PASSES, 2);
   cycle->APPROACH.SetText("Z");
   Put(cycle->FINCUT, 0.2);
-  Put(cycle->FEEDRATE, 150);
-  Put(cycle->FINFEEDRATE, 100);
+  Put(cycle->FEEDRATE, 0.15);
+  Put(cycle->FINFEEDRATE, 0.1);
   Put(cycle->TOOL, 1);
   Put(cycle->FINTOOL, 1);
   Append(cycle);
@@ -398,8 +400,8 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
   Put(groove->Z3, -25);
   Put(groove->Z4, -25);
   Put(groove->FINCUT, 0.2);
-  Put(groove->FEED, 40);
-  Put(groove->FINFEED, 25);
+  Put(groove->FEED, 0.1);
+  Put(groove->FINFEED, 0.05);
   Put(groove->TOOL, 10);
   Append(groove);
 

@@ -74,9 +74,11 @@ class DrawPartTest : public WidgetTest {
 
   // A square of 20 mm cut at Z -1, as a G-code program of the machine folder.
   static void LoadSquare() {
-    qen::test::UseGCodeProgram("C:\\QEN", "SQUARE",
-                               "G00 X0 Y0 Z5\r\nG01 Z-1 F100\r\nG01 X20\r\nG01 Y20\r\nG01 X0\r\nG01 Y0\r\nG00 Z5\r\nM30\r\n");
+    LoadProgram("G21\r\nG00 X0 Y0 Z5\r\nG01 Z-1 F100\r\nG01 X20\r\nG01 Y20\r\nG01 X0\r\nG01 Y0\r\nG00 Z5\r\nM30\r\n");
   }
+  // A shoulder turned on a lathe, which moves along X and Y.
+  static void LoadShaft() { LoadProgram("G21\r\nG00 X10 Y5\r\nG01 Y-20 F100\r\nG01 X20\r\nG00 Y5\r\nM30\r\n"); }
+  static void LoadProgram(const char* text) { qen::test::UseGCodeProgram("C:\\QEN", "SQUARE", text); }
 
   static int Row() { return MainScreenTable.GetCurrent(); }
 
@@ -162,7 +164,7 @@ TEST_F(DrawPartTest, TheProgramIsDrawnSteppedZoomedAndDropped) {
 
 TEST_F(DrawPartTest, OnALatheTheViewKeysAreBlankAndDoNothing) {
   Use(Lathe);
-  LoadSquare();
+  LoadShaft();
   OpenDrawing();
   ASSERT_EQ(Row(), DrawRow);
   ASSERT_TRUE(Setup_DrawPart.IsReady());

@@ -160,25 +160,54 @@ namespace {
 constexpr std::size_t kKeywordSlots = 1024;
 static_assert(kKeywordSlots >= 4 * kKeywordCount);
 
-std::size_t HashKeyword(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (const unsigned char c : name) hash = (hash ^ c) * 16777619u;
-  return hash & (kKeywordSlots - 1);
-}
+// A name's first and last four characters (the name twice when it is shorter) and its length: every line
+// of a load is looked up, and these tell the names apart with one multiplication and two comparisons
+// where a walk over every character cost more than the rest of the lookup.
+struct KeywordEnds {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::size_t length = 0;
+
+  explicit KeywordEnds(std::string_view name) : length(name.size()) {
+    if (length >= 4) {
+      std::memcpy(&first, name.data(), 4);
+      std::memcpy(&last, name.data() + length - 4, 4);
+      return;
+    }
+    for (std::size_t i = 0; i < length; ++i)
+      first |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+    last = first;
+  }
+  bool operator==(const KeywordEnds&) const = default;
+
+  std::size_t Hash() const {
+    const std::uint64_t mixed =
+        (first ^ (static_cast<std::uint64_t>(last) << 24) ^ (static_cast<std::uint64_t>(length) << 58)) *
+        0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 54) & (kKeywordSlots - 1);
+  }
+};
 
 struct KeywordSlot {
   std::string_view name;
+  KeywordEnds ends{std::string_view()};
   int index = -1;
 };
+
+// Two names of the same ends differ at most between their first and last four characters.
+bool SameName(const KeywordSlot& slot, const KeywordEnds& ends, std::string_view name) {
+  return slot.ends == ends && (ends.length <= 8 || std::memcmp(slot.name.data() + 4, name.data() + 4, ends.length - 8) == 0);
+}
 
 std::array<KeywordSlot, kKeywordSlots> MakeKeywordSlots() {
   std::array<KeywordSlot, kKeywordSlots> slots{};
   for (int i = 0; i < kKeywordCount; ++i) {
     const std::string_view name(kNames[i]);
-    std::size_t at = HashKeyword(name);
+    const KeywordEnds ends(name);
+    std::size_t at = ends.Hash();
     while (slots[at].index >= 0 && slots[at].name != name) at = (at + 1) & (kKeywordSlots - 1);
     // A name listed twice answers with its first place.
-    if (slots[at].index < 0) slots[at] = {name, i};
+    if (slots[at].index < 0) slots[at] = {name, ends, i};
   }
   return slots;
 }
@@ -189,9 +218,10 @@ int KeywordIndex(std::string_view name) {
   // Every line of a program file starts with a keyword and every field finds its keyword by name: one hash
   // and, as a rule, one comparison.
   static const std::array<KeywordSlot, kKeywordSlots> slots = MakeKeywordSlots();
-  for (std::size_t at = HashKeyword(name);; at = (at + 1) & (kKeywordSlots - 1)) {
+  const KeywordEnds ends(name);
+  for (std::size_t at = ends.Hash();; at = (at + 1) & (kKeywordSlots - 1)) {
     const KeywordSlot& slot = slots[at];
     if (slot.index < 0) return -1;
-    if (slot.name == name) return slot.index;
+    if (SameName(slot, ends, name)) return slot.index;
   }
 }

@@ -35,6 +35,36 @@ int Trailer(const char* p, char& next) {
   return 2;
 }
 
+// The plain decimals a program file holds ("12", "-0.250000"): digits, then a point and digits, at most
+// 15 digits in all and no exponent. Their value is the digits as a whole number divided by a power of ten,
+// both exact in a double, and the division rounds once: the same double the general reading gives.
+// False (nothing stored) for any other form.
+bool ReadPlainDecimal(const char*& p, double& value) {
+  constexpr int kMaximumDigits = 15;
+  constexpr double kPowersOfTen[kMaximumDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* c = p;
+  long long digits = 0;
+  int count = 0, decimals = 0;
+  const auto takeDigits = [&](int& taken) {
+    for (; *c >= '0' && *c <= '9'; ++c, ++taken) {
+      if (++count > kMaximumDigits) return false;
+      digits = digits * 10 + (*c - '0');
+    }
+    return true;
+  };
+  int whole = 0;
+  if (!takeDigits(whole) || whole == 0) return false;
+  if (*c == '.') {
+    ++c;
+    if (!takeDigits(decimals) || decimals == 0) return false;
+  }
+  if (*c == 'e' || *c == 'E') return false;
+  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  p = c;
+  return true;
+}
+
 }  // namespace
 
 int ScanDoubleAndChar(const char* text, double& value, char& next) {
@@ -48,6 +78,10 @@ int ScanDoubleAndChar(const char* text, double& value, char& next) {
   // A second sign ("+-5") is no number, as for scanf.
   if (*p == '+' || *p == '-') return 0;
   double parsed = 0.0;
+  if (const char* end = p; ReadPlainDecimal(end, parsed)) {
+    value = negative ? -parsed : parsed;
+    return Trailer(end, next);
+  }
   auto result = std::from_chars(p, p + std::strlen(p), parsed, std::chars_format::general);
   if (result.ec == std::errc::invalid_argument || result.ptr == p) return 0;
   if (result.ec == std::errc::result_out_of_range) parsed = HUGE_VAL;

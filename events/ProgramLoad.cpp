@@ -47,7 +47,7 @@ int ReadTableSection(CRecordReader& reader, Apply apply) {
     if (line.empty()) continue;
     if (reader.IsSectionEndLine(line.c_str())) break;
     stream.Seek(lineStart);
-    CRecordReader::ClearValues();
+    reader.ClearRecordValues();
     if (!reader.ParseRecord()) break;
     ++count;
     apply();
@@ -186,9 +186,8 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
       if (reader.IsSectionEndLine(line.c_str())) break;
       stream.Seek(lineStart);
       parsing.Start();
-      CRecordReader::ClearValues();
+      reader.ClearRecordValues();
       if (!reader.ParseRecord()) break;
-      parsing.Stop();
       ++count;
     }
     building.Start();
@@ -205,10 +204,9 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
                                std::to_string(type->GetInt()) + " skipped: no such event here\n";
       ErrorLog.LogText(note.c_str());
     }
-    building.Stop();
-    loop.Stop();
   }
-  // Each watch measures from its latest start to the end of the reading.
+  // Each watch measures from its latest start to the end of the reading: a stop within the loop would be
+  // overruled by the next start or by the stop below, so none is made there (a clock read per record).
   for (TStopwatch* watch : {&parsing, &building, &loop, &total}) watch->Stop();
   // The formatted seconds share one buffer, so each is copied before the next is made.
   std::string report = "Elapased times:\nParseRecord:  ";

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kMaxWord = 255;
+constexpr char kSectionEndWord[] = "ENDS";
 
 bool IsWordEnd(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -21,7 +22,7 @@ CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream) {
   beginRecord = FindKeyword("BEGREC");
   endRecord = FindKeyword("ENDREC");
   sectionMarker = FindKeyword("SECTION");
-  sectionEnd = FindKeyword("ENDS");
+  sectionEnd = FindKeyword(kSectionEndWord);
 }
 
 CKeywordValue* CRecordReader::FindKeyword(const char* name) {
@@ -32,6 +33,15 @@ CKeywordValue* CRecordReader::FindKeyword(const char* name) {
 void CRecordReader::ClearValues() {
   for (CKeywordValue* entry : BuildKeywordTable())
     if (entry != nullptr) entry->Clear();
+}
+
+void CRecordReader::ClearRecordValues() {
+  if (given.size() > kKeywordCount) {
+    ClearValues();
+  } else {
+    for (CKeywordValue* keyword : given) keyword->Clear();
+  }
+  given.clear();
 }
 
 int CRecordReader::LookupKeyword(const char* line, int* wordLength) {
@@ -47,8 +57,12 @@ int CRecordReader::LookupKeyword(const char* line, int* wordLength) {
 }
 
 bool CRecordReader::IsSectionEndLine(const char* line) const {
-  const int index = LookupKeyword(line, nullptr);
-  return index != 0 && BuildKeywordTable()[index] == sectionEnd;
+  // Asked of every line a load reads: the one word is compared, not looked up in the table.
+  if (sectionEnd == nullptr) return false;
+  int at = 0;
+  for (; kSectionEndWord[at] != '\0'; ++at)
+    if (line[at] != kSectionEndWord[at]) return false;
+  return IsWordEnd(line[at]);
 }
 
 bool CRecordReader::IsAtSectionEnd() const {
@@ -60,6 +74,8 @@ CKeywordValue* CRecordReader::ParseKeywordLine(const char* line, int index, int 
   const char* value = line + wordLength;
   SkipWhitespace(value);
   keyword->Parse(value);
+  // Past one more than the table holds, the list stops growing and the next clear takes the whole table.
+  if (given.size() <= kKeywordCount) given.push_back(keyword);
   return keyword;
 }
 

@@ -3,6 +3,7 @@
 // that keyword's table entry. What it cannot use it skips; it reports nothing.
 
 #include <string>
+#include <vector>
 
 class CKeywordValue;
 class CProgramStream;
@@ -17,6 +18,9 @@ public:
 
   static CKeywordValue* FindKeyword(const char* name);
   static void ClearValues();
+  // The same for the values this reader gave since it last cleared them: the reader's own values are the
+  // only ones a load sets, and a record names few of the keywords.
+  void ClearRecordValues();
   // Table index of the line's first word, or 0; the word's length goes to wordLength.
   static int LookupKeyword(const char* line, int* wordLength);
   bool IsSectionEndLine(const char* line) const;
@@ -45,6 +49,7 @@ private:
   CKeywordValue* endRecord;
   CKeywordValue* sectionMarker;
   CKeywordValue* sectionEnd;
+  std::vector<CKeywordValue*> given;
 };
 
 // Moves the pointer past blanks, tabs, CR and LF.

@@ -55,24 +55,6 @@ int OffsetCurveTree::Build(int first, int last) {
   return index;
 }
 
-double OffsetCurveTree::BoxDistanceSquared(const Node& node, OffsetPoint p) const {
-  const double dx = std::max({node.minX - p.x, 0.0, p.x - node.maxX});
-  const double dy = std::max({node.minY - p.y, 0.0, p.y - node.maxY});
-  return dx * dx + dy * dy;
-}
-
-bool OffsetCurveTree::IsClearlyFar(int i, OffsetPoint p, double reach) const {
-  const double* b = &boxes[4 * static_cast<size_t>(i)];
-  const double dx = std::max({b[0] - p.x, 0.0, p.x - b[2]});
-  const double dy = std::max({b[1] - p.y, 0.0, p.y - b[3]});
-  if (dx * dx + dy * dy >= reach * reach) return true;
-  // No point of an arc is nearer than its circle.
-  const OffsetCurve& curve = curves[i];
-  if (!curve.arc) return false;
-  const double cx = p.x - curve.center.x, cy = p.y - curve.center.y;
-  return std::fabs(std::sqrt(cx * cx + cy * cy) - curve.radius) >= reach;
-}
-
 bool OffsetCurveTree::KeepsDistance(OffsetPoint p, double limit) const {
   return ForEachNear(p, limit,
                      [&](int i) { return curves[i].DistanceTo(p) >= limit; });

@@ -3,6 +3,7 @@
 // test only looks at the curves whose boxes come near the point, however far it reaches.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geometry/OffsetCurve.h"
@@ -17,7 +18,7 @@ public:
   // that do), nearest box first; visit returns false to stop, and the answer is then false.
   template <class Visit>
   bool ForEachNear(OffsetPoint p, double reach, Visit&& visit) const {
-    return root < 0 || ForEachNearBelow(root, p, reach + kBoxSlack, visit);
+    return root < 0 || ForEachNearBelow(root, BoxDistanceSquared(nodes[root], p), p, reach + kBoxSlack, visit);
   }
 
 private:
@@ -32,11 +33,27 @@ private:
   };
 
   int Build(int first, int last);
+  // Every pass of a pocket asks for the curves near many points: each box's distance is found once,
+  // in line.
   template <class Visit>
-  bool ForEachNearBelow(int node, OffsetPoint p, double reach, Visit& visit) const;
-  double BoxDistanceSquared(const Node& node, OffsetPoint p) const;
+  bool ForEachNearBelow(int node, double boxDistanceSquared, OffsetPoint p, double reach, Visit& visit) const;
+  static double BoxDistanceSquared(const Node& node, OffsetPoint p) {
+    const double dx = std::max({node.minX - p.x, 0.0, p.x - node.maxX});
+    const double dy = std::max({node.minY - p.y, 0.0, p.y - node.maxY});
+    return dx * dx + dy * dy;
+  }
   // Whether curve i lies at least reach from p by a cheap bound.
-  bool IsClearlyFar(int i, OffsetPoint p, double reach) const;
+  bool IsClearlyFar(int i, OffsetPoint p, double reach) const {
+    const double* b = &boxes[4 * static_cast<size_t>(i)];
+    const double dx = std::max({b[0] - p.x, 0.0, p.x - b[2]});
+    const double dy = std::max({b[1] - p.y, 0.0, p.y - b[3]});
+    if (dx * dx + dy * dy >= reach * reach) return true;
+    // No point of an arc is nearer than its circle.
+    const OffsetCurve& curve = curves[i];
+    if (!curve.arc) return false;
+    const double cx = p.x - curve.center.x, cy = p.y - curve.center.y;
+    return std::fabs(std::sqrt(cx * cx + cy * cy) - curve.radius) >= reach;
+  }
 
   const std::vector<OffsetCurve>& curves;
   std::vector<double> boxes;  // minX, minY, maxX, maxY per curve
@@ -45,10 +62,10 @@ private:
 };
 
 template <class Visit>
-bool OffsetCurveTree::ForEachNearBelow(int index, OffsetPoint p, double reach,
+bool OffsetCurveTree::ForEachNearBelow(int index, double boxDistanceSquared, OffsetPoint p, double reach,
                                        Visit& visit) const {
   const Node& node = nodes[index];
-  if (BoxDistanceSquared(node, p) >= reach * reach) return true;
+  if (boxDistanceSquared >= reach * reach) return true;
   if (node.low < 0) {
     for (int i = node.first; i < node.last; ++i) {
       if (!IsClearlyFar(i, p, reach) && !visit(i)) return false;
@@ -56,7 +73,12 @@ bool OffsetCurveTree::ForEachNearBelow(int index, OffsetPoint p, double reach,
     return true;
   }
   int nearer = node.low, further = node.high;
-  if (BoxDistanceSquared(nodes[further], p) < BoxDistanceSquared(nodes[nearer], p))
+  double nearerDistance = BoxDistanceSquared(nodes[nearer], p);
+  double furtherDistance = BoxDistanceSquared(nodes[further], p);
+  if (furtherDistance < nearerDistance) {
     std::swap(nearer, further);
-  return ForEachNearBelow(nearer, p, reach, visit) && ForEachNearBelow(further, p, reach, visit);
+    std::swap(nearerDistance, furtherDistance);
+  }
+  return ForEachNearBelow(nearer, nearerDistance, p, reach, visit) &&
+         ForEachNearBelow(further, furtherDistance, p, reach, visit);
 }

@@ -75,7 +75,8 @@ bool KeptExtentFinder::IsCutAllAlong(const OffsetCurve& curve, int source, doubl
   bool cut = false;
   int looked = 0;
   tree.ForEachNear(middle, limit, [&](int i) {
-    cut = (lipschitz > 0 && contour[i].DistanceTo(middle) < lipschitz) || covers(i);
+    // The chord test first: it needs no root or angle, and it cuts most stretches near a kept piece.
+    cut = covers(i) || (lipschitz > 0 && contour[i].DistanceTo(middle) < lipschitz);
     return !cut && ++looked < kNearestTried;
   });
   if (cut || gap < 0) return cut;

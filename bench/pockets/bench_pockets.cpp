@@ -3,6 +3,11 @@
 // the same outline, flattened within the tolerance the engine holds, ring by ring to the same
 // step-over until nothing is left. Goal: the events, with exact arcs and their G-code written, no
 // slower than the library's rings alone.
+//
+// Beside that outline, random smooth closed curves of 400 to 1,600 lines and shallow arcs (several
+// seeds), contours nobody tuned the engine for: the concentric passes that clear them, every contour
+// of every pass checked as the pocket events check it, beside the library's passes at 0.01 mm. Goal:
+// no slower than the library, every pass usable.
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
@@ -10,6 +15,7 @@
 #include <string>
 
 #include "bench/GoalReport.h"
+#include "bench/PocketPasses.h"
 #include "board/SysStat.h"
 #include "framework/EventList.h"
 #include "events/EventMessage.h"
@@ -17,9 +23,11 @@
 #include "events/pockets/CircleEvents.h"
 #include "events/pockets/IslandEvents.h"
 #include "framework/TString.h"
+#include "geometry/GeoContour.h"
 #include "geometry/GeoTolerance.h"
 #include "settings/CConfig.h"
 #include "tests/geometry/toolpaths/ClipperOracle.h"
+#include "tests/geometry/toolpaths/HardContours.h"
 
 namespace {
 
@@ -140,11 +148,39 @@ void BM_CirclePocketClipper(benchmark::State& state) {
 }
 BENCHMARK(BM_CirclePocketClipper)->Unit(benchmark::kMillisecond);
 
+constexpr int kRandomSizes[] = {400, 800, 1600};
+constexpr int kRandomSeeds[] = {1, 2, 3};
+// The library's chord error (mm).
+constexpr double kCoarseChord = 0.01;
+
+void RandomPockets(benchmark::internal::Benchmark* bench) {
+  for (int elements : kRandomSizes)
+    for (int seed : kRandomSeeds) bench->Args({elements, seed});
+}
+
+EventList RandomBoundary(const benchmark::State& state) {
+  return hard_contours::RandomSmoothContour(static_cast<unsigned>(state.range(1)),
+                                            static_cast<int>(state.range(0)) / 2);
+}
+
+void BM_RandomPocket(benchmark::State& state) {
+  SetToolpathMode(true);
+  EventList boundary = RandomBoundary(state);
+  qenbench::ClearPocketTimed(state, boundary);
+}
+BENCHMARK(BM_RandomPocket)->Apply(RandomPockets)->Unit(benchmark::kMillisecond);
+
+void BM_RandomPocketClipper(benchmark::State& state) {
+  EventList boundary = RandomBoundary(state);
+  qenbench::ClearPocketByLibraryTimed(state, boundary, clipper_oracle::Oracle(kCoarseChord, kScale));
+}
+BENCHMARK(BM_RandomPocketClipper)->Apply(RandomPockets)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return qenbench::RunWithGoals(argc, argv, [](const qenbench::GoalReporter& report) {
-    const auto ratio = [&](const char* engine, const char* library) {
+    const auto ratio = [&](const std::string& engine, const std::string& library) {
       const double peer = report.Seconds(library);
       return peer > 0 ? report.Seconds(engine) / peer : 0.0;
     };
@@ -152,5 +188,14 @@ int main(int argc, char** argv) {
                         ratio("BM_IslandPocket", "BM_IslandPocketClipper"), true, 1.0);
     qenbench::PrintGoal("200 mm circle pocket, events / clipping library",
                         ratio("BM_CirclePocket", "BM_CirclePocketClipper"), true, 1.0);
+    for (int elements : kRandomSizes) {
+      for (int seed : kRandomSeeds) {
+        const std::string run = "/" + std::to_string(elements) + "/" + std::to_string(seed);
+        qenbench::PrintGoal("random pocket of " + std::to_string(elements) + " elements, seed " +
+                                std::to_string(seed) + ", checked / library at 0.01 mm",
+                            ratio("BM_RandomPocket" + run, "BM_RandomPocketClipper" + run),
+                            true, 1.0);
+      }
+    }
   });
 }

@@ -11,12 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,9 +76,23 @@ const std::string& SavedProgramToLoad(benchmark::State& state, int events) {
   return path;
 }
 
+// The file's bytes in one buffer of its size, read by read() calls: the least a load can do. Empty when
+// the file cannot be read.
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return {};
+  struct stat facts {};
+  std::string bytes;
+  if (fstat(file, &facts) == 0) bytes.resize(static_cast<std::size_t>(facts.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t count = read(file, bytes.data() + got, bytes.size() - got);
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  close(file);
+  bytes.resize(got);
+  return bytes;
 }
 
 void BM_SaveProgram(benchmark::State& state) {
@@ -161,12 +175,13 @@ void BM_PlainWriteFsyncRename(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-// The floor of a load: the file read whole.
+// The floor of a load: the file read whole with read() into a buffer of its size.
 void BM_PlainRead(benchmark::State& state) {
   const std::string& path = SavedProgram(static_cast<int>(state.range(0)));
   std::size_t size = 0;
   for (auto _ : state) {
     const std::string bytes = ReadAll(path);
+    if (bytes.empty()) state.SkipWithError("plain read failed");
     size = bytes.size();
     benchmark::DoNotOptimize(bytes.data());
   }

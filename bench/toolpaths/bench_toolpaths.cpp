@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/GoalReport.h"
+#include "bench/PocketPasses.h"
 #include "framework/EventList.h"
 #include "geometry/GeoArc.h"
 #include "geometry/GeoContour.h"
@@ -30,50 +31,8 @@ constexpr double kScale = 10000;  // clipping library units per millimetre
 
 clipper_oracle::Oracle MakeOracle() { return clipper_oracle::Oracle(GetGeoTolerance(), kScale); }
 
-// The pocket events reject an offset that crosses itself or turned over: every contour of a pass
-// is checked before it is cut.
-bool IsUsablePass(EventList& pass) {
-  int counterClockwise = 0;
-  return pass.Count() > 0 && ToolPathEvent::CheckContourCrossings(pass) &&
-         ToolPathEvent::GetContourDirection(counterClockwise, pass, 0) && counterClockwise == 1;
-}
+using qenbench::IsUsablePass;
 
-// A pass writer that only counts what it is given.
-class CountingEvent : public ToolPathEvent {
-public:
-  void WriteRapidMove(ToolPathState&, std::string&, double, double, double) override { ++moves; }
-  void WriteFeedMove(ToolPathState&, std::string&, double, double, double, double, int) override {
-    ++moves;
-  }
-  void WriteArcMove(ToolPathState&, std::string&, double, const CGeoArcData&, int) override {
-    ++moves;
-  }
-  void WriteApproachMove(ToolPathState&, std::string&, double, double, double, double, double,
-                         int) override {
-    ++moves;
-  }
-  int GetTypeCode() const override { return 13; }
-  int GetNameTextId() const override { return 0; }
-  long moves = 0;
-};
-
-class PositionState : public ToolPathState {
-public:
-  std::unique_ptr<ToolPathState> Clone() const override {
-    return std::make_unique<PositionState>(*this);
-  }
-  void Assign(const ToolPathState& other) override {
-    *this = static_cast<const PositionState&>(other);
-  }
-  void Shift() override {}
-  CGeoPoint GetStartPoint() const override { return CGeoPoint(); }
-  CGeoPoint GetCurrentPosition() const override { return CGeoPoint(); }
-  CGeoPoint GetMachinePosition() const override { return CGeoPoint(); }
-  void SetContinuousContour(bool) override {}
-};
-
-constexpr double kToolRadius = 2;
-constexpr double kStepOver = 3;
 constexpr double kOffset = 0.5;
 
 void BM_OffsetContour(benchmark::State& state) {
@@ -119,45 +78,13 @@ void PocketSizes(benchmark::internal::Benchmark* bench) {
 void BM_PocketPasses(benchmark::State& state) {
   SetToolpathMode(true);
   EventList boundary = hard_contours::IrregularPocketOf(static_cast<int>(state.range(0)));
-  CountingEvent event;
-  PositionState position;
-  size_t passes = 0;
-  for (auto _ : state) {
-    std::string out;
-    std::vector<std::vector<EventList>> contours;
-    if (!ToolPathEvent::CollectPocketPasses(boundary, -1, kToolRadius, kToolRadius, kStepOver,
-                                            contours)) {
-      state.SkipWithError("a pass could not be built");
-      break;
-    }
-    for (std::vector<EventList>& pass : contours) {
-      for (EventList& contour : pass) {
-        if (!IsUsablePass(contour)) state.SkipWithError("a pass crosses itself");
-        event.WriteContourPass(position, out, -1, 300, contour);
-      }
-    }
-    passes = contours.size();
-  }
-  state.counters["passes"] = static_cast<double>(passes);
+  qenbench::ClearPocketTimed(state, boundary);
 }
 BENCHMARK(BM_PocketPasses)->Apply(PocketSizes)->Unit(benchmark::kMillisecond);
 
-// The same passes: one step-over further in each time until nothing is left, then one pass a
-// tool radius inside the last when that still finds material.
 void PocketPassesClipper(benchmark::State& state, const clipper_oracle::Oracle& oracle) {
   EventList boundary = hard_contours::IrregularPocketOf(static_cast<int>(state.range(0)));
-  size_t passes = 0;
-  for (auto _ : state) {
-    const ClipperLib::Path polygon = oracle.Flatten(boundary);
-    passes = 0;
-    double offset = kToolRadius;
-    for (;; offset += kStepOver, ++passes) {
-      if (oracle.Offset(polygon, -offset).empty()) break;
-    }
-    if (passes > 0 && !oracle.Offset(polygon, -(offset - kStepOver + kToolRadius)).empty())
-      ++passes;
-  }
-  state.counters["passes"] = static_cast<double>(passes);
+  qenbench::ClearPocketByLibraryTimed(state, boundary, oracle);
 }
 
 void BM_PocketPassesClipper(benchmark::State& state) { PocketPassesClipper(state, MakeOracle()); }

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geometry/GeoArc.h"
 #include "geometry/GeoTolerance.h"
@@ -10,6 +12,49 @@ namespace {
 // Twice the signed area term of one chord; the reference height cancels on a closed contour.
 double ChordTerm(const CGeoPoint& start, const CGeoPoint& end, double referenceY) {
   return (start.x - end.x) * ((start.y + end.y) / 2 - referenceY);
+}
+
+// A disc holding every point at which an intersection of two level elements can report a crossing on
+// the element, tolerances included: a line within half its length of its middle; an arc within its arc
+// length of its start (measured by the longer of its sweeps, its angles allowed past its ends) or within
+// its radius of its centre, widened by the gap of a near miss that the circle reports as a touch. Not
+// known for other elements, which are always intersected.
+struct ReachDisc {
+  double x = 0, y = 0, radius = 0;
+  bool known = false;
+};
+
+ReachDisc ReachOf(const CGeoElement& element, double tol) {
+  const double slack = 4 * tol;
+  if (!element.IsLevel()) return {};
+  const CGeoPoint& start = element.GetStartPoint();
+  if (element.IsLine()) {
+    const CGeoPoint& end = element.GetEndPoint();
+    const double half = std::hypot(end.x - start.x, end.y - start.y) / 2;
+    if (!std::isfinite(half)) return {};
+    return {(start.x + end.x) / 2, (start.y + end.y) / 2, half + slack, true};
+  }
+  if (!element.IsArc()) return {};
+  const CGeoArc& arc = static_cast<const CGeoArc&>(element);
+  const double r = arc.GetRadiusFromPoints();
+  if (!(r > tol) || !std::isfinite(r)) return {};
+  double span = arc.GetSweepAngle();
+  NormalizeAnglePositive(span);
+  const double sweep = std::max({std::fabs(span), std::fabs(arc.GetSweepAngle()), std::fabs(arc.GetNormalizedSweep())});
+  const double nearMiss = tol / (4 * r);
+  const double alongArc = r * (sweep * (1 + tol) + tol);
+  if (!std::isfinite(alongArc)) return {};
+  if (alongArc < r) return {start.x, start.y, alongArc + nearMiss + slack, true};
+  const CGeoPoint& center = arc.GetCenterPoint();
+  return {center.x, center.y, r + nearMiss + slack, true};
+}
+
+// Two elements whose discs lie apart cannot cross: their intersection is not worked out.
+bool ClearlyApart(const ReachDisc& a, const ReachDisc& b) {
+  if (!a.known || !b.known) return false;
+  const double reach = a.radius + b.radius;
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy > reach * reach;
 }
 
 }  // namespace
@@ -68,14 +113,21 @@ bool ToolPathEvent::CheckContourCrossings(EventList& contour) {
   if (n <= 4) return true;
   const int offsets[10] = {-5, -4, -3, -2, -1, 5, 4, 3, 2, 1};
   const double tol = GetGeoTolerance();
+  // Every pass of a pocket is checked: the elements' reach is found once, and the pairs that lie apart,
+  // most of them on a fine contour, are passed over.
+  std::vector<const CGeoElement*> elements(n);
+  std::vector<ReachDisc> reach(n);
   for (int i = 0; i < n; ++i) {
-    const CGeoElement* e = ElementAt(contour, i);
-    if (e == nullptr) return false;
+    elements[i] = ElementAt(contour, i);
+    if (elements[i] == nullptr) return false;
+    reach[i] = ReachOf(*elements[i], tol);
+  }
+  for (int i = 0; i < n; ++i) {
+    const CGeoElement* e = elements[i];
     for (int offset : offsets) {
       const int j = ((i + offset) % n + n) % n;
-      if (j == i) continue;
-      const CGeoElement* g = ElementAt(contour, j);
-      if (g == nullptr) return false;
+      if (j == i || ClearlyApart(reach[i], reach[j])) continue;
+      const CGeoElement* g = elements[j];
       int hits = 0;
       double onE[GeoIntersectionCapacity];
       double onG[GeoIntersectionCapacity];

@@ -12,6 +12,7 @@
 #include "platform/Sync.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
+#include "screens/run/BpRun_Start.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -66,7 +67,12 @@ void ParkAndClearAbort(MachineKeyHost& host) {
 
 }  // namespace
 
-void MachineKeyHost::StopWorkerThreads() { GetWorkerThreads().Stop(); }
+void MachineKeyHost::StopWorkerThreads() {
+  // A run or a program check still going is ended first, while the worker threads still serve the
+  // built-in board that the run waits on.
+  EndRunScreenThreads();
+  GetWorkerThreads().Stop();
+}
 void MachineKeyHost::SignalPositionEvent() { GetSlave().SignalPositionEvent(); }
 void MachineKeyHost::ClearSyncUp() { GetSlave().ClearSyncUp(); }
 void MachineKeyHost::Pause(DWORD milliseconds) { Sleep(milliseconds); }

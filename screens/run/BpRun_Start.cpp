@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/LampTable.h"
 #include "board/Slave.h"
@@ -59,6 +61,20 @@ constexpr int ToolKindTexts[9] = {1328, 1337, 1329, 1330, 1331, 1332, 1333, 1334
 
 // The preprocessing of the last Enter ended without its run file.
 std::atomic<bool> PreprocessFailed{false};
+
+// Threads that did not end when told to; the control's end still waits for them.
+std::vector<UniqueHandle>& ThreadsLeftRunning() {
+  // Never destroyed: the control's end reads it.
+  static auto* const threads = new std::vector<UniqueHandle>;
+  return *threads;
+}
+
+// A program may end without the exit key (a test, a failed start-up): the threads are ended then, before
+// the board and the status objects, which were there when the first thread started, go.
+void EndThreadsAtExit() {
+  static const bool registered = std::atexit(EndRunScreenThreads) == 0;
+  (void)registered;
+}
 
 CMainWindow& Window() { return GetMainWindow(); }
 CSoftkeyBar& Keys() { return GetMainWindow().Softkeys; }
@@ -128,10 +144,33 @@ void BpRun_Start::JoinThread(UniqueHandle& thread, const char* name) {
   if (!thread) return;
   if (WaitForSingleObject(thread.get(), JoinMilliseconds) != WAIT_OBJECT_0) {
     ErrorLog.LogText((std::string(name) + " did not end in time and was left running").c_str());
-    thread.release();
+    ThreadsLeftRunning().push_back(std::move(thread));
     return;
   }
   thread.reset();
+}
+
+void BpRun_Start::EndThreads() {
+  if (runThread) AbortRunThread();
+  if (preprocessThread) {
+    GetSysStat().RequestStop();
+    JoinThread(preprocessThread, "The preprocessing thread");
+  }
+}
+
+void EndRunScreenThreads() {
+  for (BpRun_Start* screen : {&Run_Start, static_cast<BpRun_Start*>(&Run_Start_RunTeach),
+                              static_cast<BpRun_Start*>(&Run_Start_RunDoOne)}) {
+    screen->EndThreads();
+  }
+  // They read the board and the status object, which go once the control has ended.
+  std::vector<UniqueHandle>& left = ThreadsLeftRunning();
+  for (UniqueHandle& thread : left) {
+    if (WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0) continue;
+    Log("A run screen thread is slow to end; the control waits for it");
+    WaitForSingleObject(thread.get(), INFINITE);
+  }
+  left.clear();
 }
 
 void BpRun_Start::Reset() { files.Reset(); }
@@ -321,6 +360,7 @@ int BpRun_Start::PrepareRun() {
     SetRunRecordCount(0);
     PreprocessFailed = false;
     ShowPreparedShare();
+    EndThreadsAtExit();
     preprocessThread.reset(CreateThread(nullptr, 0, &BpRun_Start::PreprocessThread, this, 0, nullptr));
   }
   return result;
@@ -413,6 +453,7 @@ void BpRun_Start::StartRunThread() {
     board.SetFeedrateOverride(status.GetFeedOverride());
     status.ClearRunActive();
     if (!files.name.empty() && entryKey != 0 && !PreprocessFailed) {
+      EndThreadsAtExit();
       runThread.reset(CreateThread(nullptr, 0, &BpRun_Start::RunThreadProc, this, CREATE_SUSPENDED, &runThreadId));
       threadSuspended = 1;
     }

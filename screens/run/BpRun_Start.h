@@ -31,6 +31,8 @@ class BpRun_Start : public Screen, public CToolPathRun {
   // Stops the run through the run-stopped flag, lets a suspended thread run to its end and waits for
   // it.
   void AbortRunThread();
+  // Quitting: the run is aborted and the program check stopped, and their threads are waited for.
+  void EndThreads();
 
   std::FILE* GetDrawFile() const override { return files.GetDrawFile(); }
   long GetExecutingPosition() const override { return files.GetExecutingPosition(); }
@@ -78,7 +80,8 @@ class BpRun_Start : public Screen, public CToolPathRun {
   // The step times and the time field from the written run file, on the preprocessing thread.
   void EstimateRunTime(const char* runFile);
   static DWORD RunThreadProc(LPVOID self);
-  // Waits for a thread that was told to end; one that does not end in time is left and logged.
+  // Waits for a thread that was told to end; one that does not end in time is logged and left to the
+  // control's end, which waits for it.
   static void JoinThread(UniqueHandle& thread, const char* name);
   // The run's "ToolChangeNotPendingEvent" lives from entering the run screen to leaving it: made anew on
   // entry, it is the event of the machine the run works for (a restart, another machine root).
@@ -133,6 +136,10 @@ class BpRun_StartRunDoOne final : public BpRun_Start {
 extern BpRun_Start Run_Start;
 extern BpRun_StartRunTeach Run_Start_RunTeach;
 extern BpRun_StartRunDoOne Run_Start_RunDoOne;
+
+// The control ends: every run screen's run is aborted (the board told to stop) and its check stopped,
+// and each of their threads, one left running before included, is waited for, however long it takes.
+void EndRunScreenThreads();
 
 // True on a lathe whose tools change without the operator (gang tooling or indexer).
 bool HasLatheToolChanger();

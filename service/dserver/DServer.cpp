@@ -31,7 +31,7 @@ constexpr int kMaxRequestBytes = 65536;
 constexpr std::size_t kFileChunk = 16384;
 constexpr DWORD kDrainMilliseconds = 1000;
 constexpr std::size_t kDrainBytes = 65536;
-constexpr auto kClientGrace = std::chrono::milliseconds(5000);
+constexpr auto kListenJoin = std::chrono::milliseconds(10000);
 
 std::string DottedAddress(const sockaddr_storage& address) {
   char text[INET6_ADDRSTRLEN] = {};
@@ -124,12 +124,14 @@ struct DServer::State {
   DWORD sendMilliseconds = 0;
   DWORD requestMilliseconds = 0;
   DWORD firstByteMilliseconds = 0;
+  DWORD clientGraceMilliseconds = 0;
 
   std::mutex lock;
   std::condition_variable changed;
   int clients = 0;
   int peak = 0;
   bool stopping = false;
+  bool listenEnded = false;
   std::set<SOCKET> sockets;
 
   SOCKET listenSocket = INVALID_SOCKET;
@@ -372,10 +374,16 @@ void DServer::State::Listen(const std::shared_ptr<State>& self) {
     }
   }
   std::unique_lock hold(lock);
-  if (!changed.wait_for(hold, kClientGrace, [&] { return clients == 0; })) {
+  if (!changed.wait_for(hold, std::chrono::milliseconds(clientGraceMilliseconds), [&] { return clients == 0; })) {
     hold.unlock();
     Log("One or more client threads did not exit");
+    hold.lock();
+    // A client still inside a command may reach the host and the observer, which may go once the stop
+    // has returned: it is waited for. Its request's time limits bound the wait.
+    changed.wait(hold, [&] { return clients == 0; });
   }
+  listenEnded = true;
+  changed.notify_all();
 }
 
 DServer::DServer(std::uint16_t port, std::string root) : port(port), root(std::move(root)) {}
@@ -411,6 +419,7 @@ bool DServer::StartServer() {
   fresh->sendMilliseconds = sendMilliseconds;
   fresh->requestMilliseconds = requestMilliseconds;
   fresh->firstByteMilliseconds = firstByteMilliseconds;
+  fresh->clientGraceMilliseconds = clientGraceMilliseconds;
 
   std::uint16_t chosen = port;
   if (chosen == 0) {
@@ -487,7 +496,14 @@ void DServer::StopServer() {
     state->changed.notify_all();
   }
   shutdown(state->listenSocket, SHUT_RDWR);
-  // The listen thread gives its clients at most 5 s, so this join is bounded.
+  {
+    std::unique_lock hold(state->lock);
+    if (!state->changed.wait_for(hold, kListenJoin, [&] { return state->listenEnded; })) {
+      hold.unlock();
+      state->Log("TIMEOUT waiting for ListenThread");
+    }
+  }
+  // Once the listen thread has ended no client thread is left inside a request.
   if (state->listenThread.joinable()) state->listenThread.join();
   closesocket(state->listenSocket);
   state->listenSocket = INVALID_SOCKET;

@@ -51,6 +51,9 @@ class DServer {
   // A client that sends nothing at all within this gives its place up, so idle connections cannot
   // keep the places from clients that have something to ask.
   DWORD firstByteMilliseconds = 1000;
+  // How long a stop waits for the clients still served before it logs that they did not end; it then
+  // waits on until they have, so that none outlives the host or the observer.
+  DWORD clientGraceMilliseconds = 5000;
   DiagnosticHost* host = nullptr;
   // Every notification also reaches this, with its text (the counts of 1025 as "ms bytes sent").
   std::function<void(int code, const std::string& text)> observer;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "board/SysStat.h"
 #include "board/ToolTable.h"
+#include "platform/Keyboard.h"
 #include "run/RunMessage.h"
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/shell/ControlSessionTest.h"
@@ -34,6 +36,20 @@ constexpr int RefPosnRow = qen::test::controlrows::RefPosn,
               RunOverRow = qen::test::controlrows::RunOver;
 constexpr int GoKey = Go, StopKey = Stop, EscKey = Esc, EnterKey = Enter;
 
+// A long program: a rapid to the part, a plunge, then feed moves to and fro at Z-1 until its end; the
+// line given (when any) stands ten lines before the end.
+std::string LongProgram(int lines, const std::string& nearEnd) {
+  std::string text = "G90 G21\nG0 X0 Y0 Z2\nG1 Z-1 F3000\n";
+  for (int line = 4; line < lines; ++line) {
+    if (line == lines - 10 && !nearEnd.empty()) {
+      text += nearEnd + "\n";
+    } else {
+      text += line % 2 ? "G1 X20 Y10\n" : "G1 X0 Y0\n";
+    }
+  }
+  return text + "M30\n";
+}
+
 class RunScreenGuiTest : public qen::test::ControlSessionTest {
  protected:
   void SetUp() override { StartControl(); }
@@ -51,21 +67,30 @@ class RunScreenGuiTest : public qen::test::ControlSessionTest {
     Press(softkey);
     return HandleKeysUntil([row] { return MainScreenTable.GetCurrent() == row && IsPreprocessingDone(); });
   }
-};
 
-// A long program: a rapid to the part, a plunge, then feed moves to and fro at Z-1 until its end; the
-// line given (when any) stands ten lines before the end.
-std::string LongProgram(int lines, const std::string& nearEnd) {
-  std::string text = "G90 G21\nG0 X0 Y0 Z2\nG1 Z-1 F3000\n";
-  for (int line = 4; line < lines; ++line) {
-    if (line == lines - 10 && !nearEnd.empty()) {
-      text += nearEnd + "\n";
-    } else {
-      text += line % 2 ? "G1 X20 Y10\n" : "G1 X0 Y0\n";
+  // In a program of its own: a long program checked, or run while it is checked, and the operator
+  // quits. The exit code tells what went wrong; after 0 the program ends as the control does. The
+  // program is long enough for its check to outlast the quit's own pause.
+  enum QuitFault { NoRunStart = 2, CheckOverTooSoon = 3, NoCut = 4, ThreadsGoOn = 5, BoardNotStopped = 6 };
+  void QuitDuring(bool running) {
+    LoadGCode(LongProgram(1000000, ""));
+    Press(F5);
+    if (!HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) std::_Exit(NoRunStart);
+    Press(F1);
+    if (!HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunStartRow; })) std::_Exit(NoRunStart);
+    if (running) {
+      Press(GoKey);
+      if (!HandleKeysUntil([] { return BoardPosition().z < -0.5; })) std::_Exit(NoCut);
+    } else if (IsPreprocessingDone()) {
+      std::_Exit(CheckOverTooSoon);
     }
+    Press(VK_PAUSE);
+    HandleKeysUntil([] { return ExitRequested != 0; });
+    if (Run_Start.HasRunThread() || GetSysStat().IsRunActive() || !IsPreprocessingDone()) std::_Exit(ThreadsGoOn);
+    if (running && !GetSlave().IsMotionAborted()) std::_Exit(BoardNotStopped);
+    std::exit(0);
   }
-  return text + "M30\n";
-}
+};
 
 std::string ShownMessage() {
   std::string text;
@@ -416,4 +441,13 @@ TEST_F(RunScreenGuiTest, StopDuringTheCheckGivesUpTheRunBeforeAnythingMoved) {
 
   Press(GoKey);
   EXPECT_TRUE(HandleKeysUntil([] { return BoardPosition().z < -0.5; })) << "GO runs the checked program: " << State();
+}
+
+// The operator quits while a program runs, or while it is only checked: the run is aborted with the
+// board told to stop, the check ends, and neither thread outlives the board or the status object.
+TEST_F(RunScreenGuiTest, QuittingDuringARunOrACheckEndsItBeforeTheControlEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool running : {true, false}) {
+    EXPECT_EXIT(QuitDuring(running), ::testing::ExitedWithCode(0), "") << (running ? "during the run" : "during the check");
+  }
 }

@@ -1,5 +1,6 @@
 #include "service/dserver/DServer.h"
 
+#include "service/dserver/DiagnosticHost.h"
 #include "service/dserver/HttpRequest.h"
 #include "tests/service/dserver/LoopbackClient.h"
 
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,6 +326,72 @@ TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
   EXPECT_EQ(gaveUp.load(), 0) << "the request was answered only once the dripping clients stopped by themselves";
   for (std::thread& dripper : drippers) dripper.join();
   EXPECT_EQ(released.load(), DServer::kMaxClients) << "a dripping client kept its place to the end";
+}
+
+// A host whose listing is held until the test lets it go; it then notes whether the server's stop
+// returned before the listing did.
+class HeldListingHost : public DiagnosticHost {
+ public:
+  NcListing MakeNcListing(int) override {
+    std::unique_lock hold(lock);
+    entered = true;
+    changed.notify_all();
+    changed.wait(hold, [this] { return released; });
+    // A stop that returned now could have let this host go while its command still reads it.
+    stopReturnedFirst = changed.wait_for(hold, std::chrono::seconds(1), [this] { return stopReturned; });
+    return {true, "M30\n", {}};
+  }
+  void ShutDownControl() override {}
+
+  void AwaitEntry() {
+    std::unique_lock hold(lock);
+    changed.wait(hold, [this] { return entered; });
+  }
+  void Release() { Set(released); }
+  void NoteStopReturned() { Set(stopReturned); }
+  bool StopReturnedFirst() {
+    const std::lock_guard hold(lock);
+    return stopReturnedFirst;
+  }
+
+ private:
+  void Set(bool& flag) {
+    const std::lock_guard hold(lock);
+    flag = true;
+    changed.notify_all();
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+  bool stopReturned = false;
+  bool stopReturnedFirst = false;
+};
+
+// The server stops while a client is still inside a command, past the time it gives its clients: the
+// stop says so and waits for the command, which still answers.
+TEST(DServerStopTest, TheStopWaitsForAClientStillInsideACommand) {
+  HeldListingHost host;
+  TestServer server(&host);
+  server.server.clientGraceMilliseconds = 50;
+  ASSERT_TRUE(server.Start());
+  std::string reply;
+  std::thread client([&] { reply = Exchange(server.Port(), "GET /GETNCL HTTP/1.1\r\n\r\n"); });
+  host.AwaitEntry();
+  std::thread stopper([&] {
+    server.server.StopServer();
+    host.NoteStopReturned();
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!server.Logged("\tOne or more client threads did not exit") && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(server.Logged("\tOne or more client threads did not exit"));
+  host.Release();
+  stopper.join();
+  client.join();
+  EXPECT_FALSE(host.StopReturnedFirst()) << "the stop returned while a command still used the host";
+  EXPECT_NE(reply.find("M30"), std::string::npos) << reply;
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ void CMillInput::WriteRapidEnd() {
   BeginRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
-  WriteCoordinate("ZRAPID\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
+  WriteRapidHeight(c);
   output.IntegerLine("TOOL\t\t", RecordTool());
   output.FixedLine("RPM\t\t", modal.speed);
   WriteAuxFields();
@@ -260,10 +260,8 @@ bool CMillInput::WriteBeginFields(const GCodePoint& c) {
   if (modal.lastMotionRecord == 1 || positionPending) {
     WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
     WriteCoordinate("YBEG\t\t", unitFactor * c.y, "A");
-    const char* zMark = zKnown ? "A" : "I";
-    const double z = zKnown ? unitFactor * c.z : 0.0;
-    WriteCoordinate("ZRAPID\t\t", z, zMark);
-    WriteCoordinate("ZBEG\t\t", z, zMark);
+    WriteRapidHeight(c);
+    WriteHeightWhereItStands("ZBEG\t\t", c.z);
     const double t = Tolerance();
     return Near(chainEndX, c.x, t) && Near(chainEndY, c.y, t);
   }
@@ -407,9 +405,8 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   output.FixedLine("ANGLE\t\t", startAngle * kDegreesPerRadian);
   // The helix starts where the tool stands: a rapid height above it would take the tool up and plunge
   // it again before the cut, which the file does not do.
-  if (zKnown) WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
-  else WriteCoordinate("ZRAPID\t\t", 0.0, "I");
-  WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+  WriteRapidHeight(c);
+  WriteHeightWhereItStands("ZBEG\t\t", c.z);
   WriteWord("ZEND\t\t", modal.zWord);
   modal.ApplyWords();
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");

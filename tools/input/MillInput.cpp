@@ -11,6 +11,10 @@ constexpr int kEqualPecks = 2;
 // The run path refuses the same line: an arc has no offset start to ramp onto the compensated path from.
 constexpr const char* kArcStartsCompensationNotice =
     "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.";
+// A helix runs from a height to a height: before the file sets a Z the start is only where the run
+// happens to start, and the control's helix starts at a height of its own.
+constexpr const char* kHelixWithoutStartNotice =
+    "G2 or G3 changes Z before the file sets a Z: the helix has no start height.";
 
 }  // namespace
 
@@ -342,6 +346,10 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   const GCodePoint target = modal.TargetOf();
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
   if (style.helixOnZChange && target.z != c.z) {
+    if (!zKnown) {
+      RefuseLine(kHelixWithoutStartNotice);
+      return;
+    }
     WriteHelix(counterClockwise, centre);
     return;
   }
@@ -406,7 +414,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   // The helix starts where the tool stands: a rapid height above it would take the tool up and plunge
   // it again before the cut, which the file does not do.
   WriteRapidHeight(c);
-  WriteHeightWhereItStands("ZBEG\t\t", c.z);
+  WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteWord("ZEND\t\t", modal.zWord);
   modal.ApplyWords();
   WriteCoordinate("XCENT\t\t", unitFactor * centre.x, "A");

@@ -48,7 +48,7 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"units change later", 107, 0, "%\nG0 X1\nG21\nG0 X2\n", {"METRIC_DISPLAY\t1\n", "XEND\t\t25.400000A\n", "XEND\t\t2.000000A\n"}},
       {"fixture flag", 107, 0, "%\nG54 G0 X1\n", {"USE_FIXTURE\t1\n", "FIXTURE\t\t1\n"}},
       {"deep-hole pecks held to 99", 107, 0, "G83 X1 Y1 Z-1 R.1 Q.001\n", {"PECKS\t\t99\n"}},
-      {"a full-turn helix", 107, 0, "G2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
+      {"a full-turn helix", 107, 0, "G0 Z.1\nG2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
       {"CAM mill goes on after M30", 103, 0, "G0 X1\nM30\nG0 X2\n", {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
       {"FADAL keeps the block with M30 and coordinates", 107, 0, "G0 X1 Y1 M30\nG0 X2\n",
        {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},

@@ -110,6 +110,8 @@ TEST(MillRecords, LatheRecords) {
        {"NAME\t\t.QEN\n", "TYPE\t\t2\tDRILL\n", "ZRAPID\t\t2.540000\n", "SURFACE_SPEED\t\t91.440000\n", "PECKS\t\t2\n"}},
       {"a tool with its offset (T0202) is the tool", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t2\n"}},
       {"a cycle line's tool with its offset", 602, 0, "G130 ZR.1 ZE-1. T0303 S500 NP2\n", {"TOOL\t\t3\n"}},
+      {"a cycle line's words with blanks before their numbers", 602, 0, "G130 ZR .1 ZE -1.A T 3 S500 NP 2\n",
+       {"ZRAPID\t\t2.540000\n", "ZEND\t\t-25.400000A\n", "TOOL\t\t3\n", "PECKS\t\t2\n"}},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

@@ -18,6 +18,10 @@ std::vector<std::string> BlankSeparatedWords(const std::string& line) {
   return words;
 }
 
+bool StartsNumber(const std::string& word) {
+  return std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' || word[0] == '-' || word[0] == '.';
+}
+
 // Which cycle a word names: 130, 137, 138, or 0 for none.
 int CycleOf(const std::string& word) {
   for (int code : {130, 137, 138})
@@ -429,9 +433,12 @@ NamedWord CCamLatheInput::FindNamedWord(const char* name, const std::string& lin
     return {};
   }
   const std::string key = name;
-  for (const std::string& word : words) {
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string& word = words[index];
     if (word.rfind(key, 0) != 0) continue;
     std::string value = word.substr(key.size());
+    // A number after blanks is the word's, as the blocks read it ("ZE -1." is ZE-1.), never a 0.
+    if (value.empty() && index + 1 < words.size() && StartsNumber(words[index + 1])) value = words[index + 1];
     if (!value.empty() && std::isalpha(static_cast<unsigned char>(value[0]))) continue;
     NamedWord found;
     if (!value.empty() && (value.back() == 'A' || value.back() == 'I')) {

@@ -131,11 +131,8 @@ void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters
       inComment = true;
     } else if (wordLetters.Has(c)) {
       std::size_t position = i + 1;
-      // Blanks between a letter and its number are read past, as the run path reads them: "I -20" is
-      // I-20, never a dropped word.
-      while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
       double value = 0.0;
-      if (ParseNumber(line, position, value)) {
+      if (ParseWordNumber(line, position, value)) {
         InterpretWord(c, value);
         i = position;
       } else {
@@ -144,6 +141,16 @@ void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters
     }
   }
   EndOfBlock();
+}
+
+bool CGCodeConverter::ParseWordNumber(std::string_view line, std::size_t& position, double& value) {
+  // Blanks between a letter and its number are read past, as the run path reads them: "I -20" is
+  // I-20, never a dropped word.
+  std::size_t start = position;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  if (!ParseNumber(line, start, value)) return false;
+  position = start;
+  return true;
 }
 
 void CGCodeConverter::EnsureHeader() {

@@ -69,6 +69,9 @@ class CGCodeConverter {
   // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
   // hold the block's comment, and each word letter with its number goes to InterpretWord.
   void ScanBlock(const std::string& line, WordLetters wordLetters);
+  // The number of a word whose letter stands before position, after any blanks: true with the value and
+  // the position of its last character, false (the position unchanged) when no number follows.
+  static bool ParseWordNumber(std::string_view line, std::size_t& position, double& value);
   virtual void WriteHeader(std::string name) = 0;
   // The header of a program whose input names none, before its first record.
   void EnsureHeader();

@@ -48,7 +48,7 @@ void CHaasInput::ConvertLine(const std::string& line) {
     } else if (!inComment && IsWordLetter(c)) {
       std::size_t position = i + 1;
       double value = 0.0;
-      if (ParseNumber(line, position, value)) {
+      if (ParseWordNumber(line, position, value)) {
         InterpretWord(c, value);
         i = position;
       }
@@ -161,7 +161,7 @@ void CHaasInput::WritePosition() {
   BeginRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
-  WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
+  WriteRapidHeight(c);
   output.Printf("TOOL\t\t%d\n", RecordTool());
   output.Printf("RPM\t\t%f\n", modal.speed);
   if (WriteAuxFields()) positionPending = false;

@@ -11,6 +11,10 @@ constexpr int kEqualPecks = 2;
 // The run path refuses the same line: an arc has no offset start to ramp onto the compensated path from.
 constexpr const char* kArcStartsCompensationNotice =
     "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.";
+// A helix runs from a height to a height: before the file sets a Z the start is only where the run
+// happens to start, and the control's helix starts at a height of its own.
+constexpr const char* kHelixWithoutStartNotice =
+    "G2 or G3 changes Z before the file sets a Z: the helix has no start height.";
 
 }  // namespace
 
@@ -233,7 +237,7 @@ void CMillInput::WriteRapidEnd() {
   BeginRecord(EventKind::ePosn, "\tPOSITION");
   WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
   WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
-  WriteCoordinate("ZRAPID\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
+  WriteRapidHeight(c);
   output.IntegerLine("TOOL\t\t", RecordTool());
   output.FixedLine("RPM\t\t", modal.speed);
   WriteAuxFields();
@@ -260,10 +264,8 @@ bool CMillInput::WriteBeginFields(const GCodePoint& c) {
   if (modal.lastMotionRecord == 1 || positionPending) {
     WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
     WriteCoordinate("YBEG\t\t", unitFactor * c.y, "A");
-    const char* zMark = zKnown ? "A" : "I";
-    const double z = zKnown ? unitFactor * c.z : 0.0;
-    WriteCoordinate("ZRAPID\t\t", z, zMark);
-    WriteCoordinate("ZBEG\t\t", z, zMark);
+    WriteRapidHeight(c);
+    WriteHeightWhereItStands("ZBEG\t\t", c.z);
     const double t = Tolerance();
     return Near(chainEndX, c.x, t) && Near(chainEndY, c.y, t);
   }
@@ -344,6 +346,10 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   const GCodePoint target = modal.TargetOf();
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
   if (style.helixOnZChange && target.z != c.z) {
+    if (!zKnown) {
+      RefuseLine(kHelixWithoutStartNotice);
+      return;
+    }
     WriteHelix(counterClockwise, centre);
     return;
   }
@@ -407,8 +413,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   output.FixedLine("ANGLE\t\t", startAngle * kDegreesPerRadian);
   // The helix starts where the tool stands: a rapid height above it would take the tool up and plunge
   // it again before the cut, which the file does not do.
-  if (zKnown) WriteCoordinate("ZRAPID\t\t", unitFactor * c.z, "A");
-  else WriteCoordinate("ZRAPID\t\t", 0.0, "I");
+  WriteRapidHeight(c);
   WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
   WriteWord("ZEND\t\t", modal.zWord);
   modal.ApplyWords();

@@ -82,6 +82,12 @@ class CMillInput : public CGCodeConverter {
     output.FixedLine(name, value, mark);
   }
   void WriteWord(std::string_view name, const CWordValue& word) { WriteCoordinate(name, unitFactor * word.value, word.mark); }
+  // A height the tool stands at: as it is once the file has set a Z; before that, where the run starts
+  // (an incremental 0), never an absolute 0 that would take the tool down to the work.
+  void WriteHeightWhereItStands(std::string_view name, double z) {
+    WriteCoordinate(name, zKnown ? unitFactor * z : 0.0, zKnown ? "A" : "I");
+  }
+  void WriteRapidHeight(const GCodePoint& c) { WriteHeightWhereItStands("ZRAPID\t\t", c.z); }
   // The four begin lines of a cut; whether it continues the two-axis chain.
   bool WriteBeginFields(const GCodePoint& c);
   void RewriteChain(bool continues);

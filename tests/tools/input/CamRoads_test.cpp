@@ -1039,10 +1039,17 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
     std::string program;
     double toolDiameter;
     int refusedLine;  // 0: both roads cut
+    int sourceCode = 103;
+    std::string straight = "";  // the program as the run path reads it; empty when that is the file itself
+    std::string refusal = "9223";
+    std::string notice = "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.";
   };
   // A profile of 30 by 20 at Z-2, tool 1 on the left of it (G41), from a plunge at X-10 Y-10.
   const std::string head = "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-10.\nZ5.\nG1 Z-2. F100.\n";
   const std::string contour = "G1 Y20.\nX30.\nY0\nX0\nG40 G1 X-10. Y-10.\nG0 Z20.\nM30\n";
+  const std::string blankInWord = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nG1 X10. F300.\n"
+                                  "G3 X10. Y0 I -20 J0\nG1 X 12. Y -3.\nG0 Z20.\nM30\n";
+  const std::string withoutZ = "G21\nG0 X10 Y10\nM0\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n";
   const Case cases[] = {
       {"no Z in the file: the arc is cut in XY where the run starts",
        "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n", 3.0, 0},
@@ -1064,25 +1071,30 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
        "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nG1 X10. Z-5. F300.\nG0 Z20.\nX20.\nG1 Z-5.\n"
        "X30. Z-2.\nG0 Z20.\nM30\n",
        16.0, 0},
+      {"HAAS: a blank inside a word: the finishing circle", "O100\n" + blankInWord, 3.0, 0, 104, "%\n" + blankInWord},
+      {"HAAS: no Z in the file: the arc is cut in XY where the run starts, a stop on the way", "O100\n" + withoutZ,
+       3.0, 0, 104, "%\n" + withoutZ},
+      {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"
+       "G3 X-10. Y0 Z-2. I-10. J0 F100.\nG0 Z20.\nM30\n",
+       3.0, 6, 103, "", "9238", "G2 or G3 changes Z before the file sets a Z: the helix has no start height."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GetSysStat().GetToolTable().GetRecord(1).SetDiameter(c.toolDiameter);
     if (c.refusedLine != 0) {
       // The run path's refusal names the file's line; the converter stops at the same line with a notice.
-      EXPECT_EQ(DirectRefusalAndPlace(c.program), "9223 line " + std::to_string(c.refusedLine));
+      EXPECT_EQ(DirectRefusalAndPlace(c.program), c.refusal + " line " + std::to_string(c.refusedLine));
       const auto converter = Converted(c.program, 103);
       ASSERT_NE(converter, nullptr);
       EXPECT_NE(conversionStatus, 0);
       EXPECT_EQ(converter->FaultLine(), c.refusedLine);
-      EXPECT_EQ(converter->Notice(),
-                "G2 or G3 starts cutter compensation (G41 or G42): compensation starts on a line.");
+      EXPECT_EQ(converter->Notice(), c.notice);
       continue;
     }
     // The control cuts a full circle as two halves about its centre.
-    const std::vector<Cut> direct = ArcsJoined(Moves(DirectRoad(c.program)));
+    const std::vector<Cut> direct = ArcsJoined(Moves(DirectRoad(c.straight.empty() ? c.program : c.straight)));
     ASSERT_FALSE(direct.empty());
-    const std::vector<Cut> roundTrip = ArcsJoined(Moves(ConvertedRoad(c.program, 103)));
+    const std::vector<Cut> roundTrip = ArcsJoined(Moves(ConvertedRoad(c.program, c.sourceCode)));
     EXPECT_TRUE(refusals.empty()) << refusals[0];
     ExpectSameCuts(direct, roundTrip, c.program);
   }

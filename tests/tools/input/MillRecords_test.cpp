@@ -48,7 +48,7 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"units change later", 107, 0, "%\nG0 X1\nG21\nG0 X2\n", {"METRIC_DISPLAY\t1\n", "XEND\t\t25.400000A\n", "XEND\t\t2.000000A\n"}},
       {"fixture flag", 107, 0, "%\nG54 G0 X1\n", {"USE_FIXTURE\t1\n", "FIXTURE\t\t1\n"}},
       {"deep-hole pecks held to 99", 107, 0, "G83 X1 Y1 Z-1 R.1 Q.001\n", {"PECKS\t\t99\n"}},
-      {"a full-turn helix", 107, 0, "G2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
+      {"a full-turn helix", 107, 0, "G0 Z.1\nG2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
       {"CAM mill goes on after M30", 103, 0, "G0 X1\nM30\nG0 X2\n", {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
       {"FADAL keeps the block with M30 and coordinates", 107, 0, "G0 X1 Y1 M30\nG0 X2\n",
        {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
@@ -110,6 +110,8 @@ TEST(MillRecords, LatheRecords) {
        {"NAME\t\t.QEN\n", "TYPE\t\t2\tDRILL\n", "ZRAPID\t\t2.540000\n", "SURFACE_SPEED\t\t91.440000\n", "PECKS\t\t2\n"}},
       {"a tool with its offset (T0202) is the tool", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t2\n"}},
       {"a cycle line's tool with its offset", 602, 0, "G130 ZR.1 ZE-1. T0303 S500 NP2\n", {"TOOL\t\t3\n"}},
+      {"a cycle line's words with blanks before their numbers", 602, 0, "G130 ZR .1 ZE -1.A T 3 S500 NP 2\n",
+       {"ZRAPID\t\t2.540000\n", "ZEND\t\t-25.400000A\n", "TOOL\t\t3\n", "PECKS\t\t2\n"}},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

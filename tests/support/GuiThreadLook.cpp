@@ -1,5 +1,6 @@
 #include "tests/support/GuiThreadLook.h"
 
+#include "platform/Window.h"
 #include "tests/support/GuiTest.h"
 
 #include <algorithm>
@@ -11,24 +12,21 @@ namespace {
 
 constexpr UINT kKnock = WM_USER + 0x4C4F;
 
-// The look of the process: one GUI thread, and one look at a time.
-GuiThreadLook* current = nullptr;
-
 }  // namespace
 
 GuiThreadLook::GuiThreadLook() {
   const std::string name = RegisterTestClass("QenGuiThreadLook", &GuiThreadLook::Answer);
   window_ = CreateWindowEx(0, name.c_str(), "Look", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  current = this;
+  // Each look answers through its own window, so several helpers may look at once.
+  if (window_ != nullptr) SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 GuiThreadLook::~GuiThreadLook() {
-  current = nullptr;
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
 LRESULT GuiThreadLook::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  GuiThreadLook* look = current;
+  auto* look = reinterpret_cast<GuiThreadLook*>(GetWindowLongPtr(window, GWLP_USERDATA));
   if (message != kKnock || look == nullptr) return DefWindowProc(window, message, wParam, lParam);
   std::unique_lock hold(look->lock_);
   if (look->asked_ == nullptr || look->answeredQuestion_ == look->question_) return 0;

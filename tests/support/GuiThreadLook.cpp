@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace qen::test {
 namespace {
@@ -57,9 +58,16 @@ bool GuiThreadLook::WaitFor(const std::function<bool()>& look, int milliseconds)
     hold.unlock();
     PostMessage(window_, kKnock, 0, 0);
     hold.lock();
-    answered_.wait_until(hold, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)),
-                         [&] { return answeredQuestion_ == question; });
+    const auto slice = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    answered_.wait_until(hold, slice, [&] { return answeredQuestion_ == question; });
     answer = answeredQuestion_ == question && answer_;
+    if (!answer) {
+      // The next knock waits out the slice: a loop knocked at without pause never runs out of posted
+      // messages, and never paints.
+      hold.unlock();
+      std::this_thread::sleep_until(slice);
+      hold.lock();
+    }
   }
   // A knock still queued finds nothing to ask, and a look under way ends before its question goes.
   asked_ = nullptr;

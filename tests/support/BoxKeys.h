@@ -37,8 +37,9 @@ class KeyTyper {
   KeyTyper& operator=(const KeyTyper&) = delete;
 
  private:
-  // Past it the keys go anyway, so that a loop that never shows still ends the test.
-  static constexpr int kShownWithinMilliseconds = 10000;
+  // Past it the keys go anyway, so that a loop that never shows still ends the test. A loaded machine
+  // under the thread checker takes seconds to show a window.
+  static constexpr int kShownWithinMilliseconds = 60000;
 
   DWORD gui;
   GuiThreadLook look;

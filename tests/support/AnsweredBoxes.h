@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/WinKernel.h"
+#include "tests/support/GuiThreadLook.h"
 #include "widgets/ErrorMessage.h"
 
 namespace qen::test {
@@ -20,16 +21,24 @@ struct AnsweredBox {
 inline std::vector<AnsweredBox> AnswerErrorBoxes(const std::vector<int>& answers, const std::function<void()>& action) {
   std::vector<AnsweredBox> seen;
   const DWORD gui = GetCurrentThreadId();
+  // The box is read on the GUI thread, in the box's own loop: the answer destroys it there.
+  GuiThreadLook look;
   std::thread answerer([&] {
     for (int answer : answers) {
       HWND box = nullptr;
-      for (int waited = 0; waited < 10000 && !(box = CErrorMessage::GetShownBox()); waited += 10) Sleep(10);
-      if (!box) return;
       AnsweredBox shown;
-      char caption[200] = {};
-      GetWindowText(box, caption, sizeof caption);
-      shown.caption = caption;
-      if (TWin* window = TWin::ObjectFromHwnd(box)) shown.text = window->GetTextA() ? window->GetTextA() : "";
+      const bool found = look.WaitFor(
+          [&] {
+            box = CErrorMessage::GetShownBox();
+            if (!box) return false;
+            char caption[200] = {};
+            GetWindowText(box, caption, sizeof caption);
+            shown.caption = caption;
+            if (TWin* window = TWin::ObjectFromHwnd(box)) shown.text = window->GetTextA() ? window->GetTextA() : "";
+            return true;
+          },
+          10000);
+      if (!found) return;
       seen.push_back(shown);
       PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(answer), 0);
       for (int waited = 0; waited < 10000 && CErrorMessage::GetShownBox() == box; waited += 10) Sleep(10);

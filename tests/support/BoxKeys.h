@@ -21,27 +21,28 @@ struct TypedKey {
 
 class KeyTyper {
  public:
-  // shown tells when the loop is up; beforeKeys runs on the helper thread once it is (a screenshot).
+  // Made on the GUI thread. shown tells when the loop is up; beforeKeys runs once it is (a screenshot, a
+  // look at the box). Both run on the GUI thread, in the loop, through the typer's own look: the loop
+  // makes and destroys what they read, and no helper thread may read it meanwhile.
   KeyTyper(std::function<bool()> shown, std::vector<TypedKey> keys, std::function<void()> beforeKeys = {})
       : gui(GetCurrentThreadId()) {
     worker = std::thread([this, shown = std::move(shown), keys = std::move(keys), beforeKeys = std::move(beforeKeys)] {
-      for (int waited = 0; waited < 10000 && !shown(); waited += 10) Sleep(10);
-      if (beforeKeys) beforeKeys();
+      look.WaitFor(shown, kShownWithinMilliseconds);
+      if (beforeKeys) look.Read(beforeKeys);
       for (const TypedKey& k : keys) PostThreadMessage(gui, k.message, static_cast<WPARAM>(k.key), 0);
     });
   }
-  // The same, with shown asked on the GUI thread through the look: for a condition on the GUI's own
-  // objects, which the helper thread may not read while the loop changes them.
-  KeyTyper(GuiThreadLook& look, std::function<bool()> shown, std::vector<TypedKey> keys,
-           std::function<void()> beforeKeys = {})
-      : KeyTyper([&look, shown = std::move(shown)] { return look.WaitFor(shown, 10); }, std::move(keys),
-                 std::move(beforeKeys)) {}
   ~KeyTyper() { worker.join(); }
   KeyTyper(const KeyTyper&) = delete;
   KeyTyper& operator=(const KeyTyper&) = delete;
 
  private:
+  // Past it the keys go anyway, so that a loop that never shows still ends the test. A loaded machine
+  // under the thread checker takes seconds to show a window.
+  static constexpr int kShownWithinMilliseconds = 60000;
+
   DWORD gui;
+  GuiThreadLook look;
   std::thread worker;
 };
 

@@ -1,34 +1,33 @@
 #include "tests/support/GuiThreadLook.h"
 
+#include "platform/Window.h"
 #include "tests/support/GuiTest.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace qen::test {
 namespace {
 
 constexpr UINT kKnock = WM_USER + 0x4C4F;
 
-// The look of the process: one GUI thread, and one look at a time.
-GuiThreadLook* current = nullptr;
-
 }  // namespace
 
 GuiThreadLook::GuiThreadLook() {
   const std::string name = RegisterTestClass("QenGuiThreadLook", &GuiThreadLook::Answer);
   window_ = CreateWindowEx(0, name.c_str(), "Look", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  current = this;
+  // Each look answers through its own window, so several helpers may look at once.
+  if (window_ != nullptr) SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 GuiThreadLook::~GuiThreadLook() {
-  current = nullptr;
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
 LRESULT GuiThreadLook::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  GuiThreadLook* look = current;
+  auto* look = reinterpret_cast<GuiThreadLook*>(GetWindowLongPtr(window, GWLP_USERDATA));
   if (message != kKnock || look == nullptr) return DefWindowProc(window, message, wParam, lParam);
   std::unique_lock hold(look->lock_);
   if (look->asked_ == nullptr || look->answeredQuestion_ == look->question_) return 0;
@@ -59,9 +58,16 @@ bool GuiThreadLook::WaitFor(const std::function<bool()>& look, int milliseconds)
     hold.unlock();
     PostMessage(window_, kKnock, 0, 0);
     hold.lock();
-    answered_.wait_until(hold, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)),
-                         [&] { return answeredQuestion_ == question; });
+    const auto slice = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    answered_.wait_until(hold, slice, [&] { return answeredQuestion_ == question; });
     answer = answeredQuestion_ == question && answer_;
+    if (!answer) {
+      // The next knock waits out the slice: a loop knocked at without pause never runs out of posted
+      // messages, and never paints.
+      hold.unlock();
+      std::this_thread::sleep_until(slice);
+      hold.lock();
+    }
   }
   // A knock still queued finds nothing to ask, and a look under way ends before its question goes.
   asked_ = nullptr;

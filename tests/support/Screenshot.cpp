@@ -42,6 +42,14 @@ bool Near(COLORREF first, COLORREF second, int tolerance) {
          std::abs(GetBValue(first) - GetBValue(second)) <= tolerance;
 }
 
+int Screenshot::DifferingSamples(const Screenshot& other) const {
+  if (width_ != other.width_ || height_ != other.height_) return width_ * height_ + 1;
+  int differing = 0;
+  for (int y = 0; y < height_; y += 4)
+    for (int x = 0; x < width_; x += 4) differing += Pixel(x, y) != other.Pixel(x, y);
+  return differing;
+}
+
 int Screenshot::Count(const RECT& area, COLORREF color, int tolerance) const {
   int count = 0;
   for (int y = std::max<LONG>(0, area.top); y < std::min<LONG>(height_, area.bottom); ++y) {

@@ -23,6 +23,9 @@ class Screenshot {
   int Count(const RECT& area, COLORREF color, int tolerance = 0) const;
   // The bounding box of those pixels; empty when there are none.
   RECT Bounds(const RECT& area, COLORREF color, int tolerance = 0) const;
+  // Pixels of a grid of every fourth one that differ from another look of the same size; more than any
+  // grid holds when the sizes differ.
+  int DifferingSamples(const Screenshot& other) const;
   // Writes an RGB PNG; false on failure.
   bool SavePng(const std::string& path) const;
 

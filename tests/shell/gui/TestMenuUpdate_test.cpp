@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,11 +31,9 @@ std::string ReadHost(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// The text of the message box on the screen; empty while none shows. The answering threads read it one
-// at a time: the window makes its narrow text afresh on every read, into one buffer.
+// The text of the message box on the screen; empty while none shows. Read on the GUI thread, which
+// makes and destroys the box.
 std::string ShownBoxText() {
-  static std::mutex reading;
-  const std::lock_guard<std::mutex> guard(reading);
   const HWND box = CErrorMessage::GetShownBox();
   TWin* window = box ? TWin::ObjectFromHwnd(box) : nullptr;
   const char* text = window ? window->GetTextA() : nullptr;

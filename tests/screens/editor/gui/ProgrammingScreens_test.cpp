@@ -520,8 +520,6 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   const auto pickerShown = [] {
     return IsWindowVisible(GetMainWindow().AlphaEditor.GetHwnd()) && GetMainWindow().IsMessageShown();
   };
-  // The picker is looked at on the GUI thread, in the loop it runs.
-  qen::test::GuiThreadLook look;
   // The fields in front of the text: each takes 1, the character height 5.
   for (int guard = 0; guard < 10 && ProgEditor.CurrentField()->GetPromptTextId() != 1284; ++guard) Type("1");
   ASSERT_EQ(ProgEditor.CurrentField()->GetPromptTextId(), 1284);
@@ -532,8 +530,8 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
     EXPECT_TRUE(LinesFit(main.Softkeys.GetButton(key))) << "F" << key + 1 << " '" << Label(key) << "'";
   main.AlphaEditor.Hide();
   {
-    qen::test::KeyTyper typer(look, pickerShown, {{WM_KEYDOWN, 'Q'}, {WM_KEYDOWN, 'E'}, {WM_KEYDOWN, 'N'},
-                                            {WM_KEYDOWN, 190}, {WM_KEYDOWN, '7'}, {WM_KEYDOWN, KEY_F8}},
+    qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'Q'}, {WM_KEYDOWN, 'E'}, {WM_KEYDOWN, 'N'},
+                                      {WM_KEYDOWN, 190}, {WM_KEYDOWN, '7'}, {WM_KEYDOWN, KEY_F8}},
                               [] {
                                 qen::test::Screenshot shot;
                                 shot.SavePng(qen::test::PicturePath("editor-engrave-picker.png"));
@@ -557,6 +555,8 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   std::atomic<bool> done{false};
   std::atomic<bool> opened{false};
   const DWORD gui = GetCurrentThreadId();
+  // The picker is looked at on the GUI thread, in the loop it runs.
+  qen::test::GuiThreadLook look;
   std::thread watcher([&] {
     while (!done) {
       if (look.WaitFor(pickerShown, 20)) {
@@ -573,7 +573,7 @@ TEST_F(ProgrammingTest, TheEngraveTextIsPickedInTheCharacterEditorThatOpensByIts
   EXPECT_EQ(ProgEditor.SelectedRow(), textRow);
   EXPECT_EQ(Prompt(), Text(1285) + ":");
   {
-    qen::test::KeyTyper typer(look, pickerShown, {{WM_KEYDOWN, 'X'}, {WM_KEYDOWN, KEY_F8}});
+    qen::test::KeyTyper typer(pickerShown, {{WM_KEYDOWN, 'X'}, {WM_KEYDOWN, KEY_F8}});
     Press(328);
   }
   EXPECT_EQ(fields.fields[textRow - 1]->GetText(), "QEN.7X") << "HELP edits the entered text";
@@ -610,12 +610,10 @@ TEST_F(ProgrammingTest, APointPickedInTheGraphicGuessBecomesTheElementsGuess) {
   };
   std::atomic<bool> seen{false};
   {
-    // The view is looked at on the GUI thread, in the loop the view runs.
-    qen::test::GuiThreadLook look;
-    qen::test::KeyTyper typer(look, viewShown,
+    qen::test::KeyTyper typer(viewShown,
                               {{WM_KEYDOWN, 39}, {WM_KEYUP, 39}, {WM_KEYDOWN, 39}, {WM_KEYUP, 39},
                                {WM_KEYDOWN, 38}, {WM_KEYUP, 38}, {WM_KEYDOWN, KEY_F8}},
-                              [&] { look.Read([&] { seen = viewShown(); }); });
+                              [&] { seen = viewShown(); });
     Press(332);
   }
   main.GuessView.KeyReleaseWait = WaitForKeyRelease;
@@ -679,8 +677,7 @@ TEST_F(ProgrammingTest, AGuessAHairLeftOfZeroReadsZeroWithoutASign) {
     return window != nullptr && IsWindowVisible(window->GetHwnd());
   };
   {
-    qen::test::GuiThreadLook look;
-    qen::test::KeyTyper typer(look, viewShown, {{WM_KEYDOWN, KEY_F8}});
+    qen::test::KeyTyper typer(viewShown, {{WM_KEYDOWN, KEY_F8}});
     Press(332);
   }
   main.GuessView.KeyReleaseWait = WaitForKeyRelease;

@@ -202,11 +202,9 @@ TEST_F(ProgIoScreensTest, ViewKeyShowsTheFileAndKeepsTheProgram) {
     int result = 0;
     {
       Answerer boxes({});
-      // The viewer is looked at on the GUI thread, in the loop it runs.
-      qen::test::GuiThreadLook look;
       std::optional<KeyTyper> closeViewer;
       if (c.shown)
-        closeViewer.emplace(look, [&] { return viewerSeen = viewerSeen || ViewerShown(); },
+        closeViewer.emplace([&] { return viewerSeen = viewerSeen || ViewerShown(); },
                             std::vector<qen::test::TypedKey>{{WM_KEYDOWN, KEY_F8}});
       result = Press(332);
     }

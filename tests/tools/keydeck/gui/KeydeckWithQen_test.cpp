@@ -30,19 +30,20 @@ class KeydeckWithQenTest : public qen::test::GuiTest {
  protected:
   BYTE HandwheelLamps() const { return simulator.ReadOutput(0x305) & (kFineLamp | kCoarseLamp); }
 
-  // The control shows its init screen once its key loop is about to run: a screen that is not mostly
-  // dark and that two looks agree on.
-  static bool InitScreenSettled() {
-    static qen::test::Screenshot previous;
+  // The start-up forgets every key pressed before the splash covers the grey information window of the
+  // init screen; a key pressed after it waits for the key loop. A screen mostly dark is not drawn yet;
+  // the splash flickers dark while it is drawn again.
+  static bool SplashShown() {
     const qen::test::Screenshot now;
     const RECT all{0, 0, now.Width(), now.Height()};
-    const bool lit = now.Count(all, RGB(0, 0, 0)) < now.Width() * now.Height() / 2;
-    bool same = previous.Width() == now.Width() && previous.Height() == now.Height();
-    for (int y = 0; same && y < now.Height(); y += 8) {
-      for (int x = 0; same && x < now.Width(); x += 8) same = previous.Pixel(x, y) == now.Pixel(x, y);
-    }
-    previous = now;
-    return lit && same;
+    const int half = now.Width() * now.Height() / 2;
+    return now.Width() > 0 && now.Count(all, RGB(0xC0, 0xC0, 0xC0)) < half && now.Count(all, RGB(0, 0, 0)) < half;
+  }
+
+  // The soft keys along the foot of the screen, which tell the screens apart.
+  static qen::test::Screenshot SoftkeyRow() {
+    const qen::test::Screenshot whole;
+    return qen::test::Screenshot(RECT{0, whole.Height() * 5 / 6, whole.Width(), whole.Height()});
   }
 
   qen::test::MachineRoot machine{"keydeck-qen"};
@@ -61,10 +62,22 @@ TEST_F(KeydeckWithQenTest, PanelKeysReachTheControlAndItsLampsShowOnThePanel) {
   ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, KeydeckDriver::kWindowCaption) != nullptr; }, 60000))
       << "the control did not start its front-panel driver";
   ASSERT_TRUE(qen::test::PumpUntil([] { return FindWindow(nullptr, "QEN Main Window") != nullptr; }, 60000));
-  ASSERT_TRUE(qen::test::PumpUntil(InitScreenSettled, 60000)) << "the init screen never settled";
-  // The driver answers a search once its blinks for the control's connect are over: from then on
-  // only the control writes the lamps.
+  ASSERT_TRUE(qen::test::PumpUntil(SplashShown, 60000)) << "the init screen never showed its splash";
   DriverClient probe;
+
+  // MODE held on the panel holds the shared event that the control watches, and takes the control from
+  // its init screen to the mode selection: from then on its key loop runs and its start-up lamps are set.
+  const qen::test::Screenshot initKeys = SoftkeyRow();
+  HANDLE modeKey = OpenEvent(EVENT_ALL_ACCESS, FALSE, "ModeKeyStateEvent");
+  ASSERT_NE(modeKey, nullptr);
+  simulator.SetMatrixKey(0, 3, true);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return WaitForSingleObject(modeKey, 0) == WAIT_OBJECT_0; }, 30000));
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return initKeys.DifferingSamples(SoftkeyRow()) > 100; }, 30000))
+      << "MODE did not reach the control";
+  simulator.SetMatrixKey(0, 3, false);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return WaitForSingleObject(modeKey, 0) == WAIT_TIMEOUT; }, 30000));
+  CloseHandle(modeKey);
+  // The driver sees the release before the next key is pressed.
   ASSERT_TRUE(probe.WaitForWholeCycle());
 
   // The handwheel key toggles the handwheel's resolution, and the control shows it on two lamps.
@@ -80,19 +93,9 @@ TEST_F(KeydeckWithQenTest, PanelKeysReachTheControlAndItsLampsShowOnThePanel) {
         30000))
         << "the handwheel key did not reach the control; lamps " << int(lamps);
     simulator.SetMatrixKey(5, 2, false);
-    // The driver sees the release before the key is pressed again.
     ASSERT_TRUE(probe.WaitForWholeCycle());
   }
   EXPECT_NE(seen[0], seen[1]) << "each press toggled the handwheel";
-
-  // MODE held on the panel holds the shared event that the control watches.
-  HANDLE modeKey = OpenEvent(EVENT_ALL_ACCESS, FALSE, "ModeKeyStateEvent");
-  ASSERT_NE(modeKey, nullptr);
-  simulator.SetMatrixKey(0, 3, true);
-  EXPECT_TRUE(qen::test::PumpUntil([&] { return WaitForSingleObject(modeKey, 0) == WAIT_OBJECT_0; }, 30000));
-  simulator.SetMatrixKey(0, 3, false);
-  EXPECT_TRUE(qen::test::PumpUntil([&] { return WaitForSingleObject(modeKey, 0) == WAIT_TIMEOUT; }, 30000));
-  CloseHandle(modeKey);
 
   // Ending the control ends its driver too.
   qen::test::TypeKey(19);

@@ -31,6 +31,7 @@
 #include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -455,6 +456,37 @@ TEST_F(LatheToolScreenTest, ThirteenToolPicturesOnOneSheet) {
   }
   windows.clear();
   types.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Header text and each row's number and type, as the information window shows them: dark pixels of the
+// header row and of the first two columns.
+int LabelInk(const qen::test::Screenshot& info, CSpreadSheet& sheet) {
+  const int labels = sheet.GetColumnWidth(0) + sheet.GetColumnWidth(1);
+  const RECT header{sheet.GetX(), sheet.GetY(), sheet.GetX() + sheet.GetWidth(), sheet.GetY() + sheet.GetRowHeight(0)};
+  const RECT rows{sheet.GetX(), sheet.GetY(), sheet.GetX() + labels, sheet.GetY() + sheet.GetHeight()};
+  return info.Count(header, 0x000000, 60) + info.Count(rows, 0x000000, 60) + info.Count(rows, 0xBF0000, 60);
+}
+
+TEST_F(LatheToolScreenTest, NoGearWarningLeavesTheTableHeaderAndRowLabelsReadable) {
+  Define(1, 1, 0.4);
+  OpenSetup();
+  Press(F4);
+  CMainWindow& main = GetMainWindow();
+  qen::test::PumpPending();
+  const qen::test::Screenshot before = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  GetFlashingMessages().Add(979, true);
+  qen::test::PumpPending();
+  const qen::test::Screenshot after = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  after.SavePng(qen::test::PicturePath("lathe-tool-table-no-gear.png"));
+  GetFlashingMessages().HideAll();
+  EXPECT_GT(after.Count({0, 0, after.Width(), after.Height()}, 0x0000FF, 8), 5000) << "the warning is shown";
+  const int shown = LabelInk(before, main.Sheet1);
+  EXPECT_GT(shown, 500) << "the header and row labels were drawn";
+  EXPECT_EQ(LabelInk(after, main.Sheet1), shown) << "the warning covers the header or a row's label";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ constexpr int kExitText = 11;
 constexpr int kNextText = 68, kPreviousText = 69;
 constexpr int kIndexerMessage = 1081;
 constexpr int kTypeRefused = 4464;
+constexpr int kToolNumberMessage = 4465;
 constexpr int kBlank = 61;
 constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115;
 constexpr int kInchMetricKey = 477;
@@ -98,7 +99,9 @@ void Setup_LatheTools_ToolnumScreen::InitProc() {
   AskForToolNumber();
   state = eToolNumber;
   GetSysStat().SetToolTableLoaded(true);
-  if (SysStat::IsLathe() && GetSysStat().GetToolMode() == 2) main.ShowMessageById(kIndexerMessage, kCentred, 0);
+  // An empty screen with one prompt says what it wants and what follows, unless the indexer's note does.
+  const bool indexer = SysStat::IsLathe() && GetSysStat().GetToolMode() == 2;
+  main.ShowMessageById(indexer ? kIndexerMessage : kToolNumberMessage, kCentred, 0);
 }
 
 void Setup_LatheTools_ToolnumScreen::AskForToolNumber() {
@@ -168,6 +171,7 @@ int Setup_LatheTools_ToolnumScreen::TakeToolNumber(int number) {
     return ScreenResult::Handled;
   }
   tool = number;
+  main.HideMessage();
   if (Tools().GetRecord(tool).GetType() != 0) {
     const int labels[8] = {kRedefineText, kKeepText, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
     main.Softkeys.SetLabels(labels);
@@ -180,7 +184,6 @@ int Setup_LatheTools_ToolnumScreen::TakeToolNumber(int number) {
   }
   SysStat& status = GetSysStat();
   if (SysStat::IsLathe() && status.GetToolMode() == 2) {
-    main.HideMessage();
     status.SetTool(tool);
     CSlave& board = GetSlave();
     // The turret is not turned with its door open.

@@ -29,6 +29,7 @@
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
+#include "tests/support/SoftkeyLabels.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/FlashingMessages.h"
@@ -487,6 +488,37 @@ TEST_F(LatheToolScreenTest, NoGearWarningLeavesTheTableHeaderAndRowLabelsReadabl
   const int shown = LabelInk(before, main.Sheet1);
   EXPECT_GT(shown, 500) << "the header and row labels were drawn";
   EXPECT_EQ(LabelInk(after, main.Sheet1), shown) << "the warning covers the header or a row's label";
+}
+
+}  // namespace
+
+namespace {
+
+// The soft key whose label reads the words given, as the screen shows it; 0 when none does.
+int KeyLabelled(const std::string& words) {
+  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) {
+    if (qen::test::LabelNames(qen::test::Narrow(GetMainWindow().Softkeys.GetLabelText(i)), words)) return F1 + i;
+  }
+  return 0;
+}
+
+TEST_F(LatheToolScreenTest, ToolSetupSaysWhatItAsksForBesideItsPrompt) {
+  OpenSetup();
+  const int toolSetup = KeyLabelled("TOOL SETUP");
+  ASSERT_NE(toolSetup, 0) << "the setup menu has a TOOL SETUP key";
+  Press(toolSetup);
+  ASSERT_EQ(MainScreenTable.GetCurrent(), ToolNumberRow);
+  CMainWindow& main = GetMainWindow();
+  qen::test::PumpPending();
+  qen::test::Screenshot().SavePng(qen::test::PicturePath("lathe-tool-setup-number.png"));
+  const std::string told = qen::test::Narrow(main.Popup.GetLastText());
+  EXPECT_TRUE(main.Popup.IsVisible() && told.find("number of the tool") != std::string::npos &&
+              told.find("ENTER") != std::string::npos)
+      << "shown: " << main.Popup.IsVisible() << " \"" << told << "\"";
+  Press('2');
+  Press(Enter);
+  EXPECT_FALSE(main.Popup.IsVisible()) << "the type list is not covered";
+  EXPECT_EQ(Cell(1, 2), Text(LatheToolTypeText(1)));
 }
 
 }  // namespace

@@ -206,10 +206,11 @@ void CFlashingMessages::ShowBox(int slot) {
   PlaceBox(slot, true);
 }
 
-void CFlashingMessages::SetStackOrigin(int x, int y) {
+void CFlashingMessages::SetStackOrigin(int x, int y, int width) {
   std::lock_guard<std::recursive_mutex> guard(lock);
   OriginX = x;
   OriginY = y;
+  OriginWidth = width;
   PlaceShownBoxes();
 }
 
@@ -230,6 +231,7 @@ void CFlashingMessages::PlaceBox(int slot, bool show) {
   if (OriginX >= 0) {
     x = OriginX;
     y = OriginY;
+    if (OriginWidth > 0) widest = OriginWidth;
   } else if (main.RunStrip.IsVisible()) {
     // The strip's labels and the read-out's axis letters and units stay readable: the stack starts
     // under the strip, as wide as its name field.

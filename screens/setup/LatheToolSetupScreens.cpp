@@ -15,6 +15,7 @@
 #include "screens/setup/LatheToolPictures.h"
 #include "screens/setup/LatheToolValues.h"
 #include "settings/CConfig.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -291,6 +292,12 @@ void Setup_LatheProgToolsScreen::InitProc() {
   DroLathe.ApplySpindleSetting();
   CSlave& board = GetSlave();
   board.EnableHandwheels(100);
+  // Warnings stand over the top of the picture, clear of the type's title and the values' labels.
+  if (picture) {
+    constexpr int kInset = 2;
+    GetFlashingMessages().SetStackOrigin(picture->GetX() + kInset, picture->GetY() + kInset,
+                                         picture->GetWidth() - 2 * kInset);
+  }
   main.ShowWarningFlags(1);
   board.SetToolSup();
 }
@@ -322,6 +329,7 @@ void Setup_LatheProgToolsScreen::Leave() {
   main.InputLine.HidePrompt(0);
   main.HideMessage();
   picture.reset();
+  GetFlashingMessages().ResetStackOrigin();
   GetSlave().ClearToolSup();
 }
 

@@ -522,3 +522,41 @@ TEST_F(LatheToolScreenTest, ToolSetupSaysWhatItAsksForBesideItsPrompt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The type's title and the labels of its values, as the information window shows them.
+int TitleAndLabelInk(const qen::test::Screenshot& info) {
+  CMainWindow& main = GetMainWindow();
+  CSpreadSheet& title = main.Sheet2;
+  CSpreadSheet& items = main.Sheet1;
+  const RECT titleArea{title.GetX(), title.GetY(), title.GetX() + title.GetWidth(), title.GetY() + title.GetHeight()};
+  const RECT labels{items.GetX(), items.GetY(), items.GetX() + items.GetColumnWidth(0), items.GetY() + items.GetHeight()};
+  return info.Count(titleArea, 0x000000, 60) + info.Count(labels, 0x000000, 60);
+}
+
+TEST_F(LatheToolScreenTest, NoGearWarningLeavesTheToolsTitleAndValueLabelsReadable) {
+  OpenSetup();
+  Press(KeyLabelled("TOOL SETUP"));
+  Type("2");
+  Type("1");
+  ASSERT_EQ(MainScreenTable.GetCurrent(), ToolValuesRow);
+  CMainWindow& main = GetMainWindow();
+  GetFlashingMessages().Add(979, true);
+  qen::test::PumpPending();
+  const qen::test::Screenshot warned = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  warned.SavePng(qen::test::PicturePath("lathe-tool-values-no-gear.png"));
+  GetFlashingMessages().HideAll();
+  main.Sheet1.Redraw();
+  main.Sheet2.Redraw();
+  qen::test::PumpPending();
+  const qen::test::Screenshot clear = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  const RECT whole{0, 0, warned.Width(), warned.Height()};
+  // Red as added here, or orange when the board's missing gear put it up first.
+  EXPECT_GT(warned.Count(whole, 0x0000FF, 8) + warned.Count(whole, 0x0080FF, 8), 5000) << "the warning was shown";
+  const int shown = TitleAndLabelInk(clear);
+  EXPECT_GT(shown, 300) << "the title and labels were drawn";
+  EXPECT_EQ(TitleAndLabelInk(warned), shown) << "the warning covers the title or a value's label";
+}
+
+}  // namespace

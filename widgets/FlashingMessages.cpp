@@ -203,7 +203,49 @@ void CFlashingMessages::ShowBox(int slot) {
   box.SetTextFormat(DT_CENTER | DT_VCENTER);
   box.SetTextColor(OffText[slot]);
   box.SetTextA(GetLanguageText(MessageIds[slot]), TRANSPARENT);
-  box.ShowAt(80, 5 + 41 * slot, 482, 39);
+  PlaceBox(slot, true);
+}
+
+void CFlashingMessages::SetStackOrigin(int x, int y, int width) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  OriginX = x;
+  OriginY = y;
+  OriginWidth = width;
+  PlaceShownBoxes();
+}
+
+void CFlashingMessages::ResetStackOrigin() { SetStackOrigin(-1, -1); }
+
+void CFlashingMessages::PlaceShownBoxes() {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  for (int i = 0; i < kShownSlots; ++i)
+    if (Boxes[i].IsVisible()) PlaceBox(i, false);
+}
+
+void CFlashingMessages::PlaceBox(int slot, bool show) {
+  constexpr int kX = 80, kY = 5, kWidth = 482, kHeight = 39, kStep = 41, kMargin = 4;
+  CMainWindow& main = GetMainWindow();
+  int x = kX;
+  int y = kY;
+  int widest = kWidth;
+  if (OriginX >= 0) {
+    x = OriginX;
+    y = OriginY;
+    if (OriginWidth > 0) widest = OriginWidth;
+  } else if (main.RunStrip.IsVisible()) {
+    // The strip's labels and the read-out's axis letters and units stay readable: the stack starts
+    // under the strip, as wide as its name field.
+    const CLockedField& name = main.RunStrip.GetField(CRunStatusStrip::eLabel2);
+    x = name.GetX();
+    widest = name.GetWidth();
+    y = main.RunStrip.GetY() + main.RunStrip.GetHeight() + 2;
+  }
+  const int room = main.InfoWindow.GetWidth() - x - kMargin;
+  const int width = room > 0 && room < widest ? room : widest;
+  CFlashingMessageBox& box = Boxes[slot];
+  const int top = y + kStep * slot;
+  if (!show && box.GetX() == x && box.GetY() == top && box.GetWidth() == width && box.GetHeight() == kHeight) return;
+  box.ShowAt(x, top, width, kHeight);
 }
 
 DWORD CFlashingMessages::BlinkThread(LPVOID parameter) {

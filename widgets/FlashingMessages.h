@@ -32,6 +32,13 @@ class CFlashingMessages {
   void SetOnColours(int message, int textCode, int backgroundCode);
   void SetOffColours(int message, int textCode, int backgroundCode);
   bool IsBlinking() const { return Running != 0; }
+  // A screen whose top holds labels moves the stack clear of them: the boxes start at (x, y) of the
+  // information window, at most `width` wide (0: as wide as ever) and narrowed to fit it. Reset, they
+  // stand where they always stood (below the run strip while it is shown).
+  void SetStackOrigin(int x, int y, int width = 0);
+  void ResetStackOrigin();
+  // Shown boxes moved to where the screen now wants them.
+  void PlaceShownBoxes();
   static COLORREF ColourFromCode(int code);
   int FindSlot(int message);
   void ApplyPhase(bool on);
@@ -48,6 +55,8 @@ class CFlashingMessages {
 
  private:
   void SetDefaultColours(int slot);
+  // Moves a shown box only when its place changed; `show` places it in any case.
+  void PlaceBox(int slot, bool show);
   void Blink();
   void StopBlinking();
 
@@ -60,6 +69,9 @@ class CFlashingMessages {
   COLORREF OnBackground[kShownSlots + 1] = {};
   COLORREF OffBackground[kShownSlots + 1] = {};
   int Count = 0;
+  int OriginX = -1;
+  int OriginY = -1;
+  int OriginWidth = 0;
   volatile unsigned char Running = 0;
   // Slots, the thread marker and the stop signal change under one lock, so that a start never
   // overlaps a thread that is about to end and at most one blink thread exists.

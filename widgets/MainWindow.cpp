@@ -255,6 +255,7 @@ bool CMainWindow::ShowWarningFlags(int mode) {
       flashing.Remove(w.message);
     }
   }
+  flashing.PlaceShownBoxes();
   return any;
 }
 

@@ -29,6 +29,7 @@
 #include "run/StepTimes.h"
 #include "screens/MachineKeys.h"
 #include "screens/run/PreprocessProgram.h"
+#include "screens/run/RunEventOwners.h"
 #include "screens/run/RunScreen.h"
 #include "settings/CConfig.h"
 #include "widgets/ErrorMessage.h"
@@ -584,7 +585,8 @@ void BpRun_Start::StopRunTimeAtNextStop(bool readAgain) {
 
 void BpRun_Start::ShowRunEvent() {
   TString number;
-  number.AppendInt(runced.Cells[CRunEventData::eEventNumber].Value);
+  const int labelled = runced.Cells[CRunEventData::eEventNumber].Value;
+  number.AppendInt(programSlot == DoOneSlot ? labelled : RunOwners.OwnerOf(labelled));
   SetRunStripText(RunStripEventNumber, number.GetText());
   SetRunStripText(RunStripEventName, runced.Name.GetText());
   const std::string comment = runced.Comment.GetText();

@@ -8,6 +8,7 @@
 #include "events/ProgramDoc.h"
 #include "platform/WinUser.h"
 #include "screens/run/BpRun_Start.h"
+#include "screens/run/RunEventOwners.h"
 #include "screens/run/ToolPathWindow.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
@@ -55,6 +56,7 @@ void RunScreen::InitProc() {
   CMainWindow& window = GetMainWindow();
   toolTableWarningShown = 0;
   startEventNumber = 1;
+  RunOwners.Forget();
   status.TrialRunOff();
   double x = 0.0;
   double y = 0.0;
@@ -73,6 +75,7 @@ void RunScreen::InitProc() {
     CErrorMessage(ErrorBoxWithEsc, RunTextNoProgram);
     return;
   }
+  if (doc.gcodeProgram == 0) RunOwners.Take(doc.events);
   status.SetFeedOverride(100);
   if (SysStat::IsLathe()) board.SetSpindleSpeedAndType(board.GetCurrProgRPM(), 0);
   ShowRunStrip("1", "RUN", "0");
@@ -103,7 +106,7 @@ int RunScreen::OnTrigger(int key) {
   if (key == 131) {
     TString number;
     TString value;
-    number.AppendInt(runced.Cells[CRunEventData::eEventNumber].Value);
+    number.AppendInt(RunOwners.OwnerOf(runced.Cells[CRunEventData::eEventNumber].Value));
     value.AppendInt(runced.Cells[CRunEventData::eValue].Value);
     SetRunStripText(RunStripEventNumber, number.GetText());
     SetRunStripText(RunStripValue, value.GetText());

@@ -15,6 +15,7 @@
 #include "screens/setup/LatheToolPictures.h"
 #include "screens/setup/LatheToolValues.h"
 #include "settings/CConfig.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int kExitText = 11;
 constexpr int kNextText = 68, kPreviousText = 69;
 constexpr int kIndexerMessage = 1081;
 constexpr int kTypeRefused = 4464;
+constexpr int kToolNumberMessage = 4465;
 constexpr int kBlank = 61;
 constexpr int kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115;
 constexpr int kInchMetricKey = 477;
@@ -98,7 +100,9 @@ void Setup_LatheTools_ToolnumScreen::InitProc() {
   AskForToolNumber();
   state = eToolNumber;
   GetSysStat().SetToolTableLoaded(true);
-  if (SysStat::IsLathe() && GetSysStat().GetToolMode() == 2) main.ShowMessageById(kIndexerMessage, kCentred, 0);
+  // An empty screen with one prompt says what it wants and what follows, unless the indexer's note does.
+  const bool indexer = SysStat::IsLathe() && GetSysStat().GetToolMode() == 2;
+  main.ShowMessageById(indexer ? kIndexerMessage : kToolNumberMessage, kCentred, 0);
 }
 
 void Setup_LatheTools_ToolnumScreen::AskForToolNumber() {
@@ -168,6 +172,7 @@ int Setup_LatheTools_ToolnumScreen::TakeToolNumber(int number) {
     return ScreenResult::Handled;
   }
   tool = number;
+  main.HideMessage();
   if (Tools().GetRecord(tool).GetType() != 0) {
     const int labels[8] = {kRedefineText, kKeepText, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
     main.Softkeys.SetLabels(labels);
@@ -180,7 +185,6 @@ int Setup_LatheTools_ToolnumScreen::TakeToolNumber(int number) {
   }
   SysStat& status = GetSysStat();
   if (SysStat::IsLathe() && status.GetToolMode() == 2) {
-    main.HideMessage();
     status.SetTool(tool);
     CSlave& board = GetSlave();
     // The turret is not turned with its door open.
@@ -288,6 +292,12 @@ void Setup_LatheProgToolsScreen::InitProc() {
   DroLathe.ApplySpindleSetting();
   CSlave& board = GetSlave();
   board.EnableHandwheels(100);
+  // Warnings stand over the top of the picture, clear of the type's title and the values' labels.
+  if (picture) {
+    constexpr int kInset = 2;
+    GetFlashingMessages().SetStackOrigin(picture->GetX() + kInset, picture->GetY() + kInset,
+                                         picture->GetWidth() - 2 * kInset);
+  }
   main.ShowWarningFlags(1);
   board.SetToolSup();
 }
@@ -319,6 +329,7 @@ void Setup_LatheProgToolsScreen::Leave() {
   main.InputLine.HidePrompt(0);
   main.HideMessage();
   picture.reset();
+  GetFlashingMessages().ResetStackOrigin();
   GetSlave().ClearToolSup();
 }
 

@@ -12,6 +12,7 @@
 #include "screens/setup/LatheToolValues.h"
 #include "screens/setup/ProgramTools.h"
 #include "settings/CConfig.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 #include "widgets/SoftkeyPrompt.h"
 
@@ -98,6 +99,9 @@ void Setup_LatheToolTableScreen::InitProc() {
   ShowSheetAtCursor(sheet);
   ShowPrompt();
   main.LayoutSetupToolTable();
+  // Warnings stand over the values, clear of the header and of each row's number and type.
+  GetFlashingMessages().SetStackOrigin(sheet.GetX() + kColumns[0].width + kColumns[1].width,
+                                       sheet.GetY() + sheet.GetRowHeight(0) + 2);
   GetSlave().EnableHandwheels(100);
   ValidKeys.AddKeys({kF1, kF2, kF3, kF4, kF6});
   GetSysStat().SetToolTableLoaded(true);
@@ -109,6 +113,7 @@ void Setup_LatheToolTableScreen::Leave() {
   CMainWindow& main = GetMainWindow();
   main.Sheet1.Reset();
   main.HideSheets();
+  GetFlashingMessages().ResetStackOrigin();
 }
 
 int Setup_LatheToolTableScreen::OnTrigger(int key) {

@@ -228,6 +228,7 @@ class ControlSessionTest : public GuiTest {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
       seen.push_back(BoardPosition());
+      if (watch) watch();
       if (condition()) return true;
       MSG msg{};
       if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -244,6 +245,9 @@ class ControlSessionTest : public GuiTest {
     }
     return false;
   }
+
+  // Called at every pass of the key loop, to note what the screen shows on the way.
+  std::function<void()> watch;
 
   bool Visited(const BoardPoint& p) const {
     return std::any_of(seen.begin(), seen.end(), [&p](const BoardPoint& q) { return Near(p, q); });

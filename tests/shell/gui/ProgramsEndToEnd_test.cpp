@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -406,9 +407,21 @@ TEST_F(ProgramsEndToEnd, LatheTurningRoughingCycleThreadAndGrooveRunToTheEnd) {
   Append(groove);
 
   RunRecord record;
+  // The run strip's EVENT box names the cycle (event 4) while it cuts, not the turns of its profile.
+  // PASS counts a repeat's passes (the README says so): none here.
+  std::set<std::string> shownEvents, shownPasses;
+  watch = [&] {
+    shownEvents.insert(GetRunStripText(RunStripEventNumber));
+    if (MainScreenTable.GetCurrent() == qen::test::controlrows::RunStart)
+      shownPasses.insert(GetRunStripText(RunStripValue));
+  };
   // The cycle's closing positions make no moves of their own; the passes along the profile are
   // numbered by the profile's turns.
   OpenDrawAndRun("SHAFT.QEN", record, " 7 8");
+  watch = nullptr;
+  for (const char* element : {"5", "6", "7", "8"}) EXPECT_EQ(shownEvents.count(element), 0u) << element;
+  EXPECT_EQ(shownEvents.count("4"), 1u) << "the cycle was named while it ran";
+  EXPECT_EQ(shownPasses, std::set<std::string>{"0"});
   EXPECT_EQ(record.toolChanges.back(), 10) << "the grooving tool came in last";
   // The board's X is the radius. The nose stays 0.4 off the diameter and meets the shoulder 0.4 off it.
   EXPECT_TRUE(record.Reached(2, {10.4, -39.6, 0})) << record.Ends(2);

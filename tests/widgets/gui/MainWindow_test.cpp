@@ -214,3 +214,41 @@ TEST_F(MainWindowTest, ScreenAt640ShowsTheDroScreenWithAWarningInFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// Black text pixels of a run strip field, as the information window shows it.
+int InkOf(const Screenshot& info, CRunStatusStrip& strip, int field) {
+  CLockedField& f = strip.GetField(field);
+  const RECT area{strip.GetX() + f.GetX(), strip.GetY() + f.GetY(), strip.GetX() + f.GetX() + f.GetWidth(),
+                  strip.GetY() + f.GetY() + f.GetHeight()};
+  return info.Count(area, 0x000000, 40);
+}
+
+TEST_F(MainWindowTest, WarningsOnTheRunScreenLeaveThePassAndEventLabelsReadable) {
+  GetConfig().ApplyModel(1);
+  main->LayoutInitScreen();
+  main->LayoutRun();
+  qen::test::PumpPending();
+  const Screenshot before = qen::test::CaptureWindow(main->InfoWindow.GetHwnd());
+  CFlashingMessages& flashing = GetFlashingMessages();
+  for (int id : {977, 979}) {
+    flashing.Add(id, true);
+    flashing.SetOnColours(id, 0, 4);
+    flashing.SetOffColours(id, 1, 4);
+  }
+  qen::test::PumpPending();
+  const Screenshot after = qen::test::CaptureWindow(main->InfoWindow.GetHwnd());
+  after.SavePng(qen::test::PicturePath("widgets_run_strip_with_warnings.png"));
+  flashing.HideAll();
+  main->HideRunPanels();
+  const RECT whole{0, 0, after.Width(), after.Height()};
+  EXPECT_GT(after.Count(whole, 0x0080FF, 8), 5000) << "the warnings are on the screen";
+  for (int field : {CRunStatusStrip::eLabel1, CRunStatusStrip::eValue1, CRunStatusStrip::eLabel3, CRunStatusStrip::eValue3}) {
+    const int shown = InkOf(before, main->RunStrip, field);
+    EXPECT_GT(shown, 20) << "field " << field;
+    EXPECT_EQ(InkOf(after, main->RunStrip, field), shown) << "field " << field << " is covered";
+  }
+}
+
+}  // namespace

@@ -29,8 +29,10 @@
 #include "tests/screens/progio/gui/Answerer.h"
 #include "tests/support/ControlKeys.h"
 #include "tests/support/ScreenGraphDriver.h"
+#include "tests/support/SoftkeyLabels.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetTest.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -455,6 +457,106 @@ TEST_F(LatheToolScreenTest, ThirteenToolPicturesOnOneSheet) {
   }
   windows.clear();
   types.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Header text and each row's number and type, as the information window shows them: dark pixels of the
+// header row and of the first two columns.
+int LabelInk(const qen::test::Screenshot& info, CSpreadSheet& sheet) {
+  const int labels = sheet.GetColumnWidth(0) + sheet.GetColumnWidth(1);
+  const RECT header{sheet.GetX(), sheet.GetY(), sheet.GetX() + sheet.GetWidth(), sheet.GetY() + sheet.GetRowHeight(0)};
+  const RECT rows{sheet.GetX(), sheet.GetY(), sheet.GetX() + labels, sheet.GetY() + sheet.GetHeight()};
+  return info.Count(header, 0x000000, 60) + info.Count(rows, 0x000000, 60) + info.Count(rows, 0xBF0000, 60);
+}
+
+TEST_F(LatheToolScreenTest, NoGearWarningLeavesTheTableHeaderAndRowLabelsReadable) {
+  Define(1, 1, 0.4);
+  OpenSetup();
+  Press(F4);
+  CMainWindow& main = GetMainWindow();
+  qen::test::PumpPending();
+  const qen::test::Screenshot before = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  GetFlashingMessages().Add(979, true);
+  qen::test::PumpPending();
+  const qen::test::Screenshot after = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  after.SavePng(qen::test::PicturePath("lathe-tool-table-no-gear.png"));
+  GetFlashingMessages().HideAll();
+  EXPECT_GT(after.Count({0, 0, after.Width(), after.Height()}, 0x0000FF, 8), 5000) << "the warning is shown";
+  const int shown = LabelInk(before, main.Sheet1);
+  EXPECT_GT(shown, 500) << "the header and row labels were drawn";
+  EXPECT_EQ(LabelInk(after, main.Sheet1), shown) << "the warning covers the header or a row's label";
+}
+
+}  // namespace
+
+namespace {
+
+// The soft key whose label reads the words given, as the screen shows it; 0 when none does.
+int KeyLabelled(const std::string& words) {
+  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) {
+    if (qen::test::LabelNames(qen::test::Narrow(GetMainWindow().Softkeys.GetLabelText(i)), words)) return F1 + i;
+  }
+  return 0;
+}
+
+TEST_F(LatheToolScreenTest, ToolSetupSaysWhatItAsksForBesideItsPrompt) {
+  OpenSetup();
+  const int toolSetup = KeyLabelled("TOOL SETUP");
+  ASSERT_NE(toolSetup, 0) << "the setup menu has a TOOL SETUP key";
+  Press(toolSetup);
+  ASSERT_EQ(MainScreenTable.GetCurrent(), ToolNumberRow);
+  CMainWindow& main = GetMainWindow();
+  qen::test::PumpPending();
+  qen::test::Screenshot().SavePng(qen::test::PicturePath("lathe-tool-setup-number.png"));
+  const std::string told = qen::test::Narrow(main.Popup.GetLastText());
+  EXPECT_TRUE(main.Popup.IsVisible() && told.find("number of the tool") != std::string::npos &&
+              told.find("ENTER") != std::string::npos)
+      << "shown: " << main.Popup.IsVisible() << " \"" << told << "\"";
+  Press('2');
+  Press(Enter);
+  EXPECT_FALSE(main.Popup.IsVisible()) << "the type list is not covered";
+  EXPECT_EQ(Cell(1, 2), Text(LatheToolTypeText(1)));
+}
+
+}  // namespace
+
+namespace {
+
+// The type's title and the labels of its values, as the information window shows them.
+int TitleAndLabelInk(const qen::test::Screenshot& info) {
+  CMainWindow& main = GetMainWindow();
+  CSpreadSheet& title = main.Sheet2;
+  CSpreadSheet& items = main.Sheet1;
+  const RECT titleArea{title.GetX(), title.GetY(), title.GetX() + title.GetWidth(), title.GetY() + title.GetHeight()};
+  const RECT labels{items.GetX(), items.GetY(), items.GetX() + items.GetColumnWidth(0), items.GetY() + items.GetHeight()};
+  return info.Count(titleArea, 0x000000, 60) + info.Count(labels, 0x000000, 60);
+}
+
+TEST_F(LatheToolScreenTest, NoGearWarningLeavesTheToolsTitleAndValueLabelsReadable) {
+  OpenSetup();
+  Press(KeyLabelled("TOOL SETUP"));
+  Type("2");
+  Type("1");
+  ASSERT_EQ(MainScreenTable.GetCurrent(), ToolValuesRow);
+  CMainWindow& main = GetMainWindow();
+  GetFlashingMessages().Add(979, true);
+  qen::test::PumpPending();
+  const qen::test::Screenshot warned = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  warned.SavePng(qen::test::PicturePath("lathe-tool-values-no-gear.png"));
+  GetFlashingMessages().HideAll();
+  main.Sheet1.Redraw();
+  main.Sheet2.Redraw();
+  qen::test::PumpPending();
+  const qen::test::Screenshot clear = qen::test::CaptureWindow(main.InfoWindow.GetHwnd());
+  const RECT whole{0, 0, warned.Width(), warned.Height()};
+  // Red as added here, or orange when the board's missing gear put it up first.
+  EXPECT_GT(warned.Count(whole, 0x0000FF, 8) + warned.Count(whole, 0x0080FF, 8), 5000) << "the warning was shown";
+  const int shown = TitleAndLabelInk(clear);
+  EXPECT_GT(shown, 300) << "the title and labels were drawn";
+  EXPECT_EQ(TitleAndLabelInk(warned), shown) << "the warning covers the title or a value's label";
 }
 
 }  // namespace

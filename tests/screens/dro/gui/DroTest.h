@@ -15,6 +15,7 @@
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -159,7 +160,12 @@ class DroTest : public WidgetTest {
   static std::string ReadingText(int axis) { return GetMainWindow().BigDro.GetAxisDisplay(axis)->GetLastText(); }
   static std::string Prompt() { return Narrow(GetMainWindow().InputLine.GetPromptWidget().GetTextW()); }
   static std::string Value() { return Narrow(GetMainWindow().InputLine.GetValueField().GetTextW()); }
-  static std::string Popup() { return Narrow(GetMainWindow().Popup.GetTextW()); }
+  // The message as shown, its lines joined: a message wider than the window breaks between words.
+  static std::string Popup() {
+    std::string shown = Narrow(GetMainWindow().Popup.GetTextW());
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    return shown;
+  }
 };
 
 }  // namespace qen::test

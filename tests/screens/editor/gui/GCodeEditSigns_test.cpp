@@ -37,10 +37,6 @@ class GCodeEditSignsTest : public qen::test::WidgetTest {
   void TearDown() override {
     GetMainWindow().HideMessage();
     GetProgramDoc(0).Reset("0");
-    // The editor had the keyboard: the tests after this one type into the control's window.
-    const HWND frame = GetMainWindow().Frame.GetHwnd();
-    SetForegroundWindow(frame);
-    EXPECT_TRUE(qen::test::PumpUntil([frame] { return qen::test::HasFocus(frame); }));
     WidgetTest::TearDown();
   }
 
@@ -74,6 +70,10 @@ TEST_F(GCodeEditSignsTest, SaveInTheEditorSaysWhatItSavedAboveTheEditor) {
   EXPECT_TRUE(savedShown) << "SAVE gave no sign on the screen: " << qen::test::Narrow(GetMainWindow().Popup.GetLastText());
   EXPECT_NE(Text(1394).find("Program I/O"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(TranslatePath(SysStat::GetEditorTempPath()))) << "the copy was saved";
+  // The editor had the keyboard: the tests after this one type into the control's window.
+  const HWND frame = GetMainWindow().Frame.GetHwnd();
+  SetForegroundWindow(frame);
+  EXPECT_TRUE(qen::test::PumpUntil([frame] { return qen::test::HasFocus(frame); }));
 }
 
 TEST_F(GCodeEditSignsTest, TheGreyKeyOfAProgramOfEventsSaysWhy) {

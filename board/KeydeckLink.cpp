@@ -4,6 +4,7 @@
 #include "platform/WinKernel.h"
 #include "platform/WinUser.h"
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -52,36 +53,45 @@ void CKeydeckLink::Post(Message which, WPARAM wParam) {
   if (messageIds[which]) PostMessage(HWND_BROADCAST, messageIds[which], wParam, 0);
 }
 
-bool CKeydeckLink::WaitForAnswer(Message which) {
+bool CKeydeckLink::WaitForAnswer(Message which, bool anyoneToAnswer) {
   std::vector<MSG> closes;
   bool found = false;
-  for (int pass = 0; pass < kAnswerPasses && !found; ++pass) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerPasses * kPassPauseMilliseconds);
+  for (;;) {
     MSG msg{};
     // Everything queued meanwhile but a close is dropped, keys included; the queue is finite, so is each pass.
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == messageIds[which] && reinterpret_cast<HWND>(msg.wParam) != ownWindow) found = true;
       if (IsCloseRequest(msg)) closes.push_back(msg);
     }
-    if (!found) Sleep(kPassPauseMilliseconds);
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (!anyoneToAnswer || found || left <= 0) break;
+    // Woken by the next message, so the answer ends the wait the moment it comes.
+    WaitMessageTimeout(static_cast<DWORD>(left));
   }
   PostAgain(closes);
-  return found;
+  return anyoneToAnswer && found;
 }
 
 void CKeydeckLink::Connect(const char* driverCommandLine) {
   for (int i = 0; i < kMessageCount; ++i) messageIds[i] = RegisterWindowMessage(kMessageNames[i]);
   if (modeKeyEvent) CloseHandle(modeKeyEvent);
   modeKeyEvent = OpenEvent(EVENT_ALL_ACCESS, TRUE, "ModeKeyStateEvent");
+  // A running driver holds the event: without it there is nobody to answer the search.
+  const bool driverMayRun = modeKeyEvent != nullptr;
   if (!modeKeyEvent) modeKeyEvent = CreateEvent(nullptr, TRUE, FALSE, "ModeKeyStateEvent");
   Post(QENKEYDECK, reinterpret_cast<WPARAM>(ownWindow));
-  answered = WaitForAnswer(QENKEYDECK);
+  answered = WaitForAnswer(QENKEYDECK, driverMayRun);
   if (!answered) StartDriver(driverCommandLine);
   Post(QENKEYDECKCONNECT, reinterpret_cast<WPARAM>(ownWindow));
 }
 
 bool CKeydeckLink::TestHardware() {
   Post(QENKEYDECKTESTHARDWARE, reinterpret_cast<WPARAM>(ownWindow));
-  WaitForAnswer(QENKEYDECKHARDWAREOK);
+  // A driver started by the connect blinks for it first and cannot answer within the wait.
+  WaitForAnswer(QENKEYDECKHARDWAREOK, answered);
   return false;
 }
 

@@ -47,8 +47,9 @@ class CKeydeckLink {
 
  private:
   void Post(Message which, WPARAM wParam);
-  // Empties the queue for at most five passes; true when the awaited message came from another window.
-  bool WaitForAnswer(Message which);
+  // Empties the queue until the awaited message comes from another window (true) or five passes' time is
+  // up (false); with nobody to answer, empties it once and answers false at once.
+  bool WaitForAnswer(Message which, bool anyoneToAnswer);
 
   UINT messageIds[kMessageCount] = {};
   HWND ownWindow;

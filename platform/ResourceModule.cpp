@@ -5,6 +5,7 @@
 #include "platform/ResourceModuleFormat.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,11 +26,29 @@ struct ModuleText {
   std::u16string utf16;
 };
 
+// What a module file was when it was parsed: a file with another size or time is read again.
+struct FileStamp {
+  ino_t file = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileStamp& other) const {
+    return file == other.file && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileStamp{status.st_ino, status.st_size, status.st_mtim};
+}
+
 class Module {
  public:
   std::unordered_map<UINT, ModuleText> texts;
   std::unordered_map<UINT, ModuleBitmap> bitmaps;
   std::string path;
+  FileStamp stamp;
   int loads = 0;
 };
 
@@ -152,9 +171,12 @@ std::optional<std::string> FindModuleFile(const std::string& requested) {
   return std::nullopt;
 }
 
+// A freed module is kept parsed: the splash module (megabytes of pixels) is loaded and freed on every
+// redraw of the start picture, and parsing it again each time made the init screen slow to take keys.
 struct ModuleTable {
   std::mutex mutex;
   std::map<std::string, std::unique_ptr<Module>> byPath;
+  std::map<std::string, std::unique_ptr<Module>> freed;
 };
 
 ModuleTable& Modules() {
@@ -189,11 +211,18 @@ int CopyText(const std::basic_string<Char>* text, Char* buffer, int size) {
   return length;
 }
 
+std::unique_ptr<Module> ReadModule(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Parse(data);
+}
+
 }  // namespace
 
 HMODULE LoadLibrary(LPCSTR name) {
   const auto path = name ? FindModuleFile(name) : std::nullopt;
-  if (!path) {
+  const auto stamp = path ? StampOf(*path) : std::nullopt;
+  if (!stamp) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -201,15 +230,17 @@ HMODULE LoadLibrary(LPCSTR name) {
   std::lock_guard lock(table.mutex);
   auto& slot = table.byPath[*path];
   if (!slot) {
-    std::ifstream in(*path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    slot = Parse(data);
+    const auto kept = table.freed.find(*path);
+    if (kept != table.freed.end() && kept->second->stamp == *stamp) slot = std::move(kept->second);
+    if (kept != table.freed.end()) table.freed.erase(kept);
+    if (!slot) slot = ReadModule(*path);
     if (!slot) {
       table.byPath.erase(*path);
       SetLastError(ERROR_MOD_NOT_FOUND);
       return nullptr;
     }
     slot->path = *path;
+    slot->stamp = *stamp;
   }
   ++slot->loads;
   return reinterpret_cast<HMODULE>(slot.get());
@@ -220,7 +251,10 @@ BOOL FreeLibrary(HMODULE handle) {
   std::lock_guard lock(table.mutex);
   for (auto it = table.byPath.begin(); it != table.byPath.end(); ++it) {
     if (reinterpret_cast<HMODULE>(it->second.get()) != handle) continue;
-    if (--it->second->loads == 0) table.byPath.erase(it);
+    if (--it->second->loads == 0) {
+      table.freed[it->first] = std::move(it->second);
+      table.byPath.erase(it);
+    }
     return TRUE;
   }
   SetLastError(ERROR_INVALID_HANDLE);

@@ -2,8 +2,8 @@
 // screen, QEN on the built-in board beside xlogo, each started afresh on one private X server, in
 // turns so that both meet the same load; the medians of five rounds. QEN is timed twice: on a machine
 // whose front-panel driver already runs (as it does once the control has started on it) and with no
-// driver (the "NONE" default), where both of the link's waits run out. Goal: QEN within 2 times xlogo
-// with the driver running.
+// driver (the "NONE" default), where the link finds no driver's event and starts one at once. Goal: the
+// first window within 0.1 s in both cases.
 
 // The test support's headers come before Xlib's, whose macros (Bool, None) they would not survive.
 #include "bench/GoalReport.h"
@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
   // The bench's own window layer (the driver probe) runs a reader thread on the display; Xlib must know
   // before its first call.
   XInitThreads();
+  constexpr double kFirstWindowGoalSeconds = 0.1;
   return qenbench::RunWithGoals(argc, argv, [](const qenbench::GoalReporter& report) {
     const std::string run = "BM_FirstWindow/iterations:1/manual_time";
     const double driven = report.Counter(run, "qen_driver_s");
@@ -181,8 +182,7 @@ int main(int argc, char** argv) {
                 xlogoDriven);
     std::printf("first window, median of %d rounds, no driver:      QEN %.3f s, xlogo %.3f s\n", kRounds, none,
                 xlogoNone);
-    qenbench::PrintGoal("QEN's first window over xlogo's, driver running", xlogoDriven > 0 ? driven / xlogoDriven : 0.0,
-                        true, 2.0);
-    std::printf("%-58s %9.3f\n", "QEN's first window over xlogo's, no driver", xlogoNone > 0 ? none / xlogoNone : 0.0);
+    qenbench::PrintGoal("QEN's first window in s, driver running", driven, true, kFirstWindowGoalSeconds);
+    qenbench::PrintGoal("QEN's first window in s, no driver", none, true, kFirstWindowGoalSeconds);
   });
 }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -179,6 +180,43 @@ TEST_F(ModuleFolder, EscapesBecomeTheirCharacters) {
   LoadStringA(module, 5, text, sizeof text);
   EXPECT_STREQ(text, "tab\tnl\nquote\"back\\hexAoctA");
   FreeLibrary(module);
+}
+
+TEST_F(ModuleFolder, AFreedModuleIsReadAgainOnlyWhenItsFileChanged) {
+  auto textOf = [](const char* name) {
+    const HMODULE module = LoadLibrary(name);
+    char text[32] = "";
+    LoadStringA(module, 1, text, sizeof text);
+    EXPECT_TRUE(FreeLibrary(module)) << name;
+    return std::string(text);
+  };
+  const fs::path file = folder_ / "Kept.dll";
+  Build("Kept.dll", "1 \"first\"\n");
+  const auto parsed = fs::last_write_time(file);
+  EXPECT_EQ(textOf("kept.dll"), "first");
+  struct Case {
+    const char* source;
+    fs::file_time_type::duration later;
+    const char* expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"1 \"other\"\n", {}, "first", "same size and time: the parsed module is kept"},
+      {"1 \"other\"\n", std::chrono::seconds(1), "other", "a newer file is read again"},
+      {"1 \"longer text\"\n", std::chrono::seconds(1), "longer text", "a file of another size is read again"},
+  };
+  for (const Case& c : cases) {
+    Build("Kept.dll", c.source);
+    fs::last_write_time(file, parsed + c.later);
+    EXPECT_EQ(textOf("kept.dll"), c.expected) << c.why;
+  }
+  const HMODULE held = LoadLibrary("kept.dll");
+  Build("Kept.dll", "1 \"while held\"\n");
+  fs::last_write_time(file, parsed + std::chrono::seconds(2));
+  EXPECT_TRUE(FreeLibrary(held));
+  EXPECT_EQ(textOf("kept.dll"), "while held") << "a file changed while its module was loaded is read again";
+  Source("Kept.dll", "not a module");
+  EXPECT_EQ(LoadLibrary("kept.dll"), nullptr) << "a module file that became damaged is refused";
 }
 
 }  // namespace

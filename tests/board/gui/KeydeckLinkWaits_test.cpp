@@ -4,6 +4,7 @@
 #include "board/KeydeckLink.h"
 #include "framework/KeyCodes.h"
 #include "platform/Message.h"
+#include "platform/Sync.h"
 #include "platform/Window.h"
 #include "tests/support/GuiTest.h"
 
@@ -57,6 +58,41 @@ TEST_F(KeydeckLinkWaitsTest, ACloseQueuedWhileTheControlLooksForTheDriverIsKept)
   MSG msg{};
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
+}
+
+// A running driver holds the named event; without it nobody can answer the search, so the link starts
+// the driver at once and does not look for an answer, even one that happens to be queued.
+TEST_F(KeydeckLinkWaitsTest, TheLinkLooksForAnAnswerOnlyWhileADriverHoldsItsEvent) {
+  const std::string name = qen::test::RegisterTestClass("KeydeckLinkSearchWindow", DefWindowProc);
+  const HWND window =
+      CreateWindowEx(0, name.c_str(), "searching control", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const HWND driverWindow = reinterpret_cast<HWND>(0x5A5A);
+  struct Case {
+    bool driverHoldsEvent;
+    bool answerQueued;
+    bool answered;
+  };
+  const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const Case& c : cases) {
+    HANDLE driverEvent = c.driverHoldsEvent ? CreateEvent(nullptr, TRUE, FALSE, "ModeKeyStateEvent") : nullptr;
+    if (c.answerQueued)
+      PostMessage(window, RegisterWindowMessage("QENKEYDECK"), reinterpret_cast<WPARAM>(driverWindow), 0);
+    PostMessage(window, WM_KEYDOWN, 'A', 0);
+    {
+      CKeydeckLink link(window);
+      link.Connect("NONE");
+      EXPECT_EQ(link.DriverAnswered(), c.answered) << c.driverHoldsEvent << c.answerQueued;
+      MSG msg{};
+      EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "a key typed ahead is dropped";
+      link.TestHardware();
+    }
+    if (driverEvent) CloseHandle(driverEvent);
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -103,6 +103,16 @@ TEST_F(KeydeckDriverTest, ABurstOfProtocolMessagesIsHandledWholeAndHeldKeysReach
   driver.reset();
 }
 
+// The driver holds the named event the control looks for: a control whose link missed it would start a
+// second driver instead of waiting for this one's answer.
+TEST_F(KeydeckDriverTest, TheControlsLinkHearsTheRunningDriver) {
+  // Past its start-up blink the driver answers within a cycle.
+  ASSERT_TRUE(client.WaitForWholeCycle());
+  CKeydeckLink link(reinterpret_cast<HWND>(client.Own()));
+  link.Connect("NONE");
+  EXPECT_TRUE(link.DriverAnswered());
+}
+
 TEST_F(KeydeckDriverTest, WindowsModeIsAnnouncedAndAFailedHardwareTestIsReported) {
   client.Post(CKeydeckLink::QENKEYDECKWINDOWSMODE, 0);
   client.Post(CKeydeckLink::QENKEYDECKTESTHARDWARE, client.Own());

@@ -17,7 +17,7 @@ void SkipWhitespace(const char*& text) {
   while (*text != '\0' && IsWhite(*text)) ++text;
 }
 
-CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream) {
+CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream), table(BuildKeywordTable().data()) {
   ClearValues();
   beginRecord = FindKeyword("BEGREC");
   endRecord = FindKeyword("ENDREC");
@@ -70,7 +70,7 @@ bool CRecordReader::IsAtSectionEnd() const {
 }
 
 CKeywordValue* CRecordReader::ParseKeywordLine(const char* line, int index, int wordLength) {
-  CKeywordValue* keyword = BuildKeywordTable()[index];
+  CKeywordValue* keyword = table[index];
   const char* value = line + wordLength;
   SkipWhitespace(value);
   keyword->Parse(value);
@@ -92,7 +92,7 @@ bool CRecordReader::ParseLineInRecord(const char* line, int lineStart) {
   int wordLength = 0;
   const int index = LookupKeyword(line, &wordLength);
   if (index == 0) return false;
-  CKeywordValue* keyword = BuildKeywordTable()[index];
+  CKeywordValue* keyword = table[index];
   if (keyword == sectionMarker || keyword == beginRecord) {
     // The next record or section reads this line again.
     stream->Seek(lineStart);
@@ -107,18 +107,19 @@ bool CRecordReader::ParseRecord() {
   UpdateSection();
   bool inRecord = false;
   int lineCount = 0;
-  std::string line;
   while (stream->GetErrors() == 0) {
     if (IsAtSectionEnd()) break;
     const int lineStart = stream->GetPosition();
-    stream->ReadToken(line, '\n');
-    if (line.empty()) continue;
-    if (!inRecord) {
-      inRecord = ParseLineOutsideRecord(line.c_str());
-      continue;
-    }
-    ++lineCount;
-    if (ParseLineInRecord(line.c_str(), lineStart)) break;
+    const bool ended = stream->ReadLineWith(spareLine, [&](const char* line, std::size_t length) {
+      if (length == 0) return false;
+      if (!inRecord) {
+        inRecord = ParseLineOutsideRecord(line);
+        return false;
+      }
+      ++lineCount;
+      return ParseLineInRecord(line, lineStart);
+    });
+    if (ended) break;
   }
   return lineCount > 0;
 }

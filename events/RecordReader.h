@@ -44,12 +44,16 @@ private:
   CKeywordValue* ParseKeywordLine(const char* line, int index, int wordLength);
 
   CProgramStream* stream;
+  // The keyword table, looked up once: every line reaches it.
+  CKeywordValue* const* table;
   int section = eNoSection;
   CKeywordValue* beginRecord;
   CKeywordValue* endRecord;
   CKeywordValue* sectionMarker;
   CKeywordValue* sectionEnd;
   std::vector<CKeywordValue*> given;
+  // Room for a line that must be copied to be read.
+  std::string spareLine;
 };
 
 // Moves the pointer past blanks, tabs, CR and LF.

@@ -1,5 +1,7 @@
 #include "events/RecordReader.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "events/KeywordTable.h"
@@ -28,6 +30,18 @@ CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream), table(Bui
 CKeywordValue* CRecordReader::FindKeyword(const char* name) {
   const int index = KeywordIndex(name != nullptr ? name : "");
   return index < 0 ? nullptr : BuildKeywordTable()[index];
+}
+
+CKeywordValue* CRecordReader::FieldKeyword(const char* name) {
+  if (name == nullptr) return nullptr;
+  const auto address = reinterpret_cast<std::uintptr_t>(name);
+  AskedName& memo = asked[((address * 0x9E3779B97F4A7C15ull) >> 57) & (asked.size() - 1)];
+  // The same address may hold another name by now (a name made for the question): the text is compared.
+  if (memo.name == name && std::strcmp(name, table[memo.index]->GetName()) == 0) return table[memo.index];
+  const int index = KeywordIndex(name);
+  if (index < 0) return nullptr;
+  memo = {name, index};
+  return table[index];
 }
 
 void CRecordReader::ClearValues() {

@@ -59,8 +59,9 @@ CProgramDoc& CurrentProgramDoc() { return GetProgramDoc(GetSysStat().GetProgramS
 bool IsCurrentProgramEmpty() { return CurrentProgramDoc().events.Count() == 0; }
 
 void CProgramDoc::Reset(const char* newName) {
-  const int count = events.Count();
-  for (int i = 0; i < count; ++i) {
+  // Only a subroutine holds an expansion, and every subroutine refers to positions: the list finds
+  // those without each event of a long program being asked.
+  for (int i = events.NextReferrer(0); i >= 0; i = events.NextReferrer(i + 1)) {
     events.SeekTo(i);
     if (events.ErrorFlags() != 0) continue;
     CEvent* event = events.Current<CEvent>();

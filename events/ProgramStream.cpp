@@ -36,6 +36,7 @@ bool CProgramStream::LoadFromFile(const char* name) {
   // A new load lets go of the file read before.
   source.reset();
   seenFirst = {};
+  newlineFrom = newlineAt = -1;
   UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   // The text grows to the file's size at once: grown by doubling, a long file would be held twice
@@ -66,6 +67,7 @@ bool CProgramStream::ReadOnFromFile() {
   if (!RewindSource()) return false;
   lengthReadOn = static_cast<int>(text.size());
   letGo = position;
+  newlineFrom = newlineAt = -1;
   std::string().swap(text);
   text.reserve(kChunkSize);
   return true;
@@ -143,11 +145,26 @@ bool CProgramStream::ConfirmOneFile() {
   return same;
 }
 
+const char* CProgramStream::KnownNewline() const {
+  if (newlineFrom < letGo || position < newlineFrom || position > newlineAt) return nullptr;
+  const auto at = static_cast<size_t>(newlineAt - letGo);
+  return at < text.size() ? text.data() + at : nullptr;
+}
+
 void CProgramStream::HoldThrough(char delimiter) {
   if (lengthReadOn < 0) return;
+  // Each line is held through before it is looked at and again before it is read.
+  if (delimiter == '\n' && KnownNewline() != nullptr) return;
   for (;;) {
     const size_t at = static_cast<size_t>(position - letGo);
-    if (at < text.size() && std::memchr(text.data() + at, delimiter, text.size() - at) != nullptr) return;
+    const void* found = at < text.size() ? std::memchr(text.data() + at, delimiter, text.size() - at) : nullptr;
+    if (found != nullptr) {
+      if (delimiter == '\n') {
+        newlineFrom = position;
+        newlineAt = letGo + static_cast<int>(static_cast<const char*>(found) - text.data());
+      }
+      return;
+    }
     const int held = letGo + static_cast<int>(text.size());
     if (held >= lengthReadOn || !source) return;
     // Reading never goes back before the start of the token or line being read.
@@ -280,6 +297,13 @@ void CProgramStream::Seek(int offset) {
 }
 
 void CProgramStream::ReadToken(std::string& out, char delimiter) {
+  if (delimiter == '\n') {
+    char* lineEnd = nullptr;
+    std::size_t length = 0;
+    const char* const line = TakeLine(out, lineEnd, length);
+    if (line != out.c_str()) out.assign(line, length);
+    return;
+  }
   out.clear();
   if ((errors & eEndOfData) != 0) return;
   if (position >= GetLength()) {
@@ -288,22 +312,10 @@ void CProgramStream::ReadToken(std::string& out, char delimiter) {
   }
   HoldThrough(delimiter);
   if ((errors & eEndOfData) != 0) return;
-  // A load reads every line through here: the token is found and copied in pieces, not a byte at a time.
   const char* const start = text.data() + std::min(static_cast<size_t>(position - letGo), text.size());
   const char* const end = text.data() + text.size();
   const char* const found = static_cast<const char*>(std::memchr(start, delimiter, end - start));
-  const char* const stop = found != nullptr ? found : end;
-  if (delimiter == '\n') {
-    // A line loses every carriage return in it, not only its last.
-    for (const char* piece = start; piece < stop;) {
-      const char* const cr = static_cast<const char*>(std::memchr(piece, '\r', stop - piece));
-      const char* const pieceEnd = cr != nullptr ? cr : stop;
-      out.append(piece, pieceEnd);
-      piece = cr != nullptr ? cr + 1 : stop;
-    }
-  } else {
-    out.append(start, stop);
-  }
+  out.append(start, found != nullptr ? found : end);
   if (found != nullptr) {
     position = letGo + static_cast<int>(found + 1 - text.data());
   } else {
@@ -312,23 +324,66 @@ void CProgramStream::ReadToken(std::string& out, char delimiter) {
   }
 }
 
+const char* CProgramStream::TakeLine(std::string& spare, char*& lineEnd, std::size_t& length) {
+  spare.clear();
+  lineEnd = nullptr;
+  length = 0;
+  if ((errors & eEndOfData) != 0) return spare.c_str();
+  if (position >= GetLength()) {
+    errors |= eEndOfData;
+    return spare.c_str();
+  }
+  HoldThrough('\n');
+  if ((errors & eEndOfData) != 0) return spare.c_str();
+  // A load reads every line through here: the line is found once and, as a rule, not copied.
+  char* const start = text.data() + std::min(static_cast<size_t>(position - letGo), text.size());
+  char* const end = text.data() + text.size();
+  const char* known = KnownNewline();
+  char* const found = known != nullptr ? start + (known - start) : static_cast<char*>(std::memchr(start, '\n', end - start));
+  char* const stop = found != nullptr ? found : end;
+  if (found != nullptr) {
+    position = letGo + static_cast<int>(found + 1 - text.data());
+  } else {
+    position = GetLength();
+    errors |= eEndOfData;
+  }
+  if (std::memchr(start, '\r', stop - start) == nullptr) {
+    // Past the text's end its NUL already ends the line.
+    lineEnd = found;
+    length = static_cast<std::size_t>(stop - start);
+    return start;
+  }
+  // A line loses every carriage return in it, not only its last.
+  for (const char* piece = start; piece < stop;) {
+    const char* const cr = static_cast<const char*>(std::memchr(piece, '\r', stop - piece));
+    const char* const pieceEnd = cr != nullptr ? cr : stop;
+    spare.append(piece, pieceEnd);
+    piece = cr != nullptr ? cr + 1 : stop;
+  }
+  length = spare.size();
+  return spare.c_str();
+}
+
 void CProgramStream::ReadLine(std::string& out, int maximum) {
   out.clear();
   HoldThrough('\n');
-  bool delimited = false;
-  while (static_cast<int>(out.size()) < maximum && (errors & eEndOfData) == 0) {
-    if (position >= GetLength()) {
-      errors |= eEndOfData;
-      break;
-    }
-    const char c = text[position++ - letGo];
-    if (c == '\n') {
-      delimited = true;
-      break;
-    }
-    out += c;
+  if ((errors & eEndOfData) != 0 || maximum <= 0) return;
+  const size_t at = static_cast<size_t>(position - letGo);
+  const size_t held = at < text.size() ? text.size() - at : 0;
+  const size_t left = position < GetLength() ? std::min(held, static_cast<size_t>(GetLength() - position)) : 0;
+  const size_t span = std::min(left, static_cast<size_t>(maximum));
+  const char* const start = text.data() + std::min(at, text.size());
+  const char* const found = static_cast<const char*>(std::memchr(start, '\n', span));
+  if (found != nullptr) {
+    out.assign(start, found);
+    position += static_cast<int>(found - start) + 1;
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return;
   }
-  if (delimited && !out.empty() && out.back() == '\r') out.pop_back();
+  out.assign(start, span);
+  position += static_cast<int>(span);
+  // Short of the maximum with no LF: the text ended.
+  if (span < static_cast<size_t>(maximum)) errors |= eEndOfData;
 }
 
 void CProgramStream::Rewind() {

@@ -79,6 +79,19 @@ public:
   // Reading stops at the delimiter (not stored) or the end (end-of-data bit); with LF every CR is
   // dropped.
   void ReadToken(std::string& out, char delimiter);
+  // Reads a line as ReadToken(spare, '\n') does and hands use the line as text ending where the line
+  // ends, and its length; answers what use answers. A line without CR is not copied: its LF stands as the text's end
+  // while use runs, so use must not read the stream (a Seek is fine).
+  template <class Use>
+  auto ReadLineWith(std::string& spare, Use use) {
+    char* lineEnd = nullptr;
+    std::size_t length = 0;
+    const char* line = TakeLine(spare, lineEnd, length);
+    if (lineEnd != nullptr) *lineEnd = '\0';
+    auto answer = use(line, length);
+    if (lineEnd != nullptr) *lineEnd = '\n';
+    return answer;
+  }
   // At most maximum characters up to LF; a CR before the LF is cut.
   void ReadLine(std::string& out, int maximum);
   // Error bits cleared, read position at the start.
@@ -92,6 +105,11 @@ private:
   // While reading on from the file: reads until the held text has the delimiter after the read
   // position or holds the end, letting go of what lies before the read position.
   void HoldThrough(char delimiter);
+  // The line at the read position, read on past it: in place (lineEnd its LF, if it has one) when it
+  // holds no CR, else copied into spare without its CRs; length is the line's.
+  const char* TakeLine(std::string& spare, char*& lineEnd, std::size_t& length);
+  // The first LF at or after the read position when the last search already found it, else null.
+  const char* KnownNewline() const;
   // Reads the file again from where the second read is: first (read, counted and let go) to the
   // file offset, then up to wanted bytes into the buffer. False when a read fails or the file ends
   // before the offset.
@@ -133,6 +151,10 @@ private:
   BytesSeen seenAgain;
   int lengthReadOn = -1;
   int letGo = 0;
+  // The first LF at or after newlineFrom, both offsets in the whole text, when a search found one: asked
+  // again for a read position between them, the held text answers without a second search.
+  int newlineFrom = -1;
+  int newlineAt = -1;
   bool readOnFailed = false;
   int recordCounter = 1;
   int eventShift = 0;

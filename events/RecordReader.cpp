@@ -1,5 +1,7 @@
 #include "events/RecordReader.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "events/KeywordTable.h"
@@ -17,7 +19,7 @@ void SkipWhitespace(const char*& text) {
   while (*text != '\0' && IsWhite(*text)) ++text;
 }
 
-CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream) {
+CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream), table(BuildKeywordTable().data()) {
   ClearValues();
   beginRecord = FindKeyword("BEGREC");
   endRecord = FindKeyword("ENDREC");
@@ -28,6 +30,18 @@ CRecordReader::CRecordReader(CProgramStream* stream) : stream(stream) {
 CKeywordValue* CRecordReader::FindKeyword(const char* name) {
   const int index = KeywordIndex(name != nullptr ? name : "");
   return index < 0 ? nullptr : BuildKeywordTable()[index];
+}
+
+CKeywordValue* CRecordReader::FieldKeyword(const char* name) {
+  if (name == nullptr) return nullptr;
+  const auto address = reinterpret_cast<std::uintptr_t>(name);
+  AskedName& memo = asked[((address * 0x9E3779B97F4A7C15ull) >> 57) & (asked.size() - 1)];
+  // The same address may hold another name by now (a name made for the question): the text is compared.
+  if (memo.name == name && std::strcmp(name, table[memo.index]->GetName()) == 0) return table[memo.index];
+  const int index = KeywordIndex(name);
+  if (index < 0) return nullptr;
+  memo = {name, index};
+  return table[index];
 }
 
 void CRecordReader::ClearValues() {
@@ -70,7 +84,7 @@ bool CRecordReader::IsAtSectionEnd() const {
 }
 
 CKeywordValue* CRecordReader::ParseKeywordLine(const char* line, int index, int wordLength) {
-  CKeywordValue* keyword = BuildKeywordTable()[index];
+  CKeywordValue* keyword = table[index];
   const char* value = line + wordLength;
   SkipWhitespace(value);
   keyword->Parse(value);
@@ -92,7 +106,7 @@ bool CRecordReader::ParseLineInRecord(const char* line, int lineStart) {
   int wordLength = 0;
   const int index = LookupKeyword(line, &wordLength);
   if (index == 0) return false;
-  CKeywordValue* keyword = BuildKeywordTable()[index];
+  CKeywordValue* keyword = table[index];
   if (keyword == sectionMarker || keyword == beginRecord) {
     // The next record or section reads this line again.
     stream->Seek(lineStart);
@@ -107,18 +121,19 @@ bool CRecordReader::ParseRecord() {
   UpdateSection();
   bool inRecord = false;
   int lineCount = 0;
-  std::string line;
   while (stream->GetErrors() == 0) {
     if (IsAtSectionEnd()) break;
     const int lineStart = stream->GetPosition();
-    stream->ReadToken(line, '\n');
-    if (line.empty()) continue;
-    if (!inRecord) {
-      inRecord = ParseLineOutsideRecord(line.c_str());
-      continue;
-    }
-    ++lineCount;
-    if (ParseLineInRecord(line.c_str(), lineStart)) break;
+    const bool ended = stream->ReadLineWith(spareLine, [&](const char* line, std::size_t length) {
+      if (length == 0) return false;
+      if (!inRecord) {
+        inRecord = ParseLineOutsideRecord(line);
+        return false;
+      }
+      ++lineCount;
+      return ParseLineInRecord(line, lineStart);
+    });
+    if (ended) break;
   }
   return lineCount > 0;
 }

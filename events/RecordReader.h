@@ -2,6 +2,7 @@
 // Walks the text of a program stream record by record and stores the value of every keyword line in
 // that keyword's table entry. What it cannot use it skips; it reports nothing.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
   explicit CRecordReader(CProgramStream* stream);
 
   static CKeywordValue* FindKeyword(const char* name);
+  // The same, for the fields of the events this reader builds: each asks for its keywords by the same
+  // names at every record, so a name asked at the same address before is checked, not looked up.
+  CKeywordValue* FieldKeyword(const char* name);
   static void ClearValues();
   // The same for the values this reader gave since it last cleared them: the reader's own values are the
   // only ones a load sets, and a record names few of the keywords.
@@ -44,12 +48,22 @@ private:
   CKeywordValue* ParseKeywordLine(const char* line, int index, int wordLength);
 
   CProgramStream* stream;
+  // The keyword table, looked up once: every line reaches it.
+  CKeywordValue* const* table;
   int section = eNoSection;
   CKeywordValue* beginRecord;
   CKeywordValue* endRecord;
   CKeywordValue* sectionMarker;
   CKeywordValue* sectionEnd;
   std::vector<CKeywordValue*> given;
+  // The names fields asked for, by address, with their table indexes.
+  struct AskedName {
+    const char* name = nullptr;
+    int index = -1;
+  };
+  std::array<AskedName, 128> asked{};
+  // Room for a line that must be copied to be read.
+  std::string spareLine;
 };
 
 // Moves the pointer past blanks, tabs, CR and LF.

@@ -91,8 +91,8 @@ void WriteBlockLine(CProgramStream& stream, const std::string& line, const char*
 }
 
 CKeywordValue* Key(const char* name) {
-  if (!IsLoading()) return nullptr;
-  return CRecordReader::FindKeyword(name);
+  CRecordReader* reader = Program().GetRecordReader();
+  return reader != nullptr ? reader->FieldKeyword(name) : nullptr;
 }
 
 bool IsLoading() { return Program().GetRecordReader() != nullptr; }

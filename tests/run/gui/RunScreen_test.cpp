@@ -50,6 +50,8 @@ std::string LongProgram(int lines, const std::string& nearEnd) {
   return text + "M30\n";
 }
 
+constexpr int LongProgramLines = 200000;
+
 class RunScreenGuiTest : public qen::test::ControlSessionTest {
  protected:
   void SetUp() override { StartControl(); }
@@ -69,11 +71,12 @@ class RunScreenGuiTest : public qen::test::ControlSessionTest {
   }
 
   // In a program of its own: a long program checked, or run while it is checked, and the operator
-  // quits. The exit code tells what went wrong; after 0 the program ends as the control does. The
-  // program is long enough for its check to outlast the quit's own pause.
+  // quits. The exit code tells what went wrong; after 0 the program ends as the control does. A program
+  // only checked is long enough for its check to outlast the quit's own pause; a program run starts
+  // after its whole check, so it is not longer than the run needs to last past the quit.
   enum QuitFault { NoRunStart = 2, CheckOverTooSoon = 3, NoCut = 4, ThreadsGoOn = 5, BoardNotStopped = 6 };
   void QuitDuring(bool running) {
-    LoadGCode(LongProgram(1000000, ""));
+    LoadGCode(LongProgram(running ? LongProgramLines : 1000000, ""));
     Press(F5);
     if (!HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) std::_Exit(NoRunStart);
     Press(F1);
@@ -120,7 +123,6 @@ class NotedRefusals {
   std::vector<std::string> noted;
 };
 
-constexpr int LongProgramLines = 200000;
 
 // The moves among the commands the board finished (G0 to G3 and their continuous forms), as text.
 std::string BoardMoves() {

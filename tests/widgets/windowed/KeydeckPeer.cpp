@@ -1,5 +1,6 @@
-// A stand-in for the front-panel driver: it answers the control's QENKEYDECK broadcast with its own
-// window handle and ends when the control connects or after ten seconds.
+// A stand-in for the front-panel driver: it holds the MODE-key event as a running driver does, answers
+// the control's QENKEYDECK broadcast with its own window handle and ends when the control connects or
+// after ten seconds.
 
 #include "platform/WinKernel.h"
 #include "platform/WinUser.h"
@@ -28,6 +29,9 @@ LRESULT PeerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main() {
+  // The control looks for an answer only while a driver holds this event.
+  HANDLE modeKeyEvent = CreateEvent(nullptr, TRUE, FALSE, "ModeKeyStateEvent");
+  if (!modeKeyEvent) return 3;
   keydeck = RegisterWindowMessage("QENKEYDECK");
   connectMessage = RegisterWindowMessage("QENKEYDECKCONNECT");
   WNDCLASS description{};
@@ -46,5 +50,6 @@ int main() {
     Sleep(5);
   }
   DestroyWindow(self);
+  CloseHandle(modeKeyEvent);
   return done ? 0 : 1;
 }

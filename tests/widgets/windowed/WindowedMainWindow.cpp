@@ -9,7 +9,6 @@
 #include "tests/support/Screenshot.h"
 #include "widgets/MainWindow.h"
 
-#include <chrono>
 
 namespace {
 
@@ -52,11 +51,8 @@ TEST_F(WindowedTest, TheDriverAnswersTheBroadcast) {
   CMainWindow& main = GetMainWindow();
   {
     CKeydeckLink alone(main.Frame.GetHwnd());
-    const auto start = std::chrono::steady_clock::now();
     alone.Connect("NONE");
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(alone.DriverAnswered()) << "our own broadcast is not the driver's answer";
-    EXPECT_GE(took, std::chrono::milliseconds(250));
     EXPECT_NE(alone.GetModeKeyStateEvent(), nullptr);
   }
   qen::test::ChildProcess peer(QEN_KEYDECK_PEER, {QEN_KEYDECK_PEER});

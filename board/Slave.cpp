@@ -113,9 +113,14 @@ void CSlave::SetClock(BoardClock& clock) {
   Pace.Restart();
 }
 
-bool CSlave::StartEmulator() {
+bool CSlave::StartEmulator() { return StartEmulator(true); }
+
+bool CSlave::StartEmulatorOnce() { return StartEmulator(false); }
+
+bool CSlave::StartEmulator(bool again) {
   if (Present) return false;
   const std::lock_guard hold(EmulatorPaceLock);
+  if (EmulatorStarted && !again) return true;
   EmulatorStarted = Emulator.Start(EmulatedBlock.get());
   Pace.Restart();
   return EmulatorStarted;

@@ -54,7 +54,11 @@ class CSlave : public CSlaveInterface {
   void InitEmulatedBlock();
   bool IsPresent() const { return Present != 0; }
   SlaveSharedBlock* GetSharedBlock() { return Block; }
+  // Starts the built-in board on a fresh block, again if it ran before.
   bool StartEmulator();
+  // Starts the built-in board unless it runs: both poll threads ask, and a second start would wipe
+  // what the host wrote into the block since the first, a GO or a command.
+  bool StartEmulatorOnce();
   // One tick of the built-in board, whatever the time.
   bool StepEmulator();
   // The ticks the clock owes the built-in board since it last asked (one every 12 ms of motion time),
@@ -303,6 +307,7 @@ class CSlave : public CSlaveInterface {
   SlaveAbortMonitor& GetAbortMonitor() { return AbortMonitor; }
 
  private:
+  bool StartEmulator(bool again);
   bool Logging() { return host_->IsBoardLogging(); }
   // Ends a poll thread's and the status thread's wait for work on the built-in board.
   void WakeEmulator();

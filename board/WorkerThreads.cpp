@@ -202,7 +202,7 @@ DWORD WorkerThreads::SlavePollThread(LPVOID self) {
 BoardPoller::BoardPoller(CSlave& slave, SysStat& status) : slave(slave), status(status) {}
 
 void BoardPoller::Begin() {
-  if (!status.ShouldThreadsStop() && !slave.IsPresent()) slave.StartEmulator();
+  if (!status.ShouldThreadsStop() && !slave.IsPresent()) slave.StartEmulatorOnce();
 }
 
 bool BoardPoller::PassOnce() {

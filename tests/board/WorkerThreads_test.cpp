@@ -113,6 +113,32 @@ TEST(WorkerThreads, ThreadsNeverStoppedAreJoinedWhenTheirObjectGoes) {
   }
 }
 
+// Both poll threads start the built-in board. The later one, slow to be scheduled on a busy machine,
+// finds it running and leaves the block as the host has written it since: a GO and a queued move.
+TEST(WorkerThreads, TheSecondPollThreadLeavesARunningBoardAndWhatTheHostGaveIt) {
+  RecordingHost host;
+  host.logging = false;
+  CSlave slave;
+  slave.SetHost(host);
+  ASSERT_EQ(slave.Init(), 0);
+  SysStat status;
+  BoardPoller first(slave, status);
+  BoardPoller second(slave, status);
+  first.Begin();
+  ASSERT_STREQ(slave.GetFirmwareID(), "DEMO V.2.0");
+  slave.StepEmulator();
+  slave.ServoGo();
+  slave.SetFeedRate(6000);
+  slave.LinearMove(1, 0, 0);
+  slave.StepEmulator();
+
+  second.Begin();
+  SlaveSharedBlock& block = *slave.GetSharedBlock();
+  EXPECT_EQ(static_cast<int>(block.StopContinue), 1) << "the GO stands";
+  for (int tick = 0; tick < 2000 && CSlave::CountsToMM(block.XAbs) < 1 - 1e-3; ++tick) slave.StepEmulator();
+  EXPECT_NEAR(CSlave::CountsToMM(block.XAbs), 1, 1e-3) << "the move given before the second start is made";
+}
+
 // Until the condition holds or ten seconds have passed.
 template <typename Condition>
 bool WaitUntil(Condition condition) {

@@ -83,6 +83,8 @@ TEST_F(EmulatorPaceTest, AHundredMillimetresAtF100TakeAMinuteOfTheClockHoweverTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     slave.SetClock(clock);
+    // Each case on a fresh board: the pollers' start leaves a running one as it is.
+    slave.StartEmulator();
     std::vector<BoardPoller> pollers;
     pollers.reserve(c.pollers);
     for (int i = 0; i < c.pollers; ++i) pollers.emplace_back(slave, status);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 #include "events/EventField.h"
 #include "events/EventInterfaces.h"
@@ -125,8 +126,10 @@ public:
   virtual bool StartIncremental(CModalSnapshot&) { return true; }
   virtual void ScaleLengths(double factor) = 0;
   virtual int WriteCurveElement(const EventDrawStyle&, double[4], std::FILE*) { return 0; }
-  // The subprogram events repeat a range of events (HasExpansion).
-  bool IsSubroutine() const { return As<HasExpansion>() != nullptr; }
+  // The subprogram events repeat a range of events (HasExpansion). Each concrete class answers from its
+  // type (CEventClass): every event a load appends is asked, and a failed cast across the family costs more
+  // than reading its line.
+  virtual bool IsSubroutine() const { return As<HasExpansion>() != nullptr; }
   // False for an Ovu element the contour solver has not completed.
   virtual bool IsSolved() const { return true; }
   COvuElement* MakeSolverElement() override { return nullptr; }
@@ -226,6 +229,7 @@ class CEventClass : public Base {
 public:
   using Base::Base;
   int GetSize() const override { return static_cast<int>(sizeof(Derived)); }
+  bool IsSubroutine() const override { return std::is_base_of_v<HasExpansion, Derived>; }
 
 private:
   CEvent* CopyObject() const override { return new Derived(static_cast<const Derived&>(*this)); }

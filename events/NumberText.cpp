@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 std::string FormatFixed(double value, int decimals) {
@@ -19,6 +20,8 @@ std::string FormatInt(long long value) {
 }
 
 namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -40,27 +43,35 @@ int Trailer(const char* p, char& next) {
 // both exact in a double, and the division rounds once: the same double the general reading gives.
 // False (nothing stored) for any other form.
 bool ReadPlainDecimal(const char*& p, double& value) {
-  constexpr int kMaximumDigits = 15;
-  constexpr double kPowersOfTen[kMaximumDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr long kMaximumDigits = 15;
+  static constexpr double kPowersOfTen[kMaximumDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // Unsigned, so that a run of digits too long for a double's exact range wraps, and is then refused.
+  std::uint64_t digits = 0;
+  const char* c = p;
+  while (IsDigit(*c)) digits = digits * 10 + static_cast<unsigned>(*c++ - '0');
+  const long whole = c - p;
+  long decimals = 0;
+  if (*c == '.') {
+    const char* const first = ++c;
+    while (IsDigit(*c)) digits = digits * 10 + static_cast<unsigned>(*c++ - '0');
+    decimals = c - first;
+    if (decimals == 0) return false;
+  }
+  if (whole == 0 || whole + decimals > kMaximumDigits || *c == 'e' || *c == 'E') return false;
+  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  p = c;
+  return true;
+}
+
+// A whole number of at most nine digits ("12", "-3" after its sign), the form program files hold; false
+// (nothing stored) for any other, which the general reading takes.
+bool ReadPlainInteger(const char*& p, long long& value) {
   const char* c = p;
   long long digits = 0;
-  int count = 0, decimals = 0;
-  const auto takeDigits = [&](int& taken) {
-    for (; *c >= '0' && *c <= '9'; ++c, ++taken) {
-      if (++count > kMaximumDigits) return false;
-      digits = digits * 10 + (*c - '0');
-    }
-    return true;
-  };
-  int whole = 0;
-  if (!takeDigits(whole) || whole == 0) return false;
-  if (*c == '.') {
-    ++c;
-    if (!takeDigits(decimals) || decimals == 0) return false;
-  }
-  if (*c == 'e' || *c == 'E') return false;
-  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  while (IsDigit(*c) && c - p < 9) digits = digits * 10 + (*c++ - '0');
+  if (c == p || IsDigit(*c)) return false;
+  value = digits;
   p = c;
   return true;
 }
@@ -99,6 +110,10 @@ int ScanIntAndChar(const char* text, long long& value, char& next, bool allowSig
   }
   if (*p == '-' || *p == '+') return 0;
   long long parsed = 0;
+  if (const char* end = p; ReadPlainInteger(end, parsed)) {
+    value = negative ? -parsed : parsed;
+    return Trailer(end, next);
+  }
   auto result = std::from_chars(p, p + std::strlen(p), parsed);
   if (result.ec != std::errc() || result.ptr == p) return 0;
   if (parsed > 0x7fffffffLL) return 0;

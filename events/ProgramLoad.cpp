@@ -180,11 +180,23 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
     if (status.IsStopRequested()) break;
     loop.Start();
     type->Clear();
+    // A line that plainly holds text is looked at in place; any other is read as a line. The record's
+    // lines are read by the reader.
     const int lineStart = stream.GetPosition();
-    stream.ReadLine(line, kMaxEventLine);
-    if (!line.empty()) {
-      if (reader.IsSectionEndLine(line.c_str())) break;
-      stream.Seek(lineStart);
+    const char* ahead = stream.TextAtPosition();
+    const bool plain = ahead[0] != '\0' && ahead[0] != '\n' && ahead[0] != '\r';
+    bool hasText = plain;
+    if (plain) {
+      if (reader.IsSectionEndLine(ahead)) break;
+    } else {
+      stream.ReadLine(line, kMaxEventLine);
+      hasText = !line.empty();
+      if (hasText) {
+        if (reader.IsSectionEndLine(line.c_str())) break;
+        stream.Seek(lineStart);
+      }
+    }
+    if (hasText) {
       parsing.Start();
       reader.ClearRecordValues();
       if (!reader.ParseRecord()) break;
@@ -193,12 +205,12 @@ int CProgramDoc::ParseEvents(CRecordReader& reader, CProgramStream& stream) {
     building.Start();
     // A copy command (17 to 19, 34) is never part of a program: a record naming one is skipped.
     const bool storable = type->IsPresent() && !IsCopyCommandType(type->GetInt());
-    if (CEvent* event = !line.empty() && storable ? NewEventOfType(type->GetInt()) : nullptr) {
+    if (CEvent* event = hasText && storable ? NewEventOfType(type->GetInt()) : nullptr) {
       event->WriteRecord(stream);
       if (GetProgramDocServices().updateEventOk) GetProgramDocServices().updateEventOk(*event);
       // The list keeps the event as made: a copy would double the allocations of a long load.
       events.Append(std::unique_ptr<EventListItem>(event));
-    } else if (!line.empty() && type->IsPresent()) {
+    } else if (hasText && type->IsPresent()) {
       // A type this control does not build is skipped, and the log says so.
       const std::string note = "Event record " + std::to_string(count) + " of type " +
                                std::to_string(type->GetInt()) + " skipped: no such event here\n";

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/FixedDecimal.h"
 #include "platform/FilePieces.h"
@@ -21,6 +24,35 @@ bool SampleIsText(const std::string& text, size_t from, size_t length) {
   for (size_t i = from; i < from + length && i < text.size(); ++i)
     if (IsNonTextByte(static_cast<unsigned char>(text[i]))) return false;
   return true;
+}
+
+// The first LF in [from, end), or null, and whether a CR comes before it (or before the end when there is
+// no LF). Sixteen bytes a step where the machine compares them at once: a load looks at every line, and
+// the lines are short.
+const char* FindLineEnd(const char* from, const char* end, bool& carriageReturn) {
+  carriageReturn = false;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - from >= 16; from += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+    const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+    if (lfs != 0) {
+      const int at = std::countr_zero(lfs);
+      carriageReturn = (crs & ((1u << at) - 1)) != 0;
+      return from + at;
+    }
+    if (crs != 0) {
+      carriageReturn = true;
+      break;
+    }
+  }
+#endif
+  const auto* found = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+  const char* const stop = found != nullptr ? found : end;
+  carriageReturn = carriageReturn || std::memchr(from, '\r', static_cast<std::size_t>(stop - from)) != nullptr;
+  return found;
 }
 
 }  // namespace
@@ -362,6 +394,19 @@ const char* CProgramStream::TakeLine(std::string& spare, char*& lineEnd, std::si
   }
   length = spare.size();
   return spare.c_str();
+}
+
+char* CProgramStream::TakeHeldLine(std::size_t& length) {
+  const auto at = static_cast<std::size_t>(position - letGo);
+  if (errors != 0 || position >= GetLength() || at >= text.size()) return nullptr;
+  char* const start = text.data() + at;
+  bool carriageReturn = false;
+  char* const found = const_cast<char*>(FindLineEnd(start, text.data() + text.size(), carriageReturn));
+  if (found == nullptr || carriageReturn) return nullptr;
+  position = letGo + static_cast<int>(found + 1 - text.data());
+  *found = '\0';
+  length = static_cast<std::size_t>(found - start);
+  return start;
 }
 
 void CProgramStream::ReadLine(std::string& out, int maximum) {

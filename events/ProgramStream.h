@@ -92,6 +92,12 @@ public:
     if (lineEnd != nullptr) *lineEnd = '\n';
     return answer;
   }
+  // The line at the read position where it stands, when the held text already has its LF and no CR is
+  // in it: its LF becomes the NUL that ends it, its length goes to length and the read position moves past
+  // it; the caller puts the LF back (PutBackNewline) before the stream is read again. Null, nothing
+  // changed, otherwise: the line is then read by ReadLineWith. A load reads every line of its records so.
+  char* TakeHeldLine(std::size_t& length);
+  static void PutBackNewline(char* line, std::size_t length) { line[length] = '\n'; }
   // At most maximum characters up to LF; a CR before the LF is cut.
   void ReadLine(std::string& out, int maximum);
   // Error bits cleared, read position at the start.

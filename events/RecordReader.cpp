@@ -13,6 +13,12 @@ constexpr char kSectionEndWord[] = "ENDS";
 
 bool IsWordEnd(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Keywords are a few characters long: compared in place, without a call per field of every event.
+bool SameText(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
 }  // namespace
 
 void SkipWhitespace(const char*& text) {
@@ -37,11 +43,11 @@ CKeywordValue* CRecordReader::FieldKeyword(const char* name) {
   const auto address = reinterpret_cast<std::uintptr_t>(name);
   AskedName& memo = asked[((address * 0x9E3779B97F4A7C15ull) >> 57) & (asked.size() - 1)];
   // The same address may hold another name by now (a name made for the question): the text is compared.
-  if (memo.name == name && std::strcmp(name, table[memo.index]->GetName()) == 0) return table[memo.index];
+  if (memo.name == name && SameText(name, memo.text)) return memo.keyword;
   const int index = KeywordIndex(name);
   if (index < 0) return nullptr;
-  memo = {name, index};
-  return table[index];
+  memo = {name, table[index]->GetName(), table[index]};
+  return memo.keyword;
 }
 
 void CRecordReader::ClearValues() {
@@ -121,17 +127,30 @@ bool CRecordReader::ParseRecord() {
   UpdateSection();
   bool inRecord = false;
   int lineCount = 0;
+  const auto parseLine = [&](const char* line, std::size_t length, int lineStart) {
+    if (length == 0) return false;
+    if (!inRecord) {
+      inRecord = ParseLineOutsideRecord(line);
+      return false;
+    }
+    ++lineCount;
+    return ParseLineInRecord(line, lineStart);
+  };
   while (stream->GetErrors() == 0) {
-    if (IsAtSectionEnd()) break;
     const int lineStart = stream->GetPosition();
-    const bool ended = stream->ReadLineWith(spareLine, [&](const char* line, std::size_t length) {
-      if (length == 0) return false;
-      if (!inRecord) {
-        inRecord = ParseLineOutsideRecord(line);
-        return false;
-      }
-      ++lineCount;
-      return ParseLineInRecord(line, lineStart);
+    std::size_t length = 0;
+    // As a rule the line is read where it stands; one not yet held, or with a CR, is read the long way.
+    if (char* line = stream->TakeHeldLine(length)) {
+      const bool atEnd = IsSectionEndLine(line);
+      const bool ended = !atEnd && parseLine(line, length, lineStart);
+      CProgramStream::PutBackNewline(line, length);
+      if (atEnd) stream->Seek(lineStart);
+      if (atEnd || ended) break;
+      continue;
+    }
+    if (IsAtSectionEnd()) break;
+    const bool ended = stream->ReadLineWith(spareLine, [&](const char* line, std::size_t lineLength) {
+      return parseLine(line, lineLength, lineStart);
     });
     if (ended) break;
   }

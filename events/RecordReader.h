@@ -56,10 +56,11 @@ private:
   CKeywordValue* sectionMarker;
   CKeywordValue* sectionEnd;
   std::vector<CKeywordValue*> given;
-  // The names fields asked for, by address, with their table indexes.
+  // The names fields asked for, by address, with the keyword's own name and the keyword.
   struct AskedName {
     const char* name = nullptr;
-    int index = -1;
+    const char* text = nullptr;
+    CKeywordValue* keyword = nullptr;
   };
   std::array<AskedName, 128> asked{};
   // Room for a line that must be copied to be read.

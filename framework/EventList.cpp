@@ -114,6 +114,27 @@ EventList::Node* EventList::Merge(Node* left, Node* right) {
   return right;
 }
 
+// A load appends every event: one walk down the right spine to the first node the new one outranks,
+// which goes below it, as a split at the end and a merge would leave the tree.
+void EventList::PlaceLast(Node* node) {
+  Node* parent = nullptr;
+  Node* below = root;
+  while (below != nullptr && below->priority > node->priority) {
+    parent = below;
+    below = below->right;
+  }
+  node->left = below;
+  if (below) below->parent = node;
+  node->parent = parent;
+  Recount(node);
+  if (parent == nullptr) {
+    root = node;
+    return;
+  }
+  parent->right = node;
+  RecountUpwards(parent);
+}
+
 EventList::Node* EventList::NodeAt(int position) const {
   Node* node = root;
   while (node != nullptr) {
@@ -353,13 +374,17 @@ void EventList::LinkAt(int at, std::unique_ptr<EventListItem> payload) {
   node->priority = NextPriority();
   node->refers = refers;
   Recount(node);
-  Node* left = nullptr;
-  Node* right = nullptr;
-  Split(root, at, left, right);
-  if (left) left->parent = nullptr;
-  if (right) right->parent = nullptr;
-  root = Merge(Merge(left, node), right);
-  root->parent = nullptr;
+  if (at >= SizeOf(root)) {
+    PlaceLast(node);
+  } else {
+    Node* left = nullptr;
+    Node* right = nullptr;
+    Split(root, at, left, right);
+    if (left) left->parent = nullptr;
+    if (right) right->parent = nullptr;
+    root = Merge(Merge(left, node), right);
+    root->parent = nullptr;
+  }
   if (cursor != nullptr && cursor != &head && cursorPosition >= at) ++cursorPosition;
   if (refers) TakeWrittenRange(node);
 }

@@ -156,6 +156,7 @@ private:
   static void RecountUpwards(Node* node);
   static void Split(Node* tree, int leftSize, Node*& left, Node*& right);
   static Node* Merge(Node* left, Node* right);
+  void PlaceLast(Node* node);
   static int FindReferrer(const Node* tree, int from);
   Node* NodeAt(int position) const;
   static int PositionOf(const Node* node);

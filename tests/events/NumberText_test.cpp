@@ -80,4 +80,42 @@ TEST(NumberText, ProgramFileDecimalsReadAsTheGeneralReadingDoes) {
   }
 }
 
+// Whole numbers as the general reading takes them: digits after at most one sign, no more than a signed
+// 32-bit value holds, and the character after them.
+TEST(NumberText, WholeNumbersReadAsTheGeneralReadingDoes) {
+  const auto general = [](const std::string& text, bool allowSign) {
+    Reading reading;
+    const char* p = text.c_str();
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = false;
+    if (*p == '+' || (allowSign && *p == '-')) negative = *p++ == '-';
+    if (*p == '+' || *p == '-') return reading;
+    long long value = 0;
+    const auto result = std::from_chars(p, p + std::strlen(p), value);
+    if (result.ec != std::errc() || result.ptr == p || value > 0x7fffffffLL) return reading;
+    reading.bits = static_cast<std::uint64_t>(negative ? -value : value);
+    const char* rest = result.ptr;
+    while (*rest == ' ' || *rest == '\t') ++rest;
+    reading.fields = *rest == '\0' ? 1 : 2;
+    reading.next = *rest;
+    return reading;
+  };
+  const char* const forms[] = {
+      "0",         "7",          "-3",          "+12",          "0012",        "999999999",  "1000000000",
+      "2147483647", "2147483648", "-2147483647", "00000000042",  "99999999999999999999", "12abc", "  \t5\t",
+      "5 A",       "-",          "+-2",         "--2",          "5.5",         "",           "x1",
+  };
+  for (const bool allowSign : {true, false}) {
+    for (const char* form : forms) {
+      const Reading expected = general(form, allowSign);
+      long long value = 0;
+      char next = 0;
+      const int fields = ScanIntAndChar(form, value, next, allowSign);
+      EXPECT_EQ(fields, expected.fields) << '"' << form << '"' << allowSign;
+      if (fields > 0) EXPECT_EQ(static_cast<std::uint64_t>(value), expected.bits) << '"' << form << '"';
+      if (fields == 2) EXPECT_EQ(next, expected.next) << '"' << form << '"';
+    }
+  }
+}
+
 }  // namespace

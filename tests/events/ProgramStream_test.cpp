@@ -121,6 +121,49 @@ TEST(ProgramStream, TokensEndAtTheirDelimiterAndLinesLoseEveryCarriageReturn) {
   }
 }
 
+// A line taken in place is the line ReadLine gives, ended by a NUL where its LF stood until it is put back;
+// a line with a CR anywhere in it, or without its LF, is left to the long way with nothing moved.
+TEST(ProgramStream, LinesTakenInPlaceAreTheLinesReadAndOnlyPlainOnes) {
+  const std::string longPlain(40, 'P');
+  struct Case {
+    const char* name;
+    std::string text;
+    bool taken;
+    std::string line;
+  } cases[] = {
+      {"short", "XBEG\t\t1.000000A\nNEXT", true, "XBEG\t\t1.000000A"},
+      {"empty", "\nNEXT", true, ""},
+      {"longer than one step", longPlain + "\nNEXT", true, longPlain},
+      {"LF exactly at a step's end", std::string(15, 'S') + "\n" + std::string(20, 'N'), true, std::string(15, 'S')},
+      {"CR at the end", "TOOL\t\t1\r\nNEXT", false, ""},
+      {"CR within the first step", "TO\rOL\t\t1" + longPlain + "\nNEXT", false, ""},
+      {"CR past the first step", longPlain + "\r" + longPlain + "\nNEXT", false, ""},
+      {"CR only after the LF", "TOOL\t\t1\nNE\rXT\n", true, "TOOL\t\t1"},
+      {"no LF", "LAST", false, ""},
+  };
+  for (const Case& c : cases) {
+    CProgramStream stream(1);
+    stream.Append(c.text);
+    std::size_t length = 0;
+    char* line = stream.TakeHeldLine(length);
+    ASSERT_EQ(line != nullptr, c.taken) << c.name;
+    if (line == nullptr) {
+      EXPECT_EQ(stream.GetPosition(), 0) << c.name;
+      EXPECT_EQ(stream.GetErrors(), 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(std::string(line), c.line) << c.name;
+    EXPECT_EQ(length, c.line.size()) << c.name;
+    EXPECT_EQ(stream.GetPosition(), static_cast<int>(c.line.size() + 1)) << c.name;
+    CProgramStream::PutBackNewline(line, length);
+    EXPECT_EQ(stream.GetText(), c.text) << c.name << ": the text is whole again";
+    std::string read;
+    stream.Rewind();
+    stream.ReadLine(read, 510);
+    EXPECT_EQ(read, c.line) << c.name;
+  }
+}
+
 TEST(ProgramStream, ReadingLinesDropsCarriageReturns) {
   CProgramStream stream(1);
   stream.Append("AB\r\nCD\nEF");

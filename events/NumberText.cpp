@@ -45,7 +45,7 @@ int Trailer(const char* p, char& next) {
 bool ReadPlainDecimal(const char*& p, double& value) {
   constexpr long kMaximumDigits = 15;
   static constexpr double kPowersOfTen[kMaximumDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   // Unsigned, so that a run of digits too long for a double's exact range wraps, and is then refused.
   std::uint64_t digits = 0;
   const char* c = p;

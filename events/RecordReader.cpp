@@ -1,7 +1,6 @@
 #include "events/RecordReader.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "events/KeywordTable.h"

@@ -51,8 +51,8 @@ void FillProgram(CProgramDoc& program, int events) {
     line->FEEDRATE.SetDouble(800.0);
     line->TOOL.SetInt(1);
     line->COMMENT.SetText("POCKET WALL");
-    program.events.Append(*line);
-    CEvent::DeleteIfValid(made);
+    // Handed over as a load hands its events over: no copy.
+    program.events.Append(std::unique_ptr<EventListItem>(made));
   }
 }
 
@@ -118,6 +118,17 @@ void BM_LoadProgram(benchmark::State& state) {
     if (!program.SerializeProgram(stream, path.c_str()) || program.events.Count() != events)
       state.SkipWithError("load failed");
   }
+  state.SetItemsProcessed(state.iterations() * events);
+}
+
+// What a load of that many events costs beyond reading the file at all: the program emptied and its events
+// made and appended, each its type's new event with every field set, as the load leaves them. Shown
+// beside the load, with no goal of its own.
+void BM_BuildEvents(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  CProgramDoc& program = GetProgramDoc(0);
+  for (auto _ : state) FillProgram(program, events);
+  program.Reset("BENCH");
   state.SetItemsProcessed(state.iterations() * events);
 }
 
@@ -215,6 +226,7 @@ void BM_StreamedRead(benchmark::State& state) {
 BENCHMARK(BM_SaveProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteFsyncRename)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProgram)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildEvents)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProgramPeakMemory)->Arg(kMany)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedRead)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond);
@@ -237,6 +249,8 @@ int main(int argc, char** argv) {
       // Shown beside, with no goal of its own: what a load costs over reading its bytes at all.
       std::printf("load of %d events over a streamed read: %.1f\n", events,
                   Ratio(report, "BM_LoadProgram" + n, "BM_StreamedRead" + n));
+      std::printf("making the %d events alone over plain read: %.1f\n", events,
+                  Ratio(report, "BM_BuildEvents" + n, "BM_PlainRead" + n));
     }
     const std::string peak = "BM_LoadProgramPeakMemory/" + std::to_string(kMany) + "/iterations:1";
     std::printf("load of %d events: file %.1f MB, peak memory %.1f MB\n", kMany, report.Counter(peak, "file_mb"),

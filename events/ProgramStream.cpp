@@ -26,11 +26,11 @@ bool SampleIsText(const std::string& text, size_t from, size_t length) {
   return true;
 }
 
-// The first LF in [from, end), or null, and whether a CR comes before it (or before the end when there is
-// no LF). Sixteen bytes a step where the machine compares them at once: a load looks at every line, and
-// the lines are short.
-const char* FindLineEnd(const char* from, const char* end, bool& carriageReturn) {
-  carriageReturn = false;
+// The first LF in [from, end), or null, and the first CR before it (before the end when there is no LF), or
+// null. Sixteen bytes a step where the machine compares them at once: a load looks at every line, and the
+// lines are short.
+const char* FindLineEnd(const char* from, const char* end, const char*& firstCarriageReturn) {
+  firstCarriageReturn = nullptr;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -40,18 +40,17 @@ const char* FindLineEnd(const char* from, const char* end, bool& carriageReturn)
     const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
     if (lfs != 0) {
       const int at = std::countr_zero(lfs);
-      carriageReturn = (crs & ((1u << at) - 1)) != 0;
+      const unsigned before = crs & ((1u << at) - 1);
+      if (before != 0) firstCarriageReturn = from + std::countr_zero(before);
       return from + at;
     }
-    if (crs != 0) {
-      carriageReturn = true;
-      break;
-    }
+    // The searches below find this block's CR first: the blocks before it had none.
+    if (crs != 0) break;
   }
 #endif
   const auto* found = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
   const char* const stop = found != nullptr ? found : end;
-  carriageReturn = carriageReturn || std::memchr(from, '\r', static_cast<std::size_t>(stop - from)) != nullptr;
+  firstCarriageReturn = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(stop - from)));
   return found;
 }
 
@@ -398,15 +397,25 @@ const char* CProgramStream::TakeLine(std::string& spare, char*& lineEnd, std::si
 
 char* CProgramStream::TakeHeldLine(std::size_t& length) {
   const auto at = static_cast<std::size_t>(position - letGo);
-  if (errors != 0 || position >= GetLength() || at >= text.size()) return nullptr;
+  if (errors != 0 || position >= GetLength() || at >= text.size() || heldLineEnd != nullptr) return nullptr;
   char* const start = text.data() + at;
-  bool carriageReturn = false;
-  char* const found = const_cast<char*>(FindLineEnd(start, text.data() + text.size(), carriageReturn));
-  if (found == nullptr || carriageReturn) return nullptr;
+  const char* firstCarriageReturn = nullptr;
+  char* const found = const_cast<char*>(FindLineEnd(start, text.data() + text.size(), firstCarriageReturn));
+  // A CR that only ends the line (CR LF) is cut as the long way cuts it; one within the line is not.
+  if (found == nullptr || (firstCarriageReturn != nullptr && firstCarriageReturn != found - 1)) return nullptr;
+  char* const lineEnd = firstCarriageReturn != nullptr ? found - 1 : found;
   position = letGo + static_cast<int>(found + 1 - text.data());
-  *found = '\0';
-  length = static_cast<std::size_t>(found - start);
+  heldLineEnd = lineEnd;
+  heldLineEndCharacter = *lineEnd;
+  *lineEnd = '\0';
+  length = static_cast<std::size_t>(lineEnd - start);
   return start;
+}
+
+void CProgramStream::PutBackHeldLine() {
+  if (heldLineEnd == nullptr) return;
+  *heldLineEnd = heldLineEndCharacter;
+  heldLineEnd = nullptr;
 }
 
 void CProgramStream::ReadLine(std::string& out, int maximum) {

@@ -92,12 +92,13 @@ public:
     if (lineEnd != nullptr) *lineEnd = '\n';
     return answer;
   }
-  // The line at the read position where it stands, when the held text already has its LF and no CR is
-  // in it: its LF becomes the NUL that ends it, its length goes to length and the read position moves past
-  // it; the caller puts the LF back (PutBackNewline) before the stream is read again. Null, nothing
-  // changed, otherwise: the line is then read by ReadLineWith. A load reads every line of its records so.
+  // The line at the read position where it stands, when the held text already has its LF and no CR is in
+  // it but one right before the LF: the CR or LF that ends it becomes the NUL that ends it, its length goes
+  // to length and the read position moves past the LF. PutBackHeldLine makes the text whole again, and must
+  // come before the stream is read again or another line is taken. Null, nothing changed, otherwise: the
+  // line is then read by ReadLineWith. A load reads every line of its records so.
   char* TakeHeldLine(std::size_t& length);
-  static void PutBackNewline(char* line, std::size_t length) { line[length] = '\n'; }
+  void PutBackHeldLine();
   // At most maximum characters up to LF; a CR before the LF is cut.
   void ReadLine(std::string& out, int maximum);
   // Error bits cleared, read position at the start.
@@ -162,6 +163,9 @@ private:
   int newlineFrom = -1;
   int newlineAt = -1;
   bool readOnFailed = false;
+  // Where the line TakeHeldLine gave ends, and the character that stood there.
+  char* heldLineEnd = nullptr;
+  char heldLineEndCharacter = '\n';
   int recordCounter = 1;
   int eventShift = 0;
   int mode = eProgramText;

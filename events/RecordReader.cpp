@@ -138,11 +138,12 @@ bool CRecordReader::ParseRecord() {
   while (stream->GetErrors() == 0) {
     const int lineStart = stream->GetPosition();
     std::size_t length = 0;
-    // As a rule the line is read where it stands; one not yet held, or with a CR, is read the long way.
+    // As a rule the line is read where it stands; one not yet held, or with a CR within it, is read the
+    // long way.
     if (char* line = stream->TakeHeldLine(length)) {
       const bool atEnd = IsSectionEndLine(line);
       const bool ended = !atEnd && parseLine(line, length, lineStart);
-      CProgramStream::PutBackNewline(line, length);
+      stream->PutBackHeldLine();
       if (atEnd) stream->Seek(lineStart);
       if (atEnd || ended) break;
       continue;

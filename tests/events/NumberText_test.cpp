@@ -112,8 +112,12 @@ TEST(NumberText, WholeNumbersReadAsTheGeneralReadingDoes) {
       char next = 0;
       const int fields = ScanIntAndChar(form, value, next, allowSign);
       EXPECT_EQ(fields, expected.fields) << '"' << form << '"' << allowSign;
-      if (fields > 0) EXPECT_EQ(static_cast<std::uint64_t>(value), expected.bits) << '"' << form << '"';
-      if (fields == 2) EXPECT_EQ(next, expected.next) << '"' << form << '"';
+      if (fields > 0) {
+        EXPECT_EQ(static_cast<std::uint64_t>(value), expected.bits) << '"' << form << '"';
+      }
+      if (fields == 2) {
+        EXPECT_EQ(next, expected.next) << '"' << form << '"';
+      }
     }
   }
 }

@@ -121,8 +121,9 @@ TEST(ProgramStream, TokensEndAtTheirDelimiterAndLinesLoseEveryCarriageReturn) {
   }
 }
 
-// A line taken in place is the line ReadLine gives, ended by a NUL where its LF stood until it is put back;
-// a line with a CR anywhere in it, or without its LF, is left to the long way with nothing moved.
+// A line taken in place is the line ReadLine gives, ended by a NUL where its LF (or the CR before it) stood
+// until it is put back; a line with a CR within it, or without its LF, is left to the long way with nothing
+// moved.
 TEST(ProgramStream, LinesTakenInPlaceAreTheLinesReadAndOnlyPlainOnes) {
   const std::string longPlain(40, 'P');
   struct Case {
@@ -135,11 +136,16 @@ TEST(ProgramStream, LinesTakenInPlaceAreTheLinesReadAndOnlyPlainOnes) {
       {"empty", "\nNEXT", true, ""},
       {"longer than one step", longPlain + "\nNEXT", true, longPlain},
       {"LF exactly at a step's end", std::string(15, 'S') + "\n" + std::string(20, 'N'), true, std::string(15, 'S')},
-      {"CR at the end", "TOOL\t\t1\r\nNEXT", false, ""},
+      {"CR LF", "TOOL\t\t1\r\nNEXT", true, "TOOL\t\t1"},
+      {"CR LF past the first step", longPlain + "\r\nNEXT", true, longPlain},
+      {"CR LF across a step's end", std::string(15, 'S') + "\r\n" + std::string(20, 'N'), true, std::string(15, 'S')},
+      {"only CR LF", "\r\nNEXT", true, ""},
+      {"two CRs before the LF", "TOOL\t\t1\r\r\nNEXT", false, ""},
       {"CR within the first step", "TO\rOL\t\t1" + longPlain + "\nNEXT", false, ""},
       {"CR past the first step", longPlain + "\r" + longPlain + "\nNEXT", false, ""},
       {"CR only after the LF", "TOOL\t\t1\nNE\rXT\n", true, "TOOL\t\t1"},
       {"no LF", "LAST", false, ""},
+      {"CR at the end, no LF", "LAST\r", false, ""},
   };
   for (const Case& c : cases) {
     CProgramStream stream(1);
@@ -154,8 +160,11 @@ TEST(ProgramStream, LinesTakenInPlaceAreTheLinesReadAndOnlyPlainOnes) {
     }
     EXPECT_EQ(std::string(line), c.line) << c.name;
     EXPECT_EQ(length, c.line.size()) << c.name;
-    EXPECT_EQ(stream.GetPosition(), static_cast<int>(c.line.size() + 1)) << c.name;
-    CProgramStream::PutBackNewline(line, length);
+    const std::size_t afterLine = c.text.find('\n') + 1;
+    EXPECT_EQ(stream.GetPosition(), static_cast<int>(afterLine)) << c.name;
+    std::size_t again = 0;
+    EXPECT_EQ(stream.TakeHeldLine(again), nullptr) << c.name << ": no second line before the first is put back";
+    stream.PutBackHeldLine();
     EXPECT_EQ(stream.GetText(), c.text) << c.name << ": the text is whole again";
     std::string read;
     stream.Rewind();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "board/SysStat.h"
 #include "framework/TString.h"
 #include "run/GCodeNumber.h"
 #include "run/InterpreterState.h"
@@ -91,6 +92,13 @@ std::string WrittenCode(const char* from, const char* to) {
   return "G" + std::string(from, static_cast<size_t>(to - from));
 }
 
+// Codes outside the dialect that leave every move where the file puts it: G90, since every coordinate
+// is absolute already; G49, since no tool length offset is ever in force; G94 on a mill, whose feed is
+// always per minute.
+bool SkippedAsWritten(int code) {
+  return code == 90 || code == 49 || (code == 94 && !SysStat::IsLathe());
+}
+
 // One slot of a modal group: a second code of the group in the block is refused.
 void SetGroup(CInterpreterState& state, IntWord& slot, int code) {
   if (GivenAgain(state, slot.given, "G" + std::to_string(code))) return;
@@ -133,6 +141,9 @@ void OnWordG(CInterpreterState& state, LineText& rest) {
   } else if (code == 91) {
     // Every coordinate here is absolute: a program counted from point to point would cut another path.
     Refuse(state, RunTextIncremental);
+  } else if (!SkippedAsWritten(code)) {
+    // Skipped, its axis words would run as a move of the modal motion: G28 X0 as a cut, G73 Z-5 as a rapid.
+    Refuse(state, RunTextGCodeNotKnown, WrittenCode(written, rest.at));
   }
 }
 
@@ -171,6 +182,9 @@ void OnWordM(CInterpreterState& state, LineText& rest) {
   } else if (number == 0) {
     ReadProgramStopText(state, rest);
     block.M.Set(0);
+  } else if (number == 99) {
+    // A section runs to M30 or the end of the file; skipped, M99 would let it run on into the next one.
+    Refuse(state, RunTextReturnNotKnown, "M99");
   } else {
     block.M.Set(TruncateWord(number));
   }
@@ -247,6 +261,16 @@ void OnWordQ(CInterpreterState& state, LineText& rest) {
 void OnWordR(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.R, 'R'); }
 
 void OnUnknownWord(CInterpreterState&, LineText& rest) { SkipNumber(rest); }
+
+// ";" starts a comment to the end of the line: words after it never run as the block's words.
+void OnSemicolon(CInterpreterState&, LineText& rest) { rest.at = rest.end; }
+
+// "%" marks the start and the end of the program on a tape; the rest of its line is the program's
+// name. Nothing after the second one is read.
+void OnTapeMark(CInterpreterState& state, LineText& rest) {
+  if (++state.tapeMarks >= 2) state.programEnded = true;
+  rest.at = rest.end;
+}
 
 void OnDirectiveRepeat(CInterpreterState& state, const char* directive) {
   // Read as "%s %d": a word, then a number after blanks.
@@ -331,7 +355,7 @@ const LetterEntry LetterList[] = {
     {'Y', OnWordY}, {'y', OnWordY}, {'Z', OnWordZ}, {'z', OnWordZ}, {'I', OnWordI}, {'i', OnWordI},
     {'J', OnWordJ}, {'j', OnWordJ}, {'K', OnWordK}, {'k', OnWordK}, {'L', OnWordL}, {'l', OnWordL},
     {'P', OnWordP}, {'p', OnWordP}, {'Q', OnWordQ}, {'q', OnWordQ}, {'R', OnWordR}, {'r', OnWordR},
-    {'(', OnComment}, {0, nullptr},
+    {'(', OnComment}, {';', OnSemicolon}, {'%', OnTapeMark}, {0, nullptr},
 };
 
 // Characters above 127 fall to the unknown-word handler like every other unlisted character.

@@ -78,6 +78,9 @@ class CInterpreterState {
   // The program has named its units (G20 or G21): before that its lengths and feeds would be read in
   // the start state's inches, whatever the file means.
   bool unitsNamed = false;
+  // The "%" marks read so far; the second one ends the program, and nothing after it is read.
+  int tapeMarks = 0;
+  bool programEnded = false;
 
  private:
   void BuildMCodeRecords(TString& out);

@@ -227,6 +227,12 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     }
     if (fromFile) sections.NoteBlock(state.previous, placeOf(state.previous));
     if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous))) ok = false;
+    // What follows the closing "%" is no part of the program.
+    if (ok && state.programEnded) {
+      fileEnded = true;
+      NotePreparedShare(fileEnd - fileStart, fileEnd - fileStart);
+      break;
+    }
   }
   // The file stands where the lines taken end, as if read line by line: at the start block's line for a
   // scan that found it.

@@ -32,6 +32,7 @@ constexpr int RunTextUnitsNotNamed = 9250;
 constexpr int RunTextAxisNotOnMachine = 9251;
 constexpr int RunTextCycleRepeatCount = 9252;
 constexpr int RunTextStartBlockMissing = 9253;
+constexpr int RunTextReturnNotKnown = 9262;
 
 #include <string>
 #include <utility>

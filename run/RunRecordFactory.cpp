@@ -142,7 +142,11 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
       case 0: CRDG00(x, y, z).Serialize(out); break;
       case 1: CRDG01(x, y, z).Serialize(out); break;
       case 2:
-      case 3: return BuildArcRecords(out);
+      case 3:
+        // The centre is taken from I, J and K alone: an R beside them would be dropped, and an R alone
+        // would put the centre on the start point.
+        if (current.R.given) return RunTextArcRadiiDisagree;
+        return BuildArcRecords(out);
       case 5: {
         const double pitch = metric ? current.D.value : current.D.value * 25.4;
         CRDG05(x, y, pitch, current.J.value).Serialize(out);

@@ -162,11 +162,17 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_TRUE(b.X.given);
        }},
       {"a letter at the very end is never read", {"X"}, 1, [](const CBlockWords& b) { EXPECT_FALSE(b.X.given); }},
-      {"unlisted characters drop the number after them", {"%\n", "/G1 ;5 X2 #7 @8Y3\n"}, 1,
+      {"unlisted characters drop the number after them", {"%\n", "/G1 #5 X2 @8Y3\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_EQ(b.motion.value, 1);
          EXPECT_DOUBLE_EQ(b.X.value, 2);
          EXPECT_DOUBLE_EQ(b.Y.value, 3);
+       }},
+      {"a semicolon starts a comment to the line's end", {"G1 X2 ;Z-20 Y50\n"}, 1,
+       [](const CBlockWords& b) {
+         EXPECT_DOUBLE_EQ(b.X.value, 2);
+         EXPECT_FALSE(b.Y.given);
+         EXPECT_FALSE(b.Z.given);
        }},
       {"binary junk is skipped", {std::string("\x01\xff\xfe" "7 X4\x00\x80 Y1\n", 13)}, 1,
        [](const CBlockWords& b) {

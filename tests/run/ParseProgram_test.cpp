@@ -158,7 +158,8 @@ TEST(ParseProgram, BadInputIsRefusedAndEndsThePreparation) {
       {"a line of 253 characters and its end", G21 + "G1 X1 (" + std::string(245, 'A') + ")\n", true},
       {"control characters", G21 + std::string("G1 X1\x01\x02\n", 8), false},
       {"a NUL byte", G21 + std::string("G1 X\0 5\n", 8), false},
-      {"unknown words, and a Q without its number", G21 + "G1 X1 Y5 W3 #4 H\nG999 M777 Q\n", true},
+      {"unknown words, and a Q without its number", G21 + "G1 X1 Y5 W3 #4 H\nG90 M777 Q\n", true},
+      {"a G code outside the dialect", G21 + "G1 X1 Y5 F100\nG999 X5\n", false},
       {"a letter that moves without its number", G21 + "G1 X Y5\n", false},
       {"bytes above 127", G21 + "G1 X1 \xe4\xf6\xfc\n", true},
   };

@@ -148,6 +148,9 @@ TEST_F(RunMessageBoxes, RefusalShowsItsWholeTextWithThePlace) {
       {RunTextAxisNotOnMachine, {0, 3}, "(line 3)"},
       {RunTextCycleRepeatCount, {0, 3}, "(line 3)"},
       {RunTextStartBlockMissing, {99, 0}, "(N99)"},
+      {RunTextGCodeNotKnown, {0, 4, "G73"}, "(G73 at line 4)"},
+      {RunTextArcRadiiDisagree, {0, 5}, "(line 5)"},
+      {RunTextReturnNotKnown, {0, 7, "M99"}, "(M99 at line 7)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);

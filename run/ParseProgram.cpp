@@ -13,6 +13,7 @@
 #include "run/RunProgress.h"
 #include "run/RunMessage.h"
 #include "run/SectionCheck.h"
+#include "run/SectionEnds.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     if (std::fseek(gcode, fileStart, SEEK_SET) != 0) fileEnd = -1;
   }
   CFileLines fileLines(gcode);
+  CSectionEnds sectionEnds(gcode, fileStart);
   long nextLineStart = fileStart;
   bool fileEnded = false;
   bool readSource = false;
@@ -227,6 +229,11 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     }
     if (fromFile) sections.NoteBlock(state.previous, placeOf(state.previous));
     if (runFile && !PassRecords(records, buffer, compensator, runFile, placeOf(state.previous))) ok = false;
+    // The blocks after a call go on from where the called section leaves the tool.
+    const CBlockWords& block = state.previous;
+    if (fromFile && block.M.given && block.M.value == 98 && block.P.given && block.P.value != 0) {
+      sectionEnds.FollowCall(state, block.P.value, lineStart);
+    }
     // What follows the closing "%" is no part of the program.
     if (ok && state.programEnded) {
       fileEnded = true;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +34,7 @@
 #include "platform/Sync.h"
 #include "run/ExecuteRunData.h"
 #include "run/ProgramPreprocessor.h"
+#include "run/ReplayRunFile.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
 #include "run/RunThread.h"
@@ -108,29 +110,19 @@ std::vector<std::string> BoardEndPoints(const std::vector<std::string>& calls) {
   return points;
 }
 
-// The end point of each move the preview draws, record by record as the drawing pass reads them, up to
-// the program end.
+// The end point of each move the preview draws, as the part view replays the run file up to the
+// program end.
 std::vector<std::string> PreviewEndPoints(std::FILE* runFile) {
   std::vector<std::string> points;
-  std::rewind(runFile);
   CGeoPosition pen, maxCorner, minCorner, offset;
-  for (auto record = ReadRunRecord(runFile); record; record = ReadRunRecord(runFile)) {
-    const int type = record->GetEventType();
-    record->Draw(nullptr, pen, maxCorner, minCorner, offset);
-    const bool move = type == eG00 || type == eG01 || type == eG02 || type == eG03 || type == eG06 ||
-                      (type >= eG81 && type <= eG85);
-    if (move) points.push_back(PointText(pen.x, pen.y, pen.z));
-    if (type == eM30) break;
-  }
+  ReplayRunFile(runFile, std::numeric_limits<long>::max(), nullptr, pen, maxCorner, minCorner, offset,
+                [&](const CRunDataRecord& record, const CGeoPosition& at) {
+                  const int type = record.GetEventType();
+                  const bool move = type == eG00 || type == eG01 || type == eG02 || type == eG03 ||
+                                    type == eG06 || (type >= eG81 && type <= eG85);
+                  if (move) points.push_back(PointText(at.x, at.y, at.z));
+                });
   return points;
-}
-
-bool HoldsCall(std::FILE* runFile) {
-  std::rewind(runFile);
-  for (auto record = ReadRunRecord(runFile); record; record = ReadRunRecord(runFile)) {
-    if (record->GetEventType() == eM98) return true;
-  }
-  return false;
 }
 
 // The machine around the recording board as the run thread drives it: its own calls (the tool-change
@@ -258,10 +250,8 @@ class RunCases : public ::testing::Test {
 
     std::FILE* runFile = std::fopen((machine / "C" / "TEMP274.BIN").string().c_str(), "rb");
     ASSERT_NE(runFile, nullptr);
-    // A called section is drawn where it stands in the file, not where the call runs it.
-    if (!HoldsCall(runFile)) {
-      EXPECT_EQ(PreviewEndPoints(runFile), BoardEndPoints(calls));
-    }
+    // A called section is drawn where the call runs it.
+    EXPECT_EQ(PreviewEndPoints(runFile), BoardEndPoints(calls));
     std::fclose(runFile);
   }
 

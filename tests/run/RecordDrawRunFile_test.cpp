@@ -194,3 +194,48 @@ TEST_F(DrawRunFileTest, NoFileGivesTheStartAsExtents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program whose section stands after its M30: the replay draws it where the call runs it, and during
+// a run only as far as the run has come.
+class DrawCalledSectionTest : public DrawRunFileTest {
+ protected:
+  // The pen after each move the replay draws.
+  std::vector<std::string> Points(long endPosition) {
+    std::vector<std::string> points;
+    current.SetXYZ(0, 0, 0);
+    ReplayRunFile(file.get(), endPosition, nullptr, current, maxCorner, minCorner, offset,
+                  [&](const CRunDataRecord& record, const CGeoPosition& pen) {
+                    if (record.GetEventType() == eG01) {
+                      points.push_back(std::to_string(static_cast<int>(pen.x)) + " " +
+                                       std::to_string(static_cast<int>(pen.y)));
+                    }
+                  });
+    return points;
+  }
+};
+
+}  // namespace
+
+TEST_F(DrawCalledSectionTest, ASectionIsDrawnWhereItsCallRunsIt) {
+  const CRDG01 start(0, 10, 0), back(30, 20, 0), first(30, 0, 0), second(40, 0, 0);
+  const CRDM98 call(10, 1);
+  const CRDM30 end;
+  const CRDN label(10);
+  Write({&start, &call, &back, &end, &label, &first, &second, &end});
+  struct Case {
+    const char* name;
+    long end;
+    std::vector<std::string> points;
+  };
+  const Case cases[] = {
+      {"the whole program", ends.back(), {"0 10", "30 0", "40 0", "30 20"}},
+      {"the run before the call", ends[0], {"0 10"}},
+      {"the run in the section's first move", ends[5], {"0 10", "30 0"}},
+      {"the run back after the call", ends[2], {"0 10", "30 0", "40 0", "30 20"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Points(c.end), c.points) << c.name;
+  }
+}

@@ -47,7 +47,8 @@ CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long 
   const char* text;
   int length;
   bool control;
-  while (lines.Next(text, length, control) != CFileLines::Read::End) {
+  while (linesLeft > 0 && lines.Next(text, length, control) != CFileLines::Read::End) {
+    --linesLeft;
     DispatchLine(state, text, length);
     records.SetLength(0);
     records.Seek(0);

@@ -41,4 +41,7 @@ class CSectionEnds {
   std::map<int, long> labelLines;
   // Each section is followed once: calls that branch at every level would otherwise take without end.
   std::map<int, SectionEnd> followed;
+  // Lines read in following sections: many sections that each run to the end of a long file would
+  // take the preparation's time many times over.
+  long linesLeft = 5000000;
 };

@@ -206,14 +206,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                    nullptr, nullptr));
     x += kButtonWidth + kButtonGap;
   }
+  // Keys go to the box before it shows and before the owner is disabled: a key pressed the moment the box
+  // appears answers it, and none arrives while only a disabled window would take it.
+  SetFocus(box);
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
-  // Painted before it takes the focus, so that whoever sees it in front sees it whole.
+  // Painted before the server gives it the keyboard, so that whoever sees it in front sees it whole.
   ShowWindow(box, SW_SHOWNA);
   UpdateWindow(box);
   for (HWND button : buttonWindows) UpdateWindow(button);
   SetForegroundWindow(box);
-  SetFocus(box);
 
   MSG msg;
   bool quit = false;

@@ -254,11 +254,41 @@ HWND GetFocus() {
   return record && record->threadId == GetCurrentThreadId() ? state.focus : nullptr;
 }
 
+namespace {
+
+// Brought to the front, a window keeps the field inside it that has the focus. Else it takes the focus
+// itself, told so as a dialog must be to pass it on to its field; a window of another thread is told
+// nothing, so that no thread waits here on one busy elsewhere.
+void TakeLayerFocus(HWND window) {
+  DisplayState& state = Layer();
+  HWND focus = nullptr;
+  DWORD owner = 0;
+  {
+    std::lock_guard guard(state.lock);
+    auto record = state.Find(window);
+    if (!record) return;
+    focus = state.focus;
+    owner = record->threadId;
+  }
+  if (focus == window || (focus && IsChild(window, focus))) return;
+  if (owner == GetCurrentThreadId()) {
+    SetFocus(window);
+    return;
+  }
+  std::lock_guard guard(state.lock);
+  if (state.Find(window)) state.focus = window;
+}
+
+}  // namespace
+
 BOOL SetForegroundWindow(HWND window) {
   DisplayState& state = Layer();
   XWindowAttributes attributes;
   if (!window || !XGetWindowAttributes(state.display, ToX(window), &attributes)) return FALSE;
   XRaiseWindow(state.display, ToX(window));
+  // The layer's focus moves before the server's: a key the server sends the window as soon as it has
+  // the keyboard must find the window the keys go to, not the one it left (disabled under a box).
+  TakeLayerFocus(window);
   if (IsWindowManagerRunning()) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -272,25 +302,6 @@ BOOL SetForegroundWindow(HWND window) {
     XSetInputFocus(state.display, ToX(window), RevertToParent, CurrentTime);
   }
   XFlush(state.display);
-  HWND focus = nullptr;
-  DWORD owner = 0;
-  {
-    std::lock_guard guard(state.lock);
-    auto record = state.Find(window);
-    if (!record) return TRUE;
-    focus = state.focus;
-    owner = record->threadId;
-  }
-  // Brought to the front, a window keeps the field inside it that has the focus.
-  if (focus == window || (focus && IsChild(window, focus))) return TRUE;
-  // Else it takes the focus itself, told so as a dialog must be to pass it on to its field; a window
-  // of another thread is told nothing, so that no thread waits here on one busy elsewhere.
-  if (owner == GetCurrentThreadId()) {
-    SetFocus(window);
-    return TRUE;
-  }
-  std::lock_guard guard(state.lock);
-  if (state.Find(window)) state.focus = window;
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/WinKernel.h"
 #include "tests/support/GuiThreadLook.h"
+#include "tests/support/ModalWatch.h"
 #include "widgets/ErrorMessage.h"
 
 namespace qen::test {
@@ -44,7 +45,13 @@ inline std::vector<AnsweredBox> AnswerErrorBoxes(const std::vector<int>& answers
       for (int waited = 0; waited < 10000 && CErrorMessage::GetShownBox() == box; waited += 10) Sleep(10);
     }
   });
-  action();
+  {
+    // A box the answerer did not find in time, or one it had no answer for, would hold the action for good.
+    ModalWatch watch("the action whose error boxes were answered with " + std::to_string(answers.size()) +
+                         " key(s) to end",
+                     ModalWatch::kBoundMilliseconds * static_cast<int>(answers.size() + 1));
+    action();
+  }
   answerer.join();
   return seen;
 }

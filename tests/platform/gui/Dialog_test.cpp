@@ -1,5 +1,6 @@
 #include "platform/DialogTemplate.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/Screenshot.h"
 
 #include <algorithm>
@@ -25,8 +26,11 @@ class DialogTest : public GuiTest {
       if (box && GetForegroundWindow() == box) return box;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ADD_FAILURE() << "The box \"" << caption << "\" did not come in front within 10 s.";
     return nullptr;
   }
+  // What a watch on a box's loop names when the box was never answered.
+  static std::string AnswerTo(const char* caption) { return std::string("the answer to the box \"") + caption + "\""; }
 };
 
 TEST_F(DialogTest, KeysChooseTheButtons) {
@@ -56,12 +60,47 @@ TEST_F(DialogTest, KeysChooseTheButtons) {
       qen::test::TypeKey(c.key);
       if (c.expected == 0) qen::test::TypeKey('Y');
     });
-    const int result = MessageBox(owner, "The text of the box.", c.name, c.type);
+    int result = 0;
+    {
+      qen::test::ModalWatch watch(AnswerTo(c.name));
+      result = MessageBox(owner, "The text of the box.", c.name, c.type);
+    }
     person.join();
     EXPECT_EQ(result, c.expected == 0 ? IDYES : c.expected) << c.name;
     EXPECT_TRUE(ownerDisabled) << c.name;
     EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
     EXPECT_EQ(FindWindow("QenMessageBox", c.name), nullptr) << c.name;
+  }
+  DestroyWindow(owner);
+}
+
+// A person who presses Enter the moment a box appears, before it is in front, answers it: the key is not
+// lost on the owner the box has just disabled.
+TEST_F(DialogTest, AKeyTypedTheMomentTheBoxShowsAnswersIt) {
+  const std::string name = qen::test::RegisterTestClass("QuickOwner", DefWindowProc);
+  HWND owner = CreateWindowEx(0, name.c_str(), "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  for (int round = 0; round < 8; ++round) {
+    const std::string caption = "Quick " + std::to_string(round);
+    std::thread person([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      HWND box = nullptr;
+      while (!box && std::chrono::steady_clock::now() < deadline) box = FindWindow("QenMessageBox", caption.c_str());
+      while (box && !IsWindowVisible(box) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      if (!box || !IsWindowVisible(box)) {
+        ADD_FAILURE() << "The box \"" << caption << "\" did not show within 10 s.";
+        return;
+      }
+      qen::test::TypeKey(VK_RETURN);
+    });
+    int result = 0;
+    {
+      qen::test::ModalWatch watch(AnswerTo(caption.c_str()));
+      result = MessageBox(owner, "Answered at once.", caption.c_str(), MB_YESNO);
+    }
+    person.join();
+    EXPECT_EQ(result, IDYES) << caption;
+    if (result != IDYES) break;  // one lost key tells it all
   }
   DestroyWindow(owner);
 }
@@ -88,7 +127,10 @@ TEST_F(DialogTest, TheBoxShowsItsTextAndButtons) {
     }
     qen::test::TypeKey(VK_RETURN);
   });
-  EXPECT_EQ(MessageBox(nullptr, "Tool table could not be written.", "Look", MB_OKCANCEL), IDOK);
+  {
+    qen::test::ModalWatch watch(AnswerTo("Look"));
+    EXPECT_EQ(MessageBox(nullptr, "Tool table could not be written.", "Look", MB_OKCANCEL), IDOK);
+  }
   person.join();
   EXPECT_GT(inkInText.load(), 50);
   EXPECT_GT(buttonFace.load(), 1000);
@@ -133,7 +175,10 @@ TEST_F(DialogTest, TheBoxKeepsItsWidestLineWholeAndShowsItsLastLine) {
     qen::test::TypeKey(VK_RETURN);
   });
   const std::string text = std::string(first) + "\ncould not be found.";
-  EXPECT_EQ(MessageBox(nullptr, text.c_str(), "MLS ERROR", MB_OK), IDOK);
+  {
+    qen::test::ModalWatch watch(AnswerTo("MLS ERROR"));
+    EXPECT_EQ(MessageBox(nullptr, text.c_str(), "MLS ERROR", MB_OK), IDOK);
+  }
   person.join();
   HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
   HDC screen = GetDC(nullptr);
@@ -200,7 +245,10 @@ TEST_F(DialogTest, KeysTypedAsADialogOpensReachItsField) {
   fieldText.clear();
   std::thread person([] {
     HWND dialog = WaitForDialog();
-    if (!dialog) return;
+    if (!dialog) {
+      ADD_FAILURE() << "The dialog \"Field\" did not come in front within 10 s.";
+      return;
+    }
     for (BYTE key : {'A', 'B', '7'}) qen::test::TypeKey(key);
     // A posted command is read before keys not yet read, as Windows reads them: OK waits until the field
     // holds what was typed, or 10 s, after which the test fails on the field's text.
@@ -212,7 +260,10 @@ TEST_F(DialogTest, KeysTypedAsADialogOpensReachItsField) {
     }
     PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
-  EXPECT_EQ(DialogBoxParam(nullptr, "FieldDialog", nullptr, FieldDialogProc, 0), IDOK);
+  {
+    qen::test::ModalWatch watch("the dialog \"Field\" to be closed");
+    EXPECT_EQ(DialogBoxParam(nullptr, "FieldDialog", nullptr, FieldDialogProc, 0), IDOK);
+  }
   person.join();
   EXPECT_EQ(fieldText, "ab7");
 }
@@ -245,7 +296,10 @@ TEST_F(DialogTest, KeysGoBackToTheOwnerWhenABoxOrADialogCloses) {
     qen::test::PumpPending();
     ownerKeys.clear();
     std::thread person(c.close);
-    c.open();
+    {
+      qen::test::ModalWatch watch(std::string("the ") + c.name + " to be closed");
+      c.open();
+    }
     person.join();
     qen::test::TypeKey(VK_F3);
     EXPECT_TRUE(qen::test::PumpUntil([] { return !ownerKeys.empty(); })) << c.name;

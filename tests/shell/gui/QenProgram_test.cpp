@@ -51,6 +51,30 @@ std::vector<std::string> KeyNames(const std::string& ini) {
 // listens for the shutdown broadcast.
 class QenProgramTest : public qen::test::GuiTest {
  protected:
+  // A test before in this process may have run the control in it and left its main window up, in front
+  // and with the keyboard: the child would leave the keys to it (a program takes the front only from
+  // itself or from nobody), and it would be found by its title for the child's. It is put away, hidden
+  // and under another title, while the child runs, and put back after.
+  void SetUp() override {
+    HWND window = FindWindow(nullptr, kMainTitle);
+    DWORD process = 0;
+    if (window == nullptr || (GetWindowThreadProcessId(window, &process), process != GetCurrentProcessId())) return;
+    leftUp = window;
+    leftVisible = IsWindowVisible(window);
+    ShowWindow(window, SW_HIDE);
+    SetWindowText(window, "QEN Main Window of an earlier test");
+    qen::test::PumpPending();
+  }
+  void TearDown() override {
+    if (leftUp == nullptr || !IsWindow(leftUp)) return;
+    SetWindowText(leftUp, kMainTitle);
+    if (leftVisible) ShowWindow(leftUp, SW_SHOWNA);
+    qen::test::PumpPending();
+  }
+
+  static constexpr char kMainTitle[] = "QEN Main Window";
+  HWND leftUp = nullptr;
+  bool leftVisible = false;
   qen::test::TestFolder rootFolder{"program-root"};
   const fs::path& root = rootFolder.Path();
   ScopedEnvironment machine{"QEN_ROOT", root.string()};

@@ -54,7 +54,10 @@ class ScreenTableTest : public qen::test::GuiTest {
  protected:
   void SetUp() override {
     calls.clear();
-    TakePostedKeys();
+    // Whatever an earlier test of this process left queued, real keys included, is not this test's.
+    MSG msg{};
+    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE); ++i) {
+    }
     texts = {&first, &second};
   }
 

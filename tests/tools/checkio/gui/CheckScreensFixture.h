@@ -53,6 +53,9 @@ class CheckScreensTest : public GuiTest {
     registry.Register("ServiceCode329Screen", &outputScreen);
     registry.Register("ServiceCode330Screen", &indexerScreen);
     initScreen.Enter(0);
+    // As the program does: its window in front, over any window an earlier test of this process left up.
+    SetForegroundWindow(GetScreenFrame().GetMainHandle());
+    SetFocus(GetScreenFrame().GetMainHandle());
     PumpPending();
   }
 

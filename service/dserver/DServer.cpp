@@ -1,11 +1,13 @@
 #include "service/dserver/DServer.h"
 
+#include "framework/CErrorLog.h"
 #include "platform/Message.h"
 #include "platform/Sockets.h"
 #include "platform/Time.h"
 #include "service/dserver/DError.h"
 #include "service/dserver/HttpRequest.h"
 #include "service/dserver/IcmdCommands.h"
+#include "service/dserver/ReplyPace.h"
 #include "service/dserver/ServedPath.h"
 
 #include <fcntl.h>
@@ -52,17 +54,13 @@ std::string HttpDate() {
   return text;
 }
 
-bool SendAll(SOCKET socket, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t sent = send(socket, data, length, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    length -= static_cast<std::size_t>(sent);
-  }
-  return true;
+bool SendAll(ReplyPace& pace, SOCKET socket, const char* data, std::size_t length) {
+  return pace.Send(socket, data, length) == ReplyPace::Sent::eAll;
 }
 
-bool SendAll(SOCKET socket, const std::string& text) { return SendAll(socket, text.data(), text.size()); }
+bool SendAll(ReplyPace& pace, SOCKET socket, const std::string& text) {
+  return SendAll(pace, socket, text.data(), text.size());
+}
 
 void SendStatus(SOCKET socket, int index) {
   const std::string page = StatusPage(index);
@@ -125,6 +123,8 @@ struct DServer::State {
   DWORD requestMilliseconds = 0;
   DWORD firstByteMilliseconds = 0;
   DWORD clientGraceMilliseconds = 0;
+  DWORD replyWindowMilliseconds = 0;
+  std::size_t lowestReplyBytesPerSecond = 0;
 
   std::mutex lock;
   std::condition_variable changed;
@@ -151,13 +151,15 @@ struct DServer::State {
   void LogError(const char* text, int /*error*/) { Log("%s : %s", text, ""); }
 
   void Listen(const std::shared_ptr<State>& self);
-  void Serve(ClientRequest& request);
+  // True when the client was dropped for taking its reply too slowly.
+  bool Serve(ClientRequest& request);
   // 1 answered, 0 not answered, -1 refused.
-  int ServeByMethod(ClientRequest& request);
-  int ServeFile(ClientRequest& request);
-  bool RunIcmdCommand(ClientRequest& request);
+  int ServeByMethod(ClientRequest& request, ReplyPace& pace);
+  int ServeFile(ClientRequest& request, ReplyPace& pace);
+  bool RunIcmdCommand(ClientRequest& request, ReplyPace& pace);
   bool ReceiveRequest(ClientRequest& request, std::string& bytes, bool& tooLong);
-  void CloseClient(ClientRequest& request);
+  void LogSlowReader(const ClientRequest& request);
+  void CloseClient(ClientRequest& request, bool dropped);
 };
 
 void DServer::State::Notify(int code, const std::string& text, const int* counts) {
@@ -229,7 +231,7 @@ bool DServer::State::ReceiveRequest(ClientRequest& request, std::string& bytes, 
   }
 }
 
-int DServer::State::ServeFile(ClientRequest& request) {
+int DServer::State::ServeFile(ClientRequest& request, ReplyPace& pace) {
   const ServedPath served = ResolveServedPath(request.root, request.path);
   if (served.kind == ServedPath::eRefused) return -1;
   if (served.kind != ServedPath::eFile) return 0;
@@ -239,7 +241,7 @@ int DServer::State::ServeFile(ClientRequest& request) {
   const std::string header = "HTTP/1.1 200 OK\r\nServer: Dozuro80 version 2.50\r\nDate: " + HttpDate() +
                              " GMT\r\nConnection: close\r\n\r\n";
   bool answered = true;
-  if (SendAll(request.socket, header)) {
+  if (SendAll(pace, request.socket, header)) {
     char chunk[kFileChunk];
     for (bool first = true;; first = false) {
       const ssize_t count = read(file, chunk, sizeof chunk);
@@ -249,7 +251,7 @@ int DServer::State::ServeFile(ClientRequest& request) {
         break;
       }
       if (count == 0) break;
-      if (!SendAll(request.socket, chunk, static_cast<std::size_t>(count))) break;
+      if (!SendAll(pace, request.socket, chunk, static_cast<std::size_t>(count))) break;
       request.fileBytesSent += static_cast<int>(count);
     }
   }
@@ -257,55 +259,73 @@ int DServer::State::ServeFile(ClientRequest& request) {
   return answered ? 1 : 0;
 }
 
-int DServer::State::ServeByMethod(ClientRequest& request) {
+int DServer::State::ServeByMethod(ClientRequest& request, ReplyPace& pace) {
   if (request.method == eLookup) return 0;
-  if (request.method == eIcmd) return SendAll(request.socket, EscapeHtml(request.fragment)) ? 1 : 0;
-  return ServeFile(request);
+  if (request.method == eIcmd) return SendAll(pace, request.socket, EscapeHtml(request.fragment)) ? 1 : 0;
+  return ServeFile(request, pace);
 }
 
-bool DServer::State::RunIcmdCommand(ClientRequest& request) {
+bool DServer::State::RunIcmdCommand(ClientRequest& request, ReplyPace& pace) {
   const IcmdCommand* command = FindIcmdCommand(request.path);
   if (!command) return false;
   request.method = eIcmd;
   IcmdCall call{request, request.reply, host};
   command->handler(call);
-  return SendAll(request.socket, request.reply);
+  return SendAll(pace, request.socket, request.reply);
 }
 
-void DServer::State::Serve(ClientRequest& request) {
+void DServer::State::LogSlowReader(const ClientRequest& request) {
+  char line[160];
+  std::snprintf(line, sizeof line, "Diagnostic Server dropped a slow reader on socket:%d from:%s", request.socket,
+                request.peer.c_str());
+  Log("%s", line);
+  ErrorLog.Log(line);
+}
+
+bool DServer::State::Serve(ClientRequest& request) {
   SetSocketTimeouts(request.socket, receiveMilliseconds, sendMilliseconds);
   std::string bytes;
   bool tooLong = false;
   if (!ReceiveRequest(request, bytes, tooLong)) {
     Log("No Request.");
-    return;
+    return false;
   }
   const int status = tooLong ? static_cast<int>(eStatusBadRequest) : ParseRequestLine(request, bytes, root);
   if (status != 0) {
     SendStatus(request.socket, status);
-    return;
+    return false;
   }
   Log("%s", request.requestLine.c_str());
-  int answered = ServeByMethod(request);
-  if (answered == 0) answered = RunIcmdCommand(request) ? 1 : 0;
+  ReplyPace pace(replyWindowMilliseconds, lowestReplyBytesPerSecond, sendMilliseconds);
+  int answered = ServeByMethod(request, pace);
+  if (answered == 0 && !pace.TooSlow()) answered = RunIcmdCommand(request, pace) ? 1 : 0;
   if (answered == 1) {
     Notify(eRequestAnswered, request.path);
   } else {
     Notify(eNothingAnswered, request.path);
-    SendStatus(request.socket, answered < 0 ? eStatusForbidden : eStatusNotFound);
+    if (!pace.TooSlow()) SendStatus(request.socket, answered < 0 ? eStatusForbidden : eStatusNotFound);
   }
+  if (pace.TooSlow()) LogSlowReader(request);
+  return pace.TooSlow();
 }
 
-void DServer::State::CloseClient(ClientRequest& request) {
+void DServer::State::CloseClient(ClientRequest& request, bool dropped) {
   Log("Closing socket: %d", request.socket);
-  // The client learns the reply is whole from the end of our sending; what it still sends is read and
-  // dropped (a little, for a short while), so closing on unread bytes does not reset the reply away.
-  shutdown(request.socket, SHUT_WR);
+  if (dropped) {
+    // Its reply is cut off anyway: reset the connection, so the bytes it did not take are let go at
+    // once rather than kept sending to it after the close.
+    const linger reset{1, 0};
+    setsockopt(request.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  } else {
+    // The client learns the reply is whole from the end of our sending; what it still sends is read
+    // and dropped (a little, for a short while), so closing on unread bytes does not reset the reply away.
+    shutdown(request.socket, SHUT_WR);
+  }
   // One deadline for the whole drain, so a client dripping bytes cannot keep its place.
   const auto deadline = After(std::min<DWORD>(receiveMilliseconds, kDrainMilliseconds));
   char discard[4096];
   // A client that sent nothing got no reply to protect: its place is given up at once.
-  for (std::size_t drained = 0; request.bytesReceived > 0 && drained < kDrainBytes;) {
+  for (std::size_t drained = 0; !dropped && request.bytesReceived > 0 && drained < kDrainBytes;) {
     if (!ArrivesBefore(request.socket, deadline)) break;
     const ssize_t count = recv(request.socket, discard, sizeof discard, MSG_DONTWAIT);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) break;
@@ -362,8 +382,8 @@ void DServer::State::Listen(const std::shared_ptr<State>& self) {
     }
     try {
       std::thread([self, request = std::move(request)]() mutable {
-        self->Serve(*request);
-        self->CloseClient(*request);
+        const bool dropped = self->Serve(*request);
+        self->CloseClient(*request, dropped);
       }).detach();
     } catch (const std::system_error&) {
       Log("Couldn't start client thread");
@@ -420,6 +440,8 @@ bool DServer::StartServer() {
   fresh->requestMilliseconds = requestMilliseconds;
   fresh->firstByteMilliseconds = firstByteMilliseconds;
   fresh->clientGraceMilliseconds = clientGraceMilliseconds;
+  fresh->replyWindowMilliseconds = replyWindowMilliseconds;
+  fresh->lowestReplyBytesPerSecond = lowestReplyBytesPerSecond;
 
   std::uint16_t chosen = port;
   if (chosen == 0) {

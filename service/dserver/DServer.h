@@ -2,10 +2,12 @@
 // The diagnostic HTTP server of the control: files of its folder, status pages and the ICMD
 // commands, one request per connection. It listens on the loopback address unless told another,
 // serves at most kMaxClients connections at once (further ones wait in the listen queue), and gives
-// each client time limits, so a stuck or hostile client never holds a thread for long.
+// each client time limits and a lowest pace for its reply, so a stuck, slow or hostile client never
+// holds a thread for long.
 
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +53,13 @@ class DServer {
   // A client that sends nothing at all within this gives its place up, so idle connections cannot
   // keep the places from clients that have something to ask.
   DWORD firstByteMilliseconds = 1000;
+  // A client must keep taking its reply: in every window of replyWindowMilliseconds while the reply
+  // lasts it takes at least lowestReplyBytesPerSecond's share of it, or it is dropped and the drop
+  // logged. A reader slower than that would hold its place for as long as a large file lasts; the
+  // loopback address and any LAN carry a download many times faster. Bytes waiting in the socket's
+  // buffers count in the first window only, so a slow reader is gone within two windows.
+  DWORD replyWindowMilliseconds = 5000;
+  std::size_t lowestReplyBytesPerSecond = 512 * 1024;
   // How long a stop waits for the clients still served before it logs that they did not end; it then
   // waits on until they have, so that none outlives the host or the observer.
   DWORD clientGraceMilliseconds = 5000;

@@ -1,18 +1,24 @@
 #include "service/dserver/DServer.h"
 
+#include "framework/CErrorLog.h"
 #include "service/dserver/DiagnosticHost.h"
 #include "service/dserver/HttpRequest.h"
 #include "tests/service/dserver/LoopbackClient.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -326,6 +332,159 @@ TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
   EXPECT_EQ(gaveUp.load(), 0) << "the request was answered only once the dripping clients stopped by themselves";
   for (std::thread& dripper : drippers) dripper.join();
   EXPECT_EQ(released.load(), DServer::kMaxClients) << "a dripping client kept its place to the end";
+}
+
+// Readers of a large file that take it a few kilobytes at a time through a small receive buffer, at a
+// pace of their own: below the server's lowest, yet fast enough that no single send of the server
+// waits long. Each asks again when the server lets it go, until told to stop or its own time
+// is up; the test learns when all are reading and when each has been let go once.
+class SlowReaders {
+ public:
+  SlowReaders(std::uint16_t port, const std::string& request, std::size_t wholeReply, std::size_t bytesPerSecond,
+              int count) {
+    for (int i = 0; i < count; ++i) {
+      readers.emplace_back([=, this] { Read(port, request, wholeReply, static_cast<long long>(bytesPerSecond)); });
+    }
+  }
+  ~SlowReaders() { Stop(); }
+  SlowReaders(const SlowReaders&) = delete;
+  SlowReaders& operator=(const SlowReaders&) = delete;
+
+  // False when it did not come within 30 s.
+  bool AwaitReading(int count) { return Await([&] { return reading >= count; }); }
+  bool AwaitLetGo(int count) { return Await([&] { return letGoOnce >= count; }); }
+  void Stop() {
+    Change([&] { stopping = true; });
+    for (std::thread& reader : readers) {
+      if (reader.joinable()) reader.join();
+    }
+  }
+  int Finished() {
+    const std::lock_guard hold(lock);
+    return finished;
+  }
+
+ private:
+  static constexpr int kReceiveBuffer = 4096;
+  static constexpr auto kLifetime = std::chrono::seconds(90);
+
+  template <typename Step>
+  void Change(Step step) {
+    const std::lock_guard hold(lock);
+    step();
+    changed.notify_all();
+  }
+  template <typename Condition>
+  bool Await(Condition condition) {
+    std::unique_lock hold(lock);
+    return changed.wait_for(hold, std::chrono::seconds(30), condition);
+  }
+  bool Going(std::chrono::steady_clock::time_point end) {
+    const std::lock_guard hold(lock);
+    return !stopping && std::chrono::steady_clock::now() < end;
+  }
+
+  // Connected and asked; -1 when either failed.
+  static int Ask(std::uint16_t port, const std::string& request) {
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    setsockopt(connection, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+    // Short receive waits, so a reader in the queue still sees the stop.
+    SetSocketTimeouts(connection, 200, 2000);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        send(connection, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+      close(connection);
+      return -1;
+    }
+    return connection;
+  }
+
+  void Read(std::uint16_t port, const std::string& request, std::size_t wholeReply, long long bytesPerSecond) {
+    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    bool noted = false;
+    bool wasLetGo = false;
+    while (Going(end)) {
+      const int connection = Ask(port, request);
+      if (connection < 0) continue;
+      const auto started = std::chrono::steady_clock::now();
+      std::size_t total = 0;
+      char buffer[kReceiveBuffer];
+      while (Going(end)) {
+        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (count <= 0) {
+          // Cut off short of the whole reply.
+          Change([&] { letGoOnce += wasLetGo ? 0 : 1; });
+          wasLetGo = true;
+          break;
+        }
+        total += static_cast<std::size_t>(count);
+        if (!noted) Change([&] { ++reading; });
+        noted = true;
+        if (total >= wholeReply) {
+          Change([&] { ++finished; });
+          break;
+        }
+        // The reader's pace, kept on average however its thread is scheduled.
+        std::this_thread::sleep_until(started + std::chrono::microseconds(static_cast<long long>(total) * 1000000 /
+                                                                          bytesPerSecond));
+      }
+      close(connection);
+    }
+  }
+
+  std::mutex lock;
+  std::condition_variable changed;
+  int reading = 0;
+  int letGoOnce = 0;
+  int finished = 0;
+  bool stopping = false;
+  std::vector<std::thread> readers;
+};
+
+// Sixteen readers of a large file hold every place and take it at a trickle. Each is let go once it
+// falls below the lowest pace, so an honest request waiting in the queue is answered while they come
+// and go, and an honest download of the same file is whole.
+TEST_F(DServerTest, SlowReadersOfALargeFileGiveTheirPlacesUp) {
+  qen::test::WorkingFolder working(server.Folder());
+  ErrorLog.Enable();
+  struct LogOff {
+    ~LogOff() { ErrorLog.Disable(); }
+  } logOff;
+  // The lowest pace stays; a shorter window lets the readers go sooner.
+  server.server.StopServer();
+  server.server.replyWindowMilliseconds = 1000;
+  ASSERT_TRUE(server.server.StartServer());
+  // Larger than a reader takes in its lifetime.
+  constexpr std::size_t kLarge = 32u << 20;
+  server.WriteFile(server.Root() / "large.bin", std::string(kLarge, 'L'));
+  const std::string request = "GET /large.bin HTTP/1.1\r\n\r\n";
+  const std::string whole = Exchange(server.Port(), request);
+  ASSERT_EQ(Body(whole).size(), kLarge);
+
+  SlowReaders readers(server.Port(), request, whole.size(), server.server.lowestReplyBytesPerSecond / 2,
+                      DServer::kMaxClients);
+  ASSERT_TRUE(readers.AwaitReading(DServer::kMaxClients)) << "the slow readers never all got a place";
+  // The honest request waits in the queue; its own time limit is far beyond the server's bound.
+  LoopbackConnection honest(server.Port(), 20000);
+  ASSERT_TRUE(honest.Send("GET /x.txt HTTP/1.1\r\n\r\n"));
+  std::string reply;
+  ASSERT_TRUE(honest.ReceiveAll(reply)) << "no place was freed while the slow readers read";
+  EXPECT_EQ(Body(reply), "x text\n");
+  EXPECT_EQ(Body(Exchange(server.Port(), request)).size(), kLarge) << "an honest download among them";
+  EXPECT_TRUE(readers.AwaitLetGo(DServer::kMaxClients)) << "a slow reader kept its place";
+  readers.Stop();
+  EXPECT_EQ(readers.Finished(), 0) << "a slow reader was let read the whole file";
+  server.server.StopServer();
+  EXPECT_TRUE(server.Logged("\tDiagnostic Server dropped a slow reader on socket:"));
+  ErrorLog.Disable();
+  std::ifstream in(server.Folder() / "Errors.txt", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("Diagnostic Server dropped a slow reader on socket:"), std::string::npos) << log.str();
 }
 
 // A host whose listing is held until the test lets it go; it then notes whether the server's stop

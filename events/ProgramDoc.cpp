@@ -56,6 +56,14 @@ CProgramDoc& GetProgramDoc(int slot) {
 
 CProgramDoc& CurrentProgramDoc() { return GetProgramDoc(GetSysStat().GetProgramSlot()); }
 
+CProgramDoc* ProgramDocBeingLoaded() {
+  CProgramDoc& current = CurrentProgramDoc();
+  if (current.GetRecordReader() != nullptr) return &current;
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    if (GetProgramDoc(slot).GetRecordReader() != nullptr) return &GetProgramDoc(slot);
+  return nullptr;
+}
+
 bool IsCurrentProgramEmpty() { return CurrentProgramDoc().events.Count() == 0; }
 
 void CProgramDoc::Reset(const char* newName) {

@@ -101,6 +101,9 @@ private:
 CProgramDoc& GetProgramDoc(int slot);
 // The document of the slot the status object has selected.
 CProgramDoc& CurrentProgramDoc();
+// The document a program file is being loaded into (its record reader set), whichever slot it is, or
+// null while no load runs. One load runs at a time: the keyword values it reads are one set.
+CProgramDoc* ProgramDocBeingLoaded();
 // The current program document has no events.
 bool IsCurrentProgramEmpty();
 

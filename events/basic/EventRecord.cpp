@@ -90,12 +90,17 @@ void WriteBlockLine(CProgramStream& stream, const std::string& line, const char*
   stream.Append(line).Append(end);
 }
 
+CProgramDoc& LoadingProgram() {
+  CProgramDoc* loading = ProgramDocBeingLoaded();
+  return loading != nullptr ? *loading : CurrentProgramDoc();
+}
+
 CKeywordValue* Key(const char* name) {
-  CRecordReader* reader = Program().GetRecordReader();
+  CRecordReader* reader = LoadingProgram().GetRecordReader();
   return reader != nullptr ? reader->FieldKeyword(name) : nullptr;
 }
 
-bool IsLoading() { return Program().GetRecordReader() != nullptr; }
+bool IsLoading() { return ProgramDocBeingLoaded() != nullptr; }
 
 void FixtureOffset(int fixture, double offset[3]) {
   offset[0] = offset[1] = offset[2] = 0.0;

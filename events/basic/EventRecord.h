@@ -51,9 +51,12 @@ void WriteText(CProgramStream& stream, const char* literal, const std::string& t
 // The block line followed by its end.
 void WriteBlockLine(CProgramStream& stream, const std::string& line, const char* end = ";\n");
 
-// The keyword value of a key while the current program is being loaded, else null.
+// The program whose file is being loaded, whichever slot it is (the teach slot among them), else the
+// current one: a loaded event reads its fields and its program's options from there.
+CProgramDoc& LoadingProgram();
+// The keyword value of a key while a program is being loaded, else null.
 CKeywordValue* Key(const char* name);
-// True while the current program is being loaded.
+// True while a program is being loaded.
 bool IsLoading();
 
 // Fixture offset of a fixture number (0 unless the program uses fixtures).

@@ -3,6 +3,7 @@
 #include "board/SysStat.h"
 #include "events/EditFieldAdd.h"
 #include "events/EventGCode.h"
+#include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/basic/EventRecord.h"
 #include "events/pockets/StartPassDialog.h"
@@ -111,7 +112,8 @@ void CSubRepeatEvent::SerializeFields(CProgramStream& stream) {
     PCTFEED.ReadInt(Key("PCTFEED"));
     TOOL.ReadInt(Key("TOOL"));
     ReadAuxAndComment(*this);
-    if (UsesFixture()) FIXTURE.ReadInt(Key("FIXTURE"));
+    // The fixture is read when the program being loaded uses fixtures, whichever program is current.
+    if (LoadingProgram().USE_FIXTURE != 0) FIXTURE.ReadInt(Key("FIXTURE"));
     return;
   }
   if (stream.GetMode() == CProgramStream::eMillBlocks) {

@@ -172,6 +172,8 @@ void CHaasInput::WritePosition() {
 void CHaasInput::MoveWithoutHole() {
   if (RefusedAtLostHeight()) return;
   OpenCycleGroup();
+  // A rapid before this one ends where it stands: the tool goes there first, not across and down at once.
+  if (modal.lastMotionRecord == 1) WriteRapidEnd();
   // The Z word is the cycle's depth, not a move: only X and Y go, as a rapid that writes no record.
   const GCodePoint target = modal.TargetOf();
   modal.current.x = target.x;

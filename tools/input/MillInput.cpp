@@ -116,8 +116,16 @@ void CMillInput::EndOfBlock() {
     WriteCannedCycle(modal.cannedCycle);
     modal.lastMotionRecord = 0;
   }
+  NoteAxesSet();
   HandleStops();
   modal.ResetBlock();
+}
+
+void CMillInput::NoteAxesSet() {
+  // Without a motion code the words move nothing.
+  if (modal.cannedCycle == 0 && (modal.motion < 1 || modal.motion > 4)) return;
+  if (modal.xWord.IsAbsolute()) xKnown = true;
+  if (modal.yWord.IsAbsolute()) yKnown = true;
 }
 
 void CMillInput::WriteMotion() {
@@ -204,7 +212,11 @@ void CMillInput::WriteFixtureField() {
 void CMillInput::WritePosition() {
   const GCodePoint target = modal.TargetOf();
   const GCodePoint c = modal.CurrentPosition();
-  if (Near(c.x, target.x, kRapidTolerance) && Near(c.y, target.y, kRapidTolerance) &&
+  // Before the file sets an axis the tool is not at 0 on it but where the run starts: a rapid to a place
+  // on that axis goes there, even to 0.
+  const bool toUnsetAxis = (!xKnown && modal.xWord.IsAbsolute()) || (!yKnown && modal.yWord.IsAbsolute()) ||
+                           (!zKnown && modal.zWord.IsAbsolute());
+  if (!toUnsetAxis && Near(c.x, target.x, kRapidTolerance) && Near(c.y, target.y, kRapidTolerance) &&
       Near(c.z, target.z, kRapidTolerance))
     return;
   EnsureHeader();

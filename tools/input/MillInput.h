@@ -49,6 +49,8 @@ class CMillInput : public CGCodeConverter {
   void WriteHeader(std::string name) override;
   // The record of the block's motion mode when no canned cycle is in force.
   void WriteMotion();
+  // Notes the axes whose place the block's move has set.
+  void NoteAxesSet();
   void WriteMotionRecord();
   void WriteRapidEnd();
   virtual void WritePosition();
@@ -108,6 +110,9 @@ class CMillInput : public CGCodeConverter {
   // Whether the file has put the tool at a Z yet; until then its Z is wherever the run starts, which only
   // an incremental 0 says (an absolute 0 would send the tool down to the work surface).
   bool zKnown = false;
+  // Whether the file has put the tool at an X, a Y yet: until then the tool stands where the run starts,
+  // which is no point the file names, so a rapid to any X or Y is a move (G0 X0 Y0 first among them).
+  bool xKnown = false, yKnown = false;
   // The compensation the tool last moved in XY under: an arc can only go on along a compensated path,
   // never start one.
   int pathCompensation = 0;

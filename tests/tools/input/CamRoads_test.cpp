@@ -22,6 +22,7 @@
 #include "events/Event.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/tools/input/ConverterRun.h"
+#include "tools/input/CamMillInput.h"
 
 namespace {
 
@@ -1000,6 +1001,13 @@ TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
        "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y0\nZ15.\nG98 G83 X0 Y0 Z-5. R2. Q2. F100.\nX10.\nG99 X20.\nG80\n"
        "G0 X40.\nZ30.\nM30\n",
        "", 2.0},
+      {"HAAS L0 with its own X and Y: no hole there, a G70 circle about it, then the plain holes", 104,
+       "O100\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nG99 G81 X30. Y30. Z-5. R2. F100. L0\nG70 I20. J0 L4\n"
+       "X70. Y10. L0\nX80. Y10.\nX90. Y10.\nG80\nG0 Z30.\nX100.\nM30\n",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nX30. Y30.\nG99 G81 X50. Y30. Z-5. R2. F100.\nX30. Y50.\n"
+       "X10. Y30.\nX30. Y10.\nG80\nG0 X70. Y10.\nG99 G81 X80. Y10. Z-5. R2. F100.\nX90. Y10.\nG80\nG0 Z30.\n"
+       "X100.\nM30\n",
+       30.0},
       {"HAAS G81 with L0, then a G70 circle: the holes of the circle and none at its centre", 104,
        "O100\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 Z-5. R2. F100. L0\nG70 I20. J0 L4\nG80\nG0 Z30.\n"
        "X50.\nM30\n",
@@ -1057,6 +1065,13 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"G41 on a line lead-in after the plunge, G40 on the exit", head + "G41 G1 X0 Y-5. F300.\nY0\n" + contour,
        3.0, 0},
       {"G41 on a line, then an arc lead-in", head + "G41 G1 X-5. Y-5. F300.\nG3 X0 Y0 I5. J0\n" + contour, 3.0, 0},
+      {"G41 on a lead-in along X alone, then an arc lead-in",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X-10. Y-5.\nZ5.\nG1 Z-2. F100.\nG41 G1 X-5. F300.\nG3 X0 Y0 I5. J0\n" + contour,
+       3.0, 0},
+      {"G42 on a lead-in along Y alone, then an arc lead-in",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X-5. Y-10.\nZ5.\nG1 Z-2. F100.\nG42 G1 Y-5. F300.\nG2 X0 Y0 I5. J0\nG1 X30.\n"
+       "Y20.\nX0\nY0\nG40 G1 X-10. Y-10.\nG0 Z20.\nM30\n",
+       3.0, 0},
       {"G42 on a line, an arc lead-in, the contour the other way round, an arc lead-out, G40 on a line",
        head + "G42 G1 X-5. Y-5. F300.\nG2 X0 Y0 I5. J0\nG1 X30.\nY20.\nX0\nY0\nG2 X-5. Y-5. I-5. J0\n"
               "G40 G1 X-10. Y-10.\nG0 Z20.\nM30\n",
@@ -1077,6 +1092,8 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"
        "G3 X-10. Y0 Z-2. I-10. J0 F100.\nG0 Z20.\nM30\n",
        3.0, 6, 103, "", "9238", "G2 or G3 changes Z before the file sets a Z: the helix has no start height."},
+      {"no G20 or G21: refused at the first length", "%\nT1 M6\nS1000 M3\nG0 X10. Y0\nZ5.\nG1 Z-2. F100.\nM30\n",
+       3.0, 4, 103, "", "9250", kUnitsNotNamedNotice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,7 +19,7 @@ using qen::test::Unix;
 
 // Cuts from one point to the next, each a MILL record of its own.
 std::string ManyMoves(int count) {
-  std::string text = "G1 F100\n";
+  std::string text = "G21 G1 F100\n";
   for (int i = 1; i <= count; ++i) text += "X" + std::to_string(i) + " Y" + std::to_string(i % 7) + "\n";
   return text;
 }
@@ -42,14 +42,14 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
     int faultLine;
   };
   const Case cases[] = {
-      {"CAM mill refuses G92", 103, "G0 X1\nG92 X0 Y0\nG0 X2\n", 11, 92, 2},
+      {"CAM mill refuses G92", 103, "G20 G0 X1\nG92 X0 Y0\nG0 X2\n", 11, 92, 2},
       {"FADAL refuses G15", 107, "%\nG15\n", 11, 15, 2},
       {"CAM mill refuses G8", 103, "G8\n", 11, 8, 1},
       {"CAM mill refuses G70", 103, "G70\n", 11, 70, 1},
       {"a negative G code", 107, "G-1\n", 11, -1, 1},
       {"HAAS refuses G8", 104, "O1\nG8\n", 11, 8, 2},
       {"CAM lathe refuses G90", 602, "G90\n", 11, 90, 1},
-      {"a NUL byte in a CAM mill file", 103, std::string("G0 X1\nG1\0X2\n", 12), 14, -1, 2},
+      {"a NUL byte in a CAM mill file", 103, std::string("G20 G0 X1\nG1\0X2\n", 16), 14, -1, 2},
       {"a 0xFF byte in a FADAL file", 107, "%\nG0 X1\n\xFF\n", 14, -1, 3},
       {"a NUL byte in a HAAS file", 104, std::string("O1\n\0", 4), 14, -1, 2},
       {"a 0xFF byte in a CAM lathe file", 602, "G0 X1 Z1\nG1\xFFZ0\n", 14, -1, 2},
@@ -57,6 +57,7 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
       // An arc in the Y-Z plane names no centre in X and Y: the plane is the fault, not the centre.
       {"CAM mill refuses G19 before its arc", 103, "%\nG21\nG0 X0 Y0 Z0\nG19 G3 Y10 Z10 J0 K10 F100\n", 11, 19, 4},
       {"FADAL refuses G19 before its arc", 107, "%\nG21\nG0 X0 Y0 Z0\nG19 G2 Y10 Z10 K10 F100\n", 11, 19, 4},
+      {"CAM mill: a length before G20 or G21", 103, "%\nT1 M6\nG0 X1\nG21\n", 12, -1, 3},
       {"HAAS refuses G19 before its arc", 104, "O1\nG21\nG1 X0 Y0 Z0 F100\nG19 G3 Y10 Z10 K10\n", 11, 19, 4},
   };
   for (const Case& c : cases) {
@@ -89,7 +90,7 @@ TEST(ConversionFaults, ALargeProgramIsWrittenWhole) {
 TEST(ConversionFaults, GCodesTheCamMillDialectAcceptsWithoutEffect) {
   for (const char* code : {"G7", "G22", "G23", "G94", "G4", "G49"}) {
     ConverterMachine machine;
-    const auto run = machine.Run(std::string(code) + "\nG0 X1\n", 103);
+    const auto run = machine.Run(std::string(code) + " G20\nG0 X1\n", 103);
     EXPECT_EQ(run.status, 0) << code;
   }
   for (const char* code : {"G29", "G45", "G48", "G71"}) {
@@ -129,7 +130,7 @@ TEST(ConversionFaults, CodesAndFilesTheConverterRefuses) {
 
 // An earlier output, longer than the new program, leaves nothing of itself behind.
 TEST(ConversionFaults, AnEarlierLongerOutputIsReplacedWhole) {
-  const std::string program = "%\nG0 X1\nG1 X2 F10\n";
+  const std::string program = "%\nG20 G0 X1\nG1 X2 F10\n";
   const auto expected = ConverterMachine().Run(program, 103);
   ASSERT_EQ(expected.status, 0);
   ConverterMachine machine;
@@ -204,7 +205,7 @@ TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
   const Case cases[] = {
       {"CAM lathe G2 with no I, K or R", 602, "%A\nG0 X10 Z0\nG2 X20 Z-5 F.2\nG1 X30\n", 3},
       {"CAM lathe G3 with I and K of 0", 602, "%A\nG0 X10 Z0\nG3 X20 Z-5 I0 K0 F.2\n", 3},
-      {"CAM mill G2 with no I, J or R", 103, "%\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
+      {"CAM mill G2 with no I, J or R", 103, "%\nG21 G0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
       {"FADAL G3 with I and J of 0", 107, "%\nG0 X0 Y0\nG1 Z-1 F100\nG3 X10 Y0 I0 J0\n", 4},
       {"HAAS G2 with no I, J or R", 104, "O1\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
   };
@@ -272,6 +273,14 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a lathe arc without a centre", 602, "%A\nG21\nG0 X10 Z0\nG3 X20 Z-5 F.2\n",
        std::string("line 4: ") + kArcWithoutCentreNotice},
       {"an arc in the Y-Z plane", 103, "%\nG21\nG0 X0 Y0 Z0\nG19 G3 Y10 Z10 J0 K10 F100\n", "G19 is not recognized at line 4"},
+      // A CAM mill file read in inches that means millimetres cuts a part 25.4 times too large.
+      {"a move before G21", 103, "%\nT1 M6\nS1000 M3\nG0 X10. Y10.\nG21\n",
+       std::string("line 4: ") + kUnitsNotNamedNotice},
+      {"a feed before G20", 103, "%\nG1 F100\nG20\nG1 X1\n", std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"an arc's centre before G21", 103, "%\nG2 I5. J0\nG21\n", std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"a length before G21 on its line", 103, "%\nG0 X10. G21\n", std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"a length in a comment before G21 is no word", 103, "%\n(X10. Y10.)\nG21\nG0 X10. Y10.\n", ""},
+      {"G20 and G21 on the first line of moves", 103, "G20 G0 X1\nG21 G1 X2 F100\n", ""},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

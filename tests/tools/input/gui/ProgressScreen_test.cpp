@@ -52,7 +52,7 @@ class ProgressScreenTest : public qen::test::GuiTest {
 };
 
 TEST_F(ProgressScreenTest, AnUnknownGCodeStaysOnScreenInRedUntilTheConverterEnds) {
-  std::ofstream(machine.QenFolder() / "IN.NC", std::ios::binary) << "G0 X1\nG15 X2\n";
+  std::ofstream(machine.QenFolder() / "IN.NC", std::ios::binary) << "G20 G0 X1\nG15 X2\n";
   qen::test::ChildProcess input(Program(), Arguments(103));
   ASSERT_TRUE(input.Started());
   ASSERT_TRUE(qen::test::PumpUntil([&] { return InBand(RGB(255, 0, 0), 72, 110) > 40; }, 60000))

@@ -54,6 +54,7 @@ void CCamLatheInput::ConvertLine(const std::string& line) {
 }
 
 void CCamLatheInput::InterpretWord(char letter, double value) {
+  RefuseLengthBeforeUnits(letter);
   switch (letter) {
     case 'F': modal.feed = value; break;
     case 'G': InterpretGCode(WholePart(value)); break;
@@ -128,6 +129,11 @@ void CCamLatheInput::EndOfBlock() {
     WriteDrillOrBore(modal.cannedCycle);
     modal.lastMotionRecord = 0;
   }
+  // Without a motion code the words move nothing.
+  if (modal.cannedCycle != 0 || (modal.motion >= 1 && modal.motion <= 5)) {
+    if (modal.xWord.IsAbsolute()) xKnown = true;
+    if (modal.zWord.IsAbsolute()) zKnown = true;
+  }
   HandleStops();
   modal.ResetBlock();
 }
@@ -194,7 +200,10 @@ void CCamLatheInput::WriteBeginFields(const GCodePoint& c) {
 void CCamLatheInput::WritePosition() {
   const GCodePoint target = modal.TargetOf();
   const GCodePoint c = modal.CurrentPosition();
-  if (Near(c.x, target.x, kRapidTolerance) && Near(c.y, target.y, kRapidTolerance) &&
+  // Before the file sets an axis the tool is not at 0 on it but where the run starts: a rapid to a place
+  // on that axis goes there, even to 0.
+  const bool toUnsetAxis = (!xKnown && modal.xWord.IsAbsolute()) || (!zKnown && modal.zWord.IsAbsolute());
+  if (!toUnsetAxis && Near(c.x, target.x, kRapidTolerance) && Near(c.y, target.y, kRapidTolerance) &&
       Near(c.z, target.z, kRapidTolerance))
     return;
   EnsureHeader();
@@ -418,7 +427,15 @@ void CCamLatheInput::WriteThread() {
 }
 
 bool CCamLatheInput::CheckCycleLine(const std::string& line) {
-  switch (CycleOfLine(line)) {
+  const int cycle = CycleOfLine(line);
+  if (cycle == 0) return false;
+  // Every cycle line holds lengths, read in the units the file has named.
+  if (!unitsNamed) {
+    RefuseLine(kUnitsNotNamedNotice);
+    return true;
+  }
+  unitFactor = modal.metric ? 1.0 : 25.4;
+  switch (cycle) {
     case 130: WriteDrillCycleLine(line); return true;
     case 137: WriteThreadCycleLine(line, false); return true;
     case 138: WriteThreadCycleLine(line, true); return true;

@@ -55,6 +55,9 @@ class CCamLatheInput : public CGCodeConverter {
   bool commentsUsed = false;
   std::size_t commentsOffset = 0;
   bool positionPending = false;
+  // Whether the file has put the tool at an X, a Z yet: until then the tool stands where the run starts,
+  // which is no point the file names, so a rapid to any X or Z is a move (G0 X0 Z0 first among them).
+  bool xKnown = false, zKnown = false;
   double positionEndX = 0.0, positionEndZ = 0.0;
   std::size_t positionOffset = 0;
   // The thread whose passes are still coming: its record is the last one written.

@@ -2,24 +2,13 @@
 
 CCamMillInput::CCamMillInput(const ConvertRequest& request) : CMillInput(request, eCodeCamMill, MillRecordStyle{}) {}
 
-namespace {
-bool IsLengthOrFeed(char letter) {
-  switch (letter) {
-    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'R': case 'Q': case 'F': return true;
-    default: return false;
-  }
-}
-}  // namespace
-
 void CCamMillInput::InterpretWord(char letter, double value) {
-  if (!unitsNamed && IsLengthOrFeed(letter)) RefuseLine(kUnitsNotNamedNotice);
   // A two-axis mill has no Z to move.
   if (twoAxis && (letter == 'Z' || letter == 'K')) return;
   CMillInput::InterpretWord(letter, value);
 }
 
 void CCamMillInput::InterpretGCode(int code) {
-  if (code == 20 || code == 21) unitsNamed = true;
   if (code == 84 && twoAxis) return;
   if (ApplySharedGCode(code)) return;
   switch (code) {

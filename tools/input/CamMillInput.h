@@ -3,12 +3,6 @@
 
 #include "tools/input/MillInput.h"
 
-// The refusal of a length or a feed before the file names its units: CAM posts name them, and a file
-// read in inches that means millimetres would cut a part 25.4 times too large.
-inline constexpr const char* kUnitsNotNamedNotice =
-    "A length or a feed (X, Y, Z, I, J, K, R, Q or F) comes before G20 (inches) or G21 (millimetres): the "
-    "file does not name its units. Write G21 or G20 at its start.";
-
 class CCamMillInput : public CMillInput {
  public:
   explicit CCamMillInput(const ConvertRequest& request);
@@ -19,7 +13,4 @@ class CCamMillInput : public CMillInput {
   void InterpretWord(char letter, double value) override;
   void InterpretGCode(int code) override;
   void InterpretMCode(int code) override;
-
- private:
-  bool unitsNamed = false;  // a G20 or G21 has been read
 };

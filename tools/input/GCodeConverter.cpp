@@ -172,11 +172,24 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
       modal.SetCycle(0);
       modal.motion = code + 1;
       return true;
-    case 20: case 21: modal.metric = code - 20; return true;
+    case 20: case 21:
+      modal.metric = code - 20;
+      unitsNamed = true;
+      return true;
     case 40: modal.compensation = 0; return true;
     case 41: modal.compensation = 2; return true;
     case 42: modal.compensation = 1; return true;
     default: return false;
+  }
+}
+
+void CGCodeConverter::RefuseLengthBeforeUnits(char letter) {
+  if (unitsNamed) return;
+  switch (letter) {
+    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'R': case 'Q': case 'F':
+      RefuseLine(kUnitsNotNamedNotice);
+      return;
+    default: return;
   }
 }
 

@@ -27,6 +27,12 @@ inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b)
 // The refusal of an arc that names no centre (no I, J, K or R).
 inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centre (I, J, K or R): the arc has no path.";
 
+// The refusal of a length or a feed before the file names its units: read in inches, a file that means
+// millimetres would cut a part 25.4 times too large.
+inline constexpr const char* kUnitsNotNamedNotice =
+    "A length or a feed (X, Y, Z, I, J, K, R, Q or F) comes before G20 (inches) or G21 (millimetres): the "
+    "file does not name its units. Write G21 or G20 at its start.";
+
 // The letters a dialect reads as words.
 class WordLetters {
  public:
@@ -80,6 +86,9 @@ class CGCodeConverter {
   // The G codes every dialect reads alike (motion 0-3, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.
   bool ApplySharedMotionCode(int code);
+  // Refuses the line (the units notice) when the word is a length or a feed and no G20 or G21 has been
+  // read yet.
+  void RefuseLengthBeforeUnits(char letter);
   bool ApplySharedMCode(int code);
   // The header record up to its EVENT_GROUP line (the name loses a line feed, then a ")", at its end);
   // the offset of its METRIC_DISPLAY line.
@@ -123,6 +132,7 @@ class CGCodeConverter {
   int nextEvent = 1;
   double unitFactor = 25.4;
   bool headerWritten = false;
+  bool unitsNamed = false;  // a G20 or G21 has been read
   CGCodeModalState modal;
   CToolDiameterTable tools;
 

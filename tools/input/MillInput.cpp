@@ -22,6 +22,7 @@ CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const M
     : CGCodeConverter(request, ownSourceCode), style(recordStyle) {}
 
 void CMillInput::InterpretWord(char letter, double value) {
+  RefuseLengthBeforeUnits(letter);
   switch (letter) {
     case 'F': modal.feed = value; break;
     case 'G': InterpretGCode(WholePart(value)); break;

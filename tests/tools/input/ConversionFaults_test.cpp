@@ -50,14 +50,18 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
       {"HAAS refuses G8", 104, "O1\nG8\n", 11, 8, 2},
       {"CAM lathe refuses G90", 602, "G90\n", 11, 90, 1},
       {"a NUL byte in a CAM mill file", 103, std::string("G20 G0 X1\nG1\0X2\n", 16), 14, -1, 2},
-      {"a 0xFF byte in a FADAL file", 107, "%\nG0 X1\n\xFF\n", 14, -1, 3},
+      {"a 0xFF byte in a FADAL file", 107, "%\nG20 G0 X1\n\xFF\n", 14, -1, 3},
       {"a NUL byte in a HAAS file", 104, std::string("O1\n\0", 4), 14, -1, 2},
-      {"a 0xFF byte in a CAM lathe file", 602, "G0 X1 Z1\nG1\xFFZ0\n", 14, -1, 2},
+      {"a 0xFF byte in a CAM lathe file", 602, "G20 G0 X1 Z1\nG1\xFFZ0\n", 14, -1, 2},
       {"a fault after megabytes of records were written out", 103, ManyMoves(20000) + "G92 X0\n", 11, 92, 20002},
       // An arc in the Y-Z plane names no centre in X and Y: the plane is the fault, not the centre.
       {"CAM mill refuses G19 before its arc", 103, "%\nG21\nG0 X0 Y0 Z0\nG19 G3 Y10 Z10 J0 K10 F100\n", 11, 19, 4},
       {"FADAL refuses G19 before its arc", 107, "%\nG21\nG0 X0 Y0 Z0\nG19 G2 Y10 Z10 K10 F100\n", 11, 19, 4},
       {"CAM mill: a length before G20 or G21", 103, "%\nT1 M6\nG0 X1\nG21\n", 12, -1, 3},
+      {"FADAL: a length before G20 or G21", 107, "%\nT1 M6\nG0 X1\nG21\n", 12, -1, 3},
+      {"HAAS: a feed before G20 or G21", 104, "O1\nT1 M6\nG1 F100\nG20\n", 12, -1, 3},
+      {"CAM lathe: a length before G20 or G21", 602, "%A\nT0101\nG0 X10 Z2\nG21\n", 12, -1, 3},
+      {"CAM lathe: a cycle line before G20 or G21", 602, "%A\nG130 ZR.1 ZE-1. T1 S500 NP2\nG20\n", 12, -1, 2},
       {"HAAS refuses G19 before its arc", 104, "O1\nG21\nG1 X0 Y0 Z0 F100\nG19 G3 Y10 Z10 K10\n", 11, 19, 4},
   };
   for (const Case& c : cases) {
@@ -177,9 +181,9 @@ TEST(ConversionFaults, AReturnWithoutACallEndsTheProgramThere) {
     int mills;
   };
   const Case cases[] = {
-      {"M99 without any M97", "O1\nG1 X1 F10\nM99\nG1 X2\n", 1},
+      {"M99 without any M97", "O1\nG20 G1 X1 F10\nM99\nG1 X2\n", 1},
       {"falling into the subprogram after its call returned",
-       "O1\nM97 P100 L1\nG1 X1 F10\nN100\nG1 X2\nM99\nG1 X3\n", 3},
+       "O1\nG20 M97 P100 L1\nG1 X1 F10\nN100\nG1 X2\nM99\nG1 X3\n", 3},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;
@@ -203,11 +207,11 @@ TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
     int faultLine;
   };
   const Case cases[] = {
-      {"CAM lathe G2 with no I, K or R", 602, "%A\nG0 X10 Z0\nG2 X20 Z-5 F.2\nG1 X30\n", 3},
-      {"CAM lathe G3 with I and K of 0", 602, "%A\nG0 X10 Z0\nG3 X20 Z-5 I0 K0 F.2\n", 3},
+      {"CAM lathe G2 with no I, K or R", 602, "%A\nG20 G0 X10 Z0\nG2 X20 Z-5 F.2\nG1 X30\n", 3},
+      {"CAM lathe G3 with I and K of 0", 602, "%A\nG20 G0 X10 Z0\nG3 X20 Z-5 I0 K0 F.2\n", 3},
       {"CAM mill G2 with no I, J or R", 103, "%\nG21 G0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
-      {"FADAL G3 with I and J of 0", 107, "%\nG0 X0 Y0\nG1 Z-1 F100\nG3 X10 Y0 I0 J0\n", 4},
-      {"HAAS G2 with no I, J or R", 104, "O1\nG0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
+      {"FADAL G3 with I and J of 0", 107, "%\nG20 G0 X0 Y0\nG1 Z-1 F100\nG3 X10 Y0 I0 J0\n", 4},
+      {"HAAS G2 with no I, J or R", 104, "O1\nG20 G0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0\n", 4},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;
@@ -281,6 +285,17 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a length before G21 on its line", 103, "%\nG0 X10. G21\n", std::string("line 2: ") + kUnitsNotNamedNotice},
       {"a length in a comment before G21 is no word", 103, "%\n(X10. Y10.)\nG21\nG0 X10. Y10.\n", ""},
       {"G20 and G21 on the first line of moves", 103, "G20 G0 X1\nG21 G1 X2 F100\n", ""},
+      // FADAL, HAAS and CAM lathe files name their units as CAM mill files do.
+      {"a FADAL move before G21", 107, "%\nS1000 M3\nG0 X10. Y10.\nG21\n", std::string("line 3: ") + kUnitsNotNamedNotice},
+      {"a FADAL G92 shift before G20", 107, "%\nG92 X0 Y0\nG20\n", std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"a HAAS move before G21", 104, "O1 (PART)\nT1 M6\nG0 X10. Y10.\nG21\n",
+       std::string("line 3: ") + kUnitsNotNamedNotice},
+      {"a HAAS length in its name or a comment before G20 is no word", 104, "O1 (X10.)\n(Z5.)\nG20\nG0 X1.\n", ""},
+      {"a CAM lathe feed before G21", 602, "%A\nG99 F.2\nG21\n", std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"a CAM lathe thread cycle line before G20", 602,
+       "%A\nG137 XB1.0A ZB0.1 XE1.0 ZE-1.5 PI0.0625 SI0 A29.5 SP2 ST1 NP6 T1 S800\nG20\n",
+       std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"a CAM lathe file that names its units first", 602, "%A\nN10 G21 G97 G99\nN20 G0 X20. Z2.\n", ""},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

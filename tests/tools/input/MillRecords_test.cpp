@@ -35,31 +35,31 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"two-axis chain of cuts", 103, 1, "G20 G1 X1 Z-1 F10\nX2\n",
        {"EVENT_GROUP\t2\n", "TYPE\t\t4\t\tMILL\n", "ZEND\t\t0.000000I\n", "CONTINUE\t\t1\n", "TYPE\t\t4\t\tMILL\n",
         "CONTINUE\t\t2\nCOMMENT"}},
-      {"two-axis FADAL chain", 107, 1, "%\nG0 X1 Y1\nZ.1\nG1 Z-.1 F10.\nX2.\n",
+      {"two-axis FADAL chain", 107, 1, "%\nG20 G0 X1 Y1\nZ.1\nG1 Z-.1 F10.\nX2.\n",
        {"EVENT_GROUP\t2\n", "ZEND\t\t-2.540000A\n", "CONTINUE\t\t1\n", "XEND\t\t50.800000A\n", "CONTINUE\t\t2\n"}},
       {"two-axis G84 without a cycle moves", 103, 1, "G20 G1 X1 F10\nG84 X2 Y1\n",
        {"TYPE\t\t4\t\tMILL\n", "XEND\t\t50.800000A\nYEND\t\t25.400000A\n"}},
-      {"a two-axis drill is a position", 107, 1, "G81 X1 Y1 Z-.5 R.1\n",
+      {"a two-axis drill is a position", 107, 1, "G20 G81 X1 Y1 Z-.5 R.1\n",
        {"TYPE\t\t1\tPOSITION\nZRAPID\t\t2.540000A\nXEND\t\t25.400000A\nYEND\t\t25.400000A\nTOOL"}},
-      {"incremental rapid", 107, 0, "G91 G0 X1\n", {"XEND\t\t25.400000I\n"}},
-      {"coolant keeps its position", 107, 0, "M8\nG0 X1\nG1 Z-1 F5\n",
+      {"incremental rapid", 107, 0, "G20 G91 G0 X1\n", {"XEND\t\t25.400000I\n"}},
+      {"coolant keeps its position", 107, 0, "G20 M8\nG0 X1\nG1 Z-1 F5\n",
        {"TYPE\t\t1\tPOSITION\n", "AUXBEG\t\t1\n", "TYPE\t\t4\t\tMILL\n"}},
       {"aux codes", 103, 0, "G20 M8 M12\nG0 X1\nM9 M20\nG0 X2\n", {"AUXBEG\t\t13\n", "AUXEND\t\t123\n"}},
-      {"units change later", 107, 0, "%\nG0 X1\nG21\nG0 X2\n", {"METRIC_DISPLAY\t1\n", "XEND\t\t25.400000A\n", "XEND\t\t2.000000A\n"}},
-      {"fixture flag", 107, 0, "%\nG54 G0 X1\n", {"USE_FIXTURE\t1\n", "FIXTURE\t\t1\n"}},
-      {"deep-hole pecks held to 99", 107, 0, "G83 X1 Y1 Z-1 R.1 Q.001\n", {"PECKS\t\t99\n"}},
-      {"a full-turn helix", 107, 0, "G0 Z.1\nG2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
+      {"units change later", 107, 0, "%\nG20 G0 X1\nG21\nG0 X2\n", {"METRIC_DISPLAY\t1\n", "XEND\t\t25.400000A\n", "XEND\t\t2.000000A\n"}},
+      {"fixture flag", 107, 0, "%\nG20 G54 G0 X1\n", {"USE_FIXTURE\t1\n", "FIXTURE\t\t1\n"}},
+      {"deep-hole pecks held to 99", 107, 0, "G20 G83 X1 Y1 Z-1 R.1 Q.001\n", {"PECKS\t\t99\n"}},
+      {"a full-turn helix", 107, 0, "G20 G0 Z.1\nG2 X0 Y0 Z-1 I1 F5\n", {"TYPE\t\t25\t\tHELIX\n", "NUMREV\t\t1.000000\n"}},
       {"CAM mill goes on after M30", 103, 0, "G20 G0 X1\nM30\nG0 X2\n", {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
-      {"FADAL keeps the block with M30 and coordinates", 107, 0, "G0 X1 Y1 M30\nG0 X2\n",
+      {"FADAL keeps the block with M30 and coordinates", 107, 0, "G20 G0 X1 Y1 M30\nG0 X2\n",
        {"XEND\t\t25.400000A\n", "XEND\t\t50.800000A\n"}},
       {"CAM mill converts its last line without a line end", 103, 0, "G20 G0 X1\nG0 X2", {"XEND\t\t50.800000A\n"}},
-      {"comment rules", 107, 0, "%\n((NOTE) G0 X1\n(FIRST)(SECOND) G0 X2\nX(1) G0 Y1\n",
+      {"comment rules", 107, 0, "%\nG20 ((NOTE) G0 X1\n(FIRST)(SECOND) G0 X2\nX(1) G0 Y1\n",
        {"COMMENT\tN0 NOTE\n", "COMMENT\tN0 SECOND\n", "YEND\t\t25.400000A\nZRAPID", "COMMENT\tN0 \n"}},
-      {"a G word without a number skips its neighbour", 107, 0, "%\nGX1.0\nG0 Y1\n", {"XEND\t\t0.000000I\nYEND\t\t25.400000A\n"}},
-      {"HAAS name from a comment", 104, 0, "(OP 10 ROUGH)\nG1 X1 F5\n", {"NAME\t\tP 10 ROUGH.QEN\n"}},
-      {"HAAS pecks and pitch", 104, 0, "O1\nG0 Z1.\nG83 X1 Y1 Z-.9 R.1 Q.25\nG80\nG84 X2 Y1 Z-.5 R.1 F20. S500\n",
+      {"a G word without a number skips its neighbour", 107, 0, "%\nG20 GX1.0\nG0 Y1\n", {"XEND\t\t0.000000I\nYEND\t\t25.400000A\n"}},
+      {"HAAS name from a comment", 104, 0, "(OP 10 ROUGH)\nG20 G1 X1 F5\n", {"NAME\t\tP 10 ROUGH.QEN\n"}},
+      {"HAAS pecks and pitch", 104, 0, "O1\nG20 G0 Z1.\nG83 X1 Y1 Z-.9 R.1 Q.25\nG80\nG84 X2 Y1 Z-.5 R.1 F20. S500\n",
        {"PECKS\t\t4\n", "PITCH\t\t1.016000\n"}},
-      {"HAAS incremental circle pocket", 104, 0, "O1\nG91 G12 I.5 K1. Z-.25 L3\n",
+      {"HAAS incremental circle pocket", 104, 0, "O1\nG20 G91 G12 I.5 K1. Z-.25 L3\n",
        {"ZEND\t\t-19.050000A\n", "RADIUS\t\t25.400000\n", "PASSES\t\t3\n"}},
       // Until the file sets an X or a Y the tool stands where the run starts, not at X0 Y0: the first
       // rapid goes to X0 Y0 at the height the run starts at, then down.
@@ -80,7 +80,7 @@ TEST(MillRecords, RecordsOfTheDialects) {
         "XEND\t\t5.000000A\n"}},
       {"a rapid to where the file has put the tool writes nothing", 103, 0, "G21\nG0 X0 Y0\nG0 X0\nG0 X5\n",
        {"XEND\t\t0.000000A\nYEND\t\t0.000000A\n", "BEGREC\t\t3\nEVENT\t\t2\nTYPE\t\t1\tPOSITION\nXEND\t\t5.000000A\n"}},
-      {"HAAS one pause per M0", 104, 0, "O1\nG0 X1 Y1\nM0\nG1 Z-.1 F5\nG1 X2\n",
+      {"HAAS one pause per M0", 104, 0, "O1\nG20 G0 X1 Y1\nM0\nG1 Z-.1 F5\nG1 X2\n",
        {"TYPE\t\t1\tPOSITION\n", "TYPE\t\t23\tPAUSE\n", "TYPE\t\t4\t\tMILL\n", "TYPE\t\t4\t\tMILL\n"}},
   };
   for (const Case& c : cases) {
@@ -94,7 +94,7 @@ TEST(MillRecords, RecordsOfTheDialects) {
 TEST(MillRecords, ARecordWrittenOverALongerOneLeavesNothingOfIt) {
   ConverterMachine machine;
   const std::string note(250, 'N');
-  const auto run = machine.Run("%\nG0 X1 Y1 (" + note + ")\nG1 Z-1 F10\n", 107);
+  const auto run = machine.Run("%\nG20 G0 X1 Y1 (" + note + ")\nG1 Z-1 F10\n", 107);
   ASSERT_EQ(run.status, 0);
   const std::string text = Unix(run.output);
   EXPECT_EQ(text.find(note), std::string::npos);
@@ -120,18 +120,30 @@ TEST(MillRecords, AProgramWithoutRecords) {
 
 TEST(MillRecords, LatheRecords) {
   const Case cases[] = {
-      {"a rapid to where the tool is writes nothing", 602, 0, "G0 X0 Z0\nG1 X1 F.01\n", {"TYPE\t\t4\t\tTURN\n"}},
-      {"a thread's shift-angle warning", 602, 0, "G0 X1.1 Z.2\nG92 X.95 Z-1. F.0625 Q30000\n",
+      // Until the file sets an X or a Z the tool stands where the run starts, not at X0 Z0: a first rapid
+      // to X0 Z0 goes there; a rapid to where the file has put the tool writes nothing.
+      {"a first rapid to X0 Z0 is kept, the same rapid again writes nothing", 602, 0,
+       "G20 G0 X0 Z0\nG0 X0 Z0\nG0 X1\n",
+       {"SECTION\t\tEVENTS\n--------------------------\nBEGREC\t\t2\nEVENT\t\t1\nTYPE\t\t1\tPOSITION\n"
+        "XEND\t\t0.000000A\nZEND\t\t0.000000A\n",
+        "BEGREC\t\t3\nEVENT\t\t2\nTYPE\t\t1\tPOSITION\nXEND\t\t25.400000A\nZEND\t\t0.000000I\n"}},
+      {"a first rapid to X0 after the file set a Z goes there", 602, 0, "G21 G0 Z5\nG0 X0\nG0 Z2\n",
+       {"XEND\t\t0.000000I\nZEND\t\t5.000000A\n", "XEND\t\t0.000000A\nZEND\t\t0.000000I\n",
+        "XEND\t\t0.000000I\nZEND\t\t2.000000A\n"}},
+      // A cycle line reads its lengths in the file's units, as the blocks do.
+      {"a cycle line of a metric file", 602, 0, "G21\nG130 ZR2. ZE-10. T1 S500 NP2\n",
+       {"ZRAPID\t\t2.000000\n", "ZEND\t\t-10.000000\n"}},
+      {"a thread's shift-angle warning", 602, 0, "G20 G0 X1.1 Z.2\nG92 X.95 Z-1. F.0625 Q30000\n",
        {"COMMENT\tWARNING: shift angle=30.000000 degrees not supported\n", "MINOR_DIAMETER\t\t25.992360A\n"}},
-      {"a stop ends the thread", 602, 0, "G0 X1.1 Z.2\nG92 X.95 Z-1. F.0625\nM0\nX.93\n",
+      {"a stop ends the thread", 602, 0, "G20 G0 X1.1 Z.2\nG92 X.95 Z-1. F.0625\nM0\nX.93\n",
        {"TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n", "CONTINUE\t\t2\n", "TYPE\t\t30\tTHREAD\n", "PASSES\t\t1\n"}},
-      {"a cycle line before the header", 602, 0, "G130 ZR.1 ZE-1. T1 SS300 S500 NP2\n",
+      {"a cycle line before the header", 602, 0, "G20\nG130 ZR.1 ZE-1. T1 SS300 S500 NP2\n",
        {"NAME\t\t.QEN\n", "TYPE\t\t2\tDRILL\n", "ZRAPID\t\t2.540000\n", "SURFACE_SPEED\t\t91.440000\n", "PECKS\t\t2\n"}},
-      {"a tool with its offset (T0202) is the tool", 602, 0, "T0202 G0 X1 Z1\n", {"TOOL\t\t2\n"}},
-      {"a cycle line's tool with its offset", 602, 0, "G130 ZR.1 ZE-1. T0303 S500 NP2\n", {"TOOL\t\t3\n"}},
+      {"a tool with its offset (T0202) is the tool", 602, 0, "G20 T0202 G0 X1 Z1\n", {"TOOL\t\t2\n"}},
+      {"a cycle line's tool with its offset", 602, 0, "G20\nG130 ZR.1 ZE-1. T0303 S500 NP2\n", {"TOOL\t\t3\n"}},
       // The tool and offset digits differ (tool 2, offset 3): each record names tool 2, never tool 3 or 203.
       {"a tool with another offset (T0203) on every kind of line", 602, 0,
-       "T0203 G0 X1 Z.1\nG1 Z-1 F.01\nG2 X1.5 Z-1.25 I.25 K0\nG0 X.5 Z.1\nG0 X0 Z.1\nG1 Z-.5\nG0 X1.1 Z.2\n"
+       "G20 T0203 G0 X1 Z.1\nG1 Z-1 F.01\nG2 X1.5 Z-1.25 I.25 K0\nG0 X.5 Z.1\nG0 X0 Z.1\nG1 Z-.5\nG0 X1.1 Z.2\n"
        "G92 X.95 Z-1. F.0625\nG130 ZR.1 ZE-1. T0203 S500 NP2\n"
        "G137 XB1.0A ZB0.1 XE1.0 ZE-1.5 PI0.0625 SI0 A29.5 SP2 ST1 NP6 T0203 S800\n"
        "G138 XB1.0A ZB0.1 XE1.0 ZE-1.5 PI0.0625 SI0 A29.5 SP2 ST1 NP6 T0203 S800 XM.9\n",
@@ -141,7 +153,7 @@ TEST(MillRecords, LatheRecords) {
         "NUMSTARTS\t\t1\nTOOL\t\t2\n", "TYPE\t\t2\tDRILL\n", "ZEND\t\t-25.400000\nTOOL\t\t2\n",
         "TYPE\t\t30\tTHREAD\n", "PASSES\t\t6\nTOOL\t\t2\nRPM\t\t800.000000\nCOMMENT", "TYPE\t\t30\tTHREAD\n",
         "PASSES\t\t6\nTOOL\t\t2\nRPM\t\t800.000000\nMINOR_DIAMETER"}},
-      {"a cycle line's words with blanks before their numbers", 602, 0, "G130 ZR .1 ZE -1.A T 3 S500 NP 2\n",
+      {"a cycle line's words with blanks before their numbers", 602, 0, "G20\nG130 ZR .1 ZE -1.A T 3 S500 NP 2\n",
        {"ZRAPID\t\t2.540000\n", "ZEND\t\t-25.400000A\n", "TOOL\t\t3\n", "PECKS\t\t2\n"}},
   };
   for (const Case& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(ProgressScreenTest, AnUnknownGCodeStaysOnScreenInRedUntilTheConverterEnds
 TEST_F(ProgressScreenTest, TheModeKeyAbortsALongConversion) {
   {
     std::ofstream file(machine.QenFolder() / "IN.NC", std::ios::binary);
-    file << "%\n";
+    file << "%\nG20\n";
     for (int i = 0; i < 400000; ++i) file << "G1 X" << (i % 100) << " Y" << (i % 37) << " F10\n";
   }
   qen::test::ChildProcess input(Program(), Arguments(107));

@@ -225,8 +225,9 @@ void CCamLatheInput::WriteStopPosition() {
   positionPending = false;
   const GCodePoint c = modal.CurrentPosition();
   BeginLatheRecord(EventKind::ePosn, "\tPOSITION");
-  WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
-  WriteCoordinate("ZEND\t\t", unitFactor * c.z, "A");
+  // On an axis the file has not set the tool stays where the run started it, not at 0.
+  WriteCoordinate("XEND\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
+  WriteCoordinate("ZEND\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
   output.Printf("TOOL\t\t%d\n", RecordTool());
   WriteSpeedLine(modal.speed, modal.spindleMode == 2);
   output.Printf("CONTINUE\t\t2\n");

@@ -130,6 +130,11 @@ TEST(MillRecords, LatheRecords) {
       {"a first rapid to X0 after the file set a Z goes there", 602, 0, "G21 G0 Z5\nG0 X0\nG0 Z2\n",
        {"XEND\t\t0.000000I\nZEND\t\t5.000000A\n", "XEND\t\t0.000000A\nZEND\t\t0.000000I\n",
         "XEND\t\t0.000000I\nZEND\t\t2.000000A\n"}},
+      // A stop leaves the tool where it stands: on an axis the file has not set, where the run started it.
+      {"a stop before the file sets X or Z", 602, 0, "G21\nM0\nG0 Z5\nM0\nG0 X10\nM0\n",
+       {"TYPE\t\t1\tPOSITION\nXEND\t\t0.000000I\nZEND\t\t0.000000I\n", "CONTINUE\t\t2\n",
+        "TYPE\t\t1\tPOSITION\nXEND\t\t0.000000I\nZEND\t\t5.000000A\n", "CONTINUE\t\t2\n",
+        "TYPE\t\t1\tPOSITION\nXEND\t\t10.000000A\nZEND\t\t5.000000A\n", "CONTINUE\t\t2\n"}},
       // A cycle line reads its lengths in the file's units, as the blocks do.
       {"a cycle line of a metric file", 602, 0, "G21\nG130 ZR2. ZE-10. T1 S500 NP2\n",
        {"ZRAPID\t\t2.000000\n", "ZEND\t\t-10.000000\n"}},

@@ -189,8 +189,9 @@ void CCamLatheInput::WriteCoordinate(const char* name, double value, const std::
 
 void CCamLatheInput::WriteBeginFields(const GCodePoint& c) {
   if (modal.lastMotionRecord == 1 || positionPending) {
-    WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
-    WriteCoordinate("ZBEG\t\t", unitFactor * c.z, "A");
+    // On an axis the file has not set the cut begins where the run started the tool, not at 0.
+    WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
+    WriteCoordinate("ZBEG\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
   } else {
     WriteCoordinate("XBEG\t\t", 0.0, "I");
     WriteCoordinate("ZBEG\t\t", 0.0, "I");

@@ -130,6 +130,8 @@ TEST(MillRecords, LatheRecords) {
       {"a first rapid to X0 after the file set a Z goes there", 602, 0, "G21 G0 Z5\nG0 X0\nG0 Z2\n",
        {"XEND\t\t0.000000I\nZEND\t\t5.000000A\n", "XEND\t\t0.000000A\nZEND\t\t0.000000I\n",
         "XEND\t\t0.000000I\nZEND\t\t2.000000A\n"}},
+      {"a cut after a rapid to Z alone begins at the X where the run starts", 602, 0, "G21 G0 Z5\nG1 X10 Z-1 F.1\n",
+       {"TYPE\t\t4\t\tTURN\nXBEG\t\t0.000000I\nZBEG\t\t5.000000A\nXEND\t\t10.000000A\nZEND\t\t-1.000000A\n"}},
       // A stop leaves the tool where it stands: on an axis the file has not set, where the run started it.
       {"a stop before the file sets X or Z", 602, 0, "G21\nM0\nG0 Z5\nM0\nG0 X10\nM0\n",
        {"TYPE\t\t1\tPOSITION\nXEND\t\t0.000000I\nZEND\t\t0.000000I\n", "CONTINUE\t\t2\n",

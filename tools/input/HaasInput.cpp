@@ -108,6 +108,7 @@ void CHaasInput::EndOfBlock() {
     WriteCirclePocket(modal.circlePocketRequest);
     modal.lastMotionRecord = 0;
   }
+  NoteAxesSet();
   HandleStops();
   modal.ResetBlock();
 }

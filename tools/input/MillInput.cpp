@@ -275,8 +275,9 @@ void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
 
 bool CMillInput::WriteBeginFields(const GCodePoint& c) {
   if (modal.lastMotionRecord == 1 || positionPending) {
-    WriteCoordinate("XBEG\t\t", unitFactor * c.x, "A");
-    WriteCoordinate("YBEG\t\t", unitFactor * c.y, "A");
+    // On an axis the file has not set the cut begins where the run started the tool, not at 0.
+    WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
+    WriteCoordinate("YBEG\t\t", yKnown ? unitFactor * c.y : 0.0, yKnown ? "A" : "I");
     WriteRapidHeight(c);
     WriteHeightWhereItStands("ZBEG\t\t", c.z);
     const double t = Tolerance();

@@ -1193,3 +1193,39 @@ TEST_F(CamRoads, AConvertedStopLiftsTheToolAndComesBackWhereItStood) {
 }
 
 }  // namespace
+
+namespace {
+
+// Until a file sets an X or a Y the tool stands where the run starts, here away from X0 Y0: a plunge
+// before that comes down there, on both roads, and no rapid crosses to X0 Y0.
+TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
+  struct ReferenceAway {
+    ReferenceAway() {
+      GetSysStat().SetReference(SysStat::RefX, -30.0);
+      GetSysStat().SetReference(SysStat::RefY, 20.0);
+    }
+    ~ReferenceAway() {
+      GetSysStat().SetReference(SysStat::RefX, 0.0);
+      GetSysStat().SetReference(SysStat::RefY, 0.0);
+    }
+  } away;
+  const std::string body = "G21\nT1 M6\nS1000 M3\nG0 Z5.\nG1 Z-1. F100.\nG1 X10. Y5.\nG0 Z20.\nM30\n";
+  struct Case {
+    int sourceCode;
+    std::string program;
+  };
+  for (const Case& c : {Case{103, "%\n" + body}, Case{107, "%\n" + body}, Case{104, "O100\n" + body}}) {
+    SCOPED_TRACE(c.sourceCode);
+    const std::vector<Cut> direct = Moves(DirectRoad("%\n" + body));
+    ASSERT_FALSE(direct.empty());
+    const std::vector<Cut> roundTrip = Moves(ConvertedRoad(c.program, c.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(direct, roundTrip, c.program);
+    const auto plunge = std::find_if(roundTrip.begin(), roundTrip.end(), [](const Cut& m) { return m.kind == "line"; });
+    ASSERT_NE(plunge, roundTrip.end()) << Listing(roundTrip);
+    EXPECT_NEAR(plunge->start[0], -30.0, kSame) << Describe(*plunge);
+    EXPECT_NEAR(plunge->start[1], 20.0, kSame) << Describe(*plunge);
+  }
+}
+
+}  // namespace

@@ -160,8 +160,9 @@ void CHaasInput::WritePosition() {
   positionPending = true;
   positionOffset = output.Tell();
   BeginRecord(EventKind::ePosn, "\tPOSITION");
-  WriteCoordinate("XEND\t\t", unitFactor * c.x, "A");
-  WriteCoordinate("YEND\t\t", unitFactor * c.y, "A");
+  // On an axis the file has not set the tool stands where the run started it, not at 0.
+  WriteCoordinate("XEND\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
+  WriteCoordinate("YEND\t\t", yKnown ? unitFactor * c.y : 0.0, yKnown ? "A" : "I");
   WriteRapidHeight(c);
   output.Printf("TOOL\t\t%d\n", RecordTool());
   output.Printf("RPM\t\t%f\n", modal.speed);

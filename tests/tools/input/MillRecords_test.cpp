@@ -80,6 +80,11 @@ TEST(MillRecords, RecordsOfTheDialects) {
         "XEND\t\t5.000000A\n"}},
       {"a rapid to where the file has put the tool writes nothing", 103, 0, "G21\nG0 X0 Y0\nG0 X0\nG0 X5\n",
        {"XEND\t\t0.000000A\nYEND\t\t0.000000A\n", "BEGREC\t\t3\nEVENT\t\t2\nTYPE\t\t1\tPOSITION\nXEND\t\t5.000000A\n"}},
+      // A HAAS rapid writes no record of its own: the stop after it writes where it left the tool, on an
+      // axis the file has not set where the run started it.
+      {"HAAS stop after a rapid to a Z alone", 104, 0, "O1\nG20 G0 Z1.\nM0\nG1 Z-.1 F5\n",
+       {"TYPE\t\t1\tPOSITION\nXEND\t\t0.000000I\nYEND\t\t0.000000I\nZRAPID\t\t25.400000A\n", "TYPE\t\t23\tPAUSE\n",
+        "TYPE\t\t4\t\tMILL\n"}},
       {"HAAS one pause per M0", 104, 0, "O1\nG20 G0 X1 Y1\nM0\nG1 Z-.1 F5\nG1 X2\n",
        {"TYPE\t\t1\tPOSITION\n", "TYPE\t\t23\tPAUSE\n", "TYPE\t\t4\t\tMILL\n", "TYPE\t\t4\t\tMILL\n"}},
   };

@@ -28,6 +28,8 @@
 #include "run/RunTimeEstimate.h"
 #include "run/StepTimes.h"
 #include "screens/MachineKeys.h"
+#include "screens/editor/EventSheets.h"
+#include "screens/editor/ProgEditor.h"
 #include "screens/run/PreprocessProgram.h"
 #include "screens/run/RunEventOwners.h"
 #include "screens/run/RunScreen.h"
@@ -115,12 +117,21 @@ bool HasLatheToolChanger() {
   return SysStat::IsLathe() && (mode == 1 || mode == 2);
 }
 
+// The listing's two sheets at the document's current event: the event in front of it (or the
+// program's header) and the event itself.
+static void FillProgramListing() {
+  FillEventSheet();
+  ProgEditor.LoadCurrentEvent();
+  ProgEditor.FillEditSheet();
+}
+
+// The program view follows the event the run strip names.
 void SyncEventNumber() {
-  // The listing sheets of the program view follow the run strip; without them the document's
-  // current event is what moves.
   CProgramDoc& doc = CurrentProgramDoc();
   const int n = std::atoi(GetRunStripText(RunStripEventNumber).c_str());
-  if (n > 0 && n <= doc.events.Count() && n != doc.currentEventNumber) doc.currentEventNumber = n;
+  if (n <= 0 || n > doc.events.Count() || n == doc.currentEventNumber) return;
+  doc.currentEventNumber = n;
+  FillProgramListing();
 }
 
 BpRun_Start::BpRun_Start(int slot) : CToolPathRun(slot), programSlot(slot) {}
@@ -780,6 +791,11 @@ void BpRun_Start::ShowProgramListing() {
   Window().Sheet1.ShowWidget();
   Window().Sheet2.ShowWidget();
   CurrentProgramDoc().currentEventNumber = 1;
+  // The run strip stands over the top of the information window: the listing starts below it. The
+  // edit layout loads the current event and fills the sheet in front of it.
+  const CRunStatusStrip& strip = Window().RunStrip;
+  ShowProgramEditLayout(strip.IsVisible() ? strip.GetY() + strip.GetHeight() + 2 : 2);
+  ProgEditor.FillEditSheet();
 }
 
 int BpRun_Start::OnTrigger(int key) {

@@ -14,6 +14,7 @@
 #include "events/Event.h"
 #include "events/ProgramDoc.h"
 #include "framework/CErrorLog.h"
+#include "framework/KeyCodes.h"
 #include "geometry/GeoPosition.h"
 #include "framework/ScreenTable.h"
 #include "framework/TMessagePump.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
 constexpr int GoKey = 327, StopKey = 339, RunStopKey = 375, ServoStoppedKey = 337;
 constexpr int BlankLabel = 61;
-constexpr int WarningBox = 0;
 constexpr int ErrorBoxWithEsc = 2;
 constexpr int DoOneSlot = 2;
 constexpr DWORD JoinMilliseconds = 10000;
@@ -299,8 +299,14 @@ int BpRun_Start::Enter(TString* context, TString* key) {
   entryKey = 0;
   if (Run.toolTableWarningShown == 0 && !status.IsToolTableLoaded() && SysStat::GetMachineMode() != 2) {
     Run.toolTableWarningShown = 1;
-    CErrorMessage warning(WarningBox, RunTextNoToolTable);
-    if (warning.GetKey() != F8) return ScreenResult::Refused;
+    CErrorMessage warning(CErrorMessage::AnyKeyDeclines{}, RunTextNoToolTable);
+    const int answer = warning.GetKey();
+    if (answer != F8) {
+      // Esc, EXIT and MODE are back in the queue and lead where they lead; any other key goes back to
+      // the run menu, as BACK does.
+      if (answer != KEY_ESC && answer != KEY_EXIT && answer != KEY_MODE) PostPseudoKey(KEY_BACK);
+      return ScreenResult::Refused;
+    }
   }
   const int prepared = PrepareRun();
   if (status.IsStopRequested()) return ScreenResult::Refused;

@@ -343,6 +343,7 @@ class CSlave : public CSlaveInterface {
   // that is not known, the board's registers once it has run every command (source 2).
   void CurrentLocation(double location[3], double fixtureOffset[3], int& source);
   void TakeCommandedPositionFromBoard();
+  void KeepCommandedPositionUnderToolOffset(int axis, double before, double after);
   // Returns once the board has taken every posted command and runs none, on an abort, or when the board's
   // time counter stands still for the mailbox's time-out.
   void WaitUntilBoardIdle();

@@ -530,20 +530,29 @@ std::string OffsetLine(char axis, double value) {
 
 }  // namespace
 
+// The axes stay where the commands sent put them; in the new tool's program coordinates that point has
+// other numbers.
+void CSlave::KeepCommandedPositionUnderToolOffset(int axis, double before, double after) {
+  LastCommand[axis] += before - after;
+}
+
 int CSlave::SetXOffset(double value) {
   LogAlways(OffsetLine('X', value));
+  KeepCommandedPositionUnderToolOffset(0, XToolOffset, value);
   XToolOffset = value;
   return 0;
 }
 
 int CSlave::SetYOffset(double value) {
   LogAlways(OffsetLine('Y', value));
+  KeepCommandedPositionUnderToolOffset(1, YToolOffset, value);
   YToolOffset = value;
   return 0;
 }
 
 int CSlave::SetZOffset(double value) {
   LogAlways(OffsetLine('Z', value));
+  KeepCommandedPositionUnderToolOffset(2, ZToolOffset, value);
   ZToolOffset = value;
   return 0;
 }

@@ -199,6 +199,23 @@ TEST_F(LaggingPollTest, RapidsStartFromTheEndOfTheLastCommandSent) {
   }
 }
 
+// A tool change between two commands: the board stands where the last command put it, whatever the new
+// tool's offset makes of that point in program numbers.
+TEST_F(LaggingPollTest, ANewToolOffsetMovesTheRapidsEnd) {
+  StandAt(0, 0, 20);
+  slave.LinearMove(0, 0, 10);
+  Hold(Lag::TakenNotStarted);
+  slave.SetZOffset(5);
+  taken.clear();
+  slave.RapidMove(5, 5, 14);
+  EXPECT_EQ(Moves(), "G0/4 z19 G0/3 z19") << "up from 10 to 14 + 5 first, then across";
+  Hold(Lag::TakenNotStarted);
+  slave.SetZOffset(0);
+  taken.clear();
+  slave.RapidMove(5, 5, 14);
+  EXPECT_EQ(Moves(), "G0/4 z14") << "the shorter tool comes down by the difference";
+}
+
 // After the axes moved without a command, the next rapid waits until the board has run what it was
 // given, then starts from where it stands.
 TEST_F(LaggingPollTest, AfterAJogTheRapidStartsWhereTheBoardStopped) {

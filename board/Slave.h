@@ -344,8 +344,8 @@ class CSlave : public CSlaveInterface {
   void CurrentLocation(double location[3], double fixtureOffset[3], int& source);
   void TakeCommandedPositionFromBoard();
   void KeepCommandedPositionUnderToolOffset(int axis, double before, double after);
-  // Returns once the board has taken every posted command and runs none, on an abort, or when the board's
-  // time counter stands still for the mailbox's time-out.
+  // Returns once the board has taken every posted command and runs none, on an abort or a stop request,
+  // or when the board's time counter stands still for the mailbox's time-out.
   void WaitUntilBoardIdle();
   void TakePosition(const double fresh[3]);
   void CompleteHelixSegment(double x, double y, double z);

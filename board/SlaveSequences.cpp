@@ -66,7 +66,7 @@ void CSlave::WaitUntilBoardIdle() {
     const bool stopped = Block->StopContinue == 0;
     Unlock();
     if (taken && !running && outOfWork) return;
-    if (aborted || IsMotionAborted()) return;
+    if (aborted || IsMotionAborted() || host_->IsStopRequested()) return;
     const DWORD now = clock_->GetTickCount();
     if (taken && !running) {
       if (!quiet) quietSince = now;

@@ -38,6 +38,8 @@ void CSlave::RecordLastCommand(int mask, double x, double y, double z) {
   if (mask & 2) LastCommand[1] = y;
   if (mask & 4) LastCommand[2] = z;
   LastCommandFixture = CurrentFixture;
+  // A move of some axes leaves the others where they were, known or not.
+  if ((mask & 7) == 7) CommandedKnown = true;
 }
 
 void CSlave::ApplyOffsets(double& x, double& y, double& z) {
@@ -64,6 +66,8 @@ void CSlave::ApplyOffsets(double& x, double& y, double& z) {
 
 int CSlave::MoveLinear(int code, double x, double y, double z, int axisMask) {
   RecordLastCommand(axisMask, x, y, z);
+  // G10 and G11 carry board or relative coordinates, not the program's.
+  if (code != 0 && code != 1) ForgetCommandedPosition();
   if (code == 0 || code == 1) ApplyOffsets(x, y, z);
   LogText line;
   line << static_cast<DWORD>(Block->TIMECNT) << " G" << code;
@@ -103,6 +107,7 @@ void CSlave::ToBoardAngle(double radians, SHORT& whole, DWORD& fraction) {
 
 int CSlave::MoveArc(int code, double x, double y, double z, double xc, double yc, double zc, int axisMask) {
   RecordLastCommand(axisMask, x, y, z);
+  if (code != 2 && code != 3) ForgetCommandedPosition();
   if (code == 2 || code == 3) {
     ApplyOffsets(x, y, z);
     ApplyOffsets(xc, yc, zc);
@@ -263,6 +268,8 @@ int CSlave::ProgramStop(const char* text) {
 }
 
 int CSlave::SendOCode(int number) {
+  // O0 to O3 preset the axes: the numbers the board counts from change under the commands sent.
+  if (number >= 0 && number <= 3) ForgetCommandedPosition();
   LogText line;
   line << " O" << number << " SN:" << NextSequenceNumber() << "\n";
   return PostLocked('O', number, line.str());
@@ -271,6 +278,7 @@ int CSlave::SendOCode(int number) {
 int CSlave::PulseIndexer() { return PostLocked('O', 25, WithSequence(" M21 (Pulse Indexer)", NextSequenceNumber())); }
 
 int CSlave::PresetAxis(int axis, double value) {
+  ForgetCommandedPosition();
   LogText line;
   line << " O" << axis + 1 << " " << value << " SN:" << NextSequenceNumber() << "\n";
   return PostLocked('O', axis + 1, line.str(), [&] { Block->XEnd = MMToCounts(value); });
@@ -422,6 +430,7 @@ int CSlave::DisallowMoveWithSpindleOff() {
 
 int CSlave::HandwheelsOn() {
   if (!host_->HasHandwheels()) return 0;
+  ForgetCommandedPosition();
   LogText line;
   line << " G5 (Handwheels ON) SPINDLE IS " << (Block->SPNDON != 0 ? "ON" : "OFF") << " SN:" << NextSequenceNumber()
        << "\n";
@@ -521,20 +530,29 @@ std::string OffsetLine(char axis, double value) {
 
 }  // namespace
 
+// The axes stay where the commands sent put them; in the new tool's program coordinates that point has
+// other numbers.
+void CSlave::KeepCommandedPositionUnderToolOffset(int axis, double before, double after) {
+  LastCommand[axis] += before - after;
+}
+
 int CSlave::SetXOffset(double value) {
   LogAlways(OffsetLine('X', value));
+  KeepCommandedPositionUnderToolOffset(0, XToolOffset, value);
   XToolOffset = value;
   return 0;
 }
 
 int CSlave::SetYOffset(double value) {
   LogAlways(OffsetLine('Y', value));
+  KeepCommandedPositionUnderToolOffset(1, YToolOffset, value);
   YToolOffset = value;
   return 0;
 }
 
 int CSlave::SetZOffset(double value) {
   LogAlways(OffsetLine('Z', value));
+  KeepCommandedPositionUnderToolOffset(2, ZToolOffset, value);
   ZToolOffset = value;
   return 0;
 }

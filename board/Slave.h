@@ -296,7 +296,12 @@ class CSlave : public CSlaveInterface {
   bool IsDoorSwitchOff() const;
   void GetCurrentCommand(int& first, int& second) const;
   const char* GetFirmwareID() override;
+  // Reads false until the board takes a command just handed over: a wait for the end of a move
+  // starts with WaitUntilBoardIdle.
   bool IsBusy();
+  // Returns once the board has taken every posted command and runs none, on an abort, a stop request or
+  // when giveUp says so, or when the board's time counter stands still for the mailbox's time-out.
+  void WaitUntilBoardIdle(const std::function<bool()>& giveUp = {});
   int GetSpindleGear();
   bool GetOilPressureFlag() const { return Block->OILPRESSURE != 0; }
 
@@ -344,9 +349,6 @@ class CSlave : public CSlaveInterface {
   void CurrentLocation(double location[3], double fixtureOffset[3], int& source);
   void TakeCommandedPositionFromBoard();
   void KeepCommandedPositionUnderToolOffset(int axis, double before, double after);
-  // Returns once the board has taken every posted command and runs none, on an abort or a stop request,
-  // or when the board's time counter stands still for the mailbox's time-out.
-  void WaitUntilBoardIdle();
   void TakePosition(const double fresh[3]);
   void CompleteHelixSegment(double x, double y, double z);
   int RunCycle(const SlaveCycleRecord& cycle, int code);

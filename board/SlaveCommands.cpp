@@ -99,10 +99,18 @@ int CSlave::MoveIncremental(double x, double y, double z, int fourthFlag) {
 }
 
 void CSlave::ToBoardAngle(double radians, SHORT& whole, DWORD& fraction) {
+  // The board reads whole + fraction / 2^32: below zero the whole part steps down and the fraction
+  // counts up from it.
   const double value = radians * 512 / kPi;
-  whole = static_cast<SHORT>(std::trunc(value));
-  const double magnitude = std::fabs(value);
-  fraction = static_cast<DWORD>((magnitude - std::trunc(magnitude)) * 4294967296.0);
+  double below = std::floor(value);
+  double part = (value - below) * 4294967296.0;
+  // A value a hair under a whole number leaves a fraction that rounds up to a whole unit.
+  if (part >= 4294967296.0) {
+    below += 1;
+    part = 0;
+  }
+  whole = static_cast<SHORT>(below);
+  fraction = static_cast<DWORD>(part);
 }
 
 int CSlave::MoveArc(int code, double x, double y, double z, double xc, double yc, double zc, int axisMask) {

@@ -48,7 +48,7 @@ void CSlave::TakeCommandedPositionFromBoard() {
   CommandedKnown = true;
 }
 
-void CSlave::WaitUntilBoardIdle() {
+void CSlave::WaitUntilBoardIdle(const std::function<bool()>& giveUp) {
   DWORD lastBoardTime = Block->TIMECNT;
   DWORD lastSign = clock_->GetTickCount();
   bool quiet = false;
@@ -66,7 +66,7 @@ void CSlave::WaitUntilBoardIdle() {
     const bool stopped = Block->StopContinue == 0;
     Unlock();
     if (taken && !running && outOfWork) return;
-    if (aborted || IsMotionAborted() || host_->IsStopRequested()) return;
+    if (aborted || IsMotionAborted() || host_->IsStopRequested() || (giveUp && giveUp())) return;
     const DWORD now = clock_->GetTickCount();
     if (taken && !running) {
       if (!quiet) quietSince = now;
@@ -351,8 +351,7 @@ int CSlave::MoveToToolChangePosition() {
   CurrentFixture = 0;
   RapidMove(reference[0], reference[1], reference[2]);
   CurrentFixture = fixture;
-  clock_->Sleep(100);
-  while (IsBusy()) clock_->Sleep(100);
+  WaitUntilBoardIdle();
   return 0;
 }
 

@@ -199,6 +199,82 @@ TEST_F(LaggingPollTest, RapidsStartFromTheEndOfTheLastCommandSent) {
   }
 }
 
+// The run goes on from the tool-change position only once the board is there: right after the last move
+// is handed over, the board may have run out of work without having taken it.
+TEST_F(LaggingPollTest, TheMoveToTheToolChangePositionEndsOnceTheBoardIsThere) {
+  struct Case {
+    const char* name;
+    double from[3];
+    const char* moves;
+  };
+  const Case cases[] = {
+      {"straight up", {0, 0, 0}, "G0/4 z50"},
+      {"up, then across", {10, 10, 0}, "G0/4 z50 G0/3 z50"},
+  };
+  host.reference[2] = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandAt(c.from[0], c.from[1], c.from[2]);
+    taken.clear();
+    // The board takes a command three polls after it is posted and runs it for one.
+    int untakenPolls = 0;
+    clock.onSleep = [&] {
+      if (block->Proceed == 1 && ++untakenPolls >= 3) {
+        TakePosted();
+        untakenPolls = 0;
+        block->CommandPresent = 1;
+        block->Thru = 0;
+      } else if (block->CommandPresent != 0) {
+        block->CommandPresent = 0;
+        block->Thru = 1;
+      }
+    };
+    EXPECT_EQ(slave.MoveToToolChangePosition(), 0);
+    EXPECT_EQ(block->Proceed, 0) << "the board has not taken the last move";
+    EXPECT_EQ(block->CommandPresent, 0) << "the board still runs the last move";
+    EXPECT_EQ(Moves(), c.moves);
+  }
+}
+
+// A board that never takes the move does not hold the host for ever.
+TEST_F(LaggingPollTest, TheWaitForABoardThatNeverTakesTheMoveEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> atTenthPoll;
+    bool giveUp;
+    DWORD leastMs;  // of the test clock
+  };
+  bool giveUp = false;
+  const Case cases[] = {
+      {"on a stop request", [&] { host.stopRequested = true; }, false, 0},
+      {"when the caller gives up", [&] { giveUp = true; }, true, 0},
+      {"when the board's time counter stands still", [] {}, false, CSlave::kProceedTimeoutMs},
+      {"on the board's abort", [&] { block->MAbortFromServo = 1; }, false, 0},
+  };
+  host.reference[2] = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandAt(0, 0, 0);
+    host.stopRequested = giveUp = false;
+    block->MAbortFromServo = 0;
+    int polls = 0;
+    clock.onSleep = [&] {
+      if (++polls == 10) c.atTenthPoll();
+    };
+    const DWORD start = clock.now;
+    if (c.giveUp) {
+      slave.LinearMove(0, 0, 40);
+      slave.WaitUntilBoardIdle([&] { return giveUp; });
+    } else {
+      slave.MoveToToolChangePosition();
+    }
+    EXPECT_GE(polls, 10) << "it returned before the board took the move";
+    EXPECT_GE(clock.now - start, c.leastMs);
+    EXPECT_LT(polls, 20000) << "it went on polling after the wait should have ended";
+    block->Proceed = 0;
+  }
+}
+
 // A tool change between two commands: the board stands where the last command put it, whatever the new
 // tool's offset makes of that point in program numbers.
 TEST_F(LaggingPollTest, ANewToolOffsetMovesTheRapidsEnd) {

@@ -57,6 +57,7 @@ int CSlave::ClearSyncUp() {
 
 int CSlave::Init() {
   Present = 0;
+  ForgetCommandedPosition();
   // A window that faults counts as no board there; the next address is still tried.
   for (const DWORD address : kMemoryWindowAddresses) {
     try {
@@ -122,6 +123,8 @@ bool CSlave::StartEmulator(bool again) {
   const std::lock_guard hold(EmulatorPaceLock);
   if (EmulatorStarted && !again) return true;
   EmulatorStarted = Emulator.Start(EmulatedBlock.get());
+  // The built-in board starts with its axes at zero.
+  ForgetCommandedPosition();
   Pace.Restart();
   return EmulatorStarted;
 }
@@ -230,12 +233,15 @@ void CSlave::ReportProceedTimeout() {
   Status.Aborted = 1;
   AbortTextId = 8000 + kProceedTimeoutFault;
   MotionAborted = 1;
+  ForgetCommandedPosition();
   host_->NoteBoardAbort();
   WaitTries = 0;
 }
 
 bool CSlave::IsMailboxFreeOrAborted() {
   if (Block->MAbortFromServo != 0) {
+    // The board dropped what it had queued: its axes stand where the abort found them.
+    ForgetCommandedPosition();
     AbortMonitor.Take(*Block, *host_, *clock_);
     host_->NoteBoardAbort();
     WaitTries = 0;
@@ -275,6 +281,8 @@ int CSlave::SetCommand(char group, int number) { return SetCommandFilled(group, 
 int CSlave::SetCommandFilled(char group, int number, const std::function<void()>& fill) {
   // The fields a command carries are written only once the board has read the previous command.
   if (!WaitForFreeMailbox()) return 4;
+  // Service commands preset, calibrate and home the axes behind the run path's back.
+  ForgetCommandedPosition();
   if (fill) fill();
   if (Logging()) {
     LogText line;
@@ -332,18 +340,11 @@ void CSlave::TakePosition(const double fresh[3]) {
   }
 }
 
-void CSlave::RefreshCachedPosition() {
-  double fresh[3];
-  GetPosition(fresh[0], fresh[1], fresh[2]);
-  Lock();
-  TakePosition(fresh);
-  Unlock();
-}
-
 void CSlave::UpdateStatus() {
   SlaveSharedBlock& b = *Block;
   Status.ServoGo = b.StopContinue == 1;
   if (const BYTE code = b.MAbortFromServo; code != 0) {
+    ForgetCommandedPosition();
     AbortMonitor.Take(b, *host_, *clock_);
     Status.Aborted = 1;
     AbortTextId = 8000 + code;

@@ -88,6 +88,10 @@ class CSlave : public CSlaveInterface {
   void SetMaxFeed(int feed) { MaxFeed = feed; }
   // 1 after a servo abort or instant stop, 0 after servo go; cycles and the run thread stop on it.
   bool IsMotionAborted() const { return MotionAborted.load() != 0; }
+  // The axes moved, or may move, without a command of the host that says where to (a jog, the
+  // handwheels, an abort, a preset): the next rapid takes its start from the board's registers once the
+  // board is idle and has taken every command, instead of from the end of the last command sent.
+  void ForgetCommandedPosition() { CommandedKnown = false; }
 
   // Mailbox.
   // Returns with the lock held once the mailbox is free or the board aborted. A board whose time
@@ -96,6 +100,9 @@ class CSlave : public CSlaveInterface {
   void WaitOnProceed();
   static constexpr DWORD kProceedTimeoutMs = 10000;
   static constexpr int kProceedTimeoutFault = 9;
+  // A board that has taken every command and runs none for this long is idle, even when it has not
+  // raised its Thru flag again since the host cleared it.
+  static constexpr DWORD kIdleWithoutThruMs = 100;
   bool IsMailboxFreeOrAborted();
   int SendCommand();
   int SetCommand(char group, int number);
@@ -289,7 +296,12 @@ class CSlave : public CSlaveInterface {
   bool IsDoorSwitchOff() const;
   void GetCurrentCommand(int& first, int& second) const;
   const char* GetFirmwareID() override;
+  // Reads false until the board takes a command just handed over: a wait for the end of a move
+  // starts with WaitUntilBoardIdle.
   bool IsBusy();
+  // Returns once the board has taken every posted command and runs none, on an abort, a stop request or
+  // when giveUp says so, or when the board's time counter stands still for the mailbox's time-out.
+  void WaitUntilBoardIdle(const std::function<bool()>& giveUp = {});
   int GetSpindleGear();
   bool GetOilPressureFlag() const { return Block->OILPRESSURE != 0; }
 
@@ -332,9 +344,11 @@ class CSlave : public CSlaveInterface {
   int AbortWait();
   void ReportProceedTimeout();
   double DisplayLengthToCountsFactor();
+  // Where the host's commands leave the axes: the end of the last command sent (source 1), or, when
+  // that is not known, the board's registers once it has run every command (source 2).
   void CurrentLocation(double location[3], double fixtureOffset[3], int& source);
-  // The board's position into the cache when it moved since the status thread last looked.
-  void RefreshCachedPosition();
+  void TakeCommandedPositionFromBoard();
+  void KeepCommandedPositionUnderToolOffset(int axis, double before, double after);
   void TakePosition(const double fresh[3]);
   void CompleteHelixSegment(double x, double y, double z);
   int RunCycle(const SlaveCycleRecord& cycle, int code);
@@ -367,6 +381,9 @@ class CSlave : public CSlaveInterface {
   SlaveSharedBlock* Block = nullptr;
   double LastCommand[3] = {0, 0, 0};
   int LastCommandFixture = 0;
+  // LastCommand holds where the commands sent so far leave all three axes. Nothing is commanded at the
+  // start: the board's own position holds then.
+  std::atomic<bool> CommandedKnown{false};
   int CurrentFixture = 0;
   std::atomic<int> WaitTries{0};  // the status thread shows it on its busy lamp
 

@@ -38,6 +38,8 @@ void CSlave::RecordLastCommand(int mask, double x, double y, double z) {
   if (mask & 2) LastCommand[1] = y;
   if (mask & 4) LastCommand[2] = z;
   LastCommandFixture = CurrentFixture;
+  // A move of some axes leaves the others where they were, known or not.
+  if ((mask & 7) == 7) CommandedKnown = true;
 }
 
 void CSlave::ApplyOffsets(double& x, double& y, double& z) {
@@ -64,6 +66,8 @@ void CSlave::ApplyOffsets(double& x, double& y, double& z) {
 
 int CSlave::MoveLinear(int code, double x, double y, double z, int axisMask) {
   RecordLastCommand(axisMask, x, y, z);
+  // G10 and G11 carry board or relative coordinates, not the program's.
+  if (code != 0 && code != 1) ForgetCommandedPosition();
   if (code == 0 || code == 1) ApplyOffsets(x, y, z);
   LogText line;
   line << static_cast<DWORD>(Block->TIMECNT) << " G" << code;
@@ -95,14 +99,23 @@ int CSlave::MoveIncremental(double x, double y, double z, int fourthFlag) {
 }
 
 void CSlave::ToBoardAngle(double radians, SHORT& whole, DWORD& fraction) {
+  // The board reads whole + fraction / 2^32: below zero the whole part steps down and the fraction
+  // counts up from it.
   const double value = radians * 512 / kPi;
-  whole = static_cast<SHORT>(std::trunc(value));
-  const double magnitude = std::fabs(value);
-  fraction = static_cast<DWORD>((magnitude - std::trunc(magnitude)) * 4294967296.0);
+  double below = std::floor(value);
+  double part = (value - below) * 4294967296.0;
+  // A value a hair under a whole number leaves a fraction that rounds up to a whole unit.
+  if (part >= 4294967296.0) {
+    below += 1;
+    part = 0;
+  }
+  whole = static_cast<SHORT>(below);
+  fraction = static_cast<DWORD>(part);
 }
 
 int CSlave::MoveArc(int code, double x, double y, double z, double xc, double yc, double zc, int axisMask) {
   RecordLastCommand(axisMask, x, y, z);
+  if (code != 2 && code != 3) ForgetCommandedPosition();
   if (code == 2 || code == 3) {
     ApplyOffsets(x, y, z);
     ApplyOffsets(xc, yc, zc);
@@ -263,6 +276,8 @@ int CSlave::ProgramStop(const char* text) {
 }
 
 int CSlave::SendOCode(int number) {
+  // O0 to O3 preset the axes: the numbers the board counts from change under the commands sent.
+  if (number >= 0 && number <= 3) ForgetCommandedPosition();
   LogText line;
   line << " O" << number << " SN:" << NextSequenceNumber() << "\n";
   return PostLocked('O', number, line.str());
@@ -271,6 +286,7 @@ int CSlave::SendOCode(int number) {
 int CSlave::PulseIndexer() { return PostLocked('O', 25, WithSequence(" M21 (Pulse Indexer)", NextSequenceNumber())); }
 
 int CSlave::PresetAxis(int axis, double value) {
+  ForgetCommandedPosition();
   LogText line;
   line << " O" << axis + 1 << " " << value << " SN:" << NextSequenceNumber() << "\n";
   return PostLocked('O', axis + 1, line.str(), [&] { Block->XEnd = MMToCounts(value); });
@@ -422,6 +438,7 @@ int CSlave::DisallowMoveWithSpindleOff() {
 
 int CSlave::HandwheelsOn() {
   if (!host_->HasHandwheels()) return 0;
+  ForgetCommandedPosition();
   LogText line;
   line << " G5 (Handwheels ON) SPINDLE IS " << (Block->SPNDON != 0 ? "ON" : "OFF") << " SN:" << NextSequenceNumber()
        << "\n";
@@ -521,20 +538,29 @@ std::string OffsetLine(char axis, double value) {
 
 }  // namespace
 
+// The axes stay where the commands sent put them; in the new tool's program coordinates that point has
+// other numbers.
+void CSlave::KeepCommandedPositionUnderToolOffset(int axis, double before, double after) {
+  LastCommand[axis] += before - after;
+}
+
 int CSlave::SetXOffset(double value) {
   LogAlways(OffsetLine('X', value));
+  KeepCommandedPositionUnderToolOffset(0, XToolOffset, value);
   XToolOffset = value;
   return 0;
 }
 
 int CSlave::SetYOffset(double value) {
   LogAlways(OffsetLine('Y', value));
+  KeepCommandedPositionUnderToolOffset(1, YToolOffset, value);
   YToolOffset = value;
   return 0;
 }
 
 int CSlave::SetZOffset(double value) {
   LogAlways(OffsetLine('Z', value));
+  KeepCommandedPositionUnderToolOffset(2, ZToolOffset, value);
   ZToolOffset = value;
   return 0;
 }

@@ -42,6 +42,7 @@ int CSlave::ServoStop() {
 
 int CSlave::ServoReset() {
   Log("SERVO RESET");
+  ForgetCommandedPosition();
   WaitOnProceed();
   Block->FeedrateOverride = 170;
   Block->NoHesitation = 1;
@@ -59,6 +60,7 @@ int CSlave::ServoAbort() {
   LogAlways(line.str());
   Lock();
   MotionAborted = 1;
+  ForgetCommandedPosition();
   Block->ServoAbortFromMaster = 1;
   WakeEmulator();
   Unlock();
@@ -97,6 +99,7 @@ int CSlave::ServoAbortLeaveSpindleOn() {
   LogAlways(line.str());
   Lock();
   MotionAborted = 1;
+  ForgetCommandedPosition();
   Block->ServoAbortFromMaster = 255;
   WakeEmulator();
   Unlock();
@@ -114,6 +117,7 @@ int CSlave::InstantStop() {
   Log("INSTANT STOP\n");
   Lock();
   MotionAborted = 1;
+  ForgetCommandedPosition();
   Block->InstStopAndClear = 1;
   WakeEmulator();
   Unlock();
@@ -123,6 +127,7 @@ int CSlave::InstantStop() {
 int CSlave::JogInstantStop() {
   Log("JOG INSTANT STOP\n");
   Lock();
+  ForgetCommandedPosition();
   clock_->Sleep(10);
   while (!IsMailboxFreeOrAborted()) clock_->Sleep(0);
   for (int i = 0; i < 100 && Block->InstStopAndClear != 0; ++i) clock_->Sleep(3);
@@ -154,6 +159,8 @@ int CSlave::JogTo(int axis, double target) {
   }
   ServoGo();
   const int result = MoveLinear(1, point[0], point[1], point[2], mask);
+  // A jog runs toward the end of travel until it is stopped.
+  ForgetCommandedPosition();
   Unlock();
   HandwheelsOn();
   return result;
@@ -176,6 +183,8 @@ int CSlave::SetAccessoryDefaultMister() {
 
 int CSlave::TwoAxisModeOn() {
   if (host_->IsLathe()) return 0;
+  // Z is turned by hand from here on.
+  ForgetCommandedPosition();
   return SetByteLocked(Block->XYOnly, 1, " TURN ON 2 AXIS MODE.\n");
 }
 

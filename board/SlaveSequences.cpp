@@ -26,19 +26,62 @@ std::string JoinXYZ(const double v[3]) {
 }  // namespace
 
 void CSlave::CurrentLocation(double location[3], double fixtureOffset[3], int& source) {
-  if (IsBusy()) {
-    for (int axis = 0; axis < 3; ++axis) location[axis] = LastCommand[axis];
-    host_->GetFixtureOffset(LastCommandFixture, fixtureOffset[0], fixtureOffset[1], fixtureOffset[2]);
-    source = 1;
-  } else {
-    // The status thread may not have looked since the last move ended: a stale position here sends the
-    // tool sideways at cutting depth instead of up first.
-    RefreshCachedPosition();
-    double zToolOffset;
-    GetCachedPosition(location[0], location[1], location[2], zToolOffset);
-    location[2] -= zToolOffset;
-    fixtureOffset[0] = fixtureOffset[1] = fixtureOffset[2] = 0;
+  // Never the position polled while a command may still be on its way to the board: right after a
+  // command is handed over, and before the board reports it busy, that is where the board was.
+  source = 1;
+  if (!CommandedKnown) {
+    TakeCommandedPositionFromBoard();
     source = 2;
+  }
+  for (int axis = 0; axis < 3; ++axis) location[axis] = LastCommand[axis];
+  host_->GetFixtureOffset(LastCommandFixture, fixtureOffset[0], fixtureOffset[1], fixtureOffset[2]);
+}
+
+void CSlave::TakeCommandedPositionFromBoard() {
+  WaitUntilBoardIdle();
+  Lock();
+  const LONG counts[3] = {Block->XAbs, Block->YAbs, Block->ZAbs};
+  Unlock();
+  const double toolOffset[3] = {XToolOffset, YToolOffset, ZToolOffset};
+  for (int axis = 0; axis < 3; ++axis) LastCommand[axis] = CountsToMM(counts[axis]) - toolOffset[axis];
+  LastCommandFixture = 0;
+  CommandedKnown = true;
+}
+
+void CSlave::WaitUntilBoardIdle(const std::function<bool()>& giveUp) {
+  DWORD lastBoardTime = Block->TIMECNT;
+  DWORD lastSign = clock_->GetTickCount();
+  bool quiet = false;
+  DWORD quietSince = lastSign;
+  for (;;) {
+    Lock();
+    const bool taken = Block->Proceed == 0;
+    const bool handwheels = Block->G5ACTIVE != 0;
+    const bool running = Block->CommandPresent != 0 && !handwheels;
+    // Between two queued commands a board may show none current for a moment: only Thru says the queue
+    // is empty too.
+    const bool outOfWork = Block->Thru != 0 || handwheels;
+    const bool aborted = Block->MAbortFromServo != 0;
+    const DWORD boardTime = Block->TIMECNT;
+    const bool stopped = Block->StopContinue == 0;
+    Unlock();
+    if (taken && !running && outOfWork) return;
+    if (aborted || IsMotionAborted() || host_->IsStopRequested() || (giveUp && giveUp())) return;
+    const DWORD now = clock_->GetTickCount();
+    if (taken && !running) {
+      if (!quiet) quietSince = now;
+      quiet = true;
+      if (now - quietSince >= kIdleWithoutThruMs) return;
+    } else {
+      quiet = false;
+    }
+    if (boardTime != lastBoardTime) {
+      lastBoardTime = boardTime;
+      lastSign = now;
+    } else if (now - lastSign > kProceedTimeoutMs) {
+      return;
+    }
+    clock_->Sleep(stopped ? 10 : 1);
   }
 }
 
@@ -171,6 +214,9 @@ int CSlave::CycleG84(SlaveCycleRecord cycle) { return RunCycle(cycle, 84); }
 int CSlave::CycleG85(SlaveCycleRecord cycle) { return RunCycle(cycle, 85); }
 
 int CSlave::Helix(SlaveHelixRecord helix) {
+  // In program coordinates, as every other command notes its end: the offsets are added once, on the
+  // way to the board.
+  const double programEnd[3] = {helix.x, helix.y, helix.z};
   ApplyOffsets(helix.x, helix.y, helix.z);
   ApplyOffsets(helix.xc, helix.yc, helix.zc);
   const double dz = helix.z - helix.zc;
@@ -218,10 +264,9 @@ int CSlave::Helix(SlaveHelixRecord helix) {
     SendCommand();
     Unlock();
   }
-  LastCommand[0] = helix.x;
-  LastCommand[1] = helix.y;
-  LastCommand[2] = helix.z;
-  LastCommandFixture = CurrentFixture;
+  RecordLastCommand(7, programEnd[0], programEnd[1], programEnd[2]);
+  // Chords left unsent: the axes stop short of the end.
+  if (IsMotionAborted()) ForgetCommandedPosition();
   return 0;
 }
 
@@ -255,12 +300,10 @@ int CSlave::ToolChange(int tool, double position[3]) {
   }
   ModalRpm = keptRpm;
   ModalSpeedType = keptSpeedType;
+  // The moves sent above noted where they leave the axes; on a lathe that is the home moved by the
+  // tool's offsets, not the reference itself.
   if (!twoAxisMill) {
-    for (int axis = 0; axis < 3; ++axis) {
-      position[axis] = reference[axis];
-      LastCommand[axis] = reference[axis];
-    }
-    LastCommandFixture = 0;
+    for (int axis = 0; axis < 3; ++axis) position[axis] = reference[axis];
   }
   ToolChangeStop(tool, 1);
   for (int i = 0; i < 4; ++i) SendMCode(1);
@@ -308,8 +351,7 @@ int CSlave::MoveToToolChangePosition() {
   CurrentFixture = 0;
   RapidMove(reference[0], reference[1], reference[2]);
   CurrentFixture = fixture;
-  clock_->Sleep(100);
-  while (IsBusy()) clock_->Sleep(100);
+  WaitUntilBoardIdle();
   return 0;
 }
 

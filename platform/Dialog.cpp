@@ -418,6 +418,10 @@ INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLG
   const HWND dialog = BuildDialog(instance, templateName, parent, procedure, initParam, true);
   const std::shared_ptr<DialogState> state = DialogOf(dialog);
   if (!state) return -1;
+  // Keys go to the dialog before it shows and before the owner is disabled, also when WM_INITDIALOG left
+  // the focus where it was: its own control, or the one it chose, takes a key pressed as it appears.
+  const HWND focus = GetFocus();
+  if (!state->ended && focus != dialog && !IsChild(dialog, focus)) SetFocus(dialog);
   const bool ownerWasEnabled = parent && IsWindowEnabled(parent);
   if (ownerWasEnabled) EnableWindow(parent, FALSE);
   if (!state->ended) ShowWindow(dialog, SW_SHOW);

@@ -375,9 +375,11 @@ void DispatchLine(CInterpreterState& state, const char* text, int length) {
   // Every pass takes at least one character; the last one is never read as a letter.
   while (rest.at < rest.end) {
     const char c = *rest.at++;
-    if (rest.at >= rest.end) return;
+    if (rest.at >= rest.end) break;
     LetterTable[static_cast<unsigned char>(c)](state, rest);
   }
+  // Skipped, M2 would let the blocks after it run: moves the program does not make.
+  if (state.endCodeRead && state.current.HoldsAWord()) Refuse(state, RunTextWordsAfterEnd, "M2");
 }
 
 void DispatchWords(CInterpreterState& state, TString& line) {
@@ -397,6 +399,7 @@ int AssembleBlock(CInterpreterState& state, TString& out) {
   const int refused = state.refusal;
   state.refusal = 0;
   const int status = refused ? refused : state.BuildRunRecord(out);
+  if (state.current.M.given && state.current.M.value == 2) state.endCodeRead = true;
   state.previous = state.current;
   state.current.ClearGiven();
   return status;

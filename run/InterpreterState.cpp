@@ -9,3 +9,11 @@ void CBlockWords::ClearGiven() {
   F.given = X.given = Y.given = Z.given = spare[0].given = spare[1].given = spare[2].given = false;
   D.given = E.given = I.given = J.given = K.given = Q.given = R.given = false;
 }
+
+bool CBlockWords::HoldsAWord() const {
+  return numbered || motion.given || compensation.given || returnCodeCopy.given || cannedCycle.given || M.given ||
+         plane.given || pathMode.given || workOffset.given || dwell.given || spindleMode.given || returnCode.given ||
+         units.given || M6.given || M7.given || M8.given || M9.given || T.given || S.given || repeatCount.given ||
+         P.given || L.given || F.given || X.given || Y.given || Z.given || D.given || E.given || I.given || J.given ||
+         K.given || Q.given || R.given;
+}

@@ -30,6 +30,8 @@ class CBlockWords {
   void Reset() { *this = CBlockWords{}; }
   // Clears every given flag except those of N and the return level.
   void ClearGiven();
+  // The block holds a word: a number, a code or a value (not only a comment).
+  bool HoldsAWord() const;
 
   std::string text;     // rest of the line after N, a comment, or the comment after M0
   std::string comment;  // program comment of the "$CO" directive
@@ -81,6 +83,13 @@ class CInterpreterState {
   // The "%" marks read so far; the second one ends the program, and nothing after it is read.
   int tapeMarks = 0;
   bool programEnded = false;
+  // M2 was read: a block with a word after it would run past the program's end.
+  bool endCodeRead = false;
+  // The feed and the speed the board holds here may differ from those of the block before it in the
+  // file: a called section may have changed them, and a section is entered from its call. The next F
+  // (S) given is sent even when it equals the one before it.
+  bool feedUnsure = false;
+  bool speedUnsure = false;
 
  private:
   void BuildMCodeRecords(TString& out);

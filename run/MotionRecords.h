@@ -183,7 +183,9 @@ class CRDG18 final : public CRDPlane {
   CRDG18() : CRDPlane(eG18, 0, -90, "G18") {}
 };
 
+// The board turns an arc in the plane its two angles bring onto XY. A bearing of 270 brings Y onto X and Z
+// onto Y, so G2 turns clockwise seen from +X, as G19 means; 90 turned the arc the other way round.
 class CRDG19 final : public CRDPlane {
  public:
-  CRDG19() : CRDPlane(eG19, 90, 90, "G19") {}
+  CRDG19() : CRDPlane(eG19, 270, 90, "G19") {}
 };

@@ -132,6 +132,9 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
 
   TString records;
   CSectionCheck sections;
+  // Where the program starts in the file; the lines are read from there.
+  const long fileStart = std::ftell(gcode);
+  CSectionEnds sectionEnds(gcode, fileStart);
   // Where the block just assembled stands: its own N, else its line of the file (none for the lines
   // of the text source).
   bool fromFile = false;
@@ -141,6 +144,10 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   // Returns false when the block or one of its records is refused.
   auto interpret = [&](const char* text, int length) {
     DispatchLine(state, text, length);
+    // A called section is entered from its call, with the feed and the speed in force there.
+    if (fromFile && state.current.numbered && sectionEnds.Called(state.current.N.value)) {
+      state.feedUnsure = state.speedUnsure = true;
+    }
     records.SetLength(0);
     records.Seek(0);
     // A word at fault names the N written before it: a later "N" of the same line may be the fault.
@@ -161,7 +168,6 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
   std::string sourceLine;
   // Where the next file line starts, counted rather than asked of the file at every line. The lines are
   // read ahead in large pieces; the file is put back where the lines taken end.
-  const long fileStart = std::ftell(gcode);
   // The length of the file, for the share of it that the run screen shows checked.
   long fileEnd = -1;
   if (runFile && fileStart >= 0 && std::fseek(gcode, 0, SEEK_END) == 0) {
@@ -169,7 +175,6 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     if (std::fseek(gcode, fileStart, SEEK_SET) != 0) fileEnd = -1;
   }
   CFileLines fileLines(gcode);
-  CSectionEnds sectionEnds(gcode, fileStart);
   long nextLineStart = fileStart;
   bool fileEnded = false;
   bool readSource = false;

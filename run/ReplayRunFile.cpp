@@ -64,6 +64,8 @@ class CPathReplay {
       const int type = record->GetEventType();
       if (type == eM98) Call(static_cast<const CRDM98&>(*record), position, depth);
       if (stopped) return;
+      // A section's M30 hands back to its caller with the tool where the section left it.
+      if (type == eM30 && depth > 0) return;
       if (tally) tally->Add(*record, current, offset);
       record->Draw(view, current, maxCorner, minCorner, offset);
       if (observer) observer(*record, current);

@@ -33,6 +33,7 @@ constexpr int RunTextAxisNotOnMachine = 9251;
 constexpr int RunTextCycleRepeatCount = 9252;
 constexpr int RunTextStartBlockMissing = 9253;
 constexpr int RunTextReturnNotKnown = 9262;
+constexpr int RunTextWordsAfterEnd = 9263;
 
 #include <string>
 #include <utility>

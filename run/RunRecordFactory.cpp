@@ -100,7 +100,10 @@ void CInterpreterState::BuildMCodeRecords(TString& out) {
       if (current.P.given) CRDM79(current.P.value).Serialize(out);
       break;
     case 98:
-      if (current.P.given) CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
+      if (current.P.given) {
+        CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
+        feedUnsure = speedUnsure = true;
+      }
       break;
     default: break;
   }
@@ -233,13 +236,15 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   }
   if (current.returnCode.given) PutReturnCode(out, current.returnCode.value);
   if (current.S.given && !SpeedHeld(current)) return RunTextNumberNotHeld;
-  if (current.S.given && current.S.value != previous.S.value) CRDS(current.S.value).Serialize(out);
+  if (current.S.given && (speedUnsure || current.S.value != previous.S.value)) CRDS(current.S.value).Serialize(out);
+  if (current.S.given) speedUnsure = false;
   if (current.F.given) {
     if (current.F.value > BoardWord) return RunTextNumberNotHeld;
     if (!FeedPerRevHeld(current)) return RunTextFeedPerRevNotHeld;
     feedInForce = current.F.value > 0;
   }
-  if (current.F.given && current.F.value != previous.F.value) CRDF(current.F.value).Serialize(out);
+  if (current.F.given && (feedUnsure || current.F.value != previous.F.value)) CRDF(current.F.value).Serialize(out);
+  if (current.F.given) feedUnsure = false;
   if (current.compensation.value != previous.compensation.value) {
     if (current.compensation.value == 40) CRDG40().Serialize(out);
     if (current.compensation.value == 41) CRDG41().Serialize(out);

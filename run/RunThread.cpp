@@ -26,6 +26,7 @@ class SlaveRunThreadServices final : public RunThreadServices {
   int ClearRunMode() override { return GetSlave().ClearRunMode(); }
   int ServoAbortAndWait() override { return GetSlave().ServoAbortAndWait(); }
   int SpindleOff() override { return GetSlave().SpindleOff(); }
+  void WaitUntilBoardIdle() override { GetSlave().WaitUntilBoardIdle([] { return RunStopped(); }); }
   bool IsBusy() override { return GetSlave().IsBusy(); }
   bool IsThru() override { return GetSlave().IsThru(); }
   void Sleep(DWORD milliseconds) override { GetSlave().GetClock().Sleep(milliseconds); }
@@ -65,6 +66,7 @@ enum class Exit { End, Error, Abort };
 Exit ReturnHome(RunThreadServices& services, int& error) {
   error = services.MoveToToolChangePosition();
   services.SpindleOff();
+  services.WaitUntilBoardIdle();
   while (services.IsBusy() && !RunStopped()) services.Sleep(PollMilliseconds);
   if (!services.IsBusy() && !RunStopped()) {
     int polls = 0;

@@ -23,6 +23,9 @@ class RunThreadServices {
   virtual int ClearRunMode() = 0;
   virtual int ServoAbortAndWait() = 0;
   virtual int SpindleOff() = 0;
+  // Until the board has taken a command just handed over, IsBusy reads false: a wait for the board
+  // starts here. Returns once it has taken every command and runs none, or the run stopped.
+  virtual void WaitUntilBoardIdle() = 0;
   virtual bool IsBusy() = 0;
   virtual bool IsThru() = 0;
   virtual void Sleep(DWORD milliseconds) = 0;

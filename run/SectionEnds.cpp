@@ -29,6 +29,7 @@ void CSectionEnds::IndexLabels() {
   while (lines.Next(text, length, control) != CFileLines::Read::End) {
     DispatchLine(scratch, text, length);
     if (scratch.current.numbered) labelLines.emplace(scratch.current.N.value, lineStart);
+    if (CallsLabel(scratch.current)) calledLabels.insert(scratch.current.P.value);
     scratch.current.ClearGiven();
     scratch.refusal = 0;
     lineStart += length;
@@ -120,4 +121,9 @@ void CSectionEnds::FollowCall(CInterpreterState& state, int label, long callLine
     if (end.motionSet) block->motion.value = end.motion;
     if (end.planeSet) block->plane.value = end.plane;
   }
+}
+
+bool CSectionEnds::Called(int label) {
+  if (!indexed) IndexLabels();
+  return calledLabels.count(label) != 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 class CInterpreterState;
 
@@ -18,6 +19,8 @@ class CSectionEnds {
   // After a block that calls label (M98 P) from the line that starts at callLine: the state takes the
   // axes and modes the section leaves. The file stands where it stood.
   void FollowCall(CInterpreterState& state, int label, long callLine);
+  // Whether some block of the file calls the label.
+  bool Called(int label);
 
  private:
   // What a section leaves: the value of each item it sets (itself or through its own calls).
@@ -28,7 +31,7 @@ class CSectionEnds {
     bool motionSet = false, planeSet = false;
   };
 
-  // The line where each label first stands, read once from the whole file.
+  // The line where each label first stands and the labels called, read once from the whole file.
   void IndexLabels();
   // What the section from the label's line leaves, entered with the state given.
   SectionEnd RunSection(CInterpreterState state, long labelLine, int depth);
@@ -39,6 +42,7 @@ class CSectionEnds {
   long fileStart;
   bool indexed = false;
   std::map<int, long> labelLines;
+  std::set<int> calledLabels;
   // Each section is followed once: calls that branch at every level would otherwise take without end.
   std::map<int, SectionEnd> followed;
   // Lines read in following sections: many sections that each run to the end of a long file would

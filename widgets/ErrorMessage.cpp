@@ -5,6 +5,7 @@
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
 #include "framework/TMessagePump.h"
+#include "platform/Keyboard.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 #include "widgets/PopupMessage.h"
@@ -53,6 +54,30 @@ bool Closes(int kind, int key) {
       return key == KEY_ESC || key == KEY_MODE || (key >= KEY_F1 && key <= KEY_F8);
     default:
       return true;
+  }
+}
+
+// False for the keys the control posts to itself (status changes, screen results, switch positions),
+// which come without the operator, and for a modifier alone, which is half of the operator's key.
+bool IsOperatorKey(int key) {
+  const int plain = key >= 256 && key < 512 ? key - 256 : key;
+  if (plain == VK_SHIFT || plain == VK_CONTROL || plain == VK_MENU || plain == VK_CAPITAL) return false;
+  switch (key) {
+    case KEY_STATUS_VALUE:
+    case KEY_DRO_REQUEST:
+    case KEY_STATUS_SHOWN_CHANGED:
+    case KEY_STATUS_RECORD_CHANGED:
+    case KEY_SCREEN_SWITCHED:
+    case KEY_REFUSED:
+    case KEY_PASS_ON:
+    case KEY_STATUS_BIT:
+    case KEY_SWITCH_MIDDLE:
+    case KEY_SWITCH_FIRST:
+    case ZUL_SERVO_STOPPED:
+    case KEY_SWITCH_LAST:
+      return false;
+    default:
+      return key > 0 && key < KEY_REPEATED_SWITCH;
   }
 }
 
@@ -178,6 +203,11 @@ CErrorMessage::CErrorMessage(int kind, int id) {
   Show(kind);
 }
 
+CErrorMessage::CErrorMessage(AnyKeyDeclines, int id) : anyKeyDeclines(true) {
+  Load(id);
+  Show(eWarning);
+}
+
 CErrorMessage::CErrorMessage(int kind, int id, int eventNumber) {
   Load(id);
   title.Free();
@@ -294,8 +324,9 @@ void CErrorMessage::Show(int kind) {
     status.NoteKey(pressed);
     if (ScreensaverOn()) continue;
     key = pressed;
-    if (!Closes(kind, pressed)) continue;
-    if (kind == eWarning && pressed != KEY_F8) PostMessage(nullptr, WM_KEYDOWN, static_cast<WPARAM>(pressed), 0);
+    const bool closes = Closes(kind, pressed);
+    if (!closes && !(anyKeyDeclines && IsOperatorKey(pressed))) continue;
+    if (closes && kind == eWarning && pressed != KEY_F8) PostMessage(nullptr, WM_KEYDOWN, static_cast<WPARAM>(pressed), 0);
     break;
   }
   shownBox = nullptr;

@@ -44,6 +44,9 @@ class CErrorMessage {
 
   CErrorMessage(int kind, const char* title, const char* text, const char* advice);
   CErrorMessage(int kind, int id);
+  // A warning whose offer F8 takes and every other key of the operator declines, as its advice says.
+  struct AnyKeyDeclines {};
+  CErrorMessage(AnyKeyDeclines, int id);
   CErrorMessage(int kind, int id, int eventNumber);
   // The message of id with a place ("N120", "line 7") after its text, where the text has room.
   CErrorMessage(int kind, int id, const char* place);
@@ -69,6 +72,7 @@ class CErrorMessage {
   void ShowAnyKeyError();
 
   int key = 0;
+  bool anyKeyDeclines = false;
   TString title;
   TString text;
   TString advice;

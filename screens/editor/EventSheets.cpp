@@ -77,7 +77,7 @@ bool FieldDisplay(CEventField& field, bool showComputed, std::string& value, int
   return true;
 }
 
-void LayoutEventSheets() {
+void LayoutEventSheets(int top) {
   CMainWindow& main = GetMainWindow();
   int width = 0;
   int height = 0;
@@ -85,10 +85,10 @@ void LayoutEventSheets() {
   const int half = (width - 5) / 2;
   main.Sheet1.Reset();
   main.Sheet2.Reset();
-  main.Sheet1.SetPos(2, 2);
-  main.Sheet1.TWin::SetSize(half - 2, height - 3);
-  main.Sheet2.SetPos(half + 3, 2);
-  main.Sheet2.TWin::SetSize(half, height - 3);
+  main.Sheet1.SetPos(2, top);
+  main.Sheet1.TWin::SetSize(half - 2, height - top - 1);
+  main.Sheet2.SetPos(half + 3, top);
+  main.Sheet2.TWin::SetSize(half, height - top - 1);
 }
 
 void FormatEventSheet(CSpreadSheet& sheet) {
@@ -207,9 +207,9 @@ void FillEventSheet() {
   ShowEventStatusCell(event, sheet);
 }
 
-void ShowProgramEditLayout() {
+void ShowProgramEditLayout(int top) {
   CMainWindow& main = GetMainWindow();
-  LayoutEventSheets();
+  LayoutEventSheets(top);
   FormatEventSheet(main.Sheet1);
   FormatEventSheet(main.Sheet2);
   ProgEditor.LoadCurrentEvent();

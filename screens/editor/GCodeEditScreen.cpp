@@ -103,7 +103,16 @@ bool KeepEditorCopyOwn(const std::string& path) {
   return false;
 }
 
+namespace {
+
+// Only a G-code program is edited here; the key of any other program only says why it is grey.
+bool EditsCurrentProgram() { return !GetConfig().IsEdition2() && CurrentProgramDoc().gcodeProgram != 0; }
+
+}  // namespace
+
 void EditGCodeEditScreen::InitProc() {
+  // The edit menu stays while the grey key says why: its keys still do what their labels say.
+  if (!EditsCurrentProgram()) return;
   CMainWindow& main = GetMainWindow();
   main.LayoutEditGCodeEdit();
   main.ShowMessageById(kPleaseWait, kCentred, 0);

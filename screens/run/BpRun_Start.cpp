@@ -14,6 +14,7 @@
 #include "events/Event.h"
 #include "events/ProgramDoc.h"
 #include "framework/CErrorLog.h"
+#include "framework/KeyCodes.h"
 #include "geometry/GeoPosition.h"
 #include "framework/ScreenTable.h"
 #include "framework/TMessagePump.h"
@@ -28,6 +29,8 @@
 #include "run/RunTimeEstimate.h"
 #include "run/StepTimes.h"
 #include "screens/MachineKeys.h"
+#include "screens/editor/EventSheets.h"
+#include "screens/editor/ProgEditor.h"
 #include "screens/run/PreprocessProgram.h"
 #include "screens/run/RunEventOwners.h"
 #include "screens/run/RunScreen.h"
@@ -45,7 +48,6 @@ namespace {
 constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
 constexpr int GoKey = 327, StopKey = 339, RunStopKey = 375, ServoStoppedKey = 337;
 constexpr int BlankLabel = 61;
-constexpr int WarningBox = 0;
 constexpr int ErrorBoxWithEsc = 2;
 constexpr int DoOneSlot = 2;
 constexpr DWORD JoinMilliseconds = 10000;
@@ -115,12 +117,21 @@ bool HasLatheToolChanger() {
   return SysStat::IsLathe() && (mode == 1 || mode == 2);
 }
 
+// The listing's two sheets at the document's current event: the event in front of it (or the
+// program's header) and the event itself.
+static void FillProgramListing() {
+  FillEventSheet();
+  ProgEditor.LoadCurrentEvent();
+  ProgEditor.FillEditSheet();
+}
+
+// The program view follows the event the run strip names.
 void SyncEventNumber() {
-  // The listing sheets of the program view follow the run strip; without them the document's
-  // current event is what moves.
   CProgramDoc& doc = CurrentProgramDoc();
   const int n = std::atoi(GetRunStripText(RunStripEventNumber).c_str());
-  if (n > 0 && n <= doc.events.Count() && n != doc.currentEventNumber) doc.currentEventNumber = n;
+  if (n <= 0 || n > doc.events.Count() || n == doc.currentEventNumber) return;
+  doc.currentEventNumber = n;
+  FillProgramListing();
 }
 
 BpRun_Start::BpRun_Start(int slot) : CToolPathRun(slot), programSlot(slot) {}
@@ -288,8 +299,14 @@ int BpRun_Start::Enter(TString* context, TString* key) {
   entryKey = 0;
   if (Run.toolTableWarningShown == 0 && !status.IsToolTableLoaded() && SysStat::GetMachineMode() != 2) {
     Run.toolTableWarningShown = 1;
-    CErrorMessage warning(WarningBox, RunTextNoToolTable);
-    if (warning.GetKey() != F8) return ScreenResult::Refused;
+    CErrorMessage warning(CErrorMessage::AnyKeyDeclines{}, RunTextNoToolTable);
+    const int answer = warning.GetKey();
+    if (answer != F8) {
+      // Esc, EXIT and MODE are back in the queue and lead where they lead; any other key goes back to
+      // the run menu, as BACK does.
+      if (answer != KEY_ESC && answer != KEY_EXIT && answer != KEY_MODE) PostPseudoKey(KEY_BACK);
+      return ScreenResult::Refused;
+    }
   }
   const int prepared = PrepareRun();
   if (status.IsStopRequested()) return ScreenResult::Refused;
@@ -780,6 +797,11 @@ void BpRun_Start::ShowProgramListing() {
   Window().Sheet1.ShowWidget();
   Window().Sheet2.ShowWidget();
   CurrentProgramDoc().currentEventNumber = 1;
+  // The run strip stands over the top of the information window: the listing starts below it. The
+  // edit layout loads the current event and fills the sheet in front of it.
+  const CRunStatusStrip& strip = Window().RunStrip;
+  ShowProgramEditLayout(strip.IsVisible() ? strip.GetY() + strip.GetHeight() + 2 : 2);
+  ProgEditor.FillEditSheet();
 }
 
 int BpRun_Start::OnTrigger(int key) {

@@ -361,6 +361,30 @@ TEST_F(SlaveMailboxTest, ADirectCommandWithAFieldLeavesAMailboxTheBoardNeverFree
   EXPECT_EQ(block->CommandGroup, 'G');
 }
 
+// The board reads a plane angle as whole + fraction / 2^32 units of 1/1024 turn, whatever its sign.
+TEST_F(SlaveMailboxTest, ArcPlaneAnglesReachTheBoardAsTheirExactValue) {
+  struct Case {
+    double units;
+    SHORT whole;
+  };
+  const Case cases[] = {{256, 256},   {-256, -256}, {1.25, 1},     {-1.25, -2},    {-86.76, -87},
+                        {-0.5, -1},   {0.5, 0},     {0, 0},        {-511.999, -512}, {-1e-20, 0}};
+  host.logging = false;
+  for (const Case& c : cases) {
+    const double degrees = c.units * 180 / 512;
+    slave.SetPlaneAngles(degrees, -degrees);
+    ASSERT_EQ(slave.ArcCw(1, 0, 0, 0, 0, 0), 0);
+    TakePosted();
+    const double bearing = static_cast<SHORT>(block->BearingAngleInt) +
+                           static_cast<DWORD>(block->BearingAngleFraction) / 4294967296.0;
+    const double inclination = static_cast<SHORT>(block->InclinationAngleInt) +
+                               static_cast<DWORD>(block->InclinationAngleFract) / 4294967296.0;
+    EXPECT_NEAR(bearing, c.units, 1e-6) << c.units;
+    EXPECT_NEAR(inclination, -c.units, 1e-6) << -c.units;
+    EXPECT_EQ(static_cast<SHORT>(block->BearingAngleInt), c.whole) << c.units;
+  }
+}
+
 TEST(SlaveAngles, BoardAngleSplitsIntoWholeAndFraction) {
   struct Case {
     double radians;

@@ -1,7 +1,10 @@
 #include "tests/support/SlaveFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,14 +15,18 @@ class SlaveSequencesTest : public SlaveFixture {
     host.logging = false;
   }
 
-  // The board stands still at a point (its cached position, as the status poll would have left it).
+  // The board was moved to a point by hand and stands still there, out of work (its cached position, as
+  // the status poll would have left it).
   void StandAt(double x, double y, double z) {
     block->XAbs = CSlave::MMToCounts(x);
     block->YAbs = CSlave::MMToCounts(y);
     block->ZAbs = CSlave::MMToCounts(z);
     block->XAbsNew = 1;
+    block->CommandPresent = 0;
+    block->Thru = 1;
     CSlaveStatus status;
     slave.PollStatus(status);
+    slave.ForgetCommandedPosition();
   }
 
   // The board is busy with a move to a point: rapids then start from the last command sent.
@@ -74,6 +81,244 @@ TEST_F(SlaveSequencesTest, RapidOrderAndTheAlreadyThereFilter) {
     slave.RapidMove(c.to[0], c.to[1], c.to[2]);
     EXPECT_EQ(Moves(), c.moves) << c.name;
   }
+}
+
+// The host's moves on a board whose status the host polls late: the board takes and runs commands only
+// while the host waits, and between waits it stands in one of the states a busy host can catch it in.
+class LaggingPollTest : public SlaveSequencesTest {
+ protected:
+  enum class Lag { NotTaken, TakenNotStarted, Running, PollCaughtUp };
+
+  void SetUp() override {
+    SlaveSequencesTest::SetUp();
+    clock.onSleep = [this] { RunEverything(); };
+  }
+
+  // Where the board's targets stand after every move taken so far, from a start point.
+  std::vector<std::string> Path() {
+    std::vector<std::string> path;
+    double at[3] = {start[0], start[1], start[2]};
+    for (const TakenCommand& c : Taken()) {
+      if (c.group != 'G' || (c.number != 0 && c.number != 1)) continue;
+      const int mask = (c.mask & 7) == 0 ? 7 : c.mask & 7;
+      const double to[3] = {c.x, c.y, c.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        if (mask & (1 << axis)) at[axis] = to[axis];
+      }
+      path.push_back("G" + std::to_string(c.number) + " end " + Short(at[0]) + " " + Short(at[1]) + " " +
+                     Short(at[2]));
+    }
+    end[0] = at[0], end[1] = at[1], end[2] = at[2];
+    return path;
+  }
+
+  // The board takes what is posted and runs it to its end; the registers show the end.
+  void RunEverything() {
+    TakePosted();
+    Path();
+    block->XAbs = CSlave::MMToCounts(end[0]);
+    block->YAbs = CSlave::MMToCounts(end[1]);
+    block->ZAbs = CSlave::MMToCounts(end[2]);
+    block->XAbsNew = block->YAbsNew = block->ZAbsNew = 1;
+    block->CommandPresent = 0;
+    block->Thru = 1;
+  }
+
+  // Where the host finds the board right after it handed over a command.
+  void Hold(Lag lag) {
+    switch (lag) {
+      case Lag::NotTaken:
+        break;
+      case Lag::TakenNotStarted:
+        TakePosted();
+        block->CommandPresent = 0;
+        block->Thru = 0;
+        break;
+      case Lag::Running:
+        TakePosted();
+        block->CommandPresent = 1;
+        block->Thru = 0;
+        break;
+      case Lag::PollCaughtUp: {
+        RunEverything();
+        CSlaveStatus status;
+        slave.PollStatus(status);
+        break;
+      }
+    }
+  }
+
+  double start[3] = {0, 0, 0};
+  double end[3] = {0, 0, 0};
+};
+
+TEST_F(LaggingPollTest, RapidsStartFromTheEndOfTheLastCommandSent) {
+  using Step = std::function<void(CSlave&)>;
+  struct Case {
+    const char* name;
+    double start[3];
+    std::vector<Step> steps;
+    std::vector<std::string> path;
+  };
+  // The run thread's moves: to the tool-change position (0, 0, 50) before and after the program.
+  const Step home = [](CSlave& s) { s.MoveToToolChangePosition(); };
+  const std::vector<Step> program = {home, [](CSlave& s) { s.RapidMove(0, 0, 0); },
+                                     [](CSlave& s) { s.LinearMove(100, 0, 0); }, home};
+  std::vector<Step> twice = program;
+  twice.insert(twice.end(), program.begin(), program.end());
+  const Case cases[] = {
+      {"G0 X0 Y0 / G1 X100 run twice",
+       {0, 0, 0},
+       twice,
+       {"G0 end 0 0 50", "G0 end 0 0 0", "G1 end 100 0 0", "G0 end 100 0 50", "G0 end 0 0 50",
+        "G0 end 0 0 0", "G1 end 100 0 0", "G0 end 100 0 50", "G0 end 0 0 50"}},
+      {"a rapid up out of a cut goes Z first",
+       {0, 0, 5},
+       {[](CSlave& s) { s.LinearMove(0, 0, -1); }, [](CSlave& s) { s.LinearMove(10, 0, -1); },
+        [](CSlave& s) { s.RapidMove(20, 10, 2); }},
+       {"G1 end 0 0 -1", "G1 end 10 0 -1", "G0 end 10 0 2", "G0 end 20 10 2"}},
+      {"a drilling cycle started below its R rises first",
+       {0, 0, 5},
+       {[](CSlave& s) { s.LinearMove(0, 0, -1); },
+        [](CSlave& s) { s.CycleG81({.xe = 10, .ye = 10, .ze = -5, .r = 2, .zr = 5}); }},
+       {"G1 end 0 0 -1", "G0 end 0 0 2", "G0 end 10 10 2", "G1 end 10 10 -5", "G0 end 10 10 5"}},
+  };
+  host.reference[2] = 50;
+  for (const Lag lag : {Lag::NotTaken, Lag::TakenNotStarted, Lag::Running, Lag::PollCaughtUp}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", lag " + std::to_string(static_cast<int>(lag)));
+      std::copy(c.start, c.start + 3, start);
+      taken.clear();
+      StandAt(c.start[0], c.start[1], c.start[2]);
+      for (const Step& step : c.steps) {
+        step(slave);
+        Hold(lag);
+      }
+      EXPECT_EQ(Path(), c.path);
+    }
+  }
+}
+
+// The run goes on from the tool-change position only once the board is there: right after the last move
+// is handed over, the board may have run out of work without having taken it.
+TEST_F(LaggingPollTest, TheMoveToTheToolChangePositionEndsOnceTheBoardIsThere) {
+  struct Case {
+    const char* name;
+    double from[3];
+    const char* moves;
+  };
+  const Case cases[] = {
+      {"straight up", {0, 0, 0}, "G0/4 z50"},
+      {"up, then across", {10, 10, 0}, "G0/4 z50 G0/3 z50"},
+  };
+  host.reference[2] = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandAt(c.from[0], c.from[1], c.from[2]);
+    taken.clear();
+    // The board takes a command three polls after it is posted and runs it for one.
+    int untakenPolls = 0;
+    clock.onSleep = [&] {
+      if (block->Proceed == 1 && ++untakenPolls >= 3) {
+        TakePosted();
+        untakenPolls = 0;
+        block->CommandPresent = 1;
+        block->Thru = 0;
+      } else if (block->CommandPresent != 0) {
+        block->CommandPresent = 0;
+        block->Thru = 1;
+      }
+    };
+    EXPECT_EQ(slave.MoveToToolChangePosition(), 0);
+    EXPECT_EQ(block->Proceed, 0) << "the board has not taken the last move";
+    EXPECT_EQ(block->CommandPresent, 0) << "the board still runs the last move";
+    EXPECT_EQ(Moves(), c.moves);
+  }
+}
+
+// A board that never takes the move does not hold the host for ever.
+TEST_F(LaggingPollTest, TheWaitForABoardThatNeverTakesTheMoveEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> atTenthPoll;
+    bool giveUp;
+    DWORD leastMs;  // of the test clock
+  };
+  bool giveUp = false;
+  const Case cases[] = {
+      {"on a stop request", [&] { host.stopRequested = true; }, false, 0},
+      {"when the caller gives up", [&] { giveUp = true; }, true, 0},
+      {"when the board's time counter stands still", [] {}, false, CSlave::kProceedTimeoutMs},
+      {"on the board's abort", [&] { block->MAbortFromServo = 1; }, false, 0},
+  };
+  host.reference[2] = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandAt(0, 0, 0);
+    host.stopRequested = giveUp = false;
+    block->MAbortFromServo = 0;
+    int polls = 0;
+    clock.onSleep = [&] {
+      if (++polls == 10) c.atTenthPoll();
+    };
+    const DWORD start = clock.now;
+    if (c.giveUp) {
+      slave.LinearMove(0, 0, 40);
+      slave.WaitUntilBoardIdle([&] { return giveUp; });
+    } else {
+      slave.MoveToToolChangePosition();
+    }
+    EXPECT_GE(polls, 10) << "it returned before the board took the move";
+    EXPECT_GE(clock.now - start, c.leastMs);
+    EXPECT_LT(polls, 20000) << "it went on polling after the wait should have ended";
+    block->Proceed = 0;
+  }
+}
+
+// A tool change between two commands: the board stands where the last command put it, whatever the new
+// tool's offset makes of that point in program numbers.
+TEST_F(LaggingPollTest, ANewToolOffsetMovesTheRapidsEnd) {
+  StandAt(0, 0, 20);
+  slave.LinearMove(0, 0, 10);
+  Hold(Lag::TakenNotStarted);
+  slave.SetZOffset(5);
+  taken.clear();
+  slave.RapidMove(5, 5, 14);
+  EXPECT_EQ(Moves(), "G0/4 z19 G0/3 z19") << "up from 10 to 14 + 5 first, then across";
+  Hold(Lag::TakenNotStarted);
+  slave.SetZOffset(0);
+  taken.clear();
+  slave.RapidMove(5, 5, 14);
+  EXPECT_EQ(Moves(), "G0/4 z14") << "the shorter tool comes down by the difference";
+}
+
+// After the axes moved without a command, the next rapid waits until the board has run what it was
+// given, then starts from where it stands.
+TEST_F(LaggingPollTest, AfterAJogTheRapidStartsWhereTheBoardStopped) {
+  StandAt(0, 0, 0);
+  slave.LinearMove(0, 0, -2);
+  TakePosted();
+  block->CommandPresent = 1;
+  block->Thru = 0;
+  slave.JogTo(0, 20000);
+  TakePosted();
+  // The operator lets go of the jog key at X30; the board still runs the jog until it stops.
+  int waits = 0;
+  clock.onSleep = [&] {
+    TakePosted();
+    if (++waits < 5) return;
+    block->XAbs = CSlave::MMToCounts(30);
+    block->ZAbs = CSlave::MMToCounts(-2);
+    block->CommandPresent = 0;
+    block->Thru = 1;
+  };
+  slave.JogInstantStop();
+  taken.clear();
+  slave.RapidMove(0, 0, 5);
+  EXPECT_GE(waits, 5) << "the rapid waited for the board to stand";
+  EXPECT_EQ(Moves(), "G0/4 z5 G0/3 z5");
+  ASSERT_EQ(Taken().size(), 2u);
+  EXPECT_EQ(Taken()[0].x, 30) << "Z goes up where the jog left X";
 }
 
 TEST_F(SlaveSequencesTest, DiscardedRapidIsLoggedWithItsSource) {

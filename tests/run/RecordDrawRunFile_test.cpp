@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,11 @@
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "geometry/GeoPosition.h"
+#include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
 #include "run/MotionRecords.h"
+#include "run/ParseProgram.h"
+#include "run/RunProgress.h"
 #include "run/StepTimes.h"
 #include "tests/run/RecordDrawGl.h"
 #include "tests/run/RunFileSupport.h"
@@ -238,4 +242,26 @@ TEST_F(DrawCalledSectionTest, ASectionIsDrawnWhereItsCallRunsIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(Points(c.end), c.points) << c.name;
   }
+}
+
+// The part view's time for a program that calls a section is the time of the same moves written out in
+// the order they run: the caller's feed after the call and the section's own feed count where they cut.
+TEST_F(DrawRunFileTest, ACalledSectionTakesTheTimeOfItsMovesWrittenOut) {
+  auto minutesOf = [&](const std::string& gcode) -> std::optional<double> {
+    FilePtr source = FileWith(gcode);
+    file.reset(std::tmpfile());
+    CInterpreterState start;
+    TString preamble;
+    SetRunRecordCount(1);
+    if (!ParseProgramStream(preamble, source.get(), file.get(), 0, start, MachineToolRadii())) return std::nullopt;
+    return Draw(std::numeric_limits<long>::max());
+  };
+  const std::optional<double> writtenOut =
+      minutesOf("G21\nG1 X10 Y0 Z0 F500\nG1 X30 Y0 Z0 F100\nG1 Y20 F500\nG1 X40 Y0 Z0 F100\nG1 X0\nM30\n");
+  const std::optional<double> called = minutesOf(
+      "G21\nG1 X10 Y0 Z0 F500\nM98 P10\nG1 Y20 F500\nM98 P20\nG1 X0\nM30\n"
+      "N10 G1 X30 Y0 Z0 F100\nM30\nN20 G1 X40 Y0 Z0 F100\nM30\n");
+  ASSERT_TRUE(writtenOut.has_value());
+  ASSERT_TRUE(called.has_value());
+  EXPECT_NEAR(*called, *writtenOut, 1e-9);
 }

@@ -39,7 +39,7 @@ TEST(RecordExecute, EachRecordCommandsItsBoardOperation) {
       {"plane by angles", [] { return std::make_unique<CRDG16>(30, 90); }, {"SetPlaneAngles 30 90"}, 0, 7, 8, 9},
       {"plane XY", [] { return std::make_unique<CRDG17>(); }, {"SetPlaneAngles 0 0"}, 0, 7, 8, 9},
       {"plane XZ", [] { return std::make_unique<CRDG18>(); }, {"SetPlaneAngles 0 -90"}, 0, 7, 8, 9},
-      {"plane YZ", [] { return std::make_unique<CRDG19>(); }, {"SetPlaneAngles 90 90"}, 0, 7, 8, 9},
+      {"plane YZ", [] { return std::make_unique<CRDG19>(); }, {"SetPlaneAngles 270 90"}, 0, 7, 8, 9},
       {"drill cycle ends at the return height", [] { return std::make_unique<CRDG81>(1, 2, -3, 1, 25, 2); },
        {"CycleG81 1 2 -3 1 25 2"}, 0, 1, 2, 25},
       {"drill with dwell", [] { return std::make_unique<CRDG82>(1, 2, -3, 1, 25, 0, 300); }, {"CycleG82 1 2 -3 1 25 0 300"}, 0, 1, 2, 25},

@@ -135,6 +135,7 @@ class RecordingServices final : public RunThreadServices {
   int ClearRunMode() override { return Note("ClearRunMode"); }
   int ServoAbortAndWait() override { return Note("ServoAbortAndWait"); }
   int SpindleOff() override { return Note("SpindleOff"); }
+  void WaitUntilBoardIdle() override {}
   bool IsBusy() override { return false; }
   bool IsThru() override { return true; }
   // The run thread polls for the end of the preprocessing.

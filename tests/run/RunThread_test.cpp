@@ -36,14 +36,25 @@ class ScriptedServices final : public RunThreadServices {
   int SetRunMode() override { return Note("SetRunMode"); }
   int ClearRunMode() override { return Note("ClearRunMode"); }
   int ServoAbortAndWait() override { return Note("ServoAbortAndWait"); }
-  int SpindleOff() override { return Note("SpindleOff"); }
-  bool IsBusy() override { return busyAnswers > 0 && busyAnswers-- > 0; }
+  int SpindleOff() override {
+    takenAtSleep = sleeps + takeLag;
+    return Note("SpindleOff");
+  }
+  // The board takes the spindle-off only after takeLag polls; the wait for it ends on a stop too.
+  void WaitUntilBoardIdle() override {
+    while (!Taken() && !GetSysStat().IsRunStopped()) Sleep(1);
+  }
+  // Before the board took the last command, its status still says it is not busy.
+  bool IsBusy() override { return Taken() && busyAnswers > 0 && busyAnswers-- > 0; }
   bool IsThru() override { return thruAfterPolls >= 0 && sleeps >= thruAfterPolls; }
   void Sleep(DWORD) override {
     ++sleeps;
     if (onSleep) onSleep(sleeps);
   }
-  void PostKey(int key) override { Note("PostKey " + std::to_string(key)); }
+  void PostKey(int key) override {
+    boardDoneAtKey = Taken() && busyAnswers == 0;
+    Note("PostKey " + std::to_string(key));
+  }
   void ShowMessage(int kind, int id) override { Note("Message " + std::to_string(kind) + " " + std::to_string(id)); }
   void Log(const char* text) override { logs.push_back(text); }
 
@@ -51,12 +62,16 @@ class ScriptedServices final : public RunThreadServices {
   std::vector<std::string> calls;
   std::vector<std::string> logs;
   std::deque<int> moveResults;
-  int busyAnswers = 0;
+  int busyAnswers = 0;  // after the board took the last command
+  int takeLag = 0;
+  int takenAtSleep = 0;
+  bool boardDoneAtKey = false;
   int thruAfterPolls = 0;  // -1: never
   int sleeps = 0;
   std::function<void(int)> onSleep;
 
  private:
+  bool Taken() const { return sleeps >= takenAtSleep; }
   int Note(const std::string& call) {
     calls.push_back(call);
     return 0;
@@ -205,6 +220,19 @@ TEST_F(RunThreadTest, BoardThatNeverReportsThruTimesOutAfterThirtyMinutesOfPolls
                                              "ClearRunMode"};
   EXPECT_EQ(services.calls, expected);
   EXPECT_EQ(services.logs.at(2), "RUN THREAD ABORTED BY 30 MIN INACTIVITY TIMEOUT\n");
+}
+
+// Right after the spindle-off is handed over the board's status is the old one: the run ends only once
+// the board has taken it and finished.
+TEST_F(RunThreadTest, TheEndIsPostedOnlyAfterTheBoardTookAndRanTheLastCommand) {
+  WriteRunFile(ThreeMoves(), 3);
+  services.takeLag = 3;
+  services.busyAnswers = 4;
+  EXPECT_EQ(RunThreadBody(files, services), 0);
+  const std::vector<std::string> expected = {"MoveToToolChangePosition", "SetRunMode", "MoveToToolChangePosition",
+                                             "SpindleOff", "PostKey 68", "ClearRunMode"};
+  EXPECT_EQ(services.calls, expected);
+  EXPECT_TRUE(services.boardDoneAtKey) << "the end key came while the board had not run the spindle-off";
 }
 
 TEST_F(RunThreadTest, StopWhileWaitingForTheBoardEndsAtTheNextPollWithoutTheEndKey) {

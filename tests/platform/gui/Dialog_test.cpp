@@ -268,6 +268,105 @@ TEST_F(DialogTest, KeysTypedAsADialogOpensReachItsField) {
   EXPECT_EQ(fieldText, "ab7");
 }
 
+constexpr int kSecondField = 1001;
+
+// A dialog with two fields whose WM_INITDIALOG answers FALSE: it chose the field the keys go to itself
+// (the lParam, when not 0), or left that to the dialog.
+void RegisterQuickDialog() {
+  DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_BORDER | DS_SETFONT;
+  dialog.x = 40;
+  dialog.y = 40;
+  dialog.cx = 120;
+  dialog.cy = 60;
+  dialog.fontFace = "Arial";
+  dialog.pointSize = 9;
+  dialog.caption = "Quick";
+  dialog.items = {{"EDIT", "", kField, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 8, 8, 100, 12},
+                  {"EDIT", "", kSecondField, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 8, 28, 100, 12}};
+  RegisterDialogTemplate(nullptr, "QuickDialog", dialog);
+}
+
+std::string quickTexts[2];
+
+INT_PTR QuickDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    if (lParam != 0) SetFocus(GetDlgItem(dialog, static_cast<int>(lParam)));
+    return FALSE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    char text[64] = {};
+    GetDlgItemText(dialog, kField, text, sizeof text);
+    quickTexts[0] = text;
+    GetDlgItemText(dialog, kSecondField, text, sizeof text);
+    quickTexts[1] = text;
+    EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// A person who types the moment a dialog appears, before it is in front, types into it: the key is not
+// lost on the owner the dialog has just disabled, also when its WM_INITDIALOG answered FALSE.
+TEST_F(DialogTest, AKeyTypedTheMomentADialogShowsReachesItsField) {
+  RegisterQuickDialog();
+  const std::string name = qen::test::RegisterTestClass("QuickDialogOwner", DefWindowProc);
+  HWND owner = CreateWindowEx(0, name.c_str(), "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  struct Case {
+    const char* name;
+    int chosen;  // the field WM_INITDIALOG gives the focus, 0 for none
+    int typedInto;
+  };
+  const Case cases[] = {
+      {"no field chosen: the first", 0, kField},
+      {"the second field chosen", kSecondField, kSecondField},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      SetFocus(owner);
+      qen::test::PumpPending();
+      quickTexts[0].clear();
+      quickTexts[1].clear();
+      std::thread person([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        HWND dialog = nullptr;
+        while (!(dialog && IsWindowVisible(dialog)) && std::chrono::steady_clock::now() < deadline) {
+          dialog = FindWindow("QenDialog", "Quick");
+          std::this_thread::yield();
+        }
+        if (!dialog || !IsWindowVisible(dialog)) {
+          ADD_FAILURE() << "The dialog \"Quick\" did not show within 10 s.";
+          return;
+        }
+        qen::test::TypeKey('Q');
+        // OK waits until a field holds the key, or 10 s, after which the test fails on the fields' texts.
+        const auto typed = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        char first[16] = {};
+        char second[16] = {};
+        while ((GetDlgItemText(dialog, kField, first, sizeof first), GetDlgItemText(dialog, kSecondField, second, sizeof second),
+                first[0] == 0 && second[0] == 0) &&
+               std::chrono::steady_clock::now() < typed) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+      });
+      INT_PTR result = 0;
+      {
+        qen::test::ModalWatch watch("the dialog \"Quick\" to be closed");
+        result = DialogBoxParam(nullptr, "QuickDialog", owner, QuickDialogProc, c.chosen);
+      }
+      person.join();
+      EXPECT_EQ(result, IDOK) << c.name;
+      const std::string expected[2] = {c.typedInto == kField ? "q" : "", c.typedInto == kSecondField ? "q" : ""};
+      EXPECT_EQ(quickTexts[0], expected[0]) << c.name << ", round " << round;
+      EXPECT_EQ(quickTexts[1], expected[1]) << c.name << ", round " << round;
+      if (quickTexts[0] != expected[0] || quickTexts[1] != expected[1]) break;  // one lost key tells it all
+    }
+  }
+  DestroyWindow(owner);
+}
+
 TEST_F(DialogTest, KeysGoBackToTheOwnerWhenABoxOrADialogCloses) {
   RegisterFieldDialog();
   const std::string name = qen::test::RegisterTestClass("KeyKeepingOwner", KeepKeys);

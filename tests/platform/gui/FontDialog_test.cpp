@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/OwnMachine.h"
 #include "tests/support/Screenshot.h"
 
@@ -64,7 +65,11 @@ TEST_F(FontDialogTest, KeysChooseFamilyStyleSizeAndEffects) {
     }
     PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
-  const BOOL chosen = ChooseFont(&request);
+  BOOL chosen = FALSE;
+  {
+    qen::test::ModalWatch watch("the font dialog to be closed with OK after its keys");
+    chosen = ChooseFont(&request);
+  }
   person.join();
   ASSERT_TRUE(chosen);
   EXPECT_EQ(std::string(font.lfFaceName), families[1]);
@@ -90,7 +95,10 @@ TEST_F(FontDialogTest, EscLeavesTheFontAsItWas) {
     if (WaitForDialog() == nullptr) return;
     for (BYTE key : {VK_UP, VK_ESCAPE}) qen::test::TypeKey(key);
   });
-  EXPECT_FALSE(ChooseFont(&request));
+  {
+    qen::test::ModalWatch watch("the font dialog to be closed with Esc");
+    EXPECT_FALSE(ChooseFont(&request));
+  }
   person.join();
   EXPECT_EQ(std::memcmp(&font, &before, sizeof font), 0);
   EXPECT_FALSE(ChooseFont(nullptr));
@@ -112,8 +120,13 @@ TEST_F(FontDialogTest, OkAtOnceKeepsTheFontInUse) {
   std::thread person([] {
     if (HWND dialog = WaitForDialog()) PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
-  ASSERT_TRUE(ChooseFont(&request));
+  BOOL chosen = FALSE;
+  {
+    qen::test::ModalWatch watch("the font dialog to be closed with OK at once");
+    chosen = ChooseFont(&request);
+  }
   person.join();
+  ASSERT_TRUE(chosen);
   EXPECT_EQ(std::string(font.lfFaceName), face);
   EXPECT_EQ(font.lfItalic, 1);
   EXPECT_EQ(font.lfUnderline, 1);

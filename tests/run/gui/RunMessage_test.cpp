@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "tests/support/BoxKeys.h"
 #include "tests/support/LoggedBoxTest.h"
+#include "tests/support/ModalWatch.h"
 #include "widgets/ErrorMessage.h"
 
 namespace {
@@ -57,7 +58,10 @@ TEST_F(RunMessageBoxes, NumberedMessagesShowTheNumberInTheTitle) {
 // The run thread shows its box itself, and the operator's key reaches it there.
 TEST_F(RunMessageBoxes, BoxOfAnotherThreadTakesTheKeyboard) {
   std::atomic<int> key{-1};
-  std::thread runThread([&] { key = ShowRunMessage(RunTextShortRead, 0, 2); });
+  std::thread runThread([&] {
+    qen::test::ModalWatch watch("the run thread's box to be closed with Esc");
+    key = ShowRunMessage(RunTextShortRead, 0, 2);
+  });
   EXPECT_TRUE(qen::test::PumpUntil([] { return qen::test::HasFocus(CErrorMessage::GetShownBox()); }, 10000));
   qen::test::TypeKey(VK_ESCAPE);
   EXPECT_TRUE(qen::test::PumpUntil([&] { return key != -1; }, 10000));
@@ -76,7 +80,10 @@ TEST_F(RunMessageBoxes, TextBoxWaitsForItsOk) {
     }
     qen::test::TypeKey(VK_RETURN);
   });
-  ShowRunTextBox("Error in ParseFileToRunData(FILE, FILE).", "fwrite error");
+  {
+    qen::test::ModalWatch watch("the OK of the box \"fwrite error\"");
+    ShowRunTextBox("Error in ParseFileToRunData(FILE, FILE).", "fwrite error");
+  }
   person.join();
   EXPECT_TRUE(seen);
   EXPECT_EQ(FindWindow("QenMessageBox", "fwrite error"), nullptr);

@@ -1,0 +1,177 @@
+// The run screen's program listing, as the operator reads it: before GO it shows the program from its
+// first event, during the run the event the machine is at, with the event in front of it beside it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "events/basic/MillEvent.h"
+#include "events/basic/PauseEvent.h"
+#include "events/basic/PosnEvent.h"
+#include "tests/shell/ControlSessionTest.h"
+#include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/CellText.h"
+#include "tests/support/ControlKeys.h"
+#include "tests/support/SoftkeyLabels.h"
+
+namespace run_listing {
+
+using namespace qen::test::control;
+using namespace qen::test::controlkeys;
+using qen::test::New;
+using qen::test::Put;
+using qen::test::Words;
+
+constexpr int RunRow = qen::test::controlrows::Run, RunStartRow = qen::test::controlrows::RunStart,
+              RunOverRow = qen::test::controlrows::RunOver;
+constexpr int ListingLabel = 115, EventLabel = 194;
+
+// The event complete, as the editor leaves an event whose values are all entered.
+void Append(CEvent* event) {
+  ASSERT_NE(event, nullptr);
+  qen::test::TakeTheRest(*event);
+  event->SetOk();
+  CurrentProgramDoc().events.Append(*event);
+  CEvent::DeleteIfValid(event);
+}
+
+std::string CellText(CSpreadSheet& sheet, int row, int column) {
+  TString text;
+  sheet.GetCellText(row, column, text);
+  return text.GetText() ? text.GetText() : "";
+}
+
+std::string NameOf(int type) {
+  CEvent* event = NewEventOfType(type);
+  if (event == nullptr) return "?";
+  const std::string name = GetLanguageText(event->GetNameTextId());
+  CEvent::DeleteIfValid(event);
+  return name;
+}
+
+// The title a sheet gives the event n: "EVENT n", word by word.
+bool TitledEvent(CSpreadSheet& sheet, int n) {
+  return Words(CellText(sheet, 0, 0)) == Words(std::string(GetLanguageText(EventLabel)) + " " + std::to_string(n));
+}
+
+// What a sheet shows, for a failure's message: its title and its first rows.
+std::string Shown(CSpreadSheet& sheet) {
+  std::string text = "[" + CellText(sheet, 0, 0) + "|" + CellText(sheet, 0, 1) + "]";
+  for (int row = 1; row < 5; ++row) text += " " + CellText(sheet, row, 0) + "=" + CellText(sheet, row, 1);
+  return text;
+}
+
+class RunListingTest : public qen::test::ControlSessionTest {
+ protected:
+  void SetUp() override { StartControl(Mill); }
+
+  // Five events: a position with tool 1, a line cut, a pause, a second line and a way out.
+  static void FiveEvents() {
+    SetEndMill(1, 6.0);
+    auto* posn = New<CPosnEvent>(1);
+    ASSERT_NE(posn, nullptr);
+    Put(posn->END.X, 10);
+    Put(posn->END.Y, 10);
+    Put(posn->ZRAPID, 5);
+    Put(posn->TOOL, 1);
+    Append(posn);
+    for (const double y : {10.0, 30.0}) {
+      auto* line = New<CMillEvent>(4);
+      ASSERT_NE(line, nullptr);
+      Put(line->START.X, 10);
+      Put(line->START.Y, y);
+      Put(line->START.Z, -1);
+      Put(line->END.X, 40);
+      Put(line->END.Y, y);
+      Put(line->END.Z, -1);
+      Put(line->ZRAPID, 5);
+      Put(line->FEEDRATE, 600);
+      Put(line->ZFEEDRATE, 200);
+      Put(line->TOOL, 1);
+      Append(line);
+      if (y == 10.0) {
+        auto* pause = New<CPauseEvent>(23);
+        ASSERT_NE(pause, nullptr);
+        Append(pause);
+      }
+    }
+    auto* away = New<CPosnEvent>(1);
+    ASSERT_NE(away, nullptr);
+    Put(away->END.X, 0);
+    Put(away->END.Y, 40);
+    Put(away->ZRAPID, 10);
+    Put(away->TOOL, 1);
+    Append(away);
+  }
+
+  // The soft key whose label reads the text, as a person finds it; 0 when none does.
+  static int KeyReading(int textId) {
+    for (int i = 0; i < 8; ++i)
+      if (qen::test::OneLine(qen::test::Narrow(GetMainWindow().Softkeys.GetLabelText(i))) == GetLanguageText(textId))
+        return F1 + i;
+    return 0;
+  }
+};
+
+TEST_F(RunListingTest, TheListingShowsTheProgramFromEventOneThenFollowsTheRun) {
+  FiveEvents();
+  ASSERT_EQ(CurrentProgramDoc().events.Count(), 5);
+  Press(F5);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) << State();
+  Press(F1);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunStartRow && IsPreprocessingDone(); }))
+      << State();
+
+  const int listing = KeyReading(ListingLabel);
+  ASSERT_NE(listing, 0) << "no key reads " << GetLanguageText(ListingLabel);
+  Press(listing);
+  CMainWindow& window = GetMainWindow();
+  CSpreadSheet& before = window.Sheet1;
+  CSpreadSheet& current = window.Sheet2;
+  ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::ProgramView; })) << State();
+  SaveScreen("run-listing-before-go.png");
+  EXPECT_TRUE(before.IsVisible() && current.IsVisible());
+  // Before GO: event 1 and its values, the program's header in front of it.
+  EXPECT_TRUE(TitledEvent(current, 1)) << Shown(current);
+  EXPECT_EQ(CellText(current, 0, 1), NameOf(1)) << Shown(current);
+  EXPECT_FALSE(CellText(current, 1, 0).empty()) << "the event's first value has no name: " << Shown(current);
+  EXPECT_FALSE(CellText(current, 1, 1).empty()) << "the event's first value is not shown: " << Shown(current);
+  EXPECT_TRUE(TitledEvent(before, 0)) << Shown(before);
+  EXPECT_FALSE(CellText(before, 1, 0).empty()) << "the header has no rows: " << Shown(before);
+  for (CSpreadSheet* sheet : {&before, &current}) {
+    RECT strip{}, listed{};
+    GetWindowRect(window.RunStrip.GetHwnd(), &strip);
+    GetWindowRect(sheet->GetHwnd(), &listed);
+    EXPECT_TRUE(!window.RunStrip.IsVisible() || listed.top >= strip.bottom)
+        << "the run strip covers the listing's title: strip ends at " << strip.bottom << ", the sheet begins at "
+        << listed.top;
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_TRUE(qen::test::CellTextFits(sheet->GetCell(row, 0))) << "cut: " << CellText(*sheet, row, 0);
+    }
+  }
+
+  // During the run: at the pause (event 3) the listing shows the pause, the line cut in front of it.
+  Press(Go);
+  bool atPause = false;
+  for (int waits = 0; waits < 4 && !atPause; ++waits) {
+    ASSERT_TRUE(HandleKeysUntil([] { return WaitingAtToolChange() || HeldAtProgramStop(); })) << State();
+    atPause = HeldAtProgramStop();
+    if (!atPause) {
+      Press(Go);
+      ASSERT_TRUE(HandleKeysUntil([] { return !Run_Start.IsWaitingForToolChange(); })) << State();
+    }
+  }
+  ASSERT_TRUE(atPause) << State();
+  EXPECT_TRUE(HandleKeysUntil([&current] { return TitledEvent(current, 3); }, 10)) << Shown(current);
+  EXPECT_EQ(CellText(current, 0, 1), NameOf(23)) << Shown(current);
+  EXPECT_TRUE(TitledEvent(before, 2)) << Shown(before);
+  EXPECT_FALSE(CellText(before, 1, 1).empty()) << "the line's values are not shown: " << Shown(before);
+  SaveScreen("run-listing-at-pause.png");
+
+  // On to the end: the listing reaches the last event.
+  Press(Go);
+  EXPECT_TRUE(HandleKeysUntil([&current] { return TitledEvent(current, 5); })) << Shown(current) << State();
+  EXPECT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; })) << State();
+}
+
+}  // namespace run_listing

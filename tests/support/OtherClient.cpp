@@ -27,6 +27,11 @@ void OtherClient::TakeFocus() {
   XSync(connection->display, False);
 }
 
+void OtherClient::FocusRoot() {
+  XSetInputFocus(connection->display, DefaultRootWindow(connection->display), RevertToPointerRoot, CurrentTime);
+  XSync(connection->display, False);
+}
+
 void OtherClient::Unmap(HWND window) {
   XUnmapWindow(connection->display, XWindowOf(window));
   XSync(connection->display, False);

@@ -55,6 +55,8 @@ TEST_F(HeldJogKey, TheAxisMovesUntilTheLetterIsLetGo) {
 
   qen::test::OtherClient other;
   ASSERT_TRUE(other.IsConnected());
+  POINT pointerBefore{};
+  GetCursorPos(&pointerBefore);
   other.FocusRoot();
   RECT frame{};
   GetWindowRect(GetMainWindow().Frame.GetHwnd(), &frame);
@@ -75,6 +77,9 @@ TEST_F(HeldJogKey, TheAxisMovesUntilTheLetterIsLetGo) {
   qen::test::PressKey('X');
   const bool stood = HandleKeysUntil([&] { return letGo && GetSlave().IsEmulatorAtRest(); }, 90);
   hand.join();
+  // The keyboard and the pointer as the tests after this one expect them.
+  other.GiveFocusBack();
+  SetCursorPos(pointerBefore.x, pointerBefore.y);
   EXPECT_TRUE(passed) << "the axis did not pass 60 mm while X was held: at " << BoardPosition().x - start;
   EXPECT_TRUE(onward) << "the axis stopped before 120 mm while X was held: at " << BoardPosition().x - start;
   EXPECT_EQ(std::count(keys.begin(), keys.end(), 'X'), 1)

@@ -117,6 +117,22 @@ bool TakeRawKeyEvent(DisplayState* state, XEvent& event) {
   return true;
 }
 
+bool IsRepeatRelease(const XEvent& release, const XEvent& next) {
+  return release.type == KeyRelease && next.type == KeyPress && next.xkey.keycode == release.xkey.keycode &&
+         next.xkey.time == release.xkey.time;
+}
+
+// Without detectable auto-repeat a held key's repeat comes as a release and a press at one time: the
+// release is none, and the press then reads as the repeat it is.
+void DropRepeatReleases(std::vector<XEvent>& events) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (i + 1 < events.size() && IsRepeatRelease(events[i], events[i + 1])) continue;
+    events[kept++] = events[i];
+  }
+  events.resize(kept);
+}
+
 // Rung by a thread whose request took events off the socket into Xlib's queue, where the reader's
 // wait on the socket would not see them.
 int readerWake = -1;
@@ -150,7 +166,16 @@ void ReadEvents(DisplayState* state) {
       // A raw event's data lives only until the next event is taken.
       if (!TakeRawKeyEvent(state, event)) events.push_back(event);
     }
+    // A repeat's release and press come together; a release read last waits for its press if one follows.
+    if (!state->detectableRepeat && !events.empty() && events.back().type == KeyRelease) {
+      for (int count = 0; count < 1000 && XEventsQueued(display, QueuedAfterReading) > 0; ++count) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (!TakeRawKeyEvent(state, event)) events.push_back(event);
+      }
+    }
     XUnlockDisplay(display);
+    if (!state->detectableRepeat) DropRepeatReleases(events);
     quietLooks = events.empty() ? quietLooks + 1 : 0;
     for (XEvent& event : events) HandleEvent(state, event);
     events.clear();
@@ -206,7 +231,7 @@ DisplayState* Open() {
   for (int i = 0; i < kNamedCount; ++i) atoms.*kNamed[i].field = interned[i];
 
   Bool supported = False;
-  XkbSetDetectableAutoRepeat(display, True, &supported);
+  state->detectableRepeat = XkbSetDetectableAutoRepeat(display, True, &supported) && supported;
 
   // A hidden window of this process receives thread messages from other processes.
   XSetWindowAttributes attributes{};

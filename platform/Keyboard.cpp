@@ -351,13 +351,26 @@ bool HasKeyboardFocus() {
   ::Window focus = None;
   int revert = 0;
   XGetInputFocus(state.display, &focus, &revert);
-  if (focus == PointerRoot) {
-    ::Window root = None;
-    ::Window child = None;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(state.display, state.root, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-    focus = child;
+  // With the focus on the root (where it reverts to when a focused top-level window goes away) or
+  // following the pointer, keys go to the window under the pointer: the first of this process's on the
+  // way down from the root, which under a window manager lies inside the manager's frame.
+  if (focus == PointerRoot || focus == state.root) {
+    ::Window under = state.root;
+    focus = None;
+    for (int depth = 0; depth < 8 && under != None; ++depth) {
+      ::Window root = None;
+      ::Window child = None;
+      int rootX = 0, rootY = 0, x = 0, y = 0;
+      unsigned mask = 0;
+      if (!XQueryPointer(state.display, under, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+      if (child == None) break;
+      std::lock_guard guard(state.lock);
+      if (state.Find(FromX(child))) {
+        focus = child;
+        break;
+      }
+      under = child;
+    }
   }
   if (focus == None || focus == PointerRoot) return false;
   {

@@ -81,8 +81,8 @@ BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
 HWND GetActiveWindow();
 
-// Whether keys typed now reach a window of this process: the keyboard focus (or, with the focus
-// following the pointer, the pointer) is on one of its windows and that window is shown. A key held
+// Whether keys typed now reach a window of this process: the keyboard focus (or, with the focus on the
+// root or following the pointer, the pointer) is on one of its windows and that window is shown. A key held
 // down is only known to be held while this stays true.
 bool HasKeyboardFocus();
 // The server's auto-repeat of a held key: the delay before the first repeat and the interval between

@@ -105,6 +105,8 @@ class DisplayState {
   BYTE arrivedKeyState[256]{};  // as of the key events the reader has taken in; the reader's own
   std::uint64_t keySequence = 0;  // key events taken in so far
   bool keysDown[256]{};  // by X key code; the reader thread's own
+  // The server sends a held key's repeats as presses only; else as a release and a press of one time.
+  bool detectableRepeat = false;
   bool pressedSinceAsyncRead[256]{};  // by virtual key, for bit 0 of GetAsyncKeyState
   // The keyboard as the server has it, whichever window has the focus, by X key code: kept from the
   // input extension's raw key events, so that GetAsyncKeyState asks the server nothing. Without the

@@ -5,6 +5,7 @@
 #include "framework/ShownNumber.h"
 #include "framework/TKeyMask.h"
 #include "platform/Display.h"
+#include "platform/Keyboard.h"
 #include "screens/dro/DroCommon.h"
 #include "screens/dro/DroScreens.h"
 #include "screens/dro/JogHold.h"
@@ -156,7 +157,9 @@ void Dro_JogScreen::Jog(char axis, int key) {
   } else {
     MessageBeep(MB_ICONEXCLAMATION);
   }
-  WaitWhileJogKeyHeld(key);
+  // A key of the PC keyboard reads as down once its message is taken; the panel's link posts its keys.
+  const bool typed = (GetKeyState(key) & 0x8000) != 0;
+  WaitWhileJogKeyHeld(key, typed ? JogKeyFrom::Keyboard : JogKeyFrom::Panel);
   if (mayMove) {
     board.JogInstantStop();
     SetDisplayLostHandler(nullptr);

@@ -6,6 +6,8 @@
 #include "platform/Time.h"
 #include "platform/WinUser.h"
 
+#include <vector>
+
 namespace {
 
 constexpr unsigned kPollMs = 10;
@@ -19,6 +21,25 @@ int SystemKeyCode(WPARAM code) {
 
 bool IsModeKey(int key) { return key == KEY_EXIT || key == KEY_ESC || key == KEY_MODE; }
 
+// What the board-status and position threads post while the axis moves: news for the screen after the
+// jog, no key of the operator's.
+bool IsThreadReport(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.lParam != 0) return false;
+  const int code = static_cast<int>(msg.wParam);
+  switch (code) {
+    case KEY_STATUS_VALUE:
+    case KEY_DRO_REQUEST:
+    case KEY_STATUS_SHOWN_CHANGED:
+    case KEY_STATUS_RECORD_CHANGED:
+    case KEY_STATUS_BIT:
+    case KEY_SWITCH_MIDDLE:
+    case KEY_SWITCH_FIRST:
+    case ZUL_SERVO_STOPPED:
+    case KEY_SWITCH_LAST: return true;
+    default: return code >= KEY_REPEATED_SWITCH && code < KEY_REPEATED_SWITCH + 8;
+  }
+}
+
 }  // namespace
 
 JogHoldSource SystemJogHoldSource() {
@@ -26,7 +47,9 @@ JogHoldSource SystemJogHoldSource() {
           [](int& delay, int& interval) { return GetKeyRepeatTiming(delay, interval); }};
 }
 
-JogHoldEnd WaitWhileJogKeyHeld(int key, const JogHoldSource& source) {
+namespace {
+
+JogHoldEnd WaitForJogEnd(int key, JogKeyFrom from, const JogHoldSource& source, std::vector<WPARAM>& reports) {
   int delay = 0, interval = 0;
   const bool repeats = source.repeatTiming(delay, interval);
   unsigned lastSign = source.now();
@@ -42,6 +65,10 @@ JogHoldEnd WaitWhileJogKeyHeld(int key, const JogHoldSource& source) {
         case WM_SYSKEYUP:
           return JogHoldEnd::Released;
         case WM_KEYDOWN:
+          if (IsThreadReport(msg)) {
+            reports.push_back(msg.wParam);
+            break;
+          }
           if (static_cast<int>(msg.wParam) == key && (msg.lParam & kRepeatBit) != 0) {
             lastSign = source.now();
             if (repeats) allowed = static_cast<unsigned>(interval) + kJogRepeatSlackMs;
@@ -60,8 +87,20 @@ JogHoldEnd WaitWhileJogKeyHeld(int key, const JogHoldSource& source) {
           break;
       }
     }
-    if (!source.hasFocus()) return JogHoldEnd::FocusLost;
-    if (source.now() - lastSign > allowed) return JogHoldEnd::NoRepeat;
+    if (from == JogKeyFrom::Keyboard) {
+      if (!source.hasFocus()) return JogHoldEnd::FocusLost;
+      if (source.now() - lastSign > allowed) return JogHoldEnd::NoRepeat;
+    }
     WaitMessageTimeout(kPollMs);
   }
+}
+
+}  // namespace
+
+JogHoldEnd WaitWhileJogKeyHeld(int key, JogKeyFrom from, const JogHoldSource& source) {
+  std::vector<WPARAM> reports;
+  const JogHoldEnd end = WaitForJogEnd(key, from, source, reports);
+  // Kept for the screen in the order they came, behind whatever the end of the jog posted back.
+  for (const WPARAM report : reports) PostThreadMessage(GetCurrentThreadId(), WM_KEYDOWN, report, 0);
+  return end;
 }

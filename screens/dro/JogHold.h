@@ -27,5 +27,11 @@ constexpr unsigned kJogRepeatSlackMs = 400;
 // Without auto-repeat a held key cannot be told from a lost release: the jog is a short nudge.
 constexpr unsigned kJogWithoutRepeatMs = 500;
 
+// Where the held key comes from. The keyboard's is known to be held only while its repeats come and
+// the control has the keyboard; the front panel's link sends one key-down and then the key-up, whichever
+// window has the focus.
+enum class JogKeyFrom { Keyboard, Panel };
+
 // Pumps the thread's messages until the held key (a virtual-key code) ends its jog.
-JogHoldEnd WaitWhileJogKeyHeld(int key, const JogHoldSource& source = SystemJogHoldSource());
+JogHoldEnd WaitWhileJogKeyHeld(int key, JogKeyFrom from = JogKeyFrom::Keyboard,
+                               const JogHoldSource& source = SystemJogHoldSource());

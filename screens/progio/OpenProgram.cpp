@@ -61,9 +61,28 @@ int ReadProgramText(CProgramDoc& doc, const std::string& path, int notReadMessag
   return eOpened;
 }
 
+// After an open that did not take, the top strip names the program the document still holds, or
+// nothing: the program it named before may have been emptied for the file that was then refused.
+void ShowProgramLeft(const CProgramDoc& doc) {
+  if (IsViewerSlotSelected() || !MainWindowExists()) return;
+  const bool holdsProgram = doc.named && (doc.events.Count() > 0 || doc.gcodeProgram);
+  GetMainWindow().ShowProgramName(holdsProgram ? doc.name.c_str() : "");
+}
+
+int OpenInto(CProgramDoc& doc, const OpenChoice& choice, OpenOutcome& outcome);
+
 }  // namespace
 
 int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
+  CProgramDoc& doc = CurrentProgramDoc();
+  const int result = OpenInto(doc, choice, outcome);
+  if (result != eOpened) ShowProgramLeft(doc);
+  return result;
+}
+
+namespace {
+
+int OpenInto(CProgramDoc& doc, const OpenChoice& choice, OpenOutcome& outcome) {
   outcome = OpenOutcome{};
   const bool serial = choice.serial;
   const bool gcode = EqualsNoCase(choice.type, ".GCD");
@@ -100,7 +119,6 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   }
 
   SysStat& status = GetSysStat();
-  CProgramDoc& doc = CurrentProgramDoc();
   // An edit not yet in the event list (a program emptied by deletes, a store still owed) is work too.
   if (doc.events.Count() > 0 || doc.modified) {
     const CSoftkeyPrompt prompt(kAskReplaceProgram);
@@ -159,3 +177,5 @@ int OpenProgramFile(const OpenChoice& choice, OpenOutcome& outcome) {
   if (serial && !gcode) DeleteFile(received.c_str());
   return eOpened;
 }
+
+}  // namespace

@@ -424,13 +424,25 @@ void SetupDrawPartSingleStepScreen::InitProc() {
   });
 }
 
+namespace {
+// The pan keys F2 to F5, whose arrows stand on the keys they act on; F6 and F7 keep their zoom labels.
+constexpr int kFirstPanKey = 1;
+constexpr const WCHAR* kPanArrows[4] = {u"6", u"5", u"3", u"4"};  // down, up, left, right
+}  // namespace
+
 void SetupDrawPartAdjViewScreen::InitProc() {
-  CMainWindow& main = GetMainWindow();
-  main.Softkeys.SetLabels({543, kBlank, kBlank, kBlank, kBlank, 544, 545, kExitLabel});
-  main.Softkeys.SetArrowLabels();
+  CSoftkeyBar& softkeys = GetMainWindow().Softkeys;
+  softkeys.SetLabels({543, kBlank, kBlank, kBlank, kBlank, 544, 545, kExitLabel});
+  for (int i = 0; i < 4; ++i) {
+    softkeys.GetButton(kFirstPanKey + i).SetFont("Webdings", 24, 800, 0);
+    softkeys.SetLabelText(kFirstPanKey + i, kPanArrows[i]);
+  }
 }
 
-void SetupDrawPartAdjViewScreen::Leave() { GetMainWindow().Softkeys.ResetArrowFont(); }
+void SetupDrawPartAdjViewScreen::Leave() {
+  CSoftkeyBar& softkeys = GetMainWindow().Softkeys;
+  for (int i = 0; i < 4; ++i) softkeys.GetButton(kFirstPanKey + i).SetFont("Arial Narrow", 18, 800, 0);
+}
 
 int SetupDrawPartAdjViewScreen::OnTrigger(int key) {
   SetupDrawPartScreen& drawing = Setup_DrawPart;

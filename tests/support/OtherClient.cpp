@@ -12,6 +12,8 @@ namespace {
 
 struct OtherClient::Connection {
   Display* display = XOpenDisplay(nullptr);
+  ::Window focusBefore = None;
+  int revertBefore = RevertToNone;
   ~Connection() {
     if (display) XCloseDisplay(display);
   }
@@ -24,6 +26,17 @@ bool OtherClient::IsConnected() const { return connection->display != nullptr; }
 
 void OtherClient::TakeFocus() {
   XSetInputFocus(connection->display, None, RevertToNone, CurrentTime);
+  XSync(connection->display, False);
+}
+
+void OtherClient::FocusRoot() {
+  XGetInputFocus(connection->display, &connection->focusBefore, &connection->revertBefore);
+  XSetInputFocus(connection->display, DefaultRootWindow(connection->display), RevertToPointerRoot, CurrentTime);
+  XSync(connection->display, False);
+}
+
+void OtherClient::GiveFocusBack() {
+  XSetInputFocus(connection->display, connection->focusBefore, connection->revertBefore, CurrentTime);
   XSync(connection->display, False);
 }
 

@@ -18,6 +18,11 @@ class OtherClient {
   bool IsConnected() const;
   // The focus goes nowhere: typed keys reach no window.
   void TakeFocus();
+  // The focus goes to the root window, where it reverts to when the window that had it goes away:
+  // typed keys reach the window under the pointer.
+  void FocusRoot();
+  // The focus back where it was before FocusRoot.
+  void GiveFocusBack();
   void Unmap(HWND window);
   void Map(HWND window);
   // Every key goes to this client until it lets go: the release of a held key never reaches the

@@ -5,7 +5,10 @@
 #include "screens/dro/JogHold.h"
 #include "tests/support/GuiTest.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,12 +77,16 @@ TEST_F(JogHoldTest, EndsOnEveryWayTheReleaseCanBeLost) {
       {"the keyboard leaves the control", {}, 1, 3, true, JogHoldEnd::FocusLost, {}},
       {"no repeat within the delay", {}, 50, 1000, true, JogHoldEnd::NoRepeat, {}},
       {"a server without repeats nudges only", {}, 50, 1000, false, JogHoldEnd::NoRepeat, {}},
+      {"the board's news neither ends it nor is lost",
+       {{WM_KEYDOWN, 130, 0}, {WM_KEYDOWN, JogKey, Repeat}, {WM_KEYDOWN, 325, 0}, {WM_KEYDOWN, 337, 0},
+        {WM_KEYUP, JogKey, 0}},
+       1, 1000, true, JogHoldEnd::Released, {130, 325, 337}},
   };
   for (const Case& c : cases) {
     looks = 0;
     now = 0;
     Post(c.posted);
-    EXPECT_EQ(WaitWhileJogKeyHeld(JogKey, Source(c.step, c.focusLooks, c.repeats)), c.end) << c.name;
+    EXPECT_EQ(WaitWhileJogKeyHeld(JogKey, JogKeyFrom::Keyboard, Source(c.step, c.focusLooks, c.repeats)), c.end) << c.name;
     EXPECT_EQ(QueuedKeys(), c.left) << c.name;
   }
 }
@@ -88,8 +95,26 @@ TEST_F(JogHoldTest, ARepeatAllowsOnlyTheIntervalUntilTheNext) {
   // After the first repeat the next must come within the interval and the slack, not the first delay.
   Post({{WM_KEYDOWN, JogKey, Repeat}});
   const unsigned step = 10;
-  EXPECT_EQ(WaitWhileJogKeyHeld(JogKey, Source(step, 100000, true)), JogHoldEnd::NoRepeat);
+  EXPECT_EQ(WaitWhileJogKeyHeld(JogKey, JogKeyFrom::Keyboard, Source(step, 100000, true)), JogHoldEnd::NoRepeat);
   EXPECT_LT(now, 500u + kJogRepeatSlackMs);
+}
+
+TEST_F(JogHoldTest, APanelKeyIsHeldUntilItsKeyUpWhereverTheFocusIs) {
+  // The panel's link sends no repeats and goes by no focus: a keyboard's key would have ended at the
+  // first look, with the focus gone and the repeat delay long past.
+  const DWORD gui = GetCurrentThreadId();
+  std::atomic<bool> released{false};
+  std::thread panel([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PostThreadMessage(gui, WM_KEYDOWN, 130, 0);
+    released = true;
+    PostThreadMessage(gui, WM_KEYUP, JogKey, 0);
+  });
+  const JogHoldEnd end = WaitWhileJogKeyHeld(JogKey, JogKeyFrom::Panel, Source(100000, 0, true));
+  panel.join();
+  EXPECT_EQ(end, JogHoldEnd::Released);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(QueuedKeys(), std::vector<WPARAM>{130});
 }
 
 }  // namespace

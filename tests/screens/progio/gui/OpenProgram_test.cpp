@@ -201,6 +201,49 @@ TEST_F(OpenProgramTest, UnsavedProgramIsAskedForBeforeItIsReplaced) {
   }
 }
 
+// The top strip names the program that is loaded: after an open that emptied the program for a file
+// it then refused, nothing; after one that replaced nothing, the program as before.
+TEST_F(OpenProgramTest, TheTopStripNamesWhatIsLoadedAfterARefusedOpen) {
+  struct Case {
+    const char* name;
+    const char* entered;  // below C:\QEN\T
+    const char* type;
+    std::vector<bool> answers;
+    int result;
+    const char* shown;  // in the strip afterwards
+  };
+  const Case cases[] = {
+      {"unreadable program after the old one was emptied", "BAD.QEN", ".QEN", {true}, eNotReadable, " "},
+      {"lathe program refused on a mill", "LATHE.QEN", ".QEN", {true}, eNotReadable, " "},
+      {"conversion failed", "PART.NC", ".NC", {true}, eNotConverted, " "},
+      {"old program kept at the prompt", "BAD.QEN", ".QEN", {false}, eProgramKept, "P/N PART"},
+      {"missing file replaces nothing", "NONE", ".QEN", {}, eNotFound, "P/N PART"},
+  };
+  CLockedField& strip = GetMainWindow().TopStrip.GetField(CTopStatusStrip::eProgramName);
+  for (const Case& c : cases) {
+    Restore();
+    OpenChoice choice;
+    choice.nameEntered = true;
+    choice.type = ".QEN";
+    choice.path = "C:\\QEN\\T\\PART.QEN";
+    OpenOutcome outcome;
+    {
+      Answerer answerer({});
+      ASSERT_EQ(OpenProgramFile(choice, outcome), eOpened) << c.name;
+    }
+    ASSERT_EQ(qen::test::Narrow(strip.GetTextW()), "P/N PART") << c.name;
+    choice.path = std::string("C:\\QEN\\T\\") + c.entered;
+    choice.type = c.type;
+    int result = -1;
+    {
+      Answerer answerer(c.answers);
+      result = OpenProgramFile(choice, outcome);
+    }
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(qen::test::Narrow(strip.GetTextW()), c.shown) << c.name;
+  }
+}
+
 // Without the transfer program a receive counts as done; a transfer file already there stands for
 // what was received.
 TEST_F(OpenProgramTest, ReceivedFileIsOpenedFromItsTransferFile) {

@@ -162,6 +162,46 @@ TEST_F(DrawPartTest, TheProgramIsDrawnSteppedZoomedAndDropped) {
   EXPECT_EQ(Setup_DrawPart.GetWindow(), nullptr);
 }
 
+// PAN ZOOM as the operator finds it: the four arrows on F2 to F5, ZOOM IN and ZOOM OUT each on the key
+// that does it, FIT VIEW back to the whole drawing; the keys are found by their labels.
+TEST_F(DrawPartTest, PanZoomKeysDoWhatTheirLabelsSay) {
+  Use(Mill);
+  LoadSquare();
+  OpenDrawing();
+  ASSERT_EQ(Row(), DrawRow);
+  const int fitted = FeedWidth(Look());
+  Press(F1);
+  ASSERT_EQ(Row(), AdjViewRow);
+  const char* const arrows[4] = {"6", "5", "3", "4"};  // down, up, left, right in the symbol font
+  CSoftkeyBar& softkeys = GetMainWindow().Softkeys;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Label(1 + i), arrows[i]) << "F" << i + 2;
+    EXPECT_STREQ(softkeys.GetButton(1 + i).GetFontDescription().lfFaceName, "Webdings") << "F" << i + 2;
+  }
+  const auto keyLabelled = [](int textId) {
+    for (int i = 0; i < 8; ++i)
+      if (Label(i) == Text(textId)) return VK_F1 + i;
+    return 0;
+  };
+  const int zoomIn = keyLabelled(544), zoomOut = keyLabelled(545), fit = keyLabelled(543);
+  ASSERT_NE(zoomIn, 0) << "no key reads " << Text(544);
+  ASSERT_NE(zoomOut, 0) << "no key reads " << Text(545);
+  ASSERT_NE(fit, 0) << "no key reads " << Text(543);
+  Press(zoomIn);
+  EXPECT_LT(Setup_DrawPart.GetWindow()->GetZoom(), 1.0);
+  EXPECT_GT(FeedWidth(Look()), fitted) << "zoomed in, the square is wider";
+  Press(fit);
+  EXPECT_EQ(FeedWidth(Look()), fitted);
+  Press(zoomOut);
+  EXPECT_GT(Setup_DrawPart.GetWindow()->GetZoom(), 1.0);
+  EXPECT_LT(FeedWidth(Look()), fitted) << "zoomed out, the square is narrower";
+  Press(F8);
+  ASSERT_EQ(Row(), DrawRow);
+  EXPECT_EQ(Label(1), Text(734)) << "F2 has its own label back";
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_STREQ(softkeys.GetButton(i).GetFontDescription().lfFaceName, "Arial Narrow") << "F" << i + 1;
+}
+
 TEST_F(DrawPartTest, OnALatheTheViewKeysAreBlankAndDoNothing) {
   Use(Lathe);
   LoadShaft();

@@ -277,11 +277,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           StructureNotifyMask | FocusChangeMask;
+  // An owned pop-up (a message box, a drop-down list) is shown, placed and sized by its program alone,
+  // as on Windows: a window manager that took it in would frame, place and size it as it saw fit.
+  attributes.override_redirect = !child && parent && (style & WS_POPUP) && !IsFramed(style) ? True : False;
   const ::Window xParent = child ? ToX(parent) : state.root;
   record->xid = XCreateWindow(state.display, xParent, x, y, Extent(record->rect.left, record->rect.right, record->border),
                               Extent(record->rect.top, record->rect.bottom, record->border),
                               static_cast<unsigned>(record->border), state.depth, InputOutput, state.visual,
-                              CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &attributes);
+                              CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask | CWOverrideRedirect,
+                              &attributes);
   if (!record->xid) return nullptr;
   const HWND window = FromX(record->xid);
   const unsigned long threadId = record->threadId;

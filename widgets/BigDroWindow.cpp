@@ -1,5 +1,7 @@
 #include "widgets/BigDroWindow.h"
 
+#include <algorithm>
+
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "settings/CConfig.h"
@@ -255,9 +257,27 @@ void CDRO1AxisDisplay::DrawValue(bool forced) {
   SetBkColor(dc, Background);
   ::SetTextColor(dc, 0);
   FillRect(dc, &rect, Brush);
-  const std::u16string text = Widen(LastText);
+  std::u16string text = Widen(LastText);
+  // The two leading blanks only keep a margin: a reading wider than the room (10000.00 mm) drops them
+  // and is drawn smaller, rather than lose its first digit at the left edge.
+  const int room = rect.right - rect.left;
+  SIZE size{};
+  while (!text.empty() && text.front() == u' ' &&
+         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) && size.cx > room)
+    text.erase(0, 1);
+  HFONT smaller = nullptr;
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (size.cx > room && room > 0) {
+    LOGFONT description{};
+    GetObject(ValueFont, sizeof description, &description);
+    const LONG em = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
+    description.lfHeight = -std::max<LONG>(1, em * room / size.cx);
+    smaller = CreateFontIndirect(&description);
+    if (smaller) SelectObject(dc, smaller);
+  }
   DrawTextW(dc, text.c_str(), -1, &rect, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
   SelectObject(dc, previous);
+  if (smaller) DeleteObject(smaller);
   ::ReleaseDC(window, dc);
 }
 

@@ -4,6 +4,7 @@
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -222,19 +223,51 @@ void CFlashingMessages::PlaceShownBoxes() {
     if (Boxes[i].IsVisible()) PlaceBox(i, false);
 }
 
+namespace {
+
+constexpr int kBoxHeight = 39, kLineHeight = 30, kBoxGap = 2;
+// The read-out's rows stand 70 pixels apart from y 1.
+constexpr int kDroRowHeight = 70;
+
+int LinesOf(const char* text) {
+  int lines = 1;
+  for (const char* c = text; c && *c; ++c) lines += *c == '\n';
+  return lines;
+}
+
+}  // namespace
+
+int CFlashingMessages::BoxHeight(int slot) const {
+  // A message that says what to do holds the advice on lines of its own under the warning.
+  return kBoxHeight + kLineHeight * (LinesOf(GetLanguageText(MessageIds[slot])) - 1);
+}
+
 void CFlashingMessages::PlaceBox(int slot, bool show) {
-  constexpr int kX = 80, kY = 5, kWidth = 482, kHeight = 39, kStep = 41, kMargin = 4;
+  constexpr int kX = 80, kY = 5, kWidth = 482, kMargin = 4;
   CMainWindow& main = GetMainWindow();
   int x = kX;
   int y = kY;
   int widest = kWidth;
+  int stack = 0;
+  for (int i = 0; i < kShownSlots; ++i)
+    if (Boxes[i].IsVisible() || i == slot) stack += BoxHeight(i) + kBoxGap;
+  const CBigDroWindow& dro = main.BigDro;
+  const int underAxes = dro.GetY() + 1 + kDroRowHeight * dro.GetAxisCount() + kBoxGap;
+  int floor = main.InfoWindow.GetHeight();
+  for (const COverrideStrip* strip : {&main.FeedStrip, &main.SpindleStrip})
+    if (strip->IsVisible()) floor = std::min(floor, strip->GetY());
   if (OriginX >= 0) {
     x = OriginX;
     y = OriginY;
     if (OriginWidth > 0) widest = OriginWidth;
+  } else if (dro.IsVisible() && underAxes + stack <= floor) {
+    // The read-out's digits stay readable: the stack stands under its last axis when the room above
+    // the override strips holds it (a lathe's two axes leave a third row free).
+    x = dro.GetX();
+    widest = dro.GetWidth();
+    y = underAxes;
   } else if (main.RunStrip.IsVisible()) {
-    // The strip's labels and the read-out's axis letters and units stay readable: the stack starts
-    // under the strip, as wide as its name field.
+    // The strip's labels stay readable: the stack starts under the strip, as wide as its name field.
     const CLockedField& name = main.RunStrip.GetField(CRunStatusStrip::eLabel2);
     x = name.GetX();
     widest = name.GetWidth();
@@ -243,9 +276,11 @@ void CFlashingMessages::PlaceBox(int slot, bool show) {
   const int room = main.InfoWindow.GetWidth() - x - kMargin;
   const int width = room > 0 && room < widest ? room : widest;
   CFlashingMessageBox& box = Boxes[slot];
-  const int top = y + kStep * slot;
-  if (!show && box.GetX() == x && box.GetY() == top && box.GetWidth() == width && box.GetHeight() == kHeight) return;
-  box.ShowAt(x, top, width, kHeight);
+  int top = y;
+  for (int i = 0; i < slot; ++i) top += BoxHeight(i) + kBoxGap;
+  const int height = BoxHeight(slot);
+  if (!show && box.GetX() == x && box.GetY() == top && box.GetWidth() == width && box.GetHeight() == height) return;
+  box.ShowAt(x, top, width, height);
 }
 
 DWORD CFlashingMessages::BlinkThread(LPVOID parameter) {

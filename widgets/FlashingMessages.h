@@ -57,6 +57,8 @@ class CFlashingMessages {
   void SetDefaultColours(int slot);
   // Moves a shown box only when its place changed; `show` places it in any case.
   void PlaceBox(int slot, bool show);
+  // The slot's box: one line of the warning, and one more for each line of advice under it.
+  int BoxHeight(int slot) const;
   void Blink();
   void StopBlinking();
 

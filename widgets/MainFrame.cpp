@@ -21,7 +21,10 @@ CMainFrame::CMainFrame() : fullScreen(IsFullScreenDisplay()) {
     SetStyle(0x82800000);
   } else {
     SetCaption("QEN Offline");
-    SetSize(645, 510);
+    // A 645 x 510 window keeps about 640 x 480 inside its border and title bar; here the window
+    // manager draws those outside the window, so the window itself is the full-screen frame's inside,
+    // the one size every screen is laid out for.
+    SetSize(kWindowedWidth, kWindowedHeight);
     SetStyle(0x020A0000);
   }
   Create();

@@ -10,6 +10,9 @@ class CMainFrame : public TWin {
   static constexpr WPARAM kMinimiseCommand = 0xF020;
   static constexpr WPARAM kMaximiseCommand = 0xF030;
   static constexpr WPARAM kCloseCommand = 0xF060;
+  // The inside of the borderless full-screen frame (641 x 480 less its one-pixel border).
+  static constexpr int kWindowedWidth = 639;
+  static constexpr int kWindowedHeight = 478;
 
   CMainFrame();
   ~CMainFrame() override = default;

@@ -17,6 +17,7 @@ constexpr COLORREF kWhite = 0xFFFFFF, kPromptRed = 0xBF0000, kComputed = 255;
 constexpr COLORREF kHighlight = 0x8C0000, kSolved = 0x808000, kOpen = 0x0080FF;
 constexpr int kEventLabel = 194, kTeachPending = 65, kPosnName = 180, kAbsMark = 216, kIncMark = 217;
 constexpr int kSolvedText = 357, kOpenText = 492, kYes = 107, kNo = 108;
+constexpr int kNumberGivesName = 40;
 constexpr int kToolpathYes = 399, kToolpathNoNarrow = 677, kToolpathNoWide = 398, kWideColumn = 201;
 
 // Header items by mask bit, in screen order; the program name and USE_COMMENTS are always there.
@@ -108,14 +109,15 @@ void FormatEventSheet(CSpreadSheet& sheet) {
   sheet.SetRowsHeight(1, 22, -1);
   sheet.SetRowHeight(0, 38);
   sheet.Show();
-  // The number cell gives room to the event's name; the status cell sits at the right.
+  // The number cell gives room to the event's name (a left-aligned text starts 5 pixels in): as
+  // narrow as "EVENT 999" allows; the status cell sits at the right.
   CSpreadSheetCell* number = sheet.GetCell(0, 0);
   CSpreadSheetCell* name = sheet.GetCell(0, 1);
   CSpreadSheetCell* status = sheet.GetCell(0, 2);
   if (number && name && status) {
-    number->SetSize(number->GetWidth() - 30, number->GetHeight());
-    name->SetPos(name->GetX() - 30, name->GetY());
-    name->SetSize(name->GetWidth() + 40, name->GetHeight());
+    number->SetSize(number->GetWidth() - kNumberGivesName, number->GetHeight());
+    name->SetPos(name->GetX() - kNumberGivesName, name->GetY());
+    name->SetSize(name->GetWidth() + kNumberGivesName + 10, name->GetHeight());
     status->SetPos(status->GetX() + 10, status->GetY());
     // The sheet has placed its cell windows already: they are moved to where the cells now are, or
     // the name stays drawn in its narrow column and is cut.

@@ -25,4 +25,12 @@ inline int CellTextWidth(CSpreadSheetCell* cell) {
 // Whether the cell's text, in its font, fits its width.
 inline bool CellTextFits(CSpreadSheetCell* cell) { return cell != nullptr && CellTextWidth(cell) <= cell->GetWidth(); }
 
+// Whether the cell's text reads whole as the cell draws it: a text that is not centred starts 5 pixels
+// in from the cell's left edge.
+inline bool CellTextReadsWhole(CSpreadSheetCell* cell) {
+  if (cell == nullptr) return false;
+  const int margin = (cell->GetTextFormat() & DT_CENTER) ? 0 : 5;
+  return CellTextWidth(cell) + margin <= cell->GetWidth();
+}
+
 }  // namespace qen::test

@@ -15,6 +15,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -84,6 +86,19 @@ class WindowedControlTest : public qen::test::GuiTest {
         },
         milliseconds);
   }
+
+ public:
+  void TypeSettled(BYTE key, bool alt) {
+    const qen::test::Screenshot before = Look();
+    if (alt) qen::test::PressKey(VK_MENU);
+    qen::test::TypeKey(key);
+    if (alt) qen::test::ReleaseKey(VK_MENU);
+    // A key that changes nothing on the screen (a digit's echo aside) is waited for only briefly.
+    qen::test::PumpUntil([&] { return ChangedSamples(before, Look()) > 0; }, 3000);
+    ASSERT_TRUE(WaitUntilSettled(60000)) << "the screen did not settle after key " << static_cast<int>(key);
+  }
+
+ protected:
   qen::test::Screenshot Look() const {
     RECT frame{};
     GetWindowRect(window_, &frame);
@@ -149,6 +164,88 @@ TEST_F(WindowedControlTest, UnderAWindowManagerClosingTheWindowEndsTheControl) {
   XFlush(display);
   XCloseDisplay(display);
   EXPECT_EQ(qen_->Wait(60000), 0) << "the control ends when its window is closed";
+}
+
+// Types one key and waits until the window has changed and settled again.
+void TypeAndSettle(WindowedControlTest& test, BYTE key, bool alt = false);
+
+// Under a window manager the green messages of the editor and the run stand whole inside the
+// control's window: a top-level pop-up was placed and sized by the manager, away from its text.
+TEST_F(WindowedControlTest, UnderAWindowManagerTheMessagesStandWholeInsideTheWindow) {
+  if (!IsWindowManagerRunning()) {
+    manager_ = std::make_unique<qen::test::ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
+    ASSERT_TRUE(qen::test::PumpUntil([] { return IsWindowManagerRunning(); }, 15000)) << "no window manager";
+  }
+  StartControl();
+  ASSERT_TRUE(qen::test::PumpUntil([this] {
+    POINT content{0, 0};
+    ClientToScreen(window_, &content);
+    return content.y > 0;
+  }, 30000)) << "the window manager did not frame the window";
+  // What the pop-up needs for its text in its own face: the widest line and the lines' height.
+  const auto needed = [](const std::u16string& text) {
+    LOGFONT description{};
+    description.lfHeight = -18;
+    description.lfWeight = 400;
+    std::strncpy(description.lfFaceName, "Arial", LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirect(&description);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return size;
+  };
+  struct Step {
+    std::vector<BYTE> keys;
+    bool alt;
+    const char16_t* message;  // the message the keys lead to; null: none to look at
+  };
+  const std::vector<Step> steps = {
+      {{VK_ESCAPE, VK_F2, 'P', '1', VK_RETURN, VK_F6}, false, u"Choose an event to insert"},
+      {{VK_F1, '1', VK_RETURN, '1', VK_RETURN, '1', VK_RETURN, '9', '9', VK_RETURN, '1', VK_RETURN}, false, nullptr},
+      {{VK_ESCAPE, VK_F4, VK_F3, VK_RETURN, VK_ESCAPE, VK_F5, VK_F1, VK_F8}, false,
+       u"Press GO to return to absolute zero"},
+      {{'G'}, true, u"The run is over"},
+  };
+  for (const Step& step : steps) {
+    for (BYTE key : step.keys) TypeAndSettle(*this, key, step.alt);
+    if (!step.message) continue;
+    const std::string name(step.message, step.message + std::char_traits<char16_t>::length(step.message));
+    RECT frame{};
+    qen::test::Screenshot look = Look();
+    RECT green{};
+    EXPECT_TRUE(qen::test::PumpUntil(
+        [&] {
+          GetWindowRect(window_, &frame);
+          look = Look();
+          green = look.Bounds(RECT{0, 0, look.Width(), look.Height()}, 0x007F00, 8);
+          return green.right - green.left > 20;
+        },
+        60000))
+        << "no message for '" << name << "'";
+    look.SavePng(qen::test::OutputPath("windowed-manager-message.png"));
+    const SIZE text = needed(step.message);
+    EXPECT_GE(green.right - green.left, text.cx) << "'" << name << "' is " << text.cx << " wide in a box of "
+                                                << green.right - green.left;
+    EXPECT_GE(green.bottom - green.top, text.cy) << name;
+    // The screenshot is the window's own area: a box reaching past it is cut at its edge.
+    EXPECT_GT(green.left, 0) << name;
+    EXPECT_LT(green.right, look.Width() - 1) << name << " reaches the window's right edge " << frame.right - frame.left;
+    // The whole message stands in a screenshot of the screen at the box's place inside the window.
+    const qen::test::Screenshot whole;
+    const RECT onScreen{frame.left + green.left, frame.top + green.top, frame.left + green.right, frame.top + green.bottom};
+    const RECT beyond{onScreen.right, onScreen.top, std::min<LONG>(onScreen.right + 40, whole.Width()), onScreen.bottom};
+    EXPECT_EQ(whole.Count(beyond, 0x007F00, 8), 0) << name << " goes on past the window";
+  }
+  qen::test::TypeKey(VK_PAUSE);
+  EXPECT_EQ(qen_->Wait(60000), 0) << "Pause ends the control";
+}
+
+void TypeAndSettle(WindowedControlTest& test, BYTE key, bool alt) {
+  test.TypeSettled(key, alt);
 }
 
 }  // namespace

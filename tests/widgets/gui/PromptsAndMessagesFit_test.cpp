@@ -165,4 +165,13 @@ TEST_F(PromptsAndMessagesFitTest, EveryMessageShowsItsFirstAndLastWordsInsideThe
   }
 }
 
+// The tool types list: each line as the text breaks it, so no type is split across two lines.
+TEST_F(PromptsAndMessagesFitTest, TheToolTypesListKeepsEachTypeOnOneLine) {
+  constexpr int kToolTypes = 1336;
+  main->ShowMessageById(kToolTypes, 1, 0);
+  const std::string shown = Narrow(main->Popup.GetTextW());
+  EXPECT_EQ(shown, GetLanguageText(kToolTypes)) << "the pop-up broke the list's lines itself";
+  EXPECT_EQ(MessageProblem(kToolTypes), "");
+}
+
 }  // namespace prompts_and_messages_fit

@@ -9,6 +9,7 @@
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/EventFactory.h"
+#include "events/ProgramDoc.h"
 #include "framework/LanguageText.h"
 #include "screens/editor/EventSheets.h"
 #include "tests/support/CellText.h"
@@ -44,10 +45,40 @@ TEST_F(EventNameTest, EveryEventOfEveryMachineShowsItsWholeNameInTheEditor) {
       EXPECT_FALSE(name.empty()) << "machine mode " << mode << ", type " << type << ": text "
                                  << event->GetNameTextId() << " is empty";
       sheet.SetCellText(0, 1, name.c_str(), 0);
-      EXPECT_LE(qen::test::CellTextWidth(cell), cell->GetWidth())
-          << "machine mode " << mode << ", type " << type << ": '" << name << "' is cut";
+      EXPECT_TRUE(qen::test::CellTextReadsWhole(cell))
+          << "machine mode " << mode << ", type " << type << ": '" << name << "' is " << qen::test::CellTextWidth(cell)
+          << " wide, drawn 5 in, in a cell " << cell->GetWidth() << " wide";
     }
   }
+}
+
+// The title row: the event's number, three digits at most, beside its name, both whole.
+TEST_F(EventNameTest, TheNumberOfTheEventReadsWholeBesideItsName) {
+  CSpreadSheet& sheet = GetMainWindow().Sheet2;
+  LayoutEventSheets();
+  FormatEventSheet(sheet);
+  CSpreadSheetCell* number = sheet.GetCell(0, 0);
+  ASSERT_NE(number, nullptr);
+  for (int event : {1, 13, 999}) {
+    const std::string title = GetLanguageText(194) + std::string(" ") + std::to_string(event);
+    sheet.SetCellText(0, 0, title.c_str(), 1);
+    EXPECT_TRUE(qen::test::CellTextReadsWhole(number)) << "'" << title << "' is cut";
+  }
+}
+
+// The single operation of the DRO names its program in the event sheet's header; the name reads whole.
+TEST_F(EventNameTest, TheSingleOperationsProgramNameReadsWholeInTheHeader) {
+  CSpreadSheet& sheet = GetMainWindow().Sheet1;
+  LayoutEventSheets();
+  FormatEventSheet(sheet);
+  CProgramDoc doc;
+  doc.name = GetLanguageText(1264);
+  doc.named = 1;
+  FillHeaderValues(sheet, doc);
+  EXPECT_EQ(qen::test::Narrow(sheet.GetCell(1, 1)->GetTextW()), doc.name);
+  EXPECT_TRUE(qen::test::CellTextReadsWhole(sheet.GetCell(1, 1)))
+      << "'" << doc.name << "' is " << qen::test::CellTextWidth(sheet.GetCell(1, 1)) << " wide in "
+      << sheet.GetCell(1, 1)->GetWidth();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "run/InterpreterState.h"
 #include "run/ParseProgram.h"
 #include "run/RunProgress.h"
+#include "tests/run/RunFileFixture.h"
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/RecordingBoard.h"
 #include "tests/support/SlaveFixture.h"
@@ -59,17 +60,8 @@ const ArcCase kCases[] = {
      {5, 5 - kDiagonal, -1 - kDiagonal}},
 };
 
-class ArcPlanes : public ::testing::Test {
+class ArcPlanes : public RunFileTest {
  protected:
-  void SetUp() override {
-    event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
-    ASSERT_NE(event, nullptr);
-    AnswerOnTheGlobalBoard();
-    GetSysStat().ClearRunActive();
-    GetSysStat().TrialRunOff();
-  }
-  void TearDown() override { CloseHandle(event); }
-
   static FilePtr Prepare(const ArcCase& c) {
     char rapid[96];
     std::snprintf(rapid, sizeof rapid, "G0 X%g Y%g Z%g F600\n", c.start.x, c.start.y, c.start.z);
@@ -120,8 +112,6 @@ class ArcPlanes : public ::testing::Test {
     EXPECT_TRUE(idle) << "the board never finished";
     return path;
   }
-
-  HANDLE event = nullptr;
 };
 
 TEST_F(ArcPlanes, EachArcTurnsTheWayItsPlaneAndCodeSay) {

@@ -21,6 +21,7 @@
 #include "run/ParseProgram.h"
 #include "run/RunMessage.h"
 #include "run/RunProgress.h"
+#include "tests/run/RunFileFixture.h"
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/RecordingBoard.h"
 #include "tests/support/SlaveFixture.h"
@@ -29,17 +30,10 @@
 namespace {
 
 // A finished preprocessing of a G-code program, and the named event that lets the run go on.
-class RunFileExecution : public ::testing::Test {
+class RunFileExecution : public RunFileTest {
  protected:
-  void SetUp() override {
-    event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
-    ASSERT_NE(event, nullptr);
-    AnswerOnTheGlobalBoard();
-    GetSysStat().ClearRunActive();
-    GetSysStat().TrialRunOff();
-  }
   void TearDown() override {
-    CloseHandle(event);
+    RunFileTest::TearDown();
     GetSysStat().ClearRunActive();
   }
 
@@ -62,7 +56,6 @@ class RunFileExecution : public ::testing::Test {
   }
   int Execute() { return ExecuteRunData(run.get(), &filePosition, board, position); }
 
-  HANDLE event = nullptr;
   FilePtr run{std::tmpfile()};
   long filePosition = -1;
   RecordingBoard board;

@@ -20,6 +20,7 @@
 #include "run/ParseProgram.h"
 #include "run/ReplayRunFile.h"
 #include "run/RunProgress.h"
+#include "tests/run/RunFileFixture.h"
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/SlaveFixture.h"
 #include "tests/support/TestFolder.h"
@@ -57,14 +58,11 @@ class PolledClock : public BoardClock {
 
 // A program made into its run file, estimated as the run start screen shows it and drawn as the part
 // view draws it, then run on a built-in board of its own, stepped by the control's poll passes.
-class EstimateAgainstRun : public ::testing::Test {
+class EstimateAgainstRun : public RunFileTest {
  protected:
   void SetUp() override {
-    toolChangeEvent = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
-    ASSERT_NE(toolChangeEvent, nullptr);
-    AnswerOnTheGlobalBoard();
-    GetSysStat().ClearRunActive();
-    GetSysStat().TrialRunOff();
+    RunFileTest::SetUp();
+    if (HasFatalFailure()) return;
     savedMaxFeed = GetSlave().GetMaxFeed();
     GetSlave().SetMaxFeed(kRapid);
 
@@ -83,7 +81,7 @@ class EstimateAgainstRun : public ::testing::Test {
   }
   void TearDown() override {
     GetSlave().SetMaxFeed(savedMaxFeed);
-    CloseHandle(toolChangeEvent);
+    RunFileTest::TearDown();
   }
 
   // The program's run file on the disk, as the preprocessing leaves it.
@@ -129,7 +127,6 @@ class EstimateAgainstRun : public ::testing::Test {
   double X() { return CSlave::CountsToMM(slave.GetSharedBlock()->XAbs); }
   double Y() { return CSlave::CountsToMM(slave.GetSharedBlock()->YAbs); }
 
-  HANDLE toolChangeEvent = nullptr;
   int savedMaxFeed = 0;
   qen::test::TestFolder folder{"run-time-estimate"};
   std::string runFilePath = (folder / "TEMP274.BIN").string();

@@ -17,19 +17,17 @@
 #include "run/InterpreterState.h"
 #include "run/ParseProgram.h"
 #include "run/RunProgress.h"
+#include "tests/run/RunFileFixture.h"
 #include "tests/run/RunFileSupport.h"
 #include "tests/support/SlaveFixture.h"
 
 namespace {
 
-class RunTwiceOnTheBuiltInBoard : public ::testing::Test {
+class RunTwiceOnTheBuiltInBoard : public RunFileTest {
  protected:
   void SetUp() override {
-    event = CreateEvent(nullptr, TRUE, TRUE, "ToolChangeNotPendingEvent");
-    ASSERT_NE(event, nullptr);
-    AnswerOnTheGlobalBoard();
-    GetSysStat().ClearRunActive();
-    GetSysStat().TrialRunOff();
+    RunFileTest::SetUp();
+    if (HasFatalFailure()) return;
     host.logging = false;
     board.SetHost(host);
     board.SetClock(clock);
@@ -39,7 +37,6 @@ class RunTwiceOnTheBuiltInBoard : public ::testing::Test {
     board.KeepEmulatorLog(true);
     board.ServoGo();
   }
-  void TearDown() override { CloseHandle(event); }
 
   void Prepare(const std::string& gcode) {
     FilePtr source = FileWith(gcode);
@@ -70,7 +67,6 @@ class RunTwiceOnTheBuiltInBoard : public ::testing::Test {
     end[2] = CSlave::CountsToMM(block.ZAbs);
   }
 
-  HANDLE event = nullptr;
   FilePtr run{std::tmpfile()};
   TestClock clock;
   RecordingHost host;

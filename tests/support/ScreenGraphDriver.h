@@ -3,6 +3,8 @@
 // product model with its graph, and keys handed to the screen table with every key the screens post
 // in answer.
 
+#include <optional>
+
 #include "board/SysStat.h"
 #include "framework/ScreenTable.h"
 #include "platform/WinUser.h"
@@ -28,20 +30,26 @@ inline void PressOnGraph(int key) {
   }
 }
 
+// Takes the GUI thread's next message as the control does: a key to a whole pass of the key loop, any
+// other message but a key's release to its window. The message taken; none when none was waiting.
+inline std::optional<MSG> TakeMessageThroughKeyLoop() {
+  MSG msg{};
+  if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return std::nullopt;
+  if (msg.message == WM_KEYDOWN) {
+    RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
+  } else if (msg.message != WM_KEYUP) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return msg;
+}
+
 // Hands the key to a whole pass of the key loop, then every key the screens post in answer: as the
 // control takes a person's key.
 inline void PressThroughKeyLoop(int key) {
   RunKeyLoopPass(MainScreenTable, key);
-  for (int i = 0; i < 200; ++i) {
-    MSG msg{};
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-    if (msg.message == WM_KEYDOWN) {
-      RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-    } else if (msg.message != WM_KEYUP) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  for (int i = 0; i < 200; ++i)
+    if (!TakeMessageThroughKeyLoop()) break;
 }
 
 // The machine of the model and its screen graph, whose start row leads straight to the mode menu (the

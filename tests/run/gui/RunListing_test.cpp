@@ -19,6 +19,8 @@ namespace run_listing {
 using namespace qen::test::control;
 using namespace qen::test::controlkeys;
 using qen::test::New;
+using qen::test::NewMillLine;
+using qen::test::NewMillPosition;
 using qen::test::Put;
 using qen::test::Words;
 
@@ -68,40 +70,16 @@ class RunListingTest : public qen::test::ControlSessionTest {
   // Five events: a position with tool 1, a line cut, a pause, a second line and a way out.
   static void FiveEvents() {
     SetEndMill(1, 6.0);
-    auto* posn = New<CPosnEvent>(1);
-    ASSERT_NE(posn, nullptr);
-    Put(posn->END.X, 10);
-    Put(posn->END.Y, 10);
-    Put(posn->ZRAPID, 5);
-    Put(posn->TOOL, 1);
-    Append(posn);
+    Append(NewMillPosition(10, 10, 5, 1));
     for (const double y : {10.0, 30.0}) {
-      auto* line = New<CMillEvent>(4);
-      ASSERT_NE(line, nullptr);
-      Put(line->START.X, 10);
-      Put(line->START.Y, y);
-      Put(line->START.Z, -1);
-      Put(line->END.X, 40);
-      Put(line->END.Y, y);
-      Put(line->END.Z, -1);
-      Put(line->ZRAPID, 5);
-      Put(line->FEEDRATE, 600);
-      Put(line->ZFEEDRATE, 200);
-      Put(line->TOOL, 1);
-      Append(line);
+      Append(NewMillLine(10, y, 40, y, -1, 1));
       if (y == 10.0) {
         auto* pause = New<CPauseEvent>(23);
         ASSERT_NE(pause, nullptr);
         Append(pause);
       }
     }
-    auto* away = New<CPosnEvent>(1);
-    ASSERT_NE(away, nullptr);
-    Put(away->END.X, 0);
-    Put(away->END.Y, 40);
-    Put(away->ZRAPID, 10);
-    Put(away->TOOL, 1);
-    Append(away);
+    Append(NewMillPosition(0, 40, 10, 1));
   }
 
   // The soft key whose label reads the text, as a person finds it; 0 when none does.

@@ -7,6 +7,8 @@
 #include "events/EventFactory.h"
 #include "events/EventField.h"
 #include "events/ProgramDoc.h"
+#include "events/basic/MillEvent.h"
+#include "events/basic/PosnEvent.h"
 #include "tests/support/FieldEntry.h"
 
 namespace qen::test {
@@ -23,6 +25,35 @@ inline void TakeTheRest(CEvent& event) {
 template <class Event>
 Event* New(int type) {
   return dynamic_cast<Event*>(NewEventOfType(type));
+}
+
+// A mill position: to (x, y), Z clear at zRapid, with the tool; null when the event cannot be made.
+inline CPosnEvent* NewMillPosition(double x, double y, double zRapid, int tool) {
+  auto* posn = New<CPosnEvent>(1);
+  if (posn == nullptr) return nullptr;
+  Put(posn->END.X, x);
+  Put(posn->END.Y, y);
+  Put(posn->ZRAPID, zRapid);
+  Put(posn->TOOL, tool);
+  return posn;
+}
+
+// A straight mill cut at depth z from (x0, y0) to (x1, y1), Z clear at 5, fed at 600 across and 200
+// down; null when the event cannot be made.
+inline CMillEvent* NewMillLine(double x0, double y0, double x1, double y1, double z, int tool) {
+  auto* line = New<CMillEvent>(4);
+  if (line == nullptr) return nullptr;
+  Put(line->START.X, x0);
+  Put(line->START.Y, y0);
+  Put(line->START.Z, z);
+  Put(line->END.X, x1);
+  Put(line->END.Y, y1);
+  Put(line->END.Z, z);
+  Put(line->ZRAPID, 5);
+  Put(line->FEEDRATE, 600);
+  Put(line->ZFEEDRATE, 200);
+  Put(line->TOOL, tool);
+  return line;
 }
 
 inline void Append(CEvent* event) {

@@ -53,6 +53,8 @@ using qen::test::RunRecord;
 
 using qen::test::Append;
 using qen::test::New;
+using qen::test::NewMillLine;
+using qen::test::NewMillPosition;
 using qen::test::Put;
 
 void SetTool(int n, double diameter, int kind) {
@@ -90,27 +92,11 @@ TEST_F(ProgramsEndToEnd, MillPositionsLinesArcHelixAndPauseRunToTheLastPoint) {
   StartControl(Mill);
   SetTool(1, 6.0, 1);
   SetTool(2, 4.0, 1);
-  auto* posn = New<CPosnEvent>(1);
+  auto* posn = NewMillPosition(10, 10, 5, 1);
   ASSERT_NE(posn, nullptr);
-  Put(posn->END.X, 10);
-  Put(posn->END.Y, 10);
-  Put(posn->ZRAPID, 5);
-  Put(posn->TOOL, 1);
   Put(posn->RPM, 1000);
   Append(posn);
-  auto* line = New<CMillEvent>(4);
-  ASSERT_NE(line, nullptr);
-  Put(line->START.X, 10);
-  Put(line->START.Y, 10);
-  Put(line->START.Z, -1);
-  Put(line->END.X, 40);
-  Put(line->END.Y, 10);
-  Put(line->END.Z, -1);
-  Put(line->ZRAPID, 5);
-  Put(line->FEEDRATE, 600);
-  Put(line->ZFEEDRATE, 200);
-  Put(line->TOOL, 1);
-  Append(line);
+  Append(NewMillLine(10, 10, 40, 10, -1, 1));
   auto* pause = New<CPauseEvent>(23);
   ASSERT_NE(pause, nullptr);
   Append(pause);
@@ -146,13 +132,7 @@ TEST_F(ProgramsEndToEnd, MillPositionsLinesArcHelixAndPauseRunToTheLastPoint) {
   Put(helix->ZFEEDRATE, 200);
   Put(helix->TOOL, 2);
   Append(helix);
-  auto* away = New<CPosnEvent>(1);
-  ASSERT_NE(away, nullptr);
-  Put(away->END.X, 0);
-  Put(away->END.Y, 40);
-  Put(away->ZRAPID, 10);
-  Put(away->TOOL, 2);
-  Append(away);
+  Append(NewMillPosition(0, 40, 10, 2));
 
   RunRecord record;
   OpenDrawAndRun("BASIC.QEN", record);

@@ -25,6 +25,7 @@ using qen::test::control::Mill;
 using qen::test::Append;
 using qen::test::BoxWatcher;
 using qen::test::New;
+using qen::test::NewMillLine;
 using qen::test::Put;
 using qen::test::RunRecord;
 namespace keys = qen::test::controlkeys;
@@ -120,19 +121,7 @@ TEST_F(ToolOffsetsEndToEnd, EachToolCutsWithItsDiameterAndZOffset) {
   Put(profile->YEND, 30);
   Put(profile->TOOL_OFFSET, 2);  // outside
   Append(profile);
-  auto* groove = New<CMillEvent>(4);
-  ASSERT_NE(groove, nullptr);
-  Put(groove->START.X, 70);
-  Put(groove->START.Y, 10);
-  Put(groove->START.Z, -1);
-  Put(groove->END.X, 70);
-  Put(groove->END.Y, 30);
-  Put(groove->END.Z, -1);
-  Put(groove->ZRAPID, 5);
-  Put(groove->FEEDRATE, 600);
-  Put(groove->ZFEEDRATE, 200);
-  Put(groove->TOOL, 1);
-  Append(groove);
+  Append(NewMillLine(70, 10, 70, 30, -1, 1));
   auto* drill = New<CDrillEvent>(2);
   ASSERT_NE(drill, nullptr);
   Put(drill->XEND, 90);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "shell/KeyLoop.h"
 #include "shell/ScreenGraph.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/ScreenGraphDriver.h"
 #include "tests/support/WidgetTest.h"
 #include "widgets/MainWindow.h"
 
@@ -69,17 +71,11 @@ class FastTypingTest : public qen::test::WidgetTest {
     auto quietSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(5)) {
       if (condition()) return true;
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      const std::optional<MSG> taken = qen::test::TakeMessageThroughKeyLoop();
+      if (!taken) {
         Sleep(2);
-        continue;
-      }
-      if (msg.message == WM_KEYDOWN) {
+      } else if (taken->message == WM_KEYDOWN) {
         quietSince = std::chrono::steady_clock::now();
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
       }
     }
     return condition();

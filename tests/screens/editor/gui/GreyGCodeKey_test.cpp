@@ -62,17 +62,7 @@ class GreyGCodeKeyTest : public qen::test::WidgetTest {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
       if (condition()) return true;
-      MSG msg{};
-      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        Sleep(2);
-        continue;
-      }
-      if (msg.message == WM_KEYDOWN) {
-        RunKeyLoopPass(MainScreenTable, static_cast<int>(msg.wParam));
-      } else if (msg.message != WM_KEYUP) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
+      if (!qen::test::TakeMessageThroughKeyLoop()) Sleep(2);
     }
     return condition();
   }

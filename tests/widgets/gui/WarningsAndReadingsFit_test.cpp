@@ -140,6 +140,8 @@ TEST_F(WarningsAndReadingsFitTest, AReadingAsWideAsTheRoomKeepsItsFirstDigit) {
   Use(1);
   GetSysStat().SetMetric();
   CMainWindow& main = GetMainWindow();
+  // The init screen's layout shows the frame: run alone, nothing before this test has shown it.
+  main.LayoutInitScreen();
   main.LayoutDro();
   CDRO1AxisDisplay& z = *main.BigDro.GetAxisDisplay(2);
   z.SetValue(0, 9999.998);

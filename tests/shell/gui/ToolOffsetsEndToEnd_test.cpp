@@ -43,6 +43,12 @@ constexpr ToolSetup kLarge{1, 10.0, -20.0}, kSmall{2, 6.0, -12.0};
 
 class ToolOffsetsEndToEnd : public qen::test::ControlSessionTest {
  protected:
+  // The tools entered here are the machine's: a later test of the same process would cut with their
+  // length offsets.
+  void TearDown() override {
+    GetSysStat().GetToolTable().ClearAll();
+    ControlSessionTest::TearDown();
+  }
   static const CToolRecord& Tool(int n) { return GetSysStat().GetToolTable().GetRecord(n); }
 
   static double CachedZ() {

@@ -74,7 +74,9 @@ class ProgrammingTest : public WidgetTest {
   // The machine of the model, its screen graph, and the mode menu current.
   static void Use(int model) {
     GetConfig().ApplyModel(model);
-    MachineMode = GetConfig().IsLathe() ? 3 : 1;
+    // As the control sets the mode for a model: the top strip names the mode, and a lathe's tool mode
+    // does not stay on a mill.
+    GetSysStat().SetMachineMode(GetConfig().IsLathe() ? 3 : 1);
     GetMainWindow().BigDro.RebuildAxes();
     BuildScreenGraphForModel(MainScreenTable);
     ScreenRow start = MainScreenTable.GetRow(0);

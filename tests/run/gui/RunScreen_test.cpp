@@ -307,7 +307,7 @@ TEST_F(RunScreenGuiTest, AProgramOpenedFromProgramIoRunsOnceTheReferenceIsSet) {
   GetProgramDoc(0).Reset("0");
   std::filesystem::create_directories(TranslatePath("C:\\QEN\\PARTS"));
   std::ofstream(TranslatePath("C:\\QEN\\PARTS\\BRACKET.GCD"), std::ios::binary)
-      << "G90 G21\nG0 X20 Y10 Z2\nG1 X120 Y70 Z-1 F3000\nG1 X20 Y70\nG0 Z5\nM0\nM30\n";
+      << "G90 G21\nG0 X20 Y10 Z2\nG1 X120 Y70 Z-1 F3000\nM0\nG1 X20 Y70\nG0 Z5\nM0\nM30\n";
   std::filesystem::copy_file(std::filesystem::path(InstallationFolder()) / "QENCONVERTER.INI",
                              TranslatePath("C:\\QEN\\QENCONVERTER.INI"),
                              std::filesystem::copy_options::overwrite_existing);
@@ -358,14 +358,18 @@ TEST_F(RunScreenGuiTest, AProgramOpenedFromProgramIoRunsOnceTheReferenceIsSet) {
     GetMainWindow().BigDro.GetPositions(p.x, p.y, p.z);
     readOut.push_back(p);
   };
-  Press(GoKey);
-  ASSERT_TRUE(HandleKeysUntil([&] {
+  const auto pausedAtAStop = [&] {
     noteReadOut();
     return runced.Cells[CRunEventData::eEventType].Value == eM00 && IsRunPaused() && GetSlave().IsStopped();
-  })) << State();
-  // Samples are taken between keys, so the far corner is looked for as a stretch, not a point.
-  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Point& p) { return p.x > 110 && p.z < -0.99; }))
-      << "the feed moves reached the far corner at depth";
+  };
+  // The stop at the far corner holds the tool there: a look between keys could miss it in passing.
+  Press(GoKey);
+  ASSERT_TRUE(HandleKeysUntil(pausedAtAStop)) << State();
+  EXPECT_TRUE(Near(BoardPosition(), {120, 70, -1})) << "the feed move reached the far corner at depth: "
+                                                    << Describe(BoardPosition());
+  Press(GoKey);
+  ASSERT_TRUE(HandleKeysUntil([&] { return !IsRunPaused(); })) << State();
+  ASSERT_TRUE(HandleKeysUntil(pausedAtAStop)) << State();
   EXPECT_TRUE(Near(BoardPosition(), {20, 70, 5})) << Describe(BoardPosition());
   ASSERT_TRUE(HandleKeysUntil([&] {
     noteReadOut();

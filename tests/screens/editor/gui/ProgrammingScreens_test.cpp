@@ -62,6 +62,9 @@ class ProgrammingTest : public WidgetTest {
     GetSysStat().SetMetric();
     GetProgramDoc(0).Reset("0");
     GetSysStat().SelectProgram(0);
+    // Math Help keeps the row it closed on until it opens again and drains the queue; a helper waiting
+    // for its menu must not take that row for the menu and type into the drain.
+    GetMathHelpController().Table().SetCurrent(0);
   }
 
   void TearDown() override {

@@ -27,8 +27,8 @@ inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b)
 // The refusal of an arc that names no centre (no I, J, K or R).
 inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centre (I, J, K or R): the arc has no path.";
 
-// The refusal of a length or a feed before the file names its units: read in inches, a file that means
-// millimetres would cut a part 25.4 times too large.
+// The refusal of a length or a feed before the file names its units: taken as inches, every length of a
+// millimetre file would be multiplied by 25.4.
 inline constexpr const char* kUnitsNotNamedNotice =
     "A length or a feed (X, Y, Z, I, J, K, R, Q or F) comes before G20 (inches) or G21 (millimetres): the "
     "file does not name its units. Write G21 or G20 at its start.";

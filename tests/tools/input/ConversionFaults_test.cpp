@@ -277,7 +277,7 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a lathe arc without a centre", 602, "%A\nG21\nG0 X10 Z0\nG3 X20 Z-5 F.2\n",
        std::string("line 4: ") + kArcWithoutCentreNotice},
       {"an arc in the Y-Z plane", 103, "%\nG21\nG0 X0 Y0 Z0\nG19 G3 Y10 Z10 J0 K10 F100\n", "G19 is not recognized at line 4"},
-      // A CAM mill file read in inches that means millimetres cuts a part 25.4 times too large.
+      // Taken as inches, the X10 of a millimetre file would become 254 mm.
       {"a move before G21", 103, "%\nT1 M6\nS1000 M3\nG0 X10. Y10.\nG21\n",
        std::string("line 4: ") + kUnitsNotNamedNotice},
       {"a feed before G20", 103, "%\nG1 F100\nG20\nG1 X1\n", std::string("line 2: ") + kUnitsNotNamedNotice},

@@ -67,7 +67,6 @@ class RunExecution {
   int ExecuteRecord(const RecordRead& read);
   int RunCall(const RecordRead& read);
   int RunSection(long end);
-  long FindLabel(int label);
 
   std::FILE* file;
   long* filePosition;
@@ -133,18 +132,6 @@ int RunExecution::Run() {
   return result;
 }
 
-long RunExecution::FindLabel(int label) {
-  std::rewind(file);
-  RecordRead read;
-  while (ReadRecord(file, read) == ReadResult::Record) {
-    if (read.type == eN && read.length == RunRecordLength(eN)) {
-      const auto record = CreateRunDataRecord(read.type, read.image, read.length);
-      if (static_cast<const CRDN&>(*record).N == label) return std::ftell(file) - (read.length + 4);
-    }
-  }
-  return -1;
-}
-
 int RunExecution::RunCall(const RecordRead& read) {
   if (depth >= MaxRunCallDepth) return 1;
   const auto record = CreateRunDataRecord(read.type, read.image, read.length);
@@ -153,7 +140,7 @@ int RunExecution::RunCall(const RecordRead& read) {
   if (call.label == 0) return 0;
   ++depth;
   const long back = std::ftell(file);
-  const long start = FindLabel(call.label);
+  const long start = FindRunFileLabel(file, call.label);
   int result = 0;
   // The section runs count times; a count that would outlast any run is stopped by the run's stop.
   for (int pass = 0; start >= 0 && result == 0 && pass < std::max(1, call.count) && !RunStopped(); ++pass) {
@@ -205,6 +192,18 @@ int ExecuteRunData(std::FILE* runFile, long* filePosition, CSlaveInterface& boar
   const int result = execution.Run();
   CloseHandle(event);
   return result;
+}
+
+long FindRunFileLabel(std::FILE* runFile, int label) {
+  std::rewind(runFile);
+  RecordRead read;
+  while (ReadRecord(runFile, read) == ReadResult::Record) {
+    if (read.type == eN && read.length == RunRecordLength(eN)) {
+      const auto record = CreateRunDataRecord(read.type, read.image, read.length);
+      if (static_cast<const CRDN&>(*record).N == label) return std::ftell(runFile) - (read.length + 4);
+    }
+  }
+  return -1;
 }
 
 std::unique_ptr<CRunDataRecord> ReadRunRecord(std::FILE* runFile) {

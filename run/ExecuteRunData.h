@@ -28,3 +28,7 @@ bool IsRunPaused();
 
 // The next record of the file, or none at its end or at a record that does not read.
 std::unique_ptr<CRunDataRecord> ReadRunRecord(std::FILE* runFile);
+
+// Where the first label record (N) of the number starts in the run file, -1 when there is none. The
+// file stands somewhere after it.
+long FindRunFileLabel(std::FILE* runFile, int label);

@@ -91,16 +91,9 @@ class CPathReplay {
     std::fseek(runFile, after, SEEK_SET);
   }
 
-  // Where the first label record of the number starts, -1 when there is none.
   long FindLabel(int label) {
     CLockHold hold(RunFileLock);
-    std::rewind(runFile);
-    for (long start = 0;;) {
-      const auto record = ReadRunRecord(runFile);
-      if (!record) return -1;
-      if (record->GetEventType() == eN && static_cast<const CRDN&>(*record).N == label) return start;
-      start = std::ftell(runFile);
-    }
+    return FindRunFileLabel(runFile, label);
   }
 
   std::FILE* runFile;

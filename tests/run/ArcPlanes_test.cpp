@@ -88,12 +88,8 @@ class ArcPlanes : public RunFileTest {
   static std::vector<Point> EmulatorPath(std::FILE* run) {
     TestClock clock;
     RecordingHost host;
-    host.logging = false;
     CSlave board;
-    board.SetHost(host);
-    board.SetClock(clock);
-    EXPECT_EQ(board.Init(), 0);
-    EXPECT_TRUE(board.StartEmulator());
+    EXPECT_TRUE(StartEmulatedBoard(board, clock, host));
     std::vector<Point> path;
     const SlaveSharedBlock& block = *board.GetSharedBlock();
     clock.onSleep = [&] {

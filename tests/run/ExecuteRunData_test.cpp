@@ -274,13 +274,8 @@ TEST_F(RunFileExecution, TheEmulatedBoardRunsTheProgramToItsEnd) {
   Prepare("G0 X5 Y5 Z2 F600\nG1 Z-1\nG3 X-5 Y5 I-5 J0\nG1 X0 Y0\n");
   TestClock clock;
   RecordingHost host;
-  host.logging = false;
   CSlave slave;
-  slave.SetHost(host);
-  slave.SetClock(clock);
-  ASSERT_EQ(slave.Init(), 0);
-  ASSERT_TRUE(slave.StartEmulator());
-  clock.onSleep = [&] { slave.StepEmulator(); };
+  ASSERT_TRUE(StartEmulatedBoard(slave, clock, host));
   slave.ServoGo();
   ASSERT_EQ(ExecuteRunData(run.get(), nullptr, slave, position), 0);
   for (int i = 0; i < 100000 && !(slave.IsThru() && !slave.IsBusy() && slave.GetSharedBlock()->Proceed == 0); ++i) {

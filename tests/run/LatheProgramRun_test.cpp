@@ -54,14 +54,9 @@ class LatheProgramRun : public ProgramRunTest {
   std::vector<EmulatedMove> RunOnTheBuiltInBoard() {
     TestClock clock;
     RecordingHost host;
-    host.logging = false;
     host.machineMode = MachineMode;
     CSlave board;
-    board.SetHost(host);
-    board.SetClock(clock);
-    EXPECT_EQ(board.Init(), 0);
-    EXPECT_TRUE(board.StartEmulator());
-    clock.onSleep = [&board] { board.StepEmulator(); };
+    EXPECT_TRUE(StartEmulatedBoard(board, clock, host));
     board.KeepEmulatorLog(true);
     board.ServoGo();
     std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");

@@ -28,12 +28,7 @@ class RunTwiceOnTheBuiltInBoard : public RunFileTest {
   void SetUp() override {
     RunFileTest::SetUp();
     if (HasFatalFailure()) return;
-    host.logging = false;
-    board.SetHost(host);
-    board.SetClock(clock);
-    ASSERT_EQ(board.Init(), 0);
-    ASSERT_TRUE(board.StartEmulator());
-    clock.onSleep = [this] { board.StepEmulator(); };
+    ASSERT_TRUE(StartEmulatedBoard(board, clock, host));
     board.KeepEmulatorLog(true);
     board.ServoGo();
   }

@@ -82,6 +82,17 @@ class RecordingHost : public SlaveHost {
   std::vector<std::string> indented;
 };
 
+// The board on its built-in emulator, not logging, taking one emulator step whenever the host waits
+// for it (a test may set a step of its own after). False when the emulator did not start.
+inline bool StartEmulatedBoard(CSlave& board, TestClock& clock, RecordingHost& host) {
+  host.logging = false;
+  board.SetHost(host);
+  board.SetClock(clock);
+  if (board.Init() != 0 || !board.StartEmulator()) return false;
+  clock.onSleep = [&board] { board.StepEmulator(); };
+  return true;
+}
+
 // One command as the test's board took it from the mailbox.
 struct TakenCommand {
   char group;

@@ -202,16 +202,22 @@ LRESULT KeepKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 constexpr int kField = 1000;
 
 // A modal dialog with one field; the person types into it as soon as it is in front, then closes it.
-void RegisterFieldDialog() {
+// A small bordered dialog in Arial 9 at (40, 40), 120 wide.
+DialogTemplate SmallDialog(const char* caption, int height) {
   DialogTemplate dialog;
   dialog.style = WS_POPUP | WS_BORDER | DS_SETFONT;
   dialog.x = 40;
   dialog.y = 40;
   dialog.cx = 120;
-  dialog.cy = 40;
+  dialog.cy = height;
   dialog.fontFace = "Arial";
   dialog.pointSize = 9;
-  dialog.caption = "Field";
+  dialog.caption = caption;
+  return dialog;
+}
+
+void RegisterFieldDialog() {
+  DialogTemplate dialog = SmallDialog("Field", 40);
   dialog.items = {{"EDIT", "", kField, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 8, 8, 100, 12}};
   RegisterDialogTemplate(nullptr, "FieldDialog", dialog);
 }
@@ -273,15 +279,7 @@ constexpr int kSecondField = 1001;
 // A dialog with two fields whose WM_INITDIALOG answers FALSE: it chose the field the keys go to itself
 // (the lParam, when not 0), or left that to the dialog.
 void RegisterQuickDialog() {
-  DialogTemplate dialog;
-  dialog.style = WS_POPUP | WS_BORDER | DS_SETFONT;
-  dialog.x = 40;
-  dialog.y = 40;
-  dialog.cx = 120;
-  dialog.cy = 60;
-  dialog.fontFace = "Arial";
-  dialog.pointSize = 9;
-  dialog.caption = "Quick";
+  DialogTemplate dialog = SmallDialog("Quick", 60);
   dialog.items = {{"EDIT", "", kField, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 8, 8, 100, 12},
                   {"EDIT", "", kSecondField, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 8, 28, 100, 12}};
   RegisterDialogTemplate(nullptr, "QuickDialog", dialog);

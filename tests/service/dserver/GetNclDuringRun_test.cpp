@@ -108,12 +108,8 @@ TEST_F(GetNclTest, ListingsDuringARunOnTheEmulatorLeaveTheRunsFilesAlone) {
   ASSERT_NE(toolChange, nullptr);
   TestClock clock;
   RecordingHost boardHost;
-  boardHost.logging = false;
   CSlave slave;
-  slave.SetHost(boardHost);
-  slave.SetClock(clock);
-  ASSERT_EQ(slave.Init(), 0);
-  ASSERT_TRUE(slave.StartEmulator());
+  ASSERT_TRUE(StartEmulatedBoard(slave, clock, boardHost));
   // The board is held at first: the run has begun and waits for it while the listings are made.
   std::atomic<bool> hold{true};
   std::atomic<int> waits{0};

@@ -70,6 +70,20 @@ class WindowedControlTest : public qen::test::GuiTest {
     ASSERT_TRUE(WaitUntilSettled(120000)) << "the start screen did not settle";
   }
 
+  // A window manager (started unless one runs), then the control, its window framed by the manager.
+  void StartControlFramed() {
+    if (!IsWindowManagerRunning()) {
+      manager_ = std::make_unique<qen::test::ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
+      ASSERT_TRUE(qen::test::PumpUntil([] { return IsWindowManagerRunning(); }, 15000)) << "no window manager";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartControl());
+    ASSERT_TRUE(qen::test::PumpUntil([this] {
+      POINT content{0, 0};
+      ClientToScreen(window_, &content);
+      return content.y > 0;
+    }, 30000)) << "the window manager did not frame the window";
+  }
+
   // Two looks at the window a moment apart that agree.
   bool WaitUntilSettled(int milliseconds) {
     qen::test::Screenshot last = Look();
@@ -142,15 +156,8 @@ TEST_F(WindowedControlTest, WithoutAWindowManagerTheKeysReachTheControlAfterTheP
 
 // The window manager's close button asks the window to close; the control ends as on Pause.
 TEST_F(WindowedControlTest, UnderAWindowManagerClosingTheWindowEndsTheControl) {
-  manager_ = std::make_unique<qen::test::ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
-  ASSERT_TRUE(qen::test::PumpUntil([] { return IsWindowManagerRunning(); }, 15000)) << "no window manager";
-  StartControl();
   // Framed: the manager has taken the window in and can close it.
-  ASSERT_TRUE(qen::test::PumpUntil([this] {
-    POINT content{0, 0};
-    ClientToScreen(window_, &content);
-    return content.y > 0;
-  }, 30000));
+  ASSERT_NO_FATAL_FAILURE(StartControlFramed());
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   XEvent event{};
@@ -172,16 +179,7 @@ void TypeAndSettle(WindowedControlTest& test, BYTE key, bool alt = false);
 // Under a window manager the green messages of the editor and the run stand whole inside the
 // control's window: a top-level pop-up was placed and sized by the manager, away from its text.
 TEST_F(WindowedControlTest, UnderAWindowManagerTheMessagesStandWholeInsideTheWindow) {
-  if (!IsWindowManagerRunning()) {
-    manager_ = std::make_unique<qen::test::ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
-    ASSERT_TRUE(qen::test::PumpUntil([] { return IsWindowManagerRunning(); }, 15000)) << "no window manager";
-  }
-  StartControl();
-  ASSERT_TRUE(qen::test::PumpUntil([this] {
-    POINT content{0, 0};
-    ClientToScreen(window_, &content);
-    return content.y > 0;
-  }, 30000)) << "the window manager did not frame the window";
+  ASSERT_NO_FATAL_FAILURE(StartControlFramed());
   // What the pop-up needs for its text in its own face: the widest line and the lines' height.
   const auto needed = [](const std::u16string& text) {
     LOGFONT description{};

@@ -27,12 +27,18 @@ class EventNameTest : public WidgetTest {
     MachineMode = 1;
     WidgetTest::TearDown();
   }
+
+  // The editor's event sheet, laid out and formatted as the editor shows it.
+  static CSpreadSheet& EventSheet() {
+    CSpreadSheet& sheet = GetMainWindow().Sheet2;
+    LayoutEventSheets();
+    FormatEventSheet(sheet);
+    return sheet;
+  }
 };
 
 TEST_F(EventNameTest, EveryEventOfEveryMachineShowsItsWholeNameInTheEditor) {
-  CSpreadSheet& sheet = GetMainWindow().Sheet2;
-  LayoutEventSheets();
-  FormatEventSheet(sheet);
+  CSpreadSheet& sheet = EventSheet();
   CSpreadSheetCell* cell = sheet.GetCell(0, 1);
   ASSERT_NE(cell, nullptr);
   // 1 and 2 are mills, 3 and 4 lathes; each builds its own classes of some types.
@@ -54,9 +60,7 @@ TEST_F(EventNameTest, EveryEventOfEveryMachineShowsItsWholeNameInTheEditor) {
 
 // The title row: the event's number, three digits at most, beside its name, both whole.
 TEST_F(EventNameTest, TheNumberOfTheEventReadsWholeBesideItsName) {
-  CSpreadSheet& sheet = GetMainWindow().Sheet2;
-  LayoutEventSheets();
-  FormatEventSheet(sheet);
+  CSpreadSheet& sheet = EventSheet();
   CSpreadSheetCell* number = sheet.GetCell(0, 0);
   ASSERT_NE(number, nullptr);
   for (int event : {1, 13, 999}) {

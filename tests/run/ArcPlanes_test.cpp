@@ -65,14 +65,8 @@ class ArcPlanes : public RunFileTest {
   static FilePtr Prepare(const ArcCase& c) {
     char rapid[96];
     std::snprintf(rapid, sizeof rapid, "G0 X%g Y%g Z%g F600\n", c.start.x, c.start.y, c.start.z);
-    FilePtr source = FileWith(std::string("G21\n") + rapid + c.gcode);
     FilePtr run(std::tmpfile());
-    CInterpreterState start;
-    TString preamble;
-    SetRunRecordCount(1);
-    EXPECT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
-    SetPreprocessingDone(true);
-    std::fflush(run.get());
+    EXPECT_TRUE(PrepareRunFile(std::string("G21\n") + rapid + c.gcode, run.get()));
     return run;
   }
 

@@ -38,15 +38,7 @@ class RunFileExecution : public RunFileTest {
   }
 
   void Prepare(const std::string& gcode) {
-    FilePtr source = FileWith("G21\n" + gcode);
-    CInterpreterState start;
-    // The snippets are about what they test, not the feed: they run on from a feed already set.
-    start.feedInForce = true;
-    TString preamble;
-    SetRunRecordCount(1);
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
-    SetPreprocessingDone(true);
-    std::fflush(run.get());
+    ASSERT_TRUE(PrepareRunFile("G21\n" + gcode, run.get(), true));
   }
   void PrepareBytes(const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), run.get());

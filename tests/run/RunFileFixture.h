@@ -4,9 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "board/SysStat.h"
+#include "framework/TString.h"
 #include "platform/Sync.h"
+#include "run/InterpreterState.h"
+#include "run/ParseProgram.h"
+#include "run/RunProgress.h"
+#include "tests/run/RunFileSupport.h"
 #include "tests/support/SlaveFixture.h"
+
+// The G-code's run file, written as the preprocessing writes it and left ready to run; false when the
+// G-code was refused. Snippets about something else than the feed start with a feed already set.
+inline bool PrepareRunFile(const std::string& gcode, std::FILE* run, bool feedInForce = false) {
+  FilePtr source = FileWith(gcode);
+  CInterpreterState start;
+  start.feedInForce = feedInForce;
+  TString preamble;
+  SetRunRecordCount(1);
+  if (!ParseProgramStream(preamble, source.get(), run, 0, start, MachineToolRadii())) return false;
+  SetPreprocessingDone(true);
+  std::fflush(run);
+  return true;
+}
 
 class RunFileTest : public ::testing::Test {
  protected:

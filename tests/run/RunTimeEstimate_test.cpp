@@ -86,14 +86,9 @@ class EstimateAgainstRun : public RunFileTest {
 
   // The program's run file on the disk, as the preprocessing leaves it.
   void Prepare(const std::string& gcode) {
-    FilePtr source = FileWith(gcode);
     FilePtr run(std::fopen(runFilePath.c_str(), "w+b"));
     ASSERT_TRUE(run);
-    CInterpreterState start;
-    TString preamble;
-    SetRunRecordCount(1);
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
-    SetPreprocessingDone(true);
+    ASSERT_TRUE(PrepareRunFile(gcode, run.get()));
   }
 
   // The minutes the part view's drawing pass shows for the run file, from the origin.

@@ -34,13 +34,7 @@ class RunTwiceOnTheBuiltInBoard : public RunFileTest {
   }
 
   void Prepare(const std::string& gcode) {
-    FilePtr source = FileWith(gcode);
-    CInterpreterState start;
-    TString preamble;
-    SetRunRecordCount(1);
-    ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));
-    SetPreprocessingDone(true);
-    std::fflush(run.get());
+    ASSERT_TRUE(PrepareRunFile(gcode, run.get()));
   }
 
   // One run as the run thread makes it, then the board left to finish; where the axes end.

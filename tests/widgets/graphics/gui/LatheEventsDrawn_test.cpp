@@ -84,6 +84,36 @@ TEST_F(LatheEventsDrawn, AThreadShowsItsTeethAlongTheDiameter) {
   EXPECT_LE(teeth.right, profile.right);
 }
 
+// A thread whose end diameter differs from its begin tapers: its teeth lean across towards the end
+// diameter instead of standing along one.
+TEST_F(LatheEventsDrawn, AThreadsEndDiameterTapersItsTeeth) {
+  const auto drawThread = [this](double endX, const char* file) {
+    view.CloseViewer();
+    ClearProgram();
+    AppendShaft();
+    auto* thread = dynamic_cast<CLatheThreadEvent*>(NewEventOfType(30));
+    EXPECT_NE(thread, nullptr);
+    if (thread == nullptr) return qen::test::Screenshot();
+    Put(thread->BeginX(), 20);
+    Put(thread->BeginZ(), 0);
+    Put(thread->XEND, endX);
+    Put(thread->END_Z, -30);
+    thread->PITCH.SetDouble(2.0);
+    Append(thread);
+    return Shoot(file);
+  };
+  const qen::test::Screenshot straight = drawThread(20, "lathe_thread_straight.png");
+  const qen::test::Screenshot tapered = drawThread(36, "lathe_thread_tapered.png");
+  const RECT all{0, 0, straight.Width(), straight.Height()};
+  ASSERT_GT(straight.Count(all, kThread, 60), 100) << "the straight thread's teeth";
+  ASSERT_GT(tapered.Count(all, kThread, 60), 100) << "the tapered thread's teeth";
+  const RECT along = straight.Bounds(all, kThread, 60);
+  const RECT leaning = tapered.Bounds(all, kThread, 60);
+  // The radius grows by 8 over the thread: the band of teeth is several teeth deep wider.
+  EXPECT_GT(leaning.right - leaning.left, 2 * (along.right - along.left))
+      << "END X 36 draws the teeth as END X 20 does";
+}
+
 TEST_F(LatheEventsDrawn, AGrooveShowsItsWallsAndBottom) {
   AppendShaft();
   auto* groove = dynamic_cast<CGrooveEvent*>(NewEventOfType(33));

@@ -5,6 +5,14 @@
 
 #include <locale.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using TextFiles = MachineFolders;
@@ -82,9 +90,37 @@ TEST_F(TextFiles, GetsStopsAtTheBufferAndAppendAdds) {
   EXPECT_EQ(TextFile::Open("C:\\QEN\\missing.txt", "rt"), nullptr);
 }
 
+// German numbers (a decimal comma): the installed locale, or one the test makes in its own folder
+// from the system's locale sources when none is installed.
+locale_t GermanNumbers(const std::filesystem::path& folder) {
+  if (locale_t installed = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr)) return installed;
+  const std::filesystem::path made = folder / "locales";
+  std::filesystem::create_directories(made);
+  // localedef may end with warnings and still write the locale: whether it loads decides.
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + (made / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  [[maybe_unused]] const int ended = std::system(command.c_str());
+  const char* before = std::getenv("LOCPATH");
+  const std::string saved = before ? before : "";
+  setenv("LOCPATH", made.c_str(), 1);
+  locale_t german;
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // The C library keeps the search path it builds from LOCPATH: not a leak of ours.
+    __lsan::ScopedDisabler libraryKeepsItsPath;
+#endif
+    german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
+  }
+  if (before) {
+    setenv("LOCPATH", saved.c_str(), 1);
+  } else {
+    unsetenv("LOCPATH");
+  }
+  return german;
+}
+
 TEST_F(TextFiles, NumbersAreWrittenInTheCLocale) {
-  locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
-  if (!german) QEN_SKIP_COMPUTER_LACKS("a German locale (de_DE.UTF-8)");
+  locale_t german = GermanNumbers(root_);
+  if (!german) QEN_SKIP_COMPUTER_LACKS("a German locale (de_DE.UTF-8) and the sources to make one");
   const locale_t previous = uselocale(german);
   auto out = TextFile::Open("C:\\QEN\\n.txt", "wt");
   out->Printf("%.4f", 2.5);

@@ -165,7 +165,9 @@ TEST_F(HeldValueEnterTest, TheGroovesFeedHelpNamesTheUnitsOfTheDisplay) {
         ++feeds;
         const std::string help = qen::test::Narrow(GetMainWindow().Popup.GetLastText());
         EXPECT_NE(help.find(c.unit), std::string::npos) << field << ": " << help;
-        if (c.metric) EXPECT_EQ(help.find("inches"), std::string::npos) << field << ": " << help;
+        if (c.metric) {
+          EXPECT_EQ(help.find("inches"), std::string::npos) << field << ": " << help;
+        }
       }
       Type(ProgEditor.CurrentField()->IsNumeric() ? "1" : "A");
       Press(kReturn);

@@ -83,6 +83,11 @@ class CInterpreterState {
   // The "%" marks read so far; the second one ends the program, and nothing after it is read.
   int tapeMarks = 0;
   bool programEnded = false;
+  // The line being read holds a comment, which an M0 on it shows.
+  bool lineComment = false;
+  // Since the drilling cycle in force began: an R was given, and the last P given (G82's dwell).
+  bool cycleLevelGiven = false;
+  IntWord cycleDwell;
   // M2 was read: a block with a word after it would run past the program's end.
   bool endCodeRead = false;
   // The feed and the speed the board holds here may differ from those of the block before it in the
@@ -92,7 +97,7 @@ class CInterpreterState {
   bool speedUnsure = false;
 
  private:
-  void BuildMCodeRecords(TString& out);
+  int BuildMCodeRecords(TString& out);
   int BuildMotionRecords(TString& out);
   int BuildArcRecords(TString& out);
 };

@@ -86,7 +86,7 @@ void PutReturnCode(TString& out, int code) {
 
 }  // namespace
 
-void CInterpreterState::BuildMCodeRecords(TString& out) {
+int CInterpreterState::BuildMCodeRecords(TString& out) {
   switch (current.M.value) {
     case 0:
       CRDM00(Leading(current.text, CRDM00::CommentSize).c_str()).Serialize(out);
@@ -100,13 +100,15 @@ void CInterpreterState::BuildMCodeRecords(TString& out) {
       if (current.P.given) CRDM79(current.P.value).Serialize(out);
       break;
     case 98:
-      if (current.P.given) {
-        CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
-        feedUnsure = speedUnsure = true;
-      }
+      // A call without a label calls nothing; a call counted 0 times would still run its section once.
+      if (!current.P.given || current.P.value <= 0) return RunTextLabelMissing;
+      if (current.L.given && current.L.value <= 0) return RunTextCallRepeatCount;
+      CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
+      feedUnsure = speedUnsure = true;
       break;
     default: break;
   }
+  return 0;
 }
 
 int CInterpreterState::BuildArcRecords(TString& out) {
@@ -184,15 +186,19 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
   current.returnLevel.Set(level);
   const double r = current.R.value;
   // Below the bottom the tool would rapid past the hole's depth and cross to the next hole there.
+  // The level and the dwell are the cycle's own: an R or a P of a block before it means something else.
+  if (!cycleLevelGiven) return RunTextCycleWordMissing;
   if (r < z) return RunTextCycleRBelowBottom;
   if (current.L.given && current.L.value <= 0) return RunTextCycleRepeatCount;
-  // The board drills a hole once more than the count it is given; L is how many times in all.
-  const int l = std::max(current.L.value, 1) - 1;
+  // The board drills a hole once more than the count it is given; L is how many times in all, given in
+  // the block of the holes it counts.
+  const int l = current.L.given ? current.L.value - 1 : 0;
   switch (cycle) {
     case 81: CRDG81(x, y, z, r, level, l).Serialize(out); break;
     case 82:
-      if (!DwellHeld(current.P.value)) return RunTextNumberNotHeld;
-      CRDG82(x, y, z, r, level, l, current.P.value).Serialize(out);
+      if (!cycleDwell.given) return RunTextCycleWordMissing;
+      if (!DwellHeld(cycleDwell.value)) return RunTextNumberNotHeld;
+      CRDG82(x, y, z, r, level, l, cycleDwell.value).Serialize(out);
       break;
     case 83:
       if (!PeckDepthGiven(current)) return RunTextPeckWithoutDepth;
@@ -224,7 +230,9 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   if (current.M7.given) CRDM07().Serialize(out);
   if (current.M8.given) CRDM08().Serialize(out);
   if (current.M9.given) CRDM09().Serialize(out);
-  if (current.M.given) BuildMCodeRecords(out);
+  if (current.M.given) {
+    if (const int refused = BuildMCodeRecords(out)) return refused;
+  }
   if (current.workOffset.given) PutFixture(out, current.workOffset.value);
   if (current.pathMode.given) {
     if (current.pathMode.value == 61) CRDG61().Serialize(out);
@@ -262,6 +270,14 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   }
   if (current.cannedCycle.value == 80 && previous.cannedCycle.value != 80) {
     current.Z.Set(previous.returnLevel.value);
+  }
+  // R and P hold from the block that gives them until G80 ends the cycle.
+  if (current.cannedCycle.given && current.cannedCycle.value == 80) {
+    cycleLevelGiven = false;
+    cycleDwell = IntWord{};
+  } else if (current.cannedCycle.value != 80) {
+    if (current.R.given) cycleLevelGiven = true;
+    if (current.P.given) cycleDwell.Set(current.P.value);
   }
   int status = 0;
   if (AnyAxisGiven(current)) status = BuildMotionRecords(out);

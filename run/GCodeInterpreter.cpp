@@ -375,6 +375,12 @@ char WordWithoutUse(const CInterpreterState& state) {
     return 'P';
   }
   if (block.L.given && !(call || cycle || motion == 8)) return 'L';
+  // A centre offset beside a straight move would be kept for the next arc or peck cycle to take up.
+  if (!cycle && (motion == 0 || motion == 1)) {
+    if (block.I.given) return 'I';
+    if (block.J.given) return 'J';
+    if (block.K.given) return 'K';
+  }
   // An R beside an arc's centre is refused as the arc's.
   if (block.R.given && !cycle && motion != 2 && motion != 3) return 'R';
   // D is a pitch, a count of turns or an angle; beside G41 or G42 it names the tool whose radius the

@@ -368,8 +368,11 @@ char WordWithoutUse(const CInterpreterState& state) {
   const int motion = block.motion.value;
   const bool call = block.M.given && block.M.value == 98;
   const bool dwell = block.dwell.given;
-  // A dwell's X is a time on some controls: never an axis to move.
-  if (dwell && (block.X.given || block.Y.given || block.Z.given)) return block.X.given ? 'X' : block.Y.given ? 'Y' : 'Z';
+  const char axis = block.X.given ? 'X' : block.Y.given ? 'Y' : block.Z.given ? 'Z' : 0;
+  // A dwell's X is a time on some controls: never an axis to move. After G80 the motion before the cycle
+  // is no longer the one written last: a move needs its code again.
+  const bool motionEnded = state.motionEndedByG80 || block.cannedCycle.given;
+  if (axis && (dwell || (!cycle && motionEnded && !block.motion.given))) return axis;
   if (block.P.given && !(dwell || call || (block.M.given && block.M.value == 79) || (block.pathMode.given && block.pathMode.value == 64) ||
                          (cycle && block.cannedCycle.value == 82))) {
     return 'P';
@@ -407,6 +410,11 @@ void DispatchLine(CInterpreterState& state, const char* text, int length) {
   }
   if (state.current.M.given && state.current.M.value == 0 && !state.lineComment) state.current.text.clear();
   if (const char word = WordWithoutUse(state)) Refuse(state, RunTextWordWithoutUse, std::string(1, word));
+  if (state.current.cannedCycle.given && state.current.cannedCycle.value == 80) {
+    state.motionEndedByG80 = !state.current.motion.given;
+  } else if (state.current.motion.given) {
+    state.motionEndedByG80 = false;
+  }
   // Skipped, M2 would let the blocks after it run: moves the program does not make.
   if (state.endCodeRead && state.current.HoldsAWord()) Refuse(state, RunTextWordsAfterEnd, "M2");
 }

@@ -83,6 +83,8 @@ class CInterpreterState {
   // The "%" marks read so far; the second one ends the program, and nothing after it is read.
   int tapeMarks = 0;
   bool programEnded = false;
+  // G80 ended a drilling cycle and no motion code has been written since: an axis word has no code to use it.
+  bool motionEndedByG80 = false;
   // The line being read holds a comment, which an M0 on it shows.
   bool lineComment = false;
   // The words a drilling cycle holds from the block of the cycle that gives them until G80 ends it: an R

@@ -185,7 +185,9 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
   // before it is the last hole's bottom, and the level it returned to may be R.
   const double startLevel = previous.cannedCycle.value == 80 ? previous.Z.value : previous.cycleStartLevel.value;
   current.cycleStartLevel.Set(startLevel);
-  const double level = current.returnCodeCopy.value == 99 ? current.R.value : startLevel;
+  // G98 goes back to the Z before the cycle, or to R where that lies higher: never down below R to move
+  // across to the next hole.
+  const double level = current.returnCodeCopy.value == 99 ? current.R.value : std::max(startLevel, current.R.value);
   current.returnLevel.Set(level);
   const double r = current.R.value;
   // Below the bottom the tool would rapid past the hole's depth and cross to the next hole there.

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XInput2.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -460,6 +462,23 @@ void DisplaySync() {
   XFlush(state.display);
   std::unique_lock guard(state.lock);
   state.syncDoneSignal.wait(guard, [&] { return state.syncDone >= ticket; });
+}
+
+void ReadKeysOfAServerWithoutDetectableRepeat(const ServerKeyEvent* keys, int count) {
+  DisplayState& state = Layer();
+  std::vector<XEvent> events;
+  for (int i = 0; i < count; ++i) {
+    XEvent event{};
+    event.xkey.type = keys[i].press ? KeyPress : KeyRelease;
+    event.xkey.display = state.display;
+    event.xkey.window = event.xkey.root = state.root;
+    event.xkey.time = keys[i].time;
+    event.xkey.keycode = XKeysymToKeycode(state.display, XK_a + (keys[i].letter - 'A'));
+    event.xkey.same_screen = True;
+    events.push_back(event);
+  }
+  DropRepeatReleases(events);
+  for (XEvent& event : events) HandleEvent(&state, event);
 }
 
 bool IsWindowManagerRunning() {

@@ -43,6 +43,17 @@ void DisplaySync();
 // True while a window manager runs on the display.
 bool IsWindowManagerRunning();
 
+// A key event as a server without detectable key repeat sends it: a held key repeats as a release and a
+// press at one time.
+struct ServerKeyEvent {
+  bool press;
+  BYTE letter;  // 'A' to 'Z'
+  unsigned long time;  // the server's milliseconds
+};
+// Handles key events, read from the server in one go, as from a server without detectable key repeat.
+// The test server repeats detectably; the tests of the layer feed it such a server's events this way.
+void ReadKeysOfAServerWithoutDetectableRepeat(const ServerKeyEvent* events, int count);
+
 // Called, on whichever thread noticed it, when the connection to the X display is lost, just before the
 // process ends: the last chance to stop what must not go on without the control (a motion that only
 // runs while a key is held). The handler must not use the display. nullptr removes it.

@@ -15,9 +15,9 @@ class SlaveSequencesTest : public SlaveFixture {
     host.logging = false;
   }
 
-  // The board was moved to a point by hand and stands still there, out of work (its cached position, as
-  // the status poll would have left it).
-  void StandAt(double x, double y, double z) {
+  // The board stands still at a point, out of work (its cached position, as the status poll would have
+  // left it).
+  void RegistersAt(double x, double y, double z) {
     block->XAbs = CSlave::MMToCounts(x);
     block->YAbs = CSlave::MMToCounts(y);
     block->ZAbs = CSlave::MMToCounts(z);
@@ -26,6 +26,11 @@ class SlaveSequencesTest : public SlaveFixture {
     block->Thru = 1;
     CSlaveStatus status;
     slave.PollStatus(status);
+  }
+
+  // The board was moved to a point by hand and stands still there.
+  void StandAt(double x, double y, double z) {
+    RegistersAt(x, y, z);
     slave.ForgetCommandedPosition();
   }
 
@@ -293,32 +298,90 @@ TEST_F(LaggingPollTest, ANewToolOffsetMovesTheRapidsEnd) {
 }
 
 // After the axes moved without a command, the next rapid waits until the board has run what it was
-// given, then starts from where it stands.
+// given, then starts from where it stands: also while the board shows its queue empty, as it does when
+// the jog is the last command it was given.
 TEST_F(LaggingPollTest, AfterAJogTheRapidStartsWhereTheBoardStopped) {
-  StandAt(0, 0, 0);
-  slave.LinearMove(0, 0, -2);
-  TakePosted();
-  block->CommandPresent = 1;
-  block->Thru = 0;
-  slave.JogTo(0, 20000);
-  TakePosted();
-  // The operator lets go of the jog key at X30; the board still runs the jog until it stops.
-  int waits = 0;
-  clock.onSleep = [&] {
-    TakePosted();
-    if (++waits < 5) return;
-    block->XAbs = CSlave::MMToCounts(30);
-    block->ZAbs = CSlave::MMToCounts(-2);
-    block->CommandPresent = 0;
-    block->Thru = 1;
+  struct Case {
+    const char* name;
+    BYTE thruWhileJogging;
   };
-  slave.JogInstantStop();
-  taken.clear();
-  slave.RapidMove(0, 0, 5);
-  EXPECT_GE(waits, 5) << "the rapid waited for the board to stand";
-  EXPECT_EQ(Moves(), "G0/4 z5 G0/3 z5");
-  ASSERT_EQ(Taken().size(), 2u);
-  EXPECT_EQ(Taken()[0].x, 30) << "Z goes up where the jog left X";
+  const Case cases[] = {
+      {"work queued behind the jog", 0},
+      {"the jog is the board's last command", 1},
+  };
+  int waits = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.onSleep = [this] { TakePosted(); };
+    block->InstStopAndClear = 0;
+    StandAt(0, 0, 0);
+    slave.LinearMove(0, 0, -2);
+    TakePosted();
+    block->CommandPresent = 1;
+    block->Thru = c.thruWhileJogging;
+    slave.JogTo(0, 20000);
+    TakePosted();
+    // The operator lets go of the jog key at X30; the board still runs the jog until it stops.
+    waits = 0;
+    clock.onSleep = [&] {
+      TakePosted();
+      if (++waits < 5) return;
+      block->XAbs = CSlave::MMToCounts(30);
+      block->ZAbs = CSlave::MMToCounts(-2);
+      block->CommandPresent = 0;
+      block->Thru = 1;
+    };
+    slave.JogInstantStop();
+    taken.clear();
+    slave.RapidMove(0, 0, 5);
+    EXPECT_GE(waits, 5) << "the rapid waited for the board to stand";
+    EXPECT_EQ(Moves(), "G0/4 z5 G0/3 z5");
+    ASSERT_EQ(Taken().size(), 2u);
+    EXPECT_EQ(Taken()[0].x, 30) << "Z goes up where the jog left X";
+  }
+}
+
+// The axes moved, or count from another number, without a command of the host that says where: the
+// next rapid starts from where the board then stands, not from the end of the last command sent.
+TEST_F(SlaveSequencesTest, TheRapidAfterTheAxesMovedWithoutACommandStartsWhereTheBoardStands) {
+  using Step = std::function<void(CSlave&)>;
+  struct Case {
+    const char* name;
+    double commanded[3];  // the end of the last command, where the board then stood
+    Step outside;
+    double standsAt[3];  // the board's registers after it
+    double to[3];        // the rapid
+    const char* moves;
+  };
+  const Case cases[] = {
+      {"the handwheels turned on, X wound to 30", {0, 0, 0}, [](CSlave& s) { s.HandwheelsOn(); }, {30, 0, 0},
+       {0, 0, 5}, "G0/4 z5 G0/3 z5"},
+      {"the handwheels enabled from a screen, X wound to 30", {0, 0, 0}, [](CSlave& s) { s.EnableHandwheels(100); },
+       {30, 0, 0}, {0, 0, 5}, "G0/4 z5 G0/3 z5"},
+      {"a spindle speed set while the handwheels are on turns them on again, X wound to 30", {0, 0, 0},
+       [this](CSlave& s) {
+         block->G5ACTIVE = 1;
+         s.SetSpindleSpeedAndType(500, 0);
+       },
+       {30, 0, 0}, {0, 0, 5}, "G0/4 z5 G0/3 z5"},
+      {"X preset to 0 where the tool stands at X50", {50, 0, 0}, [](CSlave& s) { s.PresetAxis(0, 0); }, {0, 0, 0},
+       {50, 0, 0}, "G0/3 z0"},
+      {"Y preset by its O code to 0 where the tool stands at Y50", {0, 50, 0}, [](CSlave& s) { s.SendOCode(2); },
+       {0, 0, 0}, {0, 50, 0}, "G0/3 z0"},
+  };
+  host.handwheels = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    block->G5ACTIVE = 0;
+    StandAt(c.commanded[0], c.commanded[1], c.commanded[2]);
+    slave.LinearMove(c.commanded[0], c.commanded[1], c.commanded[2]);
+    c.outside(slave);
+    RegistersAt(c.standsAt[0], c.standsAt[1], c.standsAt[2]);
+    TakePosted();
+    taken.clear();
+    slave.RapidMove(c.to[0], c.to[1], c.to[2]);
+    EXPECT_EQ(Moves(), c.moves);
+  }
 }
 
 TEST_F(SlaveSequencesTest, DiscardedRapidIsLoggedWithItsSource) {

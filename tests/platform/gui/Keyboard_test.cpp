@@ -132,6 +132,40 @@ TEST_F(KeyboardTest, HeldKeyRepeatsAsKeyDownsWithBit30) {
   }
 }
 
+// A server without detectable key repeat sends a held key's repeats as a release and a press at one time:
+// they read as repeated key-downs, and a release followed by a later press of the key is a tap of its own.
+TEST_F(KeyboardTest, RepeatPairsOfAServerWithoutDetectableRepeatReadAsRepeats) {
+  struct Case {
+    const char* name;
+    std::vector<ServerKeyEvent> events;
+    std::string messages;  // each: "down", "repeat" or "up" and the letter
+  };
+  const Case cases[] = {
+      {"a held key",
+       {{true, 'A', 1000}, {false, 'A', 1500}, {true, 'A', 1500}, {false, 'A', 1533}, {true, 'A', 1533},
+        {false, 'A', 1800}},
+       "down A, repeat A, repeat A, up A"},
+      {"a key tapped twice", {{true, 'A', 2000}, {false, 'A', 2080}, {true, 'A', 2160}, {false, 'A', 2240}},
+       "down A, up A, down A, up A"},
+      {"a key let go as another goes down", {{true, 'A', 3000}, {false, 'A', 3100}, {true, 'B', 3100}, {false, 'B', 3200}},
+       "down A, up A, down B, up B"},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    ReadKeysOfAServerWithoutDetectableRepeat(c.events.data(), static_cast<int>(c.events.size()));
+    // The layer queues each message as it handles the event.
+    qen::test::PumpPending();
+    std::string messages;
+    for (const MSG& msg : received) {
+      const auto data = static_cast<std::uint32_t>(msg.lParam);
+      const char* kind = msg.message == WM_KEYUP ? "up" : (data >> 30) & 1 ? "repeat" : "down";
+      if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) continue;
+      messages += (messages.empty() ? "" : ", ") + std::string(kind) + " " + static_cast<char>(msg.wParam);
+    }
+    EXPECT_EQ(messages, c.messages) << c.name;
+  }
+}
+
 TEST_F(KeyboardTest, KeyStateFollowsTheKeyboard) {
   qen::test::PressKey(VK_SHIFT);
   ASSERT_TRUE(qen::test::PumpUntil([] { return Has(WM_KEYDOWN, VK_SHIFT); }));

@@ -23,6 +23,7 @@ struct PathMove {
   double end[3] = {0, 0, 0};
   double centre[3] = {0, 0, 0};
   double milliseconds = 0;  // a dwell's time
+  double tolerance = kSameMm;  // wider where the reference printed it rounded
 };
 
 inline bool Near(const double a[3], const double b[3]) {
@@ -59,6 +60,9 @@ class PathBuilder {
  public:
   explicit PathBuilder(const double from[3]) { std::copy(from, from + 3, at); }
 
+  // How far from the true point the moves that follow may be printed.
+  void PrintedTo(double resolution) { tolerance = kSameMm + resolution; }
+
   void Straight(MoveKind kind, const double to[3]) {
     PathMove m;
     m.kind = kind;
@@ -84,11 +88,12 @@ class PathBuilder {
     moves.push_back(m);
   }
   const double* At() const { return at; }
-  std::vector<PathMove> Moves() const { return PecksJoined(RapidsFolded(moves)); }
+  std::vector<PathMove> Moves() const { return ArcsJoined(PecksJoined(RapidsFolded(moves))); }
 
  private:
-  void Add(const PathMove& m) {
+  void Add(PathMove m) {
     std::copy(m.end, m.end + 3, at);
+    m.tolerance = tolerance;
     moves.push_back(m);
   }
 
@@ -130,15 +135,36 @@ class PathBuilder {
     return joined;
   }
 
+  // Arcs about one centre in one direction, one after the other, are one arc: a full circle may come
+  // as two halves.
+  static std::vector<PathMove> ArcsJoined(const std::vector<PathMove>& all) {
+    std::vector<PathMove> joined;
+    for (const PathMove& m : all) {
+      const bool arc = m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw;
+      if (arc && !joined.empty() && joined.back().kind == m.kind && Near(joined.back().centre, m.centre)) {
+        std::copy(m.end, m.end + 3, joined.back().end);
+        continue;
+      }
+      joined.push_back(m);
+    }
+    return joined;
+  }
+
   double at[3];
+  double tolerance = kSameMm;
   std::vector<PathMove> moves;
 };
+
+inline bool Within(const double a[3], const double b[3], double tolerance) {
+  return std::fabs(a[0] - b[0]) < tolerance && std::fabs(a[1] - b[1]) < tolerance && std::fabs(a[2] - b[2]) < tolerance;
+}
 
 inline bool SameMove(const PathMove& a, const PathMove& b) {
   if (a.kind != b.kind) return false;
   if (a.kind == MoveKind::Dwell) return std::fabs(a.milliseconds - b.milliseconds) < 1.0;
-  if (!Near(a.end, b.end)) return false;
-  return (a.kind != MoveKind::Cw && a.kind != MoveKind::Ccw) || Near(a.centre, b.centre);
+  const double tolerance = std::max(a.tolerance, b.tolerance);
+  if (!Within(a.end, b.end, tolerance)) return false;
+  return (a.kind != MoveKind::Cw && a.kind != MoveKind::Ccw) || Within(a.centre, b.centre, tolerance);
 }
 
 // The first place where two paths part, with both listings; empty when they are the same. The first

@@ -40,6 +40,7 @@ struct ToolDiameter {
 // The interpreter reads the diameters of its tool table in inches.
 inline void WriteToolTable(const std::filesystem::path& file, const std::vector<ToolDiameter>& tools) {
   std::ofstream out(file);
+  out.precision(12);
   for (const ToolDiameter& t : tools) out << "T" << t.tool << " P" << t.tool << " D" << t.mm / kMmPerInch << " Z0\n";
 }
 
@@ -71,7 +72,11 @@ inline void ReadCalls(const std::string& output, ReferenceRun& run) {
     std::string number, block, call;
     if (!(fields >> number >> block) || block.empty() || block[0] != 'N') continue;
     std::getline(fields >> std::ws, call);
-    if (call.rfind("USE_LENGTH_UNITS", 0) == 0) scale = call.find("INCHES") != std::string::npos ? kMmPerInch : 1.0;
+    if (call.rfind("USE_LENGTH_UNITS", 0) == 0) {
+      scale = call.find("INCHES") != std::string::npos ? kMmPerInch : 1.0;
+      // It prints four decimals of its units.
+      path.PrintedTo(0.00005 * scale);
+    }
     if (call.rfind("SELECT_PLANE", 0) == 0) plane = call.find("XZ") != std::string::npos   ? "XZ"
                                                     : call.find("YZ") != std::string::npos ? "YZ"
                                                                                             : "XY";

@@ -5,12 +5,14 @@
 // refuses it, the run path with its message and a line no later than the interpreter's.
 //
 // QEN_ORACLE_COUNT programs (2000 unless set) from seed QEN_ORACLE_SEED (1 unless set);
-// QEN_ORACLE_LEAVE_OUT names forms the programs leave out (comma-separated, as FormName gives them).
+// QEN_ORACLE_LEAVE_OUT names forms the programs leave out (comma-separated, as FormName gives them);
+// QEN_ORACLE_FILE runs one G-code file instead (with QEN_ORACLE_COUNT=1).
 // A failing program is printed with its seed and kept as a case of the run-path corpus
 // (tests/run/cases/oracle-<seed>), unless QEN_ORACLE_KEEP is 0.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include "tests/oracle/PathMoves.h"
 #include "tests/oracle/ReferenceInterpreter.h"
 #include "tests/run/ProgramRunFixture.h"
+#include "tests/tools/input/ConverterRun.h"
 #include "tools/input/GCodeInput.h"
 
 namespace {
@@ -109,11 +112,21 @@ int RefusalLine(const std::string& place, const std::string& program) {
   return 0;
 }
 
+// A program of QEN_ORACLE_FILE, written without sections, in place of the generated ones.
+MadeProgram ProgramOfFile(const std::string& path) {
+  MadeProgram program;
+  program.text = qen::test::FileBytes(path);
+  program.reference = program.text;
+  for (size_t line = 1; line <= static_cast<size_t>(std::count(program.text.begin(), program.text.end(), '\n')) + 1; ++line)
+    program.referenceLines.push_back(static_cast<int>(line));
+  return program;
+}
+
 Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, const fs::path& folder, int worker) {
   Trial trial;
   trial.seed = seed;
-  MillProgramMaker maker(seed, leftOut);
-  trial.program = maker.Make();
+  const std::string file = Environment("QEN_ORACLE_FILE", "");
+  trial.program = file.empty() ? MillProgramMaker(seed, leftOut).Make() : ProgramOfFile(file);
   trial.reference = RunReference(trial.program.reference, folder, worker);
   if (trial.reference.refused) trial.referenceLine = ReferenceLine(trial.program, trial.reference.lineText);
   for (const Deviation& deviation : kDeviations) deviation.apply(trial.reference.path);
@@ -185,6 +198,7 @@ class ReferenceInterpreter : public ProgramRunTest {
       answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0);
       return answer;
     }
+    convertedGCode.clear();
     Doc().Reset("0");
     CProgramStream loading(1);
     if (!Doc().SerializeProgram(loading, "C:\\QEN\\ORACLE.QEN")) {
@@ -195,6 +209,7 @@ class ReferenceInterpreter : public ProgramRunTest {
       answer.refusal = "converted program wrote no G-code";
       return answer;
     }
+    convertedGCode = qen::test::FileBytes(machine.QenFolder() / "CONVERTED.GCD");
     answer = RunPath("CONVERTED.GCD");
     if (!answer.refusal.empty()) answer.refusal = "converted G-code refused: " + answer.refusal;
     return answer;
@@ -217,6 +232,8 @@ class ReferenceInterpreter : public ProgramRunTest {
     if (reference.otherAxesMoved) return "the reference moves along A, B, C, U, V or W; this system runs the program";
     return Difference(reference.path, road.path);
   }
+
+  std::string convertedGCode;  // the converter's events written as G-code, for a failure's report
 
   static void Keep(const Trial& trial, const std::string& fault) {
     if (Environment("QEN_ORACLE_KEEP", "1") == "0") return;
@@ -258,10 +275,12 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
     const std::string directFault = Fault(trial, direct, true);
     const std::string convertedFault = Fault(trial, converted, false);
     if (!directFault.empty()) fault += "run path: " + directFault + "\n";
-    if (!convertedFault.empty()) fault += "converted: " + convertedFault + "\n";
+    if (!convertedFault.empty()) fault += "converted: " + convertedFault + "\nconverted G-code:\n" + convertedGCode;
     ++tally[std::string(trial.reference.refused ? "reference refuses" : "reference runs") +
             (direct.refusal.empty() ? ", run path runs" : ", run path refuses") +
             (converted.refusal.empty() ? ", converted runs" : ", converted refuses")];
+    // A long run shows how far it has come.
+    if ((i + 1) % 5000 == 0) std::printf("%d programs, %d failed\n", i + 1, failures + (fault.empty() ? 0 : 1));
     if (fault.empty()) continue;
     ++failures;
     ADD_FAILURE() << "seed " << trial.seed << "\n" << fault << "program:\n" << trial.program.text;

@@ -170,7 +170,12 @@ class ReferenceInterpreter : public ProgramRunTest {
       return answer;
     }
     RecordingBoard board;
-    board.onProgramStop = [] {};
+    // The operator goes on at once from every program stop and tool change.
+    board.onProgramStop = [] {
+      const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
+      if (event) SetEvent(event);
+      if (event) CloseHandle(event);
+    };
     EXPECT_EQ(RunToEnd(runFile, board), 0);
     std::fclose(runFile);
     const double origin[3] = {0, 0, 0};

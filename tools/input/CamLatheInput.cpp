@@ -57,16 +57,22 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
   RefuseLengthBeforeUnits(letter);
   switch (letter) {
     case 'F': modal.feed = value; break;
-    case 'G': InterpretGCode(WholePart(value)); break;
+    case 'G':
+      if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
+      break;
     case 'I': modal.SetI(value); break;
     case 'K': modal.SetK(value); break;
-    case 'M': ApplySharedMCode(WholePart(value)); break;
+    case 'M':
+      if (!ReadFractionalCode(letter, value)) ApplySharedMCode(WholePart(value));
+      break;
     case 'N': modal.blockNumber = WholePart(value); break;
     case 'P': modal.p = value; break;
     case 'Q': modal.q = value; break;
     case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
-    case 'T': modal.tool = LatheTool(WholePart(value)); break;
+    case 'T':
+      if (!ReadFractionalCode(letter, value)) modal.tool = LatheTool(WholePart(value));
+      break;
     case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
     case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
     default: break;
@@ -90,6 +96,13 @@ void CCamLatheInput::InterpretGCode(int code) {
     case 99: modal.feedMode = 2; return;
     default: RefuseGCode(code);
   }
+}
+
+void CCamLatheInput::ScaleKeptLengths(double factor) {
+  positionEndX *= factor;
+  positionEndZ *= factor;
+  threadStartX *= factor;
+  threadR *= factor;
 }
 
 void CCamLatheInput::EndOfBlock() {
@@ -243,7 +256,11 @@ void CCamLatheInput::WriteTurn() {
     output.TruncateTo(positionOffset);
   // A cut along the axis from the centre line is a drilled hole.
   if (c.x == 0.0 && modal.xWord.value == 0.0) {
+    const GCodePoint end = modal.TargetOf();
     WriteDrillOrBore(1);
+    // The feed ends at the hole's bottom, and so does the DRILL record: the next event begins there,
+    // also after a rapid (where a cycle's tool would stay up).
+    modal.current = end;
     return;
   }
   BeginLatheRecord(EventKind::eMill, "\t\tTURN");

@@ -1229,3 +1229,27 @@ TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A feed along the axis from the centre line is a DRILL record, which ends at the hole's bottom: the
+// face cut and the arc after it start there, so the arc keeps the file's radius.
+TEST_F(CamLatheRoads, AnArcAfterAFeedAlongTheAxisKeepsTheFilesRadius) {
+  const std::string program = "%A\nN10 G21 G97 G99\nS500 M3\nG0 X0 Z2\nG1 Z0 F.2\nX8.\nG3 X12. Z-2. R2.\nM30\n";
+  const double from[3] = {0, 0, 0};
+  std::vector<Cut> cuts;
+  for (const Cut& c : ArcsJoined(CutsOf(ConvertedRoad(program), from)))
+    if (c.kind != "rapid") cuts.push_back(c);
+  ASSERT_EQ(cuts.size(), 3u) << Listing(cuts);
+  const double holeBottom[3] = {0, 0, 0}, faceEnd[3] = {4, 0, 0}, arcEnd[3] = {6, -2, 0};
+  EXPECT_TRUE(Near(cuts[0].end, holeBottom)) << Listing(cuts);
+  EXPECT_TRUE(Near(cuts[1].start, holeBottom) && Near(cuts[1].end, faceEnd)) << Listing(cuts);
+  const Cut& arc = cuts[2];
+  EXPECT_EQ(arc.kind, "ccw");
+  EXPECT_TRUE(Near(arc.start, faceEnd) && Near(arc.end, arcEnd)) << Listing(cuts);
+  EXPECT_NEAR(std::hypot(arc.start[0] - arc.centre[0], arc.start[1] - arc.centre[1]), 2.0, kSame) << Listing(cuts);
+  EXPECT_NEAR(std::hypot(arc.end[0] - arc.centre[0], arc.end[1] - arc.centre[1]), 2.0, kSame) << Listing(cuts);
+  EXPECT_NE(events.find("RADIUS\t\t2.000000"), std::string::npos) << events;
+}
+
+}  // namespace

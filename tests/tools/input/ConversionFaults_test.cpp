@@ -286,8 +286,8 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a length in a comment before G21 is no word", 103, "%\n(X10. Y10.)\nG21\nG0 X10. Y10.\n", ""},
       {"G20 and G21 on the first line of moves", 103, "G20 G0 X1\nG21 G1 X2 F100\n", ""},
       // FADAL, HAAS and CAM lathe files name their units as CAM mill files do.
-      {"a FADAL move before G21", 107, "%\nS1000 M3\nG0 X10. Y10.\nG21\n", std::string("line 3: ") + kUnitsNotNamedNotice},
-      {"a FADAL G92 shift before G20", 107, "%\nG92 X0 Y0\nG20\n", std::string("line 2: ") + kUnitsNotNamedNotice},
+      {"a FADAL move before G21", 107, "%\nS1000 M3\nG0 X10. Y10.\nG21\n", std::string("line 3: ") + kFadalUnitsNotNamedNotice},
+      {"a FADAL G92 shift before G20", 107, "%\nG92 X0 Y0\nG20\n", std::string("line 2: ") + kFadalUnitsNotNamedNotice},
       {"a HAAS move before G21", 104, "O1 (PART)\nT1 M6\nG0 X10. Y10.\nG21\n",
        std::string("line 3: ") + kUnitsNotNamedNotice},
       {"a HAAS length in its name or a comment before G20 is no word", 104, "O1 (X10.)\n(Z5.)\nG20\nG0 X1.\n", ""},
@@ -296,6 +296,35 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
        "%A\nG137 XB1.0A ZB0.1 XE1.0 ZE-1.5 PI0.0625 SI0 A29.5 SP2 ST1 NP6 T1 S800\nG20\n",
        std::string("line 2: ") + kUnitsNotNamedNotice},
       {"a CAM lathe file that names its units first", 602, "%A\nN10 G21 G97 G99\nN20 G0 X20. Z2.\n", ""},
+      {"a FADAL file in G71", 107, "%\nG71\nG0 X10. Y10.\n", ""},
+      {"a FADAL file in G70", 107, "%\nG70 G0 X1. Y1.\n", ""},
+      // A word is one letter and one number, as an interpreter reads it; what is not is refused, never
+      // cut short or skipped.
+      {"a comma in a number", 103, "G21\nG1 X1,5 Y2 F100\n", std::string("line 2: X") + kNotOneNumberNotice},
+      {"a sign inside a number", 104, "O1\nG21\nG1 X1-2 F100\n", std::string("line 3: X") + kNotOneNumberNotice},
+      {"two points in a number", 107, "%\nG21\nG0 X1.2.3\n", std::string("line 3: X") + kNotOneNumberNotice},
+      {"two signs", 602, "%A\nG21\nG0 X--5 Z2\n", std::string("line 3: X") + kNotOneNumberNotice},
+      {"a letter without a number", 107, "%\nG21\nG0 GX1.0\n", std::string("line 3: G") + kWordWithoutNumberNotice},
+      {"a letter before a comment", 103, "G21\nX(1) G0 Y1\n", std::string("line 2: X") + kWordWithoutNumberNotice},
+      {"an axis the machine has not", 103, "G21\nG1 X10 A90 F100\n", std::string("line 2: A") + kNotAWordNotice},
+      {"a HAAS B axis", 104, "O1\nG21\nG0 B45.\n", std::string("line 3: B") + kNotAWordNotice},
+      {"a lathe U", 602, "%A\nG21\nG0 X10 Z2\nG1 U-10 F.2\n", std::string("line 4: U") + kNotAWordNotice},
+      {"a lathe W", 602, "%A\nG21\nG0 X10 Z2\nG1 W-20 F.2\n", std::string("line 4: W") + kNotAWordNotice},
+      {"a lathe Y", 602, "%A\nG21\nG0 X10 Y5 Z2\n", std::string("line 3: Y") + kNotAWordNotice},
+      {"a variable", 104, "O1\nG21\n#1=5\n", std::string("line 3: \"#\"") + kNotACharacterNotice},
+      {"an assignment", 107, "%\nG21\nG81 X1 Y1 Z-1 R1=-3\n", std::string("line 3: \"=\"") + kNotACharacterNotice},
+      {"a checksum", 103, "G21\nG0 X1 *56\n", std::string("line 2: \"*\"") + kNotACharacterNotice},
+      {"offsets and a program number are read past", 103, "O1000\nG21 G43 H1 Z5\nG41 D1 G1 X1 F100\n", ""},
+      // A code with a fraction is a code of its own: G91.1 is no G91, G90.1 no G90.
+      {"an unknown fractional G code", 103, "G21\nG90.2 G0 X1\n", std::string("line 2: G90.2") + kFractionalCodeNotice},
+      {"a HAAS G91.2", 104, "O1\nG21\nG91.2\n", std::string("line 3: G91.2") + kFractionalCodeNotice},
+      {"a FADAL G64.1", 107, "%\nG21 G64.1\n", std::string("line 2: G64.1") + kFractionalCodeNotice},
+      {"a lathe G90.1", 602, "%A\nG21\nG90.1\n", std::string("line 3: G90.1") + kFractionalCodeNotice},
+      {"a lathe G91.1", 602, "%A\nG21 G91.1\nG0 X10 Z2\n", ""},
+      {"a fractional M code", 103, "G21\nM3.5\n", std::string("line 2: M3.5") + kFractionalCodeNotice},
+      {"a fractional tool", 602, "%A\nG21\nT1.5\n", std::string("line 3: T1.5") + kFractionalCodeNotice},
+      {"a G90.1 arc with half a centre", 103, "G21 G90.1\nG0 X10 Y0\nG2 X0 Y0 I5 R5 F100\n",
+       std::string("line 3: ") + kArcWithoutCentreNotice},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

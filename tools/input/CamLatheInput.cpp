@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -481,7 +480,10 @@ NamedWord CCamLatheInput::FindNamedWord(const char* name, const std::string& lin
       found.mark = value.substr(value.size() - 1);
       value.pop_back();
     }
-    found.value = std::strtod(value.c_str(), nullptr);
+    // The value is one number, as a block's word is, or the line is refused: "ZE-1,5" is not ZE-1.
+    std::size_t last = 0;
+    if (ReadNumber(value, last, found.value) != NumberRead::eNumber || last + 1 != value.size())
+      RefuseLine(key + kNotOneNumberNotice);
     return found;
   }
   return {};

@@ -1058,7 +1058,31 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
   const std::string blankInWord = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nG1 X10. F300.\n"
                                   "G3 X10. Y0 I -20 J0\nG1 X 12. Y -3.\nG0 Z20.\nM30\n";
   const std::string withoutZ = "G21\nG0 X10 Y10\nM0\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n";
+  // A contour with an arc, after a header that sets the arc centres' mode (G91.1: I and J from the
+  // start, as the run path reads them; G90.1: where the centre is), and as the run path reads it.
+  const std::string moves = "G21\nT1 M6\nS1000 M3\nG0 X-10. Y-10.\nZ5.\nG1 Z-2. F100.\nG1 X20. F300.\n";
+  const std::string arcOn = "G3 X20. Y10. I0 J10.\nG1 X-10.\nG0 Z20.\nM30\n";
+  const std::string plain = "G90 G40 G17\n" + moves + arcOn;
+  const std::string centresFromStart = "G90 G94 G91.1 G40 G49 G17\n" + moves + arcOn;
+  // FADAL and HAAS files know no G94.
+  const std::string millCentresFromStart = "G90 G91.1 G40 G49 G17\n" + moves + arcOn;
+  const std::string centresWhereTheyAre = "G90 G90.1 G40 G17\n" + moves + "G3 X20. Y10. I20. J0\nG1 X-10.\nG0 Z20.\nM30\n";
+  // Millimetres, then the arc and the line after it in inches from where the tool stands, with the feed
+  // it had: 254 mm/min is 10 in/min.
+  const std::string inchArc = "G21\nT1 M6\nS1000 M3\nG0 X25.4 Y0\nZ5.\nG1 Z-2. F254.\nG1 X50.8\n";
+  const std::string unitsChange = inchArc + "G20\nG3 X2. Y1. I0 J.5\nG1 X1.\nG21\nG0 Z20.\nM30\n";
+  const std::string oneUnit = inchArc + "G3 X50.8 Y25.4 I0 J12.7\nG1 X25.4\nG0 Z20.\nM30\n";
+  const std::string fadalUnits = "G71\nT1 M6\nS1000 M3\nG0 X25.4 Y0\nZ5.\nG1 Z-2. F254.\nG1 X50.8\n"
+                                 "G70\nG3 X2. Y1. I0 J.5\nG1 X1.\nG0 Z.8\nM30\n";
   const Case cases[] = {
+      {"G91.1 in a header: the moves stay absolute", "%\n" + centresFromStart, 3.0, 0, 103, "%\n" + plain},
+      {"FADAL: G91.1 in a header", "%\n" + millCentresFromStart, 3.0, 0, 107, "%\n" + plain},
+      {"HAAS: G91.1 in a header", "O100\n" + millCentresFromStart, 3.0, 0, 104, "%\n" + plain},
+      {"G90.1: the arc about the centre where I and J put it", "%\n" + centresWhereTheyAre, 3.0, 0, 103, "%\n" + plain},
+      {"HAAS: G90.1", "O100\n" + centresWhereTheyAre, 3.0, 0, 104, "%\n" + plain},
+      {"a change to inches before an arc", "%\n" + unitsChange, 3.0, 0, 103, "%\n" + oneUnit},
+      {"FADAL: G71, then G70 before an arc", "%\n" + fadalUnits, 3.0, 0, 107,
+       "%\n" + inchArc + "G3 X50.8 Y25.4 I0 J12.7\nG1 X25.4\nG0 Z20.32\nM30\n"},
       {"no Z in the file: the arc is cut in XY where the run starts",
        "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n", 3.0, 0},
       {"no Z in the file: a full circle", "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG2 X20 Y10 I0 J5\nM30\n", 3.0, 0},

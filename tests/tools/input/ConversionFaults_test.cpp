@@ -323,6 +323,8 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a lathe G91.1", 602, "%A\nG21 G91.1\nG0 X10 Z2\n", ""},
       {"a fractional M code", 103, "G21\nM3.5\n", std::string("line 2: M3.5") + kFractionalCodeNotice},
       {"a fractional tool", 602, "%A\nG21\nT1.5\n", std::string("line 3: T1.5") + kFractionalCodeNotice},
+      {"a comma in a cycle line's number", 602, "%A\nG20\nG130 ZR0.1A ZE-1,5A T5 F5. NP3\n",
+       std::string("line 3: ZE") + kNotOneNumberNotice},
       {"a G90.1 arc with half a centre", 103, "G21 G90.1\nG0 X10 Y0\nG2 X0 Y0 I5 R5 F100\n",
        std::string("line 3: ") + kArcWithoutCentreNotice},
   };

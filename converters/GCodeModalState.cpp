@@ -36,6 +36,7 @@ void CGCodeModalState::ResetBlock() {
   }
   i = j = k = 0.0;
   iGiven = jGiven = false;
+  axisWordGiven = dwellRequest = false;
   changed = 0;
   stop = 0;
   repeatCount = 0;
@@ -55,6 +56,7 @@ void CGCodeModalState::SetAxisWord(GCodeAxis axis, double value) {
   const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
   if (incremental) Word(axis).Set(value, 'I');
   else Word(axis).Set(value + axisShift, 'A');
+  axisWordGiven = true;
   changed = 1;
 }
 

@@ -91,6 +91,8 @@ class CGCodeModalState {
   int spindleMode = 1;
   int feedMode = 1;
   unsigned char changed = 0;
+  bool axisWordGiven = false;  // the block holds an X, Y or Z word
+  bool dwellRequest = false;   // the block holds G4
   GCodePoint current;
   GCodePoint shift;
   int lastMotionRecord = 0;

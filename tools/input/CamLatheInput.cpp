@@ -81,7 +81,7 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
 void CCamLatheInput::InterpretGCode(int code) {
   if (ApplySharedMotionCode(code)) return;
   switch (code) {
-    case 4: case 17: case 28: case 43: case 61: case 64: return;
+    case 17: case 28: case 43: case 61: case 64: return;
     case 80: modal.SetCycle(0); return;
     case 83: modal.SetCycle(1); return;
     case 85: modal.SetCycle(4); return;
@@ -105,6 +105,7 @@ void CCamLatheInput::ScaleKeptLengths(double factor) {
 }
 
 void CCamLatheInput::EndOfBlock() {
+  if (RefusedAxisWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "converters/GCodeNumber.h"
 #include "platform/DrivePaths.h"
@@ -192,6 +193,7 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
       modal.SetCycle(0);
       modal.motion = code + 1;
       return true;
+    case 4: modal.dwellRequest = true; return true;
     case 20: case 21:
       SetUnits(code - 20);
       return true;
@@ -200,6 +202,17 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
     case 42: modal.compensation = 1; return true;
     default: return false;
   }
+}
+
+bool CGCodeConverter::RefusedAxisWords() {
+  // A block without coordinates keeps its state for the next one; its G4 does not carry over.
+  const bool dwell = std::exchange(modal.dwellRequest, false);
+  if (!modal.axisWordGiven) return false;
+  if (dwell) RefuseLine(kDwellWithAxisNotice);
+  else if (modal.motion == 0 && modal.cannedCycle == 0 && modal.shiftRequest == 0 && modal.circlePocketRequest == 0)
+    RefuseLine(kAxisWithoutMotionNotice);
+  else return false;
+  return true;
 }
 
 void CGCodeConverter::RefuseLengthBeforeUnits(char letter) {

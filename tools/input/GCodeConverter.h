@@ -48,6 +48,13 @@ inline constexpr const char* kNotACharacterNotice = " is not a character of G-co
 inline constexpr const char* kFractionalCodeNotice =
     " is not recognized: a code with a fraction is a code of its own, not the whole code.";
 
+// The refusals of X, Y and Z words that no code of their block uses.
+inline constexpr const char* kDwellWithAxisNotice =
+    "G4 with X, Y or Z: a dwell's X is a time on some controls and an axis on others; write the dwell's time "
+    "as P and the move on a line of its own.";
+inline constexpr const char* kAxisWithoutMotionNotice =
+    "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
+
 // The letters a dialect reads as words.
 class WordLetters {
  public:
@@ -103,9 +110,12 @@ class CGCodeConverter {
   void EnsureHeader();
   virtual void InterpretWord(char letter, double value) = 0;
   virtual void EndOfBlock() = 0;
-  // The G codes every dialect reads alike (motion 0-3, units 20/21, compensation 40-42) and the M codes
+  // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.
   bool ApplySharedMotionCode(int code);
+  // Refuses the block (true) when it holds an X, Y or Z that no code of it uses: a dwell's, or one
+  // without a motion code in force (before the first, or in a CAM mill file after G80).
+  bool RefusedAxisWords();
   // Refuses the line (the units notice) when the word is a length or a feed and no G20 or G21 has been
   // read yet.
   void RefuseLengthBeforeUnits(char letter);

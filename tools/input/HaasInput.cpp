@@ -60,7 +60,7 @@ void CHaasInput::InterpretWord(char letter, double value) {
 void CHaasInput::InterpretGCode(int code) {
   if (ApplySharedGCode(code)) return;
   switch (code) {
-    case 4: case 9: case 10: case 17: case 28: case 43: case 44: case 49: case 60: case 61: case 64:
+    case 9: case 10: case 17: case 28: case 43: case 44: case 49: case 60: case 61: case 64:
       return;
     case 12: case 13: modal.circlePocketRequest = code - 11; return;
     case 70: modal.boltHoleRequest = 1; return;
@@ -80,6 +80,7 @@ void CHaasInput::InterpretMCode(int code) {
 }
 
 void CHaasInput::EndOfBlock() {
+  if (RefusedAxisWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;

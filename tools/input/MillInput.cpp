@@ -114,6 +114,7 @@ void CMillInput::FinishOutput() {
 }
 
 void CMillInput::EndOfBlock() {
+  if (RefusedAxisWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;

@@ -314,7 +314,7 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a variable", 104, "O1\nG21\n#1=5\n", std::string("line 3: \"#\"") + kNotACharacterNotice},
       {"an assignment", 107, "%\nG21\nG81 X1 Y1 Z-1 R1=-3\n", std::string("line 3: \"=\"") + kNotACharacterNotice},
       {"a checksum", 103, "G21\nG0 X1 *56\n", std::string("line 2: \"*\"") + kNotACharacterNotice},
-      {"offsets and a program number are read past", 103, "O1000\nG21 G43 H1 Z5\nG41 D1 G1 X1 F100\n", ""},
+      {"offsets and a program number are read past", 103, "O1000\nG21 G0 G43 H1 Z5\nG41 D1 G1 X1 F100\n", ""},
       // A code with a fraction is a code of its own: G91.1 is no G91, G90.1 no G90.
       {"an unknown fractional G code", 103, "G21\nG90.2 G0 X1\n", std::string("line 2: G90.2") + kFractionalCodeNotice},
       {"a HAAS G91.2", 104, "O1\nG21\nG91.2\n", std::string("line 3: G91.2") + kFractionalCodeNotice},
@@ -325,6 +325,17 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a fractional tool", 602, "%A\nG21\nT1.5\n", std::string("line 3: T1.5") + kFractionalCodeNotice},
       {"a comma in a cycle line's number", 602, "%A\nG20\nG130 ZR0.1A ZE-1,5A T5 F5. NP3\n",
        std::string("line 3: ZE") + kNotOneNumberNotice},
+      // X, Y and Z that no code of their block uses are refused, never dropped or moved in another way.
+      {"a dwell's X", 103, "G21\nG0 X5 Y0\nG4 X1.\n", std::string("line 3: ") + kDwellWithAxisNotice},
+      {"a HAAS dwell's X", 104, "O1\nG21\nG1 X5 Y0 F100\nG4 P1 X1.\n", std::string("line 4: ") + kDwellWithAxisNotice},
+      {"a FADAL dwell's X", 107, "%\nG21\nG4 X1.\n", std::string("line 3: ") + kDwellWithAxisNotice},
+      {"a lathe dwell's X", 602, "%A\nG21\nG0 X10 Z2\nG4 X1.\n", std::string("line 4: ") + kDwellWithAxisNotice},
+      {"a move before any motion code", 103, "G21\nX10 Y10\n", std::string("line 2: ") + kAxisWithoutMotionNotice},
+      {"a FADAL move before any motion code", 107, "%\nG21\nZ5.\n", std::string("line 3: ") + kAxisWithoutMotionNotice},
+      {"a CAM mill move after G80", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nX10\n",
+       std::string("line 5: ") + kAxisWithoutMotionNotice},
+      {"a CAM mill move after G80 that names its kind", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nG0 X10\n", ""},
+      {"a dwell on its own", 107, "%\nG21\nG0 X1\nG4 P500\nG1 X2 F100\n", ""},
       {"a G90.1 arc with half a centre", 103, "G21 G90.1\nG0 X10 Y0\nG2 X0 Y0 I5 R5 F100\n",
        std::string("line 3: ") + kArcWithoutCentreNotice},
   };

@@ -86,6 +86,9 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"a FADAL arc after G20 to G21", 107, 0, "%\nG20 G0 X0 Y0 Z0\nG1 Z-.1 F10\nG21\nG3 X10 Y0 I5 J0\n",
        {"TYPE\t\t5\t\tARC\n", "XCENT\t\t5.000000A\nYCENT\t\t0.000000A\nZCENT\t\t-2.540000A\n",
         "FEEDRATE\t254.000000\n"}},
+      {"a feed from a rapid set before G20", 103, 0, "G21\nG0 X0 Y0 Z5\nF100\nG20\nG1 X1\n",
+       {"TYPE\t\t4\t\tMILL\nXBEG\t\t0.000000A\nYBEG\t\t0.000000A\nZRAPID\t\t5.000000A\nZBEG\t\t5.000000A\n"
+        "XEND\t\t25.400000A\n"}},
       {"HAAS name from a comment", 104, 0, "(OP 10 ROUGH)\nG20 G1 X1 F5\n", {"NAME\t\tP 10 ROUGH.QEN\n"}},
       {"HAAS pecks and pitch", 104, 0, "O1\nG20 G0 Z1.\nG83 X1 Y1 Z-.9 R.1 Q.25\nG80\nG84 X2 Y1 Z-.5 R.1 F20. S500\n",
        {"PECKS\t\t4\n", "PITCH\t\t1.016000\n"}},

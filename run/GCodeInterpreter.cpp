@@ -147,27 +147,6 @@ void OnWordG(CInterpreterState& state, LineText& rest) {
   }
 }
 
-// M0 takes the whole rest of the line; its last parenthesised text becomes the block text.
-void ReadProgramStopText(CInterpreterState& state, LineText& rest) {
-  const std::string_view line = RestOfLine(rest);
-  std::string found;
-  std::string collecting;
-  bool inside = false;
-  for (const char c : line) {
-    if (c == '(') {
-      inside = true;
-      collecting.clear();
-    } else if (c == ')' && inside) {
-      inside = false;
-      found = collecting;
-    } else if (inside && collecting.size() < MaxBlockText) {
-      collecting += c;
-    }
-  }
-  state.current.text = found;
-  rest.at = rest.end;
-}
-
 void OnWordM(CInterpreterState& state, LineText& rest) {
   CBlockWords& block = state.current;
   const double number = ReadValue(state, rest, MaxValue);
@@ -180,7 +159,7 @@ void OnWordM(CInterpreterState& state, LineText& rest) {
   } else if (number == 9) {
     block.M9.given = true;
   } else if (number == 0) {
-    ReadProgramStopText(state, rest);
+    // The stop shows the line's comment (set where the line has been read), not the text of a block before.
     block.M.Set(0);
   } else if (number == 99) {
     // A section runs to M30 or the end of the file; skipped, M99 would let it run on into the next one.
@@ -260,7 +239,16 @@ void OnWordQ(CInterpreterState& state, LineText& rest) {
 }
 void OnWordR(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.R, 'R'); }
 
-void OnUnknownWord(CInterpreterState&, LineText& rest) { SkipNumber(rest); }
+// Blanks, the line end, a block-delete slash (the control runs every block) and bytes above 127 (a
+// byte-order mark) say nothing. Any other character is a word the dialect does not read: skipped with
+// its number, A90 or U-10 would leave a move out, and X1,5 or R1=-3 would run as X1 and R1.
+void OnUnknownWord(CInterpreterState& state, LineText& rest) {
+  const char* written = rest.at - 1;
+  const unsigned char c = static_cast<unsigned char>(*written);
+  if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c > 127) return;
+  SkipNumber(rest);
+  Refuse(state, RunTextWordNotKnown, std::string(written, static_cast<size_t>(rest.at - written)));
+}
 
 // ";" starts a comment to the end of the line: words after it never run as the block's words.
 void OnSemicolon(CInterpreterState&, LineText& rest) { rest.at = rest.end; }
@@ -317,29 +305,32 @@ void RunDirective(CInterpreterState& state, const char* directive) {
   }
 }
 
-// A comment runs to the end of the line; a final ")" is cut off.
+// A comment runs to its ")": the words after it are the block's own, as in G1 X10 (along X) Y20. A
+// comment left open runs to the end of the line.
 void OnComment(CInterpreterState& state, LineText& rest) {
-  // The rest of the line up to its LF (taken, not kept) and at most the block text's size.
+  // The comment up to its ")" or the line's LF (taken, not kept), at most the block text's size.
   char text[MaxBlockText + 1];
   int length = 0;
   bool delimited = false;
-  while (length < MaxBlockText && rest.at < rest.end) {
+  while (rest.at < rest.end) {
     const char c = *rest.at++;
+    if (c == ')') break;
     if (c == '\n') {
       delimited = true;
       break;
     }
-    text[length++] = c;
+    if (length < MaxBlockText) text[length++] = c;
   }
   if (delimited && length > 0 && text[length - 1] == '\r') --length;
   text[length] = 0;
-  if (length > 0 && text[length - 1] == ')') text[--length] = 0;
+
   const char* p = text;
   while (*p == '(' || *p == ' ' || *p == '\t') ++p;
   if (*p == '$') {
     RunDirective(state, p + 1);
   } else {
     state.current.text.assign(text, static_cast<size_t>(length));
+    state.lineComment = true;
   }
 }
 
@@ -368,15 +359,61 @@ const std::array<WordHandler, 256> LetterTable = [] {
   return table;
 }();
 
+// The word of the block that no code of it uses, or 0. Each of these words belongs to its own block:
+// a P, L, R or D left over would be taken up by a later block that gives none (the L of a call as a
+// cycle's repeat count, the P of G64 as a G82's dwell).
+char WordWithoutUse(const CInterpreterState& state) {
+  const CBlockWords& block = state.current;
+  const bool cycle = block.cannedCycle.value != 80;
+  const int motion = block.motion.value;
+  const bool call = block.M.given && block.M.value == 98;
+  const bool dwell = block.dwell.given;
+  const char axis = block.X.given ? 'X' : block.Y.given ? 'Y' : block.Z.given ? 'Z' : 0;
+  // A dwell's X is a time on some controls: never an axis to move. After G80 the motion before the cycle
+  // is no longer the one written last: a move needs its code again.
+  const bool motionEnded = state.motionEndedByG80 || block.cannedCycle.given;
+  if (axis && (dwell || (!cycle && motionEnded && !block.motion.given))) return axis;
+  if (block.P.given && !(dwell || call || (block.M.given && block.M.value == 79) || (block.pathMode.given && block.pathMode.value == 64) ||
+                         (cycle && block.cannedCycle.value == 82))) {
+    return 'P';
+  }
+  if (block.L.given && !(call || cycle || motion == 8)) return 'L';
+  // A centre offset beside a straight move would be kept for the next arc or peck cycle to take up.
+  if (!cycle && (motion == 0 || motion == 1)) {
+    if (block.I.given) return 'I';
+    if (block.J.given) return 'J';
+    if (block.K.given) return 'K';
+  }
+  // An R beside an arc's centre is refused as the arc's.
+  if (block.R.given && !cycle && motion != 2 && motion != 3) return 'R';
+  // D is a pitch, a count of turns or an angle; beside G41 or G42 it names the tool whose radius the
+  // path is offset by, and that is always the tool in the spindle.
+  const bool compensating = block.compensation.given && block.compensation.value != 40;
+  const bool dValue = !cycle && motion >= 5 && motion <= 8;
+  if (block.D.given && !(dValue || (block.plane.given && block.plane.value == 16) ||
+                         (compensating && block.D.value == block.T.value))) {
+    return 'D';
+  }
+  return 0;
+}
+
 }  // namespace
 
 void DispatchLine(CInterpreterState& state, const char* text, int length) {
+  state.lineComment = false;
   LineText rest{text, text + length};
   // Every pass takes at least one character; the last one is never read as a letter.
   while (rest.at < rest.end) {
     const char c = *rest.at++;
     if (rest.at >= rest.end) break;
     LetterTable[static_cast<unsigned char>(c)](state, rest);
+  }
+  if (state.current.M.given && state.current.M.value == 0 && !state.lineComment) state.current.text.clear();
+  if (const char word = WordWithoutUse(state)) Refuse(state, RunTextWordWithoutUse, std::string(1, word));
+  if (state.current.cannedCycle.given && state.current.cannedCycle.value == 80) {
+    state.motionEndedByG80 = !state.current.motion.given;
+  } else if (state.current.motion.given) {
+    state.motionEndedByG80 = false;
   }
   // Skipped, M2 would let the blocks after it run: moves the program does not make.
   if (state.endCodeRead && state.current.HoldsAWord()) Refuse(state, RunTextWordsAfterEnd, "M2");

@@ -8,35 +8,63 @@
 
 namespace {
 
-// The scanner takes at most this many characters of a number.
+// The scanner takes a number from at most this many characters of the line.
 constexpr int MaxNumberText = 255;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 const char* SkipBlanks(const char* p, const char* end) {
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  while (p < end && IsBlank(*p)) ++p;
   return p;
 }
 
-// Where the scanner stops taking the characters of a number that starts at first.
-const char* ScannedEnd(const char* first, const char* end) {
+// The characters of the number that starts after the blanks at at: those of "+-.0123456789", with the
+// blanks and tabs between them read as nothing ("X 1 0.5" is X10.5, as G-code has always been read
+// with its spaces taken out). stop is where the line goes on: after the number's last character, or
+// after the blanks when no number is there.
+struct NumberText {
+  char chars[MaxNumberText];
+  int length = 0;
+  const char* stop = nullptr;
+};
+
+void CollectNumber(const char* at, const char* end, NumberText& number) {
+  const char* first = SkipBlanks(at, end);
   const char* last = end - first > MaxNumberText ? first + MaxNumberText : end;
-  const char* p = first;
-  while (p < last && TString::IsNumberChar(*p)) ++p;
-  return p;
+  number.length = 0;
+  number.stop = first;
+  for (const char* p = first; p < last; ++p) {
+    if (TString::IsNumberChar(*p)) {
+      number.chars[number.length++] = *p;
+      number.stop = p + 1;
+    } else if (!IsBlank(*p)) {
+      break;
+    }
+  }
+}
+
+// The conversion of a number's characters, a leading "+" dropped; false where they do not convert.
+bool Convert(const NumberText& number, double& value) {
+  const char* first = number.chars;
+  const char* end = number.chars + number.length;
+  if (first < end && *first == '+') ++first;
+  return std::from_chars(first, end, value).ec == std::errc();
 }
 
 }  // namespace
 
 void ScanNumber(LineText& text, double& value) {
-  const char* first = SkipBlanks(text.at, text.end);
-  const char* last = ScannedEnd(first, text.end);
-  text.at = last;
-  if (last == first) return;
+  NumberText number;
+  CollectNumber(text.at, text.end, number);
+  text.at = number.stop;
   double parsed = 0;
-  if (std::from_chars(*first == '+' ? first + 1 : first, last, parsed).ec == std::errc()) value = parsed;
+  if (number.length > 0 && Convert(number, parsed)) value = parsed;
 }
 
 void SkipNumber(LineText& text) {
-  text.at = ScannedEnd(SkipBlanks(text.at, text.end), text.end);
+  NumberText number;
+  CollectNumber(text.at, text.end, number);
+  text.at = number.stop;
 }
 
 bool NumberFollows(const LineText& text) {
@@ -45,15 +73,21 @@ bool NumberFollows(const LineText& text) {
 }
 
 Digits ReadWordNumber(LineText& text, double& value) {
-  const char* end = text.end;
-  const char* first = SkipBlanks(text.at, end);
+  NumberText number;
+  CollectNumber(text.at, text.end, number);
+  if (number.length == 0) {
+    text.at = number.stop;
+    return Digits::Missing;
+  }
+  const char* first = number.chars;
+  const char* end = number.chars + number.length;
   const char* p = first;
-  if (p < end && *p == '+') ++p;
+  if (*p == '+') ++p;
   const char* signedDigits = p;
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
-  // One pass takes the number's characters and, while they are a plain decimal (a sign, digits, at most
-  // one point), its digits as an integer; any other character of a number ends the plain form.
+  // One pass takes the number's digits as an integer while they are a plain decimal (a sign, digits,
+  // at most one point); any other character of a number ends the plain form.
   std::uint64_t mantissa = 0;
   const char* integer = p;
   for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
@@ -69,12 +103,7 @@ Digits ReadWordNumber(LineText& text, double& value) {
     decimals = static_cast<int>(p - fraction);
     digits += decimals;
   }
-  bool plain = true;
-  for (; p < end && TString::IsNumberChar(*p); ++p) plain = false;
-  if (p == first) {
-    ScanNumber(text, value);
-    return Digits::Missing;
-  }
+  const bool plain = p == end;
   Digits read = Digits::Number;
   double parsed = 0;
   if (plain && digits >= 1 && digits <= 15) {
@@ -85,19 +114,20 @@ Digits ReadWordNumber(LineText& text, double& value) {
     const double magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
     parsed = negative ? -magnitude : magnitude;
   } else {
-    const auto converted = std::from_chars(signedDigits, p, parsed);
-    if (converted.ec != std::errc() || converted.ptr != p || !std::isfinite(parsed)) read = Digits::Unreadable;
+    const auto converted = std::from_chars(signedDigits, end, parsed);
+    if (converted.ec != std::errc() || converted.ptr != end || !std::isfinite(parsed)) read = Digits::Unreadable;
   }
   // An exponent is not the scanner's: it stops at the E, which then reads as a word of its own.
-  if (p + 1 < end && (*p == 'e' || *p == 'E') &&
-      ((p[1] >= '0' && p[1] <= '9') || p[1] == '-' || p[1] == '+')) {
+  const char* stop = number.stop;
+  if (stop + 1 < text.end && (*stop == 'e' || *stop == 'E') &&
+      ((stop[1] >= '0' && stop[1] <= '9') || stop[1] == '-' || stop[1] == '+')) {
     read = Digits::Unreadable;
   }
-  if (read != Digits::Number || p - first >= MaxNumberText) {
+  if (read != Digits::Number || stop - SkipBlanks(text.at, text.end) >= MaxNumberText) {
     ScanNumber(text, value);
     return read;
   }
   value = parsed;
-  text.at = p;
+  text.at = stop;
   return Digits::Number;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The number after a G-code word's letter, read straight from the line's characters. The scanner's
-// rule: blanks and tabs are skipped, then up to 255 characters of "+-.0123456789" are taken and
-// converted as a decimal number (a leading "+" dropped); a text that does not convert leaves the value
-// as it was. On top of that a word learns whether what followed its letter was a plain number.
+// rule: blanks and tabs are skipped, then the characters of "+-.0123456789" within the next 255 are
+// taken, blanks and tabs between them read as nothing ("X 1 0.5" is X10.5), and converted as a decimal
+// number (a leading "+" dropped); a text that does not convert leaves the value as it was. On top of
+// that a word learns whether what followed its letter was a plain number.
 
 // What follows a word's letter: nothing, a plain decimal number, or text that reads as some other
 // number (1.2.3, a lone sign, 1E5 whose exponent the scanner would take for an E word).

@@ -83,6 +83,19 @@ class CInterpreterState {
   // The "%" marks read so far; the second one ends the program, and nothing after it is read.
   int tapeMarks = 0;
   bool programEnded = false;
+  // G80 ended a drilling cycle and no motion code has been written since: an axis word has no code to use it.
+  bool motionEndedByG80 = false;
+  // The line being read holds a comment, which an M0 on it shows.
+  bool lineComment = false;
+  // The words a drilling cycle holds from the block of the cycle that gives them until G80 ends it: an R
+  // was given, G82's dwell (P) and G83's pecks (Q, I, J, K). A word of another block before the cycle
+  // (an arc's I, a G64's P) is none of them.
+  struct CycleWords {
+    bool levelGiven = false;
+    IntWord dwell;
+    double q = 0, i = 0, j = 0, k = 0;
+  };
+  CycleWords cycleWords;
   // M2 was read: a block with a word after it would run past the program's end.
   bool endCodeRead = false;
   // The feed and the speed the board holds here may differ from those of the block before it in the
@@ -92,7 +105,7 @@ class CInterpreterState {
   bool speedUnsure = false;
 
  private:
-  void BuildMCodeRecords(TString& out);
+  int BuildMCodeRecords(TString& out);
   int BuildMotionRecords(TString& out);
   int BuildArcRecords(TString& out);
 };

@@ -34,6 +34,10 @@ constexpr int RunTextCycleRepeatCount = 9252;
 constexpr int RunTextStartBlockMissing = 9253;
 constexpr int RunTextReturnNotKnown = 9262;
 constexpr int RunTextWordsAfterEnd = 9263;
+constexpr int RunTextWordNotKnown = 9264;
+constexpr int RunTextWordWithoutUse = 9265;
+constexpr int RunTextCycleWordMissing = 9266;
+constexpr int RunTextCallRepeatCount = 9267;
 
 #include <string>
 #include <utility>

@@ -56,9 +56,12 @@ bool MovesAnAxisTheLatheLacks(const CBlockWords& block) {
 
 // G83 pecks by Q, or else by I (the first peck) and J (each further one): with neither the tool goes
 // down in one feed, and with J at 0 it pecks at one depth without end.
-bool PeckDepthGiven(const CBlockWords& block) {
-  return block.Q.value > 0 || (block.I.value > 0 && block.J.value > 0);
+bool PeckDepthGiven(const CInterpreterState::CycleWords& cycle) {
+  return cycle.q > 0 || (cycle.i > 0 && cycle.j > 0);
 }
+
+// An arc's centre offset is its own block's: one it does not write is 0, not the offset of an arc before.
+double OwnOffset(const RealWord& offset) { return offset.given ? offset.value : 0.0; }
 
 bool AnyAxisGiven(const CBlockWords& block) {
   return block.X.given || block.Y.given || block.Z.given || block.I.given || block.J.given || block.K.given ||
@@ -86,7 +89,7 @@ void PutReturnCode(TString& out, int code) {
 
 }  // namespace
 
-void CInterpreterState::BuildMCodeRecords(TString& out) {
+int CInterpreterState::BuildMCodeRecords(TString& out) {
   switch (current.M.value) {
     case 0:
       CRDM00(Leading(current.text, CRDM00::CommentSize).c_str()).Serialize(out);
@@ -100,18 +103,21 @@ void CInterpreterState::BuildMCodeRecords(TString& out) {
       if (current.P.given) CRDM79(current.P.value).Serialize(out);
       break;
     case 98:
-      if (current.P.given) {
-        CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
-        feedUnsure = speedUnsure = true;
-      }
+      // A call without a label calls nothing; a call counted 0 times would still run its section once.
+      if (!current.P.given || current.P.value <= 0) return RunTextLabelMissing;
+      if (current.L.given && current.L.value <= 0) return RunTextCallRepeatCount;
+      CRDM98(current.P.value, current.L.given ? current.L.value : 1).Serialize(out);
+      feedUnsure = speedUnsure = true;
       break;
     default: break;
   }
+  return 0;
 }
 
 int CInterpreterState::BuildArcRecords(TString& out) {
   const double start[3] = {previous.X.value, previous.Y.value, previous.Z.value};
-  const double centre[3] = {start[0] + current.I.value, start[1] + current.J.value, start[2] + current.K.value};
+  const double offset[3] = {OwnOffset(current.I), OwnOffset(current.J), OwnOffset(current.K)};
+  const double centre[3] = {start[0] + offset[0], start[1] + offset[1], start[2] + offset[2]};
   const double end[3] = {current.X.value, current.Y.value, current.Z.value};
   const bool clockwise = current.motion.value == 2;
   auto put = [&](const double* to) {
@@ -123,7 +129,7 @@ int CInterpreterState::BuildArcRecords(TString& out) {
   };
   if (ArcEndsAtItsStart(start, end)) {
     // A full circle: first to the point opposite the start, then back round to the start.
-    const double opposite[3] = {centre[0] + current.I.value, centre[1] + current.J.value, centre[2] + current.K.value};
+    const double opposite[3] = {centre[0] + offset[0], centre[1] + offset[1], centre[2] + offset[2]};
     if (const int fault = ArcFault(current.plane.value, start, opposite, centre)) return fault;
     put(opposite);
     put(end);
@@ -158,12 +164,11 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
       case 6:
       case 7: {
         const double start[3] = {previous.X.value, previous.Y.value, previous.Z.value};
-        const double centre[3] = {start[0] + current.I.value, start[1] + current.J.value, start[2] + current.K.value};
+        const double centre[3] = {start[0] + OwnOffset(current.I), start[1] + OwnOffset(current.J),
+                                  start[2] + OwnOffset(current.K)};
         const double end[3] = {x, y, z};
         if (const int fault = HelixFault(start, end, centre)) return fault;
-        CRDG06(x, y, z, previous.X.value + current.I.value, previous.Y.value + current.J.value,
-               previous.Z.value + current.K.value, current.D.value, code)
-            .Serialize(out);
+        CRDG06(x, y, z, centre[0], centre[1], centre[2], current.D.value, code).Serialize(out);
         break;
       }
       case 8:
@@ -180,23 +185,29 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
   // before it is the last hole's bottom, and the level it returned to may be R.
   const double startLevel = previous.cannedCycle.value == 80 ? previous.Z.value : previous.cycleStartLevel.value;
   current.cycleStartLevel.Set(startLevel);
-  const double level = current.returnCodeCopy.value == 99 ? current.R.value : startLevel;
+  // G98 goes back to the Z before the cycle, or to R where that lies higher: never down below R to move
+  // across to the next hole.
+  const double level = current.returnCodeCopy.value == 99 ? current.R.value : std::max(startLevel, current.R.value);
   current.returnLevel.Set(level);
   const double r = current.R.value;
   // Below the bottom the tool would rapid past the hole's depth and cross to the next hole there.
+  // The level and the dwell are the cycle's own: an R or a P of a block before it means something else.
+  if (!cycleWords.levelGiven) return RunTextCycleWordMissing;
   if (r < z) return RunTextCycleRBelowBottom;
   if (current.L.given && current.L.value <= 0) return RunTextCycleRepeatCount;
-  // The board drills a hole once more than the count it is given; L is how many times in all.
-  const int l = std::max(current.L.value, 1) - 1;
+  // The board drills a hole once more than the count it is given; L is how many times in all, given in
+  // the block of the holes it counts.
+  const int l = current.L.given ? current.L.value - 1 : 0;
   switch (cycle) {
     case 81: CRDG81(x, y, z, r, level, l).Serialize(out); break;
     case 82:
-      if (!DwellHeld(current.P.value)) return RunTextNumberNotHeld;
-      CRDG82(x, y, z, r, level, l, current.P.value).Serialize(out);
+      if (!cycleWords.dwell.given) return RunTextCycleWordMissing;
+      if (!DwellHeld(cycleWords.dwell.value)) return RunTextNumberNotHeld;
+      CRDG82(x, y, z, r, level, l, cycleWords.dwell.value).Serialize(out);
       break;
     case 83:
-      if (!PeckDepthGiven(current)) return RunTextPeckWithoutDepth;
-      CRDG83(x, y, z, r, level, l, current.Q.value, current.I.value, current.J.value, current.K.value).Serialize(out);
+      if (!PeckDepthGiven(cycleWords)) return RunTextPeckWithoutDepth;
+      CRDG83(x, y, z, r, level, l, cycleWords.q, cycleWords.i, cycleWords.j, cycleWords.k).Serialize(out);
       break;
     case 84: CRDG84(x, y, z, r, level, l).Serialize(out); break;
     case 85: CRDG85(x, y, z, r, level, l).Serialize(out); break;
@@ -224,7 +235,9 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   if (current.M7.given) CRDM07().Serialize(out);
   if (current.M8.given) CRDM08().Serialize(out);
   if (current.M9.given) CRDM09().Serialize(out);
-  if (current.M.given) BuildMCodeRecords(out);
+  if (current.M.given) {
+    if (const int refused = BuildMCodeRecords(out)) return refused;
+  }
   if (current.workOffset.given) PutFixture(out, current.workOffset.value);
   if (current.pathMode.given) {
     if (current.pathMode.value == 61) CRDG61().Serialize(out);
@@ -262,6 +275,16 @@ int CInterpreterState::BuildRunRecord(TString& out) {
   }
   if (current.cannedCycle.value == 80 && previous.cannedCycle.value != 80) {
     current.Z.Set(previous.returnLevel.value);
+  }
+  if (current.cannedCycle.given && current.cannedCycle.value == 80) {
+    cycleWords = CycleWords{};
+  } else if (current.cannedCycle.value != 80) {
+    if (current.R.given) cycleWords.levelGiven = true;
+    if (current.P.given) cycleWords.dwell.Set(current.P.value);
+    if (current.Q.given) cycleWords.q = current.Q.value;
+    if (current.I.given) cycleWords.i = current.I.value;
+    if (current.J.given) cycleWords.j = current.J.value;
+    if (current.K.given) cycleWords.k = current.K.value;
   }
   int status = 0;
   if (AnyAxisGiven(current)) status = BuildMotionRecords(out);

@@ -35,6 +35,8 @@ void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where
   if (arc) {
     for (const Item item : {eX, eY, eZ}) Use(item, where);
   }
+  // A drilling cycle under G98 goes back to the Z the tool stood at before it, whatever Z it drills to.
+  if (moves && block.cannedCycle.value != 80 && block.returnCodeCopy.value == 98) Use(eZ, where);
   if (block.X.given) Set(eX);
   if (block.Y.given) Set(eY);
   if (block.Z.given) Set(eZ);

@@ -64,6 +64,7 @@ CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long 
     }
     if (block.motion.given) end.motion = block.motion.value, end.motionSet = true;
     if (block.plane.given) end.plane = block.plane.value, end.planeSet = true;
+    if (block.units.given) end.metric = state.metric, end.metricSet = true;
     const long callLine = lineStart;
     lineStart += length;
     SectionEnd inner;
@@ -80,8 +81,10 @@ CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long 
         }
         if (inner.motionSet) end.motion = state.previous.motion.value = state.current.motion.value = inner.motion;
         if (inner.planeSet) end.plane = state.previous.plane.value = state.current.plane.value = inner.plane;
+        if (inner.metricSet) end.metric = state.metric = inner.metric;
         end.motionSet = end.motionSet || inner.motionSet;
         end.planeSet = end.planeSet || inner.planeSet;
+        end.metricSet = end.metricSet || inner.metricSet;
       }
     }
     // The section ends at M30, as the run ends it there.
@@ -114,6 +117,10 @@ void CSectionEnds::FollowCall(CInterpreterState& state, int label, long callLine
   std::clearerr(gcode);
   std::fseek(gcode, back, SEEK_SET);
   if (!called) return;
+  if (end.metricSet) {
+    state.metric = end.metric;
+    state.unitsNamed = true;
+  }
   for (CBlockWords* block : {&state.previous, &state.current}) {
     for (int axis = 0; axis < 3; ++axis) {
       if (end.axisSet[axis]) (block->*Axes[axis]).value = end.axes[axis];

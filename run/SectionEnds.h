@@ -1,6 +1,6 @@
 #pragma once
 // A called section runs from its label, and the caller's next block goes on from where the section left
-// the tool, in the motion and plane the section left in force. The records after a call were built with the words
+// the tool, in the motion, plane and units the section left in force. The records after a call were built with the words
 // of the lines before it in the file; a section placed after its call (behind the program's M30) is
 // followed here at the call, so that the caller's next blocks start from the section's end. A section
 // before its call runs from its label down to the call, where the file's own order already stands.
@@ -29,6 +29,8 @@ class CSectionEnds {
     bool axisSet[3] = {};
     int motion = 0, plane = 0;
     bool motionSet = false, planeSet = false;
+    unsigned char metric = 0;  // the units it names last (G20, G21)
+    bool metricSet = false;
   };
 
   // The line where each label first stands and the labels called, read once from the whole file.

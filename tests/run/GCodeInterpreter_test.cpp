@@ -113,13 +113,13 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_TRUE(b.M7.given && b.M8.given && b.M9.given);
          EXPECT_FALSE(b.M.given);
        }},
-      {"M0 takes the rest of the line", {"M0 (CHECK Z) G1 X5\n"}, 1,
+      {"M0 shows its comment, and the words after the comment are read", {"M0 (CHECK Z) G1 X5\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_EQ(b.M.value, 0);
          EXPECT_TRUE(b.M.given);
          EXPECT_EQ(b.text, "CHECK Z");
-         EXPECT_FALSE(b.motion.given);
-         EXPECT_FALSE(b.X.given);
+         EXPECT_EQ(b.motion.value, 1);
+         EXPECT_DOUBLE_EQ(b.X.value, 5);
        }},
       {"M0 keeps the last parenthesised text", {"M0 (A) (B)\r\n"}, 1, [](const CBlockWords& b) { EXPECT_EQ(b.text, "B"); }},
       {"M0 without a comment empties the text", {"(OLD)\n", "M0\n"}, 1, [](const CBlockWords& b) { EXPECT_EQ(b.text, ""); }},
@@ -130,9 +130,15 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_EQ(b.motion.value, 1);
          EXPECT_DOUBLE_EQ(b.X.value, 5);
        }},
-      {"a comment runs to the end of the line", {"(ABC) G1 X5\n"}, 1,
+      {"a comment ends at its parenthesis", {"G1 X10 (along X) Y20\n"}, 1,
        [](const CBlockWords& b) {
-         EXPECT_EQ(b.text, "ABC) G1 X5");
+         EXPECT_EQ(b.text, "along X");
+         EXPECT_DOUBLE_EQ(b.X.value, 10);
+         EXPECT_DOUBLE_EQ(b.Y.value, 20);
+       }},
+      {"a comment left open runs to the end of the line", {"(ABC G1 X5\n"}, 1,
+       [](const CBlockWords& b) {
+         EXPECT_EQ(b.text, "ABC G1 X5");
          EXPECT_FALSE(b.motion.given);
        }},
       {"a comment loses its final parenthesis and keeps leading blanks", {"G1 X1 ( FACE MILL)\n"}, 1,
@@ -162,7 +168,7 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_TRUE(b.X.given);
        }},
       {"a letter at the very end is never read", {"X"}, 1, [](const CBlockWords& b) { EXPECT_FALSE(b.X.given); }},
-      {"unlisted characters drop the number after them", {"%\n", "/G1 #5 X2 @8Y3\n"}, 1,
+      {"a block-delete slash says nothing", {"%\n", "/G1 X2 Y3\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_EQ(b.motion.value, 1);
          EXPECT_DOUBLE_EQ(b.X.value, 2);
@@ -174,7 +180,7 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_FALSE(b.Y.given);
          EXPECT_FALSE(b.Z.given);
        }},
-      {"binary junk is skipped", {std::string("\x01\xff\xfe" "7 X4\x00\x80 Y1\n", 13)}, 1,
+      {"bytes above 127 say nothing", {"\xef\xbb\xbf" "X4\x80 Y1\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_DOUBLE_EQ(b.X.value, 4);
          EXPECT_DOUBLE_EQ(b.Y.value, 1);
@@ -183,6 +189,12 @@ TEST(GCodeInterpreter, WordsOfALine) {
        [](const CBlockWords& b) {
          EXPECT_EQ(b.N.value, 2147483647);
          EXPECT_EQ(b.P.value, -2147483647 - 1);
+       }},
+      {"blanks inside a number are read as nothing", {"G 1 X 1 0.5 Y 2 . 5\n"}, 1,
+       [](const CBlockWords& b) {
+         EXPECT_EQ(b.motion.value, 1);
+         EXPECT_DOUBLE_EQ(b.X.value, 10.5);
+         EXPECT_DOUBLE_EQ(b.Y.value, 2.5);
        }},
       {"signs without digits keep 0", {"X+-\n"}, 1,
        [](const CBlockWords& b) {

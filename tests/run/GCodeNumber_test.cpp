@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,9 +14,10 @@
 
 namespace {
 
-// What a word must get from the text after its letter: the value and the read position are those of
-// the line's own scanner (TString::ReadDouble); what the text was comes from converting every
-// character of the number at once.
+// What a word must get from the text after its letter: the number's characters are those of
+// "+-.0123456789" within 255 characters after the blanks before it, with the blanks and tabs between
+// them taken out, as a trusted interpreter reads "X 1 0.5" as X10.5; the value is their conversion
+// (kept as it was where they do not convert), and the read position is after the last of them.
 struct Reading {
   Digits digits;
   double value;
@@ -26,27 +28,34 @@ Reading Expected(const std::string& text, double start) {
   size_t p = 0;
   while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
   const size_t first = p;
-  while (p < text.size() && TString::IsNumberChar(text[p])) ++p;
+  const size_t last = std::min(text.size(), first + 255);
+  std::string joined;
+  size_t position = first;
+  for (; p < last; ++p) {
+    if (TString::IsNumberChar(text[p])) {
+      joined += text[p];
+      position = p + 1;
+    } else if (text[p] != ' ' && text[p] != '\t') {
+      break;
+    }
+  }
   Digits digits = Digits::Number;
-  if (p == first) {
+  double value = start;
+  if (joined.empty()) {
     digits = Digits::Missing;
   } else {
-    const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
+    const char* begin = joined.data() + (joined[0] == '+' ? 1 : 0);
+    const char* end = joined.data() + joined.size();
     double full = 0;
-    const auto converted = std::from_chars(begin, text.data() + p, full);
-    if (converted.ec != std::errc() || converted.ptr != text.data() + p || !std::isfinite(full)) {
-      digits = Digits::Unreadable;
-    }
-    const bool exponent = p + 1 < text.size() && (text[p] == 'e' || text[p] == 'E') &&
-                          (std::isdigit(static_cast<unsigned char>(text[p + 1])) || text[p + 1] == '-' ||
-                           text[p + 1] == '+');
+    const auto converted = std::from_chars(begin, end, full);
+    if (converted.ec == std::errc()) value = full;
+    if (converted.ec != std::errc() || converted.ptr != end || !std::isfinite(full)) digits = Digits::Unreadable;
+    const bool exponent = position + 1 < text.size() && (text[position] == 'e' || text[position] == 'E') &&
+                          (std::isdigit(static_cast<unsigned char>(text[position + 1])) ||
+                           text[position + 1] == '-' || text[position + 1] == '+');
     if (exponent) digits = Digits::Unreadable;
   }
-  TString line;
-  line.AppendBytes(text.data(), static_cast<int>(text.size()));
-  double value = start;
-  line.ReadDouble(value);
-  return {digits, value, line.GetPosition()};
+  return {digits, value, static_cast<long>(position)};
 }
 
 const char* Name(Digits digits) {
@@ -83,8 +92,8 @@ void ExpectSameReading(const std::string& text) {
 }  // namespace
 
 // The forms G-code is written in, and the ones that leave the quick way: more than 15 digits, a
-// second point or sign, an exponent, a lone sign or point, blanks before the number, text after it,
-// numbers longer than the scanner takes.
+// second point or sign, an exponent, a lone sign or point, blanks before the number or inside it, text
+// after it, numbers longer than the scanner takes.
 TEST(GCodeNumber, FormsReadAsTheScannerReadsThem) {
   const std::vector<std::string> forms = {
       "",
@@ -152,6 +161,15 @@ TEST(GCodeNumber, FormsReadAsTheScannerReadsThem) {
       std::string(260, '.'),
       std::string("5\0 7", 4),
       "\xb5" "5",
+      " 1 0.5 Y",
+      " 2 . 5\n",
+      "1 -2",
+      "- 5",
+      "1\t2",
+      "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6",
+      "1 e5",
+      "5 X1 0",
+      std::string(253, ' ') + "1 2",
   };
   for (const std::string& form : forms) ExpectSameReading(form);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,20 +40,56 @@ namespace fs = std::filesystem;
 
 constexpr int kCamMill = 103;
 
-// Where this dialect reads a program otherwise than the reference on purpose; each is applied to the
-// reference's path before the paths are compared, and stated in the README's dialect section.
+// Where this control reads a program otherwise than the reference on purpose, and where the reference
+// cannot be held to 0.001 mm; each is applied to the reference's path (and, where it says so, to this
+// control's) before the paths are compared, and stated in the README's dialect section.
 struct Deviation {
   const char* name;
   const char* reason;
-  void (*apply)(std::vector<PathMove>& reference);
+  void (*onReference)(std::vector<PathMove>& path);
+  void (*onBoth)(std::vector<PathMove>& path);
 };
 
+constexpr double kShortestCornerArc = 0.1;       // mm of chord
+constexpr double kSlightTurn = 2.0 * M_PI / 180;  // between two feeds
+constexpr double kSlightTurnTolerance = 0.01;     // mm
+
 const Deviation kDeviations[] = {
-    {"dwell in milliseconds",
-     "G4 P and G82 P count milliseconds, the board's unit; the reference counts seconds",
+    {"dwell in milliseconds", "G4 P and G82 P count milliseconds, the board's unit; the reference counts seconds",
      [](std::vector<PathMove>& path) {
        for (PathMove& m : path)
          if (m.kind == MoveKind::Dwell) m.milliseconds /= 1000.0;
+     },
+     nullptr},
+    {"every outside corner has its arc",
+     "under compensation this control cuts the arc round every outside corner; the reference joins the walls "
+     "with a straight line where that arc would be very short",
+     nullptr,
+     [](std::vector<PathMove>& path) {
+       path.erase(std::remove_if(path.begin(), path.end(),
+                                 [](const PathMove& m) {
+                                   const bool arc = m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw;
+                                   return arc && std::hypot(m.end[0] - m.start[0], m.end[1] - m.start[1],
+                                                            m.end[2] - m.start[2]) < kShortestCornerArc &&
+                                          !Within(m.start, m.end, m.tolerance);
+                                 }),
+                  path.end());
+     }},
+    {"corners that hardly turn",
+     "where two compensated walls nearly continue each other their offset lines meet at a point that moves "
+     "far for a small slip; the reference places it up to 0.01 mm off the exact point",
+     nullptr,
+     [](std::vector<PathMove>& path) {
+       for (size_t i = 0; i + 1 < path.size(); ++i) {
+         PathMove& m = path[i];
+         const PathMove& next = path[i + 1];
+         if (m.kind != MoveKind::Feed || next.kind != MoveKind::Feed) continue;
+         const double a[2] = {m.end[0] - m.start[0], m.end[1] - m.start[1]};
+         const double b[2] = {next.end[0] - next.start[0], next.end[1] - next.start[1]};
+         const double turn = std::fabs(std::atan2(a[0] * b[1] - a[1] * b[0], a[0] * b[0] + a[1] * b[1]));
+         if (std::hypot(a[0], a[1]) > kSameMm && std::hypot(b[0], b[1]) > kSameMm && turn > 0 && turn < kSlightTurn)
+           m.tolerance = std::max(m.tolerance, kSlightTurnTolerance);
+       }
      }},
 };
 
@@ -129,7 +166,10 @@ Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, const fs::path& fo
   trial.program = file.empty() ? MillProgramMaker(seed, leftOut).Make() : ProgramOfFile(file);
   trial.reference = RunReference(trial.program.reference, folder, worker);
   if (trial.reference.refused) trial.referenceLine = ReferenceLine(trial.program, trial.reference.lineText);
-  for (const Deviation& deviation : kDeviations) deviation.apply(trial.reference.path);
+  for (const Deviation& deviation : kDeviations) {
+    if (deviation.onReference) deviation.onReference(trial.reference.path);
+    if (deviation.onBoth) deviation.onBoth(trial.reference.path);
+  }
   return trial;
 }
 
@@ -180,6 +220,8 @@ class ReferenceInterpreter : public ProgramRunTest {
     std::fclose(runFile);
     const double origin[3] = {0, 0, 0};
     answer.path = BoardPath(board.Calls(), origin);
+    for (const Deviation& deviation : kDeviations)
+      if (deviation.onBoth) deviation.onBoth(answer.path);
     return answer;
   }
 

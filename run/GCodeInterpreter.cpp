@@ -384,8 +384,10 @@ char WordWithoutUse(const CInterpreterState& state) {
     if (block.J.given) return 'J';
     if (block.K.given) return 'K';
   }
-  // An R beside an arc's centre is refused as the arc's.
-  if (block.R.given && !cycle && motion != 2 && motion != 3) return 'R';
+  // An R beside an arc's end point or centre is refused as the arc's; an R alone gives an arc no end.
+  const bool arc = !cycle && (motion == 2 || motion == 3);
+  const bool arcWords = axis || block.I.given || block.J.given || block.K.given;
+  if (block.R.given && !cycle && !(arc && arcWords)) return 'R';
   // D is a pitch, a count of turns or an angle; beside G41 or G42 it names the tool whose radius the
   // path is offset by, and that is always the tool in the spindle.
   const bool compensating = block.compensation.given && block.compensation.value != 40;

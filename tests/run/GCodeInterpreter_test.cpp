@@ -141,6 +141,8 @@ TEST(GCodeInterpreter, WordsOfALine) {
          EXPECT_EQ(b.text, "ABC G1 X5");
          EXPECT_FALSE(b.motion.given);
        }},
+      {"a comment left open on a last line without its line end", {"G1 (ABC"}, 1,
+       [](const CBlockWords& b) { EXPECT_EQ(b.text, "ABC"); }},
       {"a comment loses its final parenthesis and keeps leading blanks", {"G1 X1 ( FACE MILL)\n"}, 1,
        [](const CBlockWords& b) {
          EXPECT_EQ(b.text, " FACE MILL");

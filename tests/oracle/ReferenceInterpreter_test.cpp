@@ -7,8 +7,9 @@
 // QEN_ORACLE_COUNT programs (2000 unless set) from seed QEN_ORACLE_SEED (1 unless set);
 // QEN_ORACLE_LEAVE_OUT names forms the programs leave out (comma-separated, as FormName gives them);
 // QEN_ORACLE_FILE runs one G-code file instead (with QEN_ORACLE_COUNT=1).
-// A failing program is printed with its seed and kept as a case of the run-path corpus
-// (tests/run/cases/oracle-<seed>), unless QEN_ORACLE_KEEP is 0.
+// A failing program is printed with its seed; one the run path reads otherwise is kept as a case of the
+// run-path corpus (tests/run/cases/oracle-<seed>, its expectation left for a person to write), unless
+// QEN_ORACLE_KEEP is 0.
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,8 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
     if (fault.empty()) continue;
     ++failures;
     ADD_FAILURE() << "seed " << trial.seed << "\n" << fault << "program:\n" << trial.program.text;
-    Keep(trial, fault);
+    // A program the run path reads otherwise joins its corpus; the converter's are found again by their seed.
+    if (!directFault.empty()) Keep(trial, directFault);
   }
   std::string summary;
   for (const auto& [what, n] : tally) summary += "  " + std::to_string(n) + " " + what + "\n";

@@ -103,6 +103,7 @@ class PathBuilder {
       if (m.kind == MoveKind::Feed && Near(m.start, m.end)) continue;
       if (m.kind == MoveKind::Rapid && !folded.empty() && folded.back().kind == MoveKind::Rapid) {
         std::copy(m.end, m.end + 3, folded.back().end);
+        folded.back().tolerance = std::max(folded.back().tolerance, m.tolerance);
       } else {
         folded.push_back(m);
       }

@@ -18,6 +18,7 @@ void CGCodeModalState::Reset() {
   rWord.Clear();
   p = q = 0.0;
   motion = coolant = aux3 = cannedCycle = 0;
+  arcCentresAbsolute = false;
   spindleMode = feedMode = 1;
   current = GCodePoint{};
   shift = GCodePoint{};
@@ -34,6 +35,8 @@ void CGCodeModalState::ResetBlock() {
     p = q = 0.0;
   }
   i = j = k = 0.0;
+  iGiven = jGiven = false;
+  axisWordGiven = dwellRequest = false;
   changed = 0;
   stop = 0;
   repeatCount = 0;
@@ -53,6 +56,7 @@ void CGCodeModalState::SetAxisWord(GCodeAxis axis, double value) {
   const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
   if (incremental) Word(axis).Set(value, 'I');
   else Word(axis).Set(value + axisShift, 'A');
+  axisWordGiven = true;
   changed = 1;
 }
 
@@ -91,7 +95,8 @@ GCodePoint CGCodeModalState::OppositePoint(double startX, double startY, double 
 
 GCodePoint CGCodeModalState::ArcCentre(const GCodePoint& start, double endX, double endY,
                                        bool counterClockwise) const {
-  if (i != 0.0 || j != 0.0) return {start.x + i, start.y + j, start.z};
+  if (arcCentresAbsolute && iGiven && jGiven) return {i + shift.x, j + shift.y, start.z};
+  if (!arcCentresAbsolute && (i != 0.0 || j != 0.0)) return {start.x + i, start.y + j, start.z};
   const double r = rWord.value;
   const double dx = endX - start.x;
   const double dy = endY - start.y;
@@ -109,6 +114,19 @@ GCodePoint CGCodeModalState::ArcCentre(const GCodePoint& start, double endX, dou
   }
   if (dx > 0.0) kSign = -kSign;
   return {mx, my - kSign * root(r * r - dx * dx / 4.0), start.z};
+}
+
+bool CGCodeModalState::NoArcCentre() const {
+  return arcCentresAbsolute ? !(iGiven && jGiven) : i == 0.0 && j == 0.0;
+}
+
+void CGCodeModalState::ScaleLengths(double factor) {
+  for (GCodePoint* point : {&current, &shift}) {
+    point->x *= factor;
+    point->y *= factor;
+    point->z *= factor;
+  }
+  feed *= factor;
 }
 
 double CGCodeModalState::RLevel() const { return rWord.IsAbsolute() ? rWord.value : current.z + rWord.value; }

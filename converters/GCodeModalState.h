@@ -30,8 +30,8 @@ class CGCodeModalState {
   void SetAxisWord(GCodeAxis axis, double value);
   void SetRWord(double value);
   void SetAbsoluteWord(GCodeAxis axis, double value);
-  void SetI(double value) { i = value; changed = 1; }
-  void SetJ(double value) { j = value; changed = 1; }
+  void SetI(double value) { i = value; iGiven = true; changed = 1; }
+  void SetJ(double value) { j = value; jGiven = true; changed = 1; }
   void SetK(double value) { k = value; changed = 1; }
   void SetCycle(int code) { cannedCycle = code; }
   void SetComment(const std::string& text);
@@ -47,9 +47,15 @@ class CGCodeModalState {
 
   bool SamePoint(const GCodePoint& a, const GCodePoint& b) const;
   static GCodePoint OppositePoint(double startX, double startY, double centreX, double centreY, double z);
-  // The centre of an arc from the start to the end: from I and J when either is set, else from R.
-  // Without a defined centre (R 0 or shorter than half the chord) the centre is the chord's midpoint.
+  // The centre of an arc from the start to the end: from I and J when either is set (under G90.1 where
+  // they are, like an absolute X and Y), else from R. Without a defined centre (R 0 or shorter than half
+  // the chord) the centre is the chord's midpoint.
   GCodePoint ArcCentre(const GCodePoint& start, double endX, double endY, bool counterClockwise) const;
+  // Whether the block's I and J name no centre: incremental ones both 0, absolute ones not both given.
+  bool NoArcCentre() const;
+  // The lengths that stand for places and speeds, times the factor, when the units change (G20, G21): the
+  // tool stays where it is. The words of earlier blocks that a canned cycle keeps stay as written.
+  void ScaleLengths(double factor);
   double RLevel() const;
   double CycleDepth() const;
 
@@ -70,6 +76,8 @@ class CGCodeModalState {
   int fixture = 0;
   CWordValue xWord, yWord, zWord, rWord;
   double i = 0.0, j = 0.0, k = 0.0;
+  bool iGiven = false, jGiven = false;
+  bool arcCentresAbsolute = false;  // G90.1: I and J are where the centre is, G91.1: from the start
   double p = 0.0, q = 0.0;
   int motion = 0;
   int stop = 0;
@@ -83,6 +91,8 @@ class CGCodeModalState {
   int spindleMode = 1;
   int feedMode = 1;
   unsigned char changed = 0;
+  bool axisWordGiven = false;  // the block holds an X, Y or Z word
+  bool dwellRequest = false;   // the block holds G4
   GCodePoint current;
   GCodePoint shift;
   int lastMotionRecord = 0;

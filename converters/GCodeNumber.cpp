@@ -1,6 +1,5 @@
 #include "converters/GCodeNumber.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cmath>
@@ -13,9 +12,9 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 
 bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
-// The short decimals programs are made of (a sign, at most 15 digits, one point) are read while
-// their end is looked for: their digits as a whole number are exact in a double, and so is the power
-// of ten, so one division rounds as strtod does. Anything else is read again by the library.
+// The short decimals programs are made of (a sign, at most 15 digits, one point): their digits as a whole
+// number are exact in a double, and so is the power of ten, so one division rounds as strtod does. Longer
+// ones are read by the library.
 struct ShortDecimal {
   std::uint64_t digits = 0;
   int count = 0;
@@ -23,8 +22,8 @@ struct ShortDecimal {
   bool negative = false;
 };
 
-// Where the short decimal from first on stops: a sign, whole digits, a point and decimals.
-const char* ScanShortDecimal(const char* first, const char* last, ShortDecimal& number) {
+// The short decimal from first on: a sign, whole digits, a point and decimals.
+void ScanShortDecimal(const char* first, const char* last, ShortDecimal& number) {
   const char* c = first;
   const bool negative = c < last && *c == '-';
   if (c < last && (*c == '-' || *c == '+')) ++c;
@@ -47,34 +46,57 @@ const char* ScanShortDecimal(const char* first, const char* last, ShortDecimal& 
     count += decimals;
   }
   number = {digits, count, decimals, negative};
-  return c;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t PastBlanks(std::string_view line, std::size_t at) {
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  return at;
+}
+
+// The value of a number without blanks, rounded as strtod rounds it.
+double ValueOf(std::string_view text) {
+  ShortDecimal number;
+  ScanShortDecimal(text.data(), text.data() + text.size(), number);
+  if (number.count >= 1 && number.count <= 15) {
+    const double magnitude = static_cast<double>(number.digits) / kPowersOfTen[number.decimals];
+    return number.negative ? -magnitude : magnitude;
+  }
+  const std::string whole(text);
+  return std::strtod(whole.c_str(), nullptr);
 }
 
 }  // namespace
 
-bool ParseNumber(std::string_view line, std::size_t& position, double& value) {
-  const char* first = line.data() + position;
-  const char* const lineEnd = line.data() + line.size();
-  ShortDecimal number;
-  const char* last = ScanShortDecimal(first, lineEnd, number);
-  while (last < lineEnd && IsNumberCharacter(*last)) ++last;
-  if (last == first) return false;
-  position += static_cast<std::size_t>(last - first) - 1;
-  if (number.count >= 1 && number.count <= 15) {
-    const double magnitude = static_cast<double>(number.digits) / kPowersOfTen[number.decimals];
-    value = number.negative ? -magnitude : magnitude;
-    return true;
+NumberRead ReadNumber(std::string_view line, std::size_t& position, double& value) {
+  std::size_t at = PastBlanks(line, position);
+  if (at >= line.size() || (!IsNumberCharacter(line[at]) && line[at] != ',')) return NumberRead::eNone;
+  std::string text;
+  std::size_t last = at;
+  if (line[at] == '+' || line[at] == '-') {
+    text += line[at];
+    last = at;
+    at = PastBlanks(line, at + 1);
   }
-  // from_chars reads what strtod reads, short of a leading plus sign: a plus before another sign, a
-  // lone sign or point take strtod itself.
-  const char* start = *first == '+' ? first + 1 : first;
-  if (start == first || (start < last && *start != '+' && *start != '-')) {
-    if (std::from_chars(start, last, value).ec == std::errc()) return true;
+  bool point = false;
+  bool digits = false;
+  while (at < line.size() && (IsDigit(line[at]) || (line[at] == '.' && !point))) {
+    point = point || line[at] == '.';
+    digits = digits || line[at] != '.';
+    text += line[at];
+    last = at;
+    at = PastBlanks(line, at + 1);
   }
-  const std::string text(first, last);
-  value = std::strtod(text.c_str(), nullptr);
-  return true;
+  // A second sign or point, or a comma, after the number makes it no one number: "1-2", "1.2.3", "1,5".
+  if (!digits || (at < line.size() && (IsNumberCharacter(line[at]) || line[at] == ','))) return NumberRead::eMalformed;
+  value = ValueOf(text);
+  position = last;
+  return NumberRead::eNumber;
 }
+
+bool IsWhole(double value) { return std::isfinite(value) && value == std::trunc(value); }
 
 int WholePart(double value) {
   if (std::isnan(value)) return 0;

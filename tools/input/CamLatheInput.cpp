@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -57,16 +56,22 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
   RefuseLengthBeforeUnits(letter);
   switch (letter) {
     case 'F': modal.feed = value; break;
-    case 'G': InterpretGCode(WholePart(value)); break;
+    case 'G':
+      if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
+      break;
     case 'I': modal.SetI(value); break;
     case 'K': modal.SetK(value); break;
-    case 'M': ApplySharedMCode(WholePart(value)); break;
+    case 'M':
+      if (!ReadFractionalCode(letter, value)) ApplySharedMCode(WholePart(value));
+      break;
     case 'N': modal.blockNumber = WholePart(value); break;
     case 'P': modal.p = value; break;
     case 'Q': modal.q = value; break;
     case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
-    case 'T': modal.tool = LatheTool(WholePart(value)); break;
+    case 'T':
+      if (!ReadFractionalCode(letter, value)) modal.tool = LatheTool(WholePart(value));
+      break;
     case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
     case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
     default: break;
@@ -76,7 +81,7 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
 void CCamLatheInput::InterpretGCode(int code) {
   if (ApplySharedMotionCode(code)) return;
   switch (code) {
-    case 4: case 17: case 28: case 43: case 61: case 64: return;
+    case 17: case 28: case 43: case 61: case 64: return;
     case 80: modal.SetCycle(0); return;
     case 83: modal.SetCycle(1); return;
     case 85: modal.SetCycle(4); return;
@@ -92,7 +97,15 @@ void CCamLatheInput::InterpretGCode(int code) {
   }
 }
 
+void CCamLatheInput::ScaleKeptLengths(double factor) {
+  positionEndX *= factor;
+  positionEndZ *= factor;
+  threadStartX *= factor;
+  threadR *= factor;
+}
+
 void CCamLatheInput::EndOfBlock() {
+  if (RefusedAxisWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;
@@ -243,7 +256,11 @@ void CCamLatheInput::WriteTurn() {
     output.TruncateTo(positionOffset);
   // A cut along the axis from the centre line is a drilled hole.
   if (c.x == 0.0 && modal.xWord.value == 0.0) {
+    const GCodePoint end = modal.TargetOf();
     WriteDrillOrBore(1);
+    // The feed ends at the hole's bottom, and so does the DRILL record: the next event begins there,
+    // also after a rapid (where a cycle's tool would stay up).
+    modal.current = end;
     return;
   }
   BeginLatheRecord(EventKind::eMill, "\t\tTURN");
@@ -464,7 +481,10 @@ NamedWord CCamLatheInput::FindNamedWord(const char* name, const std::string& lin
       found.mark = value.substr(value.size() - 1);
       value.pop_back();
     }
-    found.value = std::strtod(value.c_str(), nullptr);
+    // The value is one number, as a block's word is, or the line is refused: "ZE-1,5" is not ZE-1.
+    std::size_t last = 0;
+    if (ReadNumber(value, last, found.value) != NumberRead::eNumber || last + 1 != value.size())
+      RefuseLine(key + kNotOneNumberNotice);
     return found;
   }
   return {};

@@ -25,6 +25,7 @@ class CCamLatheInput : public CGCodeConverter {
   void WriteHeader(std::string name) override;
   void InterpretWord(char letter, double value) override;
   void EndOfBlock() override;
+  void ScaleKeptLengths(double factor) override;
 
  private:
   void InterpretGCode(int code);

@@ -5,9 +5,13 @@ CFadalInput::CFadalInput(const ConvertRequest& request) : CMillInput(request, eC
 void CFadalInput::InterpretGCode(int code) {
   if (ApplySharedGCode(code)) return;
   switch (code) {
-    case 4: case 8: case 9: case 10: case 17: case 28: case 29:
+    case 8: case 9: case 10: case 17: case 28: case 29:
     case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-    case 60: case 61: case 64: case 70: case 71:
+    case 60: case 61: case 64:
+      return;
+    // FADAL's own units codes.
+    case 70: case 71:
+      SetUnits(code - 70);
       return;
     case 92:
       modal.shiftRequest = 1;

@@ -14,4 +14,5 @@ class CFadalInput : public CMillInput {
   bool StepAfterLine() override { return modal.stop != 3; }
   bool TakesShift() const override { return true; }
   void InterpretGCode(int code) override;
+  const char* UnitsNotNamedNotice() const override { return kFadalUnitsNotNamedNotice; }
 };

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "converters/GCodeNumber.h"
 #include "platform/DrivePaths.h"
@@ -111,7 +113,9 @@ int CGCodeConverter::RunConversion(ConversionDisplay* shownOn) {
 }
 
 void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters) {
-  bool inComment = false;
+  // A comment that the line limit cut goes on in this piece; its rest is no comment of this block.
+  bool inComment = commentCut;
+  bool restOfCutComment = commentCut;
   std::string comment;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (AbortRequested()) return;
@@ -122,35 +126,52 @@ void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters
       return;
     }
     if (c == ')') {
-      modal.SetComment(comment);
+      if (!restOfCutComment) modal.SetComment(comment);
+      restOfCutComment = false;
       inComment = false;
       comment.clear();
     } else if (inComment) {
       if (c != '(' || !comment.empty()) comment += c;
     } else if (c == '(') {
       inComment = true;
-    } else if (wordLetters.Has(c)) {
-      std::size_t position = i + 1;
-      double value = 0.0;
-      if (ParseWordNumber(line, position, value)) {
-        InterpretWord(c, value);
-        i = position;
-      } else {
-        ++i;
-      }
+    } else if (!ReadWordAt(line, i, wordLetters)) {
+      break;
     }
   }
+  NoteCommentCut(line, inComment);
   EndOfBlock();
 }
 
-bool CGCodeConverter::ParseWordNumber(std::string_view line, std::size_t& position, double& value) {
-  // Blanks between a letter and its number are read past, as the run path reads them: "I -20" is
-  // I-20, never a dropped word.
-  std::size_t start = position;
-  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  if (!ParseNumber(line, start, value)) return false;
-  position = start;
-  return true;
+void CGCodeConverter::NoteCommentCut(const std::string& line, bool inComment) {
+  commentCut = inComment && line.size() == InputText::kLineBuffer - 1 && line.back() != '\n';
+}
+
+bool CGCodeConverter::ReadWordAt(const std::string& line, std::size_t& i, WordLetters wordLetters) {
+  // D and H name a tool's offsets, which the control takes from its own tool table; O numbers a program.
+  static constexpr WordLetters kReadPast("DHO");
+  const char c = line[i];
+  switch (c) {
+    case ' ': case '\t': case '\r': case '\n': case '/': case '%': return true;
+    case ';': return false;
+    default: break;
+  }
+  const bool word = wordLetters.Has(c);
+  if (!word && !kReadPast.Has(c)) {
+    const bool letter = c >= 'A' && c <= 'Z';
+    RefuseLine((letter ? std::string(1, c) : "\"" + std::string(1, c) + "\"") +
+               (letter ? kNotAWordNotice : kNotACharacterNotice));
+    return false;
+  }
+  std::size_t position = i + 1;
+  double value = 0.0;
+  const NumberRead read = ReadNumber(line, position, value);
+  if (read == NumberRead::eNumber) {
+    if (word) InterpretWord(c, value);
+    i = position;
+    return true;
+  }
+  RefuseLine(std::string(1, c) + (read == NumberRead::eNone ? kWordWithoutNumberNotice : kNotOneNumberNotice));
+  return false;
 }
 
 void CGCodeConverter::EnsureHeader() {
@@ -172,9 +193,9 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
       modal.SetCycle(0);
       modal.motion = code + 1;
       return true;
+    case 4: modal.dwellRequest = true; return true;
     case 20: case 21:
-      modal.metric = code - 20;
-      unitsNamed = true;
+      SetUnits(code - 20);
       return true;
     case 40: modal.compensation = 0; return true;
     case 41: modal.compensation = 2; return true;
@@ -183,14 +204,51 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
   }
 }
 
+bool CGCodeConverter::RefusedAxisWords() {
+  // A block without coordinates keeps its state for the next one; its G4 does not carry over.
+  const bool dwell = std::exchange(modal.dwellRequest, false);
+  if (!modal.axisWordGiven) return false;
+  if (dwell) RefuseLine(kDwellWithAxisNotice);
+  else if (modal.motion == 0 && modal.cannedCycle == 0 && modal.shiftRequest == 0 && modal.circlePocketRequest == 0)
+    RefuseLine(kAxisWithoutMotionNotice);
+  else return false;
+  return true;
+}
+
 void CGCodeConverter::RefuseLengthBeforeUnits(char letter) {
   if (unitsNamed) return;
   switch (letter) {
     case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'R': case 'Q': case 'F':
-      RefuseLine(kUnitsNotNamedNotice);
+      RefuseLine(UnitsNotNamedNotice());
       return;
     default: return;
   }
+}
+
+void CGCodeConverter::SetUnits(int metric) {
+  unitsNamed = true;
+  if (metric == modal.metric) return;
+  // The tool does not move: where it stands, the shift and the feed are said again in the new units.
+  const double factor = metric ? 25.4 : 1.0 / 25.4;
+  modal.metric = metric;
+  modal.ScaleLengths(factor);
+  ScaleKeptLengths(factor);
+  unitFactor = metric ? 1.0 : 25.4;
+}
+
+bool CGCodeConverter::ReadFractionalCode(char letter, double value) {
+  if (IsWhole(value)) return false;
+  const auto isCode = [value](double code) { return std::fabs(value - code) < 1e-9; };
+  if (letter == 'G' && isCode(91.1)) {
+    modal.arcCentresAbsolute = false;
+  } else if (letter == 'G' && isCode(90.1) && ReadsAbsoluteArcCentres()) {
+    modal.arcCentresAbsolute = true;
+  } else {
+    char name[40];
+    std::snprintf(name, sizeof name, "%c%g", letter, value);
+    RefuseLine(name + std::string(kFractionalCodeNotice));
+  }
+  return true;
 }
 
 bool CGCodeConverter::ApplySharedMCode(int code) {

@@ -33,6 +33,28 @@ inline constexpr const char* kUnitsNotNamedNotice =
     "A length or a feed (X, Y, Z, I, J, K, R, Q or F) comes before G20 (inches) or G21 (millimetres): the "
     "file does not name its units. Write G21 or G20 at its start.";
 
+// The refusal of a file in which FADAL's own units codes could stand.
+inline constexpr const char* kFadalUnitsNotNamedNotice =
+    "A length or a feed (X, Y, Z, I, J, K, R, Q or F) comes before G20 or G70 (inches) or G21 or G71 "
+    "(millimetres): the file does not name its units. Write G21 or G20 at its start.";
+
+// The refusals of what a line holds but the dialect does not read: skipped, each would change the path
+// without a word. The text follows the letter, the code or the character.
+inline constexpr const char* kWordWithoutNumberNotice = " without a number: the word cannot be read.";
+inline constexpr const char* kNotOneNumberNotice =
+    ": its number is not one number (a sign, digits and one point, no comma): the word cannot be read.";
+inline constexpr const char* kNotAWordNotice = " is not a word of this dialect: the line cannot be converted.";
+inline constexpr const char* kNotACharacterNotice = " is not a character of G-code: the line cannot be converted.";
+inline constexpr const char* kFractionalCodeNotice =
+    " is not recognized: a code with a fraction is a code of its own, not the whole code.";
+
+// The refusals of X, Y and Z words that no code of their block uses.
+inline constexpr const char* kDwellWithAxisNotice =
+    "G4 with X, Y or Z: a dwell's X is a time on some controls and an axis on others; write the dwell's time "
+    "as P and the move on a line of its own.";
+inline constexpr const char* kAxisWithoutMotionNotice =
+    "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
+
 // The letters a dialect reads as words.
 class WordLetters {
  public:
@@ -75,20 +97,39 @@ class CGCodeConverter {
   // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
   // hold the block's comment, and each word letter with its number goes to InterpretWord.
   void ScanBlock(const std::string& line, WordLetters wordLetters);
-  // The number of a word whose letter stands before position, after any blanks: true with the value and
-  // the position of its last character, false (the position unchanged) when no number follows.
-  static bool ParseWordNumber(std::string_view line, std::size_t& position, double& value);
+  // The character at i outside a comment: a word letter and its number go to InterpretWord (i then at the
+  // number's last character). False when the rest of the line is not read: after ";" (a comment to the
+  // line's end), or when the line is refused (a letter without one number, a letter or a character the
+  // dialect does not read).
+  bool ReadWordAt(const std::string& line, std::size_t& i, WordLetters wordLetters);
+  // Whether the line, a piece cut at the line limit, ends inside a comment that goes on in the next piece
+  // (whose words would otherwise be read from the comment's text).
+  void NoteCommentCut(const std::string& line, bool inComment);
   virtual void WriteHeader(std::string name) = 0;
   // The header of a program whose input names none, before its first record.
   void EnsureHeader();
   virtual void InterpretWord(char letter, double value) = 0;
   virtual void EndOfBlock() = 0;
-  // The G codes every dialect reads alike (motion 0-3, units 20/21, compensation 40-42) and the M codes
+  // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.
   bool ApplySharedMotionCode(int code);
+  // Refuses the block (true) when it holds an X, Y or Z that no code of it uses: a dwell's, or one
+  // without a motion code in force (before the first, or in a CAM mill file after G80).
+  bool RefusedAxisWords();
   // Refuses the line (the units notice) when the word is a length or a feed and no G20 or G21 has been
   // read yet.
   void RefuseLengthBeforeUnits(char letter);
+  virtual const char* UnitsNotNamedNotice() const { return kUnitsNotNamedNotice; }
+  // G20 (0) or G21 (1): what is kept of places and feeds goes over into the new units.
+  void SetUnits(int metric);
+  // The places a converter keeps of its own, times the factor, when the units change.
+  virtual void ScaleKeptLengths(double factor) = 0;
+  // A code word (G, M, T) with a fraction is a code of its own, never the whole code (G91.1 is no G91):
+  // the arc centre modes G90.1 and G91.1 are read where the dialect has them, any other is refused by
+  // name. False for a whole code.
+  bool ReadFractionalCode(char letter, double value);
+  // Whether the dialect reads G90.1 (the centre's I and J where it is, not from the arc's start).
+  virtual bool ReadsAbsoluteArcCentres() const { return false; }
   bool ApplySharedMCode(int code);
   // The header record up to its EVENT_GROUP line (the name loses a line feed, then a ")", at its end);
   // the offset of its METRIC_DISPLAY line.
@@ -108,7 +149,7 @@ class CGCodeConverter {
   void EndWithNotice(const std::string& text) { notice = text; }
   // Refuses the line with the notice (status 12), unless an earlier word of it was refused already: the
   // first fault of a line is the one the operator reads (G19 G3 is refused for G19, not for its arc).
-  void RefuseLine(const char* text) {
+  void RefuseLine(const std::string& text) {
     if (status != eConvertDone) return;
     status = eConvertMissingWord;
     notice = text;
@@ -133,6 +174,7 @@ class CGCodeConverter {
   double unitFactor = 25.4;
   bool headerWritten = false;
   bool unitsNamed = false;  // a G20 or G21 has been read
+  bool commentCut = false;  // the last piece of a line ended inside a comment
   CGCodeModalState modal;
   CToolDiameterTable tools;
 

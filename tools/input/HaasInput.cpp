@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
-#include <string_view>
 
 #include "converters/GCodeNumber.h"
 
@@ -22,7 +21,6 @@ MillRecordStyle HaasStyle() {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-bool IsWordLetter(char c) { return c != '\0' && std::string_view("FGIJKLMNPQRSTXYZ").find(c) != std::string_view::npos; }
 
 }  // namespace
 
@@ -30,7 +28,7 @@ CHaasInput::CHaasInput(const ConvertRequest& request) : CMillInput(request, eCod
 
 void CHaasInput::ConvertLine(const std::string& line) {
   lZero = false;
-  bool inComment = false;
+  bool inComment = commentCut;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (AbortRequested()) return;
     const char c = line[i];
@@ -45,15 +43,11 @@ void CHaasInput::ConvertLine(const std::string& line) {
       inComment = true;
     } else if (c == ')') {
       inComment = false;
-    } else if (!inComment && IsWordLetter(c)) {
-      std::size_t position = i + 1;
-      double value = 0.0;
-      if (ParseWordNumber(line, position, value)) {
-        InterpretWord(c, value);
-        i = position;
-      }
+    } else if (!inComment && !ReadWordAt(line, i, kMillLetters)) {
+      break;
     }
   }
+  NoteCommentCut(line, inComment);
   if (!skipMode) EndOfBlock();
 }
 
@@ -66,7 +60,7 @@ void CHaasInput::InterpretWord(char letter, double value) {
 void CHaasInput::InterpretGCode(int code) {
   if (ApplySharedGCode(code)) return;
   switch (code) {
-    case 4: case 9: case 10: case 17: case 28: case 43: case 44: case 49: case 60: case 61: case 64:
+    case 9: case 10: case 17: case 28: case 43: case 44: case 49: case 60: case 61: case 64:
       return;
     case 12: case 13: modal.circlePocketRequest = code - 11; return;
     case 70: modal.boltHoleRequest = 1; return;
@@ -86,6 +80,7 @@ void CHaasInput::InterpretMCode(int code) {
 }
 
 void CHaasInput::EndOfBlock() {
+  if (RefusedAxisWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;

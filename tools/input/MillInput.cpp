@@ -25,18 +25,23 @@ void CMillInput::InterpretWord(char letter, double value) {
   RefuseLengthBeforeUnits(letter);
   switch (letter) {
     case 'F': modal.feed = value; break;
-    case 'G': InterpretGCode(WholePart(value)); break;
+    case 'G':
+      if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
+      break;
     case 'I': modal.SetI(value); break;
     case 'J': modal.SetJ(value); break;
     case 'K': modal.SetK(value); break;
     case 'L': modal.repeatCount = WholePart(value); break;
-    case 'M': InterpretMCode(WholePart(value)); break;
+    case 'M':
+      if (!ReadFractionalCode(letter, value)) InterpretMCode(WholePart(value));
+      break;
     case 'N': modal.blockNumber = WholePart(value); break;
     case 'P': modal.p = value; break;
     case 'Q': modal.q = value; break;
     case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
     case 'T':
+      if (ReadFractionalCode(letter, value)) break;
       modal.tool = WholePart(value);
       AddCurrentTool();
       break;
@@ -72,6 +77,13 @@ bool CMillInput::ApplySharedGCode(int code) {
 
 void CMillInput::InterpretMCode(int code) { ApplySharedMCode(code); }
 
+void CMillInput::ScaleKeptLengths(double factor) {
+  positionEnd = {positionEnd.x * factor, positionEnd.y * factor, positionEnd.z * factor};
+  chainEndX *= factor;
+  chainEndY *= factor;
+  cycleStartLevel *= factor;
+}
+
 void CMillInput::WriteHeader(std::string name) {
   chainOpen = false;
   metricOffset = WriteHeaderStart(name, 1, twoAxis ? 2 : 1);
@@ -102,6 +114,7 @@ void CMillInput::FinishOutput() {
 }
 
 void CMillInput::EndOfBlock() {
+  if (RefusedAxisWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;
@@ -346,7 +359,9 @@ void CMillInput::WriteMill() {
 
 void CMillInput::WriteArcMove(bool counterClockwise) {
   EnsureHeader();
-  if (modal.i == 0.0 && modal.j == 0.0 && modal.rWord.value == 0.0) {
+  // Under G90.1 an I without its J (or a J without its I) is half a centre, which an R cannot complete.
+  const bool halfCentre = modal.arcCentresAbsolute && (modal.iGiven || modal.jGiven);
+  if (modal.NoArcCentre() && (modal.rWord.value == 0.0 || halfCentre)) {
     // Without a centre the arc has no path: the chord's midpoint would cut half a circle.
     RefuseLine(kArcWithoutCentreNotice);
     return;

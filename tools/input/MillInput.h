@@ -23,16 +23,18 @@ inline constexpr const char* kReturnToUnknownHeightNotice =
     "A move after G98 before the file sets a Z: the height the cycle went back up to is not known; set a Z "
     "before the cycle.";
 
+// The words of the mill dialects.
+inline constexpr WordLetters kMillLetters("FGIJKLMNPQRSTXYZ");
+
 class CMillInput : public CGCodeConverter {
  public:
   CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& style);
   void SetTwoAxisMode(unsigned char on) { twoAxis = on; }
 
  protected:
-  void ConvertLine(const std::string& line) override {
-    static constexpr WordLetters kLetters("FGIJKLMNPQRSTXYZ");
-    ScanBlock(line, kLetters);
-  }
+  void ConvertLine(const std::string& line) override { ScanBlock(line, kMillLetters); }
+  void ScaleKeptLengths(double factor) override;
+  bool ReadsAbsoluteArcCentres() const override { return true; }
   void FinishOutput() override;
 
   // The words of the mill dialects; G and M codes go to the dialect.

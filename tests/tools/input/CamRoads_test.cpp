@@ -1058,7 +1058,31 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
   const std::string blankInWord = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nG1 X10. F300.\n"
                                   "G3 X10. Y0 I -20 J0\nG1 X 12. Y -3.\nG0 Z20.\nM30\n";
   const std::string withoutZ = "G21\nG0 X10 Y10\nM0\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n";
+  // A contour with an arc, after a header that sets the arc centres' mode (G91.1: I and J from the
+  // start, as the run path reads them; G90.1: where the centre is), and as the run path reads it.
+  const std::string moves = "G21\nT1 M6\nS1000 M3\nG0 X-10. Y-10.\nZ5.\nG1 Z-2. F100.\nG1 X20. F300.\n";
+  const std::string arcOn = "G3 X20. Y10. I0 J10.\nG1 X-10.\nG0 Z20.\nM30\n";
+  const std::string plain = "G90 G40 G17\n" + moves + arcOn;
+  const std::string centresFromStart = "G90 G94 G91.1 G40 G49 G17\n" + moves + arcOn;
+  // FADAL and HAAS files know no G94.
+  const std::string millCentresFromStart = "G90 G91.1 G40 G49 G17\n" + moves + arcOn;
+  const std::string centresWhereTheyAre = "G90 G90.1 G40 G17\n" + moves + "G3 X20. Y10. I20. J0\nG1 X-10.\nG0 Z20.\nM30\n";
+  // Millimetres, then the arc and the line after it in inches from where the tool stands, with the feed
+  // it had: 254 mm/min is 10 in/min.
+  const std::string inchArc = "G21\nT1 M6\nS1000 M3\nG0 X25.4 Y0\nZ5.\nG1 Z-2. F254.\nG1 X50.8\n";
+  const std::string unitsChange = inchArc + "G20\nG3 X2. Y1. I0 J.5\nG1 X1.\nG21\nG0 Z20.\nM30\n";
+  const std::string oneUnit = inchArc + "G3 X50.8 Y25.4 I0 J12.7\nG1 X25.4\nG0 Z20.\nM30\n";
+  const std::string fadalUnits = "G71\nT1 M6\nS1000 M3\nG0 X25.4 Y0\nZ5.\nG1 Z-2. F254.\nG1 X50.8\n"
+                                 "G70\nG3 X2. Y1. I0 J.5\nG1 X1.\nG0 Z.8\nM30\n";
   const Case cases[] = {
+      {"G91.1 in a header: the moves stay absolute", "%\n" + centresFromStart, 3.0, 0, 103, "%\n" + plain},
+      {"FADAL: G91.1 in a header", "%\n" + millCentresFromStart, 3.0, 0, 107, "%\n" + plain},
+      {"HAAS: G91.1 in a header", "O100\n" + millCentresFromStart, 3.0, 0, 104, "%\n" + plain},
+      {"G90.1: the arc about the centre where I and J put it", "%\n" + centresWhereTheyAre, 3.0, 0, 103, "%\n" + plain},
+      {"HAAS: G90.1", "O100\n" + centresWhereTheyAre, 3.0, 0, 104, "%\n" + plain},
+      {"a change to inches before an arc", "%\n" + unitsChange, 3.0, 0, 103, "%\n" + oneUnit},
+      {"FADAL: G71, then G70 before an arc", "%\n" + fadalUnits, 3.0, 0, 107,
+       "%\n" + inchArc + "G3 X50.8 Y25.4 I0 J12.7\nG1 X25.4\nG0 Z20.32\nM30\n"},
       {"no Z in the file: the arc is cut in XY where the run starts",
        "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG3 X20 Y20 I0 J5\nM30\n", 3.0, 0},
       {"no Z in the file: a full circle", "G21\nG0 X10 Y10\nG1 X20 Y10 F500\nG2 X20 Y10 I0 J5\nM30\n", 3.0, 0},
@@ -1226,6 +1250,30 @@ TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
     EXPECT_NEAR(plunge->start[0], -30.0, kSame) << Describe(*plunge);
     EXPECT_NEAR(plunge->start[1], 20.0, kSame) << Describe(*plunge);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A feed along the axis from the centre line is a DRILL record, which ends at the hole's bottom: the
+// face cut and the arc after it start there, so the arc keeps the file's radius.
+TEST_F(CamLatheRoads, AnArcAfterAFeedAlongTheAxisKeepsTheFilesRadius) {
+  const std::string program = "%A\nN10 G21 G97 G99\nS500 M3\nG0 X0 Z2\nG1 Z0 F.2\nX8.\nG3 X12. Z-2. R2.\nM30\n";
+  const double from[3] = {0, 0, 0};
+  std::vector<Cut> cuts;
+  for (const Cut& c : ArcsJoined(CutsOf(ConvertedRoad(program), from)))
+    if (c.kind != "rapid") cuts.push_back(c);
+  ASSERT_EQ(cuts.size(), 3u) << Listing(cuts);
+  const double holeBottom[3] = {0, 0, 0}, faceEnd[3] = {4, 0, 0}, arcEnd[3] = {6, -2, 0};
+  EXPECT_TRUE(Near(cuts[0].end, holeBottom)) << Listing(cuts);
+  EXPECT_TRUE(Near(cuts[1].start, holeBottom) && Near(cuts[1].end, faceEnd)) << Listing(cuts);
+  const Cut& arc = cuts[2];
+  EXPECT_EQ(arc.kind, "ccw");
+  EXPECT_TRUE(Near(arc.start, faceEnd) && Near(arc.end, arcEnd)) << Listing(cuts);
+  EXPECT_NEAR(std::hypot(arc.start[0] - arc.centre[0], arc.start[1] - arc.centre[1]), 2.0, kSame) << Listing(cuts);
+  EXPECT_NEAR(std::hypot(arc.end[0] - arc.centre[0], arc.end[1] - arc.centre[1]), 2.0, kSame) << Listing(cuts);
+  EXPECT_NE(events.find("RADIUS\t\t2.000000"), std::string::npos) << events;
 }
 
 }  // namespace

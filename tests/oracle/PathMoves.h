@@ -1,0 +1,221 @@
+#pragma once
+// A tool path as a list of moves, read from the canonical calls of the reference interpreter or from
+// the calls a recording board received, and brought to one form so that the two can be compared:
+// zero-length feeds left out, a run of rapids folded into one rapid to where the run ends, and the
+// pecks of a drilled hole joined into the one plunge from its top to its bottom.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qen::oracle {
+
+constexpr double kSameMm = 0.001;
+
+enum class MoveKind { Rapid, Feed, Cw, Ccw, Dwell };
+
+struct PathMove {
+  MoveKind kind = MoveKind::Rapid;
+  double start[3] = {0, 0, 0};
+  double end[3] = {0, 0, 0};
+  double centre[3] = {0, 0, 0};
+  double milliseconds = 0;  // a dwell's time
+  double tolerance = kSameMm;  // wider where the reference printed it rounded
+};
+
+inline bool Near(const double a[3], const double b[3]) {
+  return std::fabs(a[0] - b[0]) < kSameMm && std::fabs(a[1] - b[1]) < kSameMm && std::fabs(a[2] - b[2]) < kSameMm;
+}
+
+inline bool Vertical(const PathMove& m) {
+  return std::fabs(m.start[0] - m.end[0]) < kSameMm && std::fabs(m.start[1] - m.end[1]) < kSameMm;
+}
+
+inline std::string Describe(const PathMove& m) {
+  static const char* const names[] = {"rapid", "feed", "cw", "ccw", "dwell"};
+  char text[200];
+  if (m.kind == MoveKind::Dwell) {
+    std::snprintf(text, sizeof text, "dwell %.0f ms", m.milliseconds);
+  } else if (m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw) {
+    std::snprintf(text, sizeof text, "%s to (%.4f %.4f %.4f) about (%.4f %.4f %.4f)", names[static_cast<int>(m.kind)],
+                  m.end[0], m.end[1], m.end[2], m.centre[0], m.centre[1], m.centre[2]);
+  } else {
+    std::snprintf(text, sizeof text, "%s to (%.4f %.4f %.4f)", names[static_cast<int>(m.kind)], m.end[0], m.end[1],
+                  m.end[2]);
+  }
+  return text;
+}
+
+inline std::string Listing(const std::vector<PathMove>& moves) {
+  std::string text;
+  for (const PathMove& m : moves) text += "  " + Describe(m) + "\n";
+  return text;
+}
+
+// Builds a path from moves given by their end points, each starting where the one before ended.
+class PathBuilder {
+ public:
+  explicit PathBuilder(const double from[3]) { std::copy(from, from + 3, at); }
+
+  // How far from the true point the moves that follow may be printed.
+  void PrintedTo(double resolution) { tolerance = kSameMm + resolution; }
+
+  void Straight(MoveKind kind, const double to[3]) {
+    PathMove m;
+    m.kind = kind;
+    std::copy(at, at + 3, m.start);
+    std::copy(to, to + 3, m.end);
+    Add(m);
+  }
+  void Arc(bool clockwise, const double to[3], const double centre[3]) {
+    PathMove m;
+    m.kind = clockwise ? MoveKind::Cw : MoveKind::Ccw;
+    std::copy(at, at + 3, m.start);
+    std::copy(to, to + 3, m.end);
+    std::copy(centre, centre + 3, m.centre);
+    Add(m);
+  }
+  void Dwell(double milliseconds) {
+    if (milliseconds <= 0) return;
+    PathMove m;
+    m.kind = MoveKind::Dwell;
+    std::copy(at, at + 3, m.start);
+    std::copy(at, at + 3, m.end);
+    m.milliseconds = milliseconds;
+    moves.push_back(m);
+  }
+  const double* At() const { return at; }
+  std::vector<PathMove> Moves() const { return ArcsJoined(PecksJoined(RapidsFolded(moves))); }
+
+ private:
+  void Add(PathMove m) {
+    std::copy(m.end, m.end + 3, at);
+    m.tolerance = tolerance;
+    moves.push_back(m);
+  }
+
+  static std::vector<PathMove> RapidsFolded(const std::vector<PathMove>& all) {
+    std::vector<PathMove> folded;
+    for (const PathMove& m : all) {
+      if (m.kind == MoveKind::Feed && Near(m.start, m.end)) continue;
+      if (m.kind == MoveKind::Rapid && !folded.empty() && folded.back().kind == MoveKind::Rapid) {
+        std::copy(m.end, m.end + 3, folded.back().end);
+        folded.back().tolerance = std::max(folded.back().tolerance, m.tolerance);
+      } else {
+        folded.push_back(m);
+      }
+      if (folded.back().kind == MoveKind::Rapid && Near(folded.back().start, folded.back().end)) folded.pop_back();
+    }
+    return folded;
+  }
+
+  // A feed down a hole, a rapid up that stays inside what is cut and comes back down, and a feed on
+  // deeper from there are the one plunge.
+  static std::vector<PathMove> PecksJoined(const std::vector<PathMove>& all) {
+    std::vector<PathMove> joined;
+    for (const PathMove& m : all) {
+      const size_t n = joined.size();
+      const bool peck = m.kind == MoveKind::Feed && Vertical(m) && m.end[2] < m.start[2] && n >= 2 &&
+                        joined[n - 1].kind == MoveKind::Rapid && Vertical(joined[n - 1]) &&
+                        joined[n - 2].kind == MoveKind::Feed && Vertical(joined[n - 2]) &&
+                        joined[n - 2].end[2] < joined[n - 2].start[2] && Near(joined[n - 1].start, joined[n - 2].end) &&
+                        std::fabs(joined[n - 1].end[0] - m.start[0]) < kSameMm &&
+                        std::fabs(joined[n - 1].end[1] - m.start[1]) < kSameMm &&
+                        joined[n - 1].end[2] >= joined[n - 2].end[2] - kSameMm &&
+                        joined[n - 1].end[2] <= joined[n - 2].start[2] + kSameMm;
+      if (peck) {
+        joined.pop_back();
+        joined.back().end[2] = std::min(joined.back().end[2], m.end[2]);
+        continue;
+      }
+      joined.push_back(m);
+    }
+    return joined;
+  }
+
+  // Arcs about one centre in one direction, one after the other, are one arc: a full circle may come
+  // as two halves.
+  static std::vector<PathMove> ArcsJoined(const std::vector<PathMove>& all) {
+    std::vector<PathMove> joined;
+    for (const PathMove& m : all) {
+      const bool arc = m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw;
+      if (arc && !joined.empty() && joined.back().kind == m.kind && Near(joined.back().centre, m.centre)) {
+        std::copy(m.end, m.end + 3, joined.back().end);
+        continue;
+      }
+      joined.push_back(m);
+    }
+    return joined;
+  }
+
+  double at[3];
+  double tolerance = kSameMm;
+  std::vector<PathMove> moves;
+};
+
+inline bool Within(const double a[3], const double b[3], double tolerance) {
+  return std::fabs(a[0] - b[0]) < tolerance && std::fabs(a[1] - b[1]) < tolerance && std::fabs(a[2] - b[2]) < tolerance;
+}
+
+inline bool SameMove(const PathMove& a, const PathMove& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == MoveKind::Dwell) return std::fabs(a.milliseconds - b.milliseconds) < 1.0;
+  const double tolerance = std::max(a.tolerance, b.tolerance);
+  if (!Within(a.end, b.end, tolerance)) return false;
+  return (a.kind != MoveKind::Cw && a.kind != MoveKind::Ccw) || Within(a.centre, b.centre, tolerance);
+}
+
+// The first place where two paths part, with both listings; empty when they are the same. The first
+// rapid's start is where each interpreter begins and is not compared.
+inline std::string Difference(const std::vector<PathMove>& expected, const std::vector<PathMove>& got) {
+  const size_t common = std::min(expected.size(), got.size());
+  size_t i = 0;
+  while (i < common && SameMove(expected[i], got[i])) ++i;
+  if (i == common && expected.size() == got.size()) return "";
+  std::ostringstream text;
+  text << "paths part at move " << i + 1 << "\nreference:\n" << Listing(expected) << "this system:\n" << Listing(got);
+  return text.str();
+}
+
+// The board's calls (as the recording board writes them) as a path from where the run starts. A
+// drilling cycle goes over to its hole and down to R at a rapid, feeds to its depth (a dwell there for
+// G82, a feed back out to R for G84 and G85) and goes back up to its return level, as often as its L.
+inline std::vector<PathMove> BoardPath(const std::vector<std::string>& calls, const double from[3]) {
+  PathBuilder path(from);
+  for (const std::string& call : calls) {
+    std::istringstream words(call);
+    std::string name;
+    words >> name;
+    std::vector<double> v;
+    for (double value; words >> value;) v.push_back(value);
+    if ((name == "RapidMove" || name == "LinearMove") && v.size() >= 3) {
+      path.Straight(name == "RapidMove" ? MoveKind::Rapid : MoveKind::Feed, v.data());
+    } else if ((name == "ArcCw" || name == "ArcCcw") && v.size() >= 6) {
+      path.Arc(name == "ArcCw", v.data(), v.data() + 3);
+    } else if (name == "Helix" && v.size() >= 8) {
+      path.Arc(v[7] == 6, v.data(), v.data() + 3);
+    } else if (name == "Dwell" && !v.empty()) {
+      path.Dwell(v[0]);
+    } else if (name.rfind("CycleG8", 0) == 0 && v.size() >= 6) {
+      const int times = std::max(1, static_cast<int>(v[5]));
+      for (int time = 0; time < times; ++time) {
+        const double over[3] = {v[0], v[1], std::max(path.At()[2], v[3])};
+        const double top[3] = {v[0], v[1], v[3]};
+        const double bottom[3] = {v[0], v[1], v[2]};
+        const double back[3] = {v[0], v[1], v[4]};
+        path.Straight(MoveKind::Rapid, over);
+        path.Straight(MoveKind::Rapid, top);
+        path.Straight(MoveKind::Feed, bottom);
+        if (name == "CycleG82" && v.size() >= 7) path.Dwell(v[6]);
+        if (name == "CycleG84" || name == "CycleG85") path.Straight(MoveKind::Feed, top);
+        path.Straight(MoveKind::Rapid, back);
+      }
+    }
+  }
+  return path.Moves();
+}
+
+}  // namespace qen::oracle

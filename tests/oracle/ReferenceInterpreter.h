@@ -1,0 +1,171 @@
+#pragma once
+// The reference interpreter (LinuxCNC's standalone rs274, a test oracle only): a program run through
+// it, and its canonical calls read back as a path in millimetres, or the refusal it stopped at.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/oracle/PathMoves.h"
+
+extern char** environ;
+
+namespace qen::oracle {
+
+constexpr double kMmPerInch = 25.4;
+
+struct ReferenceRun {
+  bool started = false;          // the interpreter ran at all
+  bool refused = false;
+  std::string message;           // the refusal's text
+  std::string lineText;          // the line it refused, as it printed it
+  std::vector<PathMove> path;
+  bool otherAxesMoved = false;   // a move along A, B, C, U, V or W
+};
+
+struct ToolDiameter {
+  int tool;
+  double mm;
+};
+
+// The interpreter reads the diameters of its tool table in inches.
+inline void WriteToolTable(const std::filesystem::path& file, const std::vector<ToolDiameter>& tools) {
+  std::ofstream out(file);
+  out.precision(12);
+  for (const ToolDiameter& t : tools) out << "T" << t.tool << " P" << t.tool << " D" << t.mm / kMmPerInch << " Z0\n";
+}
+
+namespace detail {
+
+inline std::vector<double> Arguments(const std::string& line) {
+  std::vector<double> values;
+  const size_t open = line.find('(');
+  const size_t close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return values;
+  std::string inside = line.substr(open + 1, close - open - 1);
+  for (char& c : inside)
+    if (c == ',') c = ' ';
+  std::istringstream words(inside);
+  for (double v; words >> v;) values.push_back(v);
+  return values;
+}
+
+// The canonical calls as a path; the interpreter starts at the origin in millimetres.
+inline void ReadCalls(const std::string& output, ReferenceRun& run) {
+  const double origin[3] = {0, 0, 0};
+  PathBuilder path(origin);
+  double scale = 1.0;
+  std::string plane = "XY";
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    // "   16 N9010  SELECT_PLANE(...)": the call's number, the block's N (dots when it has none), the call.
+    std::istringstream fields(line);
+    std::string number, block, call;
+    if (!(fields >> number >> block) || block.empty() || block[0] != 'N') continue;
+    std::getline(fields >> std::ws, call);
+    if (call.rfind("USE_LENGTH_UNITS", 0) == 0) {
+      scale = call.find("INCHES") != std::string::npos ? kMmPerInch : 1.0;
+      // It prints four decimals of its units.
+      path.PrintedTo(0.00005 * scale);
+    }
+    if (call.rfind("SELECT_PLANE", 0) == 0) plane = call.find("XZ") != std::string::npos   ? "XZ"
+                                                    : call.find("YZ") != std::string::npos ? "YZ"
+                                                                                            : "XY";
+    const std::vector<double> v = Arguments(call);
+    const bool straight = call.rfind("STRAIGHT_TRAVERSE", 0) == 0 || call.rfind("STRAIGHT_FEED", 0) == 0;
+    if (straight && v.size() >= 6) {
+      const double to[3] = {v[0] * scale, v[1] * scale, v[2] * scale};
+      for (size_t i = 3; i < v.size(); ++i) run.otherAxesMoved |= std::fabs(v[i]) > 1e-9;
+      path.Straight(call[9] == 'T' ? MoveKind::Rapid : MoveKind::Feed, to);
+    } else if (call.rfind("ARC_FEED", 0) == 0 && v.size() >= 9) {
+      for (size_t i = 6; i < v.size(); ++i) run.otherAxesMoved |= std::fabs(v[i]) > 1e-9;
+      double to[3], centre[3];
+      // The first and second axes of the plane, then the one it leaves out.
+      const int first = plane == "XY" ? 0 : plane == "XZ" ? 2 : 1;
+      const int second = plane == "XY" ? 1 : plane == "XZ" ? 0 : 2;
+      const int normal = 3 - first - second;
+      to[first] = v[0] * scale;
+      to[second] = v[1] * scale;
+      to[normal] = v[5] * scale;
+      centre[first] = v[2] * scale;
+      centre[second] = v[3] * scale;
+      centre[normal] = path.At()[normal];
+      path.Arc(v[4] < 0, to, centre);
+    } else if (call.rfind("DWELL", 0) == 0 && !v.empty()) {
+      path.Dwell(v[0] * 1000.0);
+    }
+  }
+  run.path = path.Moves();
+}
+
+}  // namespace detail
+
+// Runs the program through the interpreter in the folder; the file names carry the worker's number.
+inline ReferenceRun RunReference(const std::string& program, const std::filesystem::path& folder, int worker) {
+  ReferenceRun run;
+  // Each worker runs in a folder of its own: the interpreter keeps its parameter file where it runs.
+  const std::filesystem::path own = std::filesystem::absolute(folder / ("reference" + std::to_string(worker)));
+  std::filesystem::create_directories(own);
+  const std::string stem = (own / "program").string();
+  std::ofstream(stem + ".ngc", std::ios::binary) << program;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, (stem + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (stem + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, own.c_str());
+  const std::string table = std::filesystem::absolute(folder / "tools.tbl").string();
+  const std::string input = stem + ".ngc";
+  std::vector<std::string> arguments = {"rs274", "-t", table, "-g", input};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // It maps its tool table to a file in HOME, which it empties when it starts: a home of its own.
+  std::vector<std::string> settings = {"HOME=" + own.string()};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0) settings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : settings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "rs274", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    run.message = std::string("not started: ") + std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = waitpid(child, &status, 0);
+  } while (waited == -1 && errno == EINTR);
+  if (waited != child || !WIFEXITED(status)) {
+    run.message = "ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : -1);
+    return run;
+  }
+  std::ifstream out(stem + ".out"), err(stem + ".err");
+  std::stringstream output, errors;
+  output << out.rdbuf();
+  errors << err.rdbuf();
+  // A run that reached its end prints its calls down to the program's end.
+  run.started = output.str().find("USE_LENGTH_UNITS") != std::string::npos;
+  std::vector<std::string> errorLines;
+  for (std::string line; std::getline(errors, line);)
+    if (line != "executing") errorLines.push_back(line);
+  run.refused = WEXITSTATUS(status) != 0 || !errorLines.empty();
+  if (!errorLines.empty()) run.message = errorLines[0];
+  if (errorLines.size() > 1) run.lineText = errorLines[1];
+  detail::ReadCalls(output.str(), run);
+  return run;
+}
+
+}  // namespace qen::oracle

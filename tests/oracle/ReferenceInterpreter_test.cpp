@@ -1,0 +1,345 @@
+// Generated mill programs read by this control and by a trusted interpreter (LinuxCNC's rs274, a test
+// oracle only). Each program goes two roads: straight through the run path, and through the CAM mill
+// converter of QENInput, whose events write it back as G-code for the run path. Where a road takes a
+// program, the board's path is the interpreter's; where the interpreter refuses a program, each road
+// refuses it, the run path with its message and a line no later than the interpreter's.
+//
+// QEN_ORACLE_COUNT programs (2000 unless set) from seed QEN_ORACLE_SEED (1 unless set);
+// QEN_ORACLE_LEAVE_OUT names forms the programs leave out (comma-separated, as FormName gives them);
+// QEN_ORACLE_FILE runs one G-code file instead (with QEN_ORACLE_COUNT=1).
+// A failing program is printed with its seed; one the run path reads otherwise is kept as a case of the
+// run-path corpus (tests/run/cases/oracle-<seed>, its expectation left for a person to write), unless
+// QEN_ORACLE_KEEP is 0.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "converters/ConvertRequest.h"
+#include "events/Event.h"
+#include "tests/oracle/MillProgramMaker.h"
+#include "tests/oracle/PathMoves.h"
+#include "tests/oracle/ReferenceInterpreter.h"
+#include "tests/run/ProgramRunFixture.h"
+#include "tests/tools/input/ConverterRun.h"
+#include "tools/input/GCodeInput.h"
+
+namespace {
+
+using namespace qen::oracle;
+namespace fs = std::filesystem;
+
+constexpr int kCamMill = 103;
+
+// Where this control reads a program otherwise than the reference on purpose, and where the reference
+// cannot be held to 0.001 mm; each is applied to the reference's path (and, where it says so, to this
+// control's) before the paths are compared, and stated in the README's dialect section.
+struct Deviation {
+  const char* name;
+  const char* reason;
+  void (*onReference)(std::vector<PathMove>& path);
+  void (*onBoth)(std::vector<PathMove>& path);
+};
+
+constexpr double kShortestCornerArc = 0.1;       // mm of chord
+constexpr double kSlightTurn = 5.0 * M_PI / 180;  // between two feeds
+constexpr double kSlightTurnTolerance = 0.2;      // mm
+
+const Deviation kDeviations[] = {
+    {"dwell in milliseconds", "G4 P and G82 P count milliseconds, the board's unit; the reference counts seconds",
+     [](std::vector<PathMove>& path) {
+       for (PathMove& m : path)
+         if (m.kind == MoveKind::Dwell) m.milliseconds /= 1000.0;
+     },
+     nullptr},
+    {"every outside corner has its arc",
+     "under compensation this control cuts the arc round every outside corner; the reference joins the walls "
+     "with a straight line where that arc would be very short",
+     nullptr,
+     [](std::vector<PathMove>& path) {
+       path.erase(std::remove_if(path.begin(), path.end(),
+                                 [](const PathMove& m) {
+                                   const bool arc = m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw;
+                                   return arc && std::hypot(m.end[0] - m.start[0], m.end[1] - m.start[1],
+                                                            m.end[2] - m.start[2]) < kShortestCornerArc &&
+                                          !Within(m.start, m.end, m.tolerance);
+                                 }),
+                  path.end());
+     }},
+    {"corners that hardly turn",
+     "where two compensated walls nearly continue each other their offset lines meet at a point that moves "
+     "far for a small slip; the reference places it up to 0.2 mm off the exact intersection, this control on it",
+     nullptr,
+     [](std::vector<PathMove>& path) {
+       for (size_t i = 0; i + 1 < path.size(); ++i) {
+         PathMove& m = path[i];
+         const PathMove& next = path[i + 1];
+         if (m.kind != MoveKind::Feed || next.kind != MoveKind::Feed) continue;
+         const double a[2] = {m.end[0] - m.start[0], m.end[1] - m.start[1]};
+         const double b[2] = {next.end[0] - next.start[0], next.end[1] - next.start[1]};
+         const double turn = std::fabs(std::atan2(a[0] * b[1] - a[1] * b[0], a[0] * b[0] + a[1] * b[1]));
+         if (std::hypot(a[0], a[1]) > kSameMm && std::hypot(b[0], b[1]) > kSameMm && turn > 0 && turn < kSlightTurn)
+           m.tolerance = std::max(m.tolerance, kSlightTurnTolerance);
+       }
+     }},
+};
+
+std::string Environment(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+std::set<Form> FormsLeftOut() {
+  std::set<Form> out;
+  std::istringstream names(Environment("QEN_ORACLE_LEAVE_OUT", ""));
+  for (std::string name; std::getline(names, name, ',');) {
+    bool known = false;
+    for (int f = 0; f < static_cast<int>(Form::Count); ++f) {
+      if (name == FormName(static_cast<Form>(f))) {
+        out.insert(static_cast<Form>(f));
+        known = true;
+      }
+    }
+    EXPECT_TRUE(known) << "no form named " << name;
+  }
+  return out;
+}
+
+struct Trial {
+  unsigned seed = 0;
+  MadeProgram program;
+  ReferenceRun reference;
+  int referenceLine = 0;  // the line of the program the reference refused, 0 when not known
+};
+
+// The line of the program the reference refused: the first line of the text it ran that reads as it
+// printed, taken back to the line it was written out from.
+int ReferenceLine(const MadeProgram& program, const std::string& printed) {
+  std::istringstream lines(program.reference);
+  size_t index = 0;
+  for (std::string line; std::getline(lines, line); ++index)
+    if (line == printed && index < program.referenceLines.size()) return program.referenceLines[index];
+  return 0;
+}
+
+// The line a run-path refusal names: "line 3", "G38.2 at line 2", or a block's "N20".
+int RefusalLine(const std::string& place, const std::string& program) {
+  const size_t at = place.rfind("line ");
+  if (at != std::string::npos) return std::atoi(place.c_str() + at + 5);
+  const size_t n = place.find('N');
+  if (n == std::string::npos) return 0;
+  const std::string block = place.substr(n);
+  std::istringstream lines(program);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::string upper = line;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.rfind(block + " ", 0) == 0 || upper == block) return number;
+  }
+  return 0;
+}
+
+// A program of QEN_ORACLE_FILE, written without sections, in place of the generated ones.
+MadeProgram ProgramOfFile(const std::string& path) {
+  MadeProgram program;
+  program.text = qen::test::FileBytes(path);
+  program.reference = program.text;
+  for (size_t line = 1; line <= static_cast<size_t>(std::count(program.text.begin(), program.text.end(), '\n')) + 1; ++line)
+    program.referenceLines.push_back(static_cast<int>(line));
+  return program;
+}
+
+Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, const fs::path& folder, int worker) {
+  Trial trial;
+  trial.seed = seed;
+  const std::string file = Environment("QEN_ORACLE_FILE", "");
+  trial.program = file.empty() ? MillProgramMaker(seed, leftOut).Make() : ProgramOfFile(file);
+  trial.reference = RunReference(trial.program.reference, folder, worker);
+  if (trial.reference.refused) trial.referenceLine = ReferenceLine(trial.program, trial.reference.lineText);
+  for (const Deviation& deviation : kDeviations) {
+    if (deviation.onReference) deviation.onReference(trial.reference.path);
+    if (deviation.onBoth) deviation.onBoth(trial.reference.path);
+  }
+  return trial;
+}
+
+class ReferenceInterpreter : public ProgramRunTest {
+ protected:
+  ReferenceInterpreter() : ProgramRunTest("oracle") {}
+
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    fs::create_directories(machine.QenFolder());
+    std::vector<ToolDiameter> table;
+    for (const MakerTool& tool : MakerTools()) {
+      GetSysStat().GetToolTable().GetRecord(tool.number).SetDiameter(tool.diameter);
+      table.push_back({tool.number, tool.diameter});
+    }
+    WriteToolTable(machine.Path() / "tools.tbl", table);
+  }
+
+  // The run path's answer to a G-code file in C:\QEN: its refusal ("9247 line 3"), or the board's path.
+  struct RoadAnswer {
+    std::string refusal;
+    std::vector<PathMove> path;
+  };
+
+  RoadAnswer RunPath(const char* name) {
+    RoadAnswer answer;
+    refusals.clear();
+    TString gcodePath((std::string("C:\\QEN\\") + name).c_str());
+    TString runFilePath;
+    SetRunRecordCount(1);
+    if (!GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath)) {
+      answer.refusal = refusals.empty() ? std::string("0 refused without a message") : refusals[0];
+      return answer;
+    }
+    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
+    if (runFile == nullptr) {
+      answer.refusal = "0 no run file";
+      return answer;
+    }
+    RecordingBoard board;
+    // The operator goes on at once from every program stop and tool change.
+    board.onProgramStop = [] {
+      const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
+      if (event) SetEvent(event);
+      if (event) CloseHandle(event);
+    };
+    EXPECT_EQ(RunToEnd(runFile, board), 0);
+    std::fclose(runFile);
+    const double origin[3] = {0, 0, 0};
+    answer.path = BoardPath(board.Calls(), origin);
+    for (const Deviation& deviation : kDeviations)
+      if (deviation.onBoth) deviation.onBoth(answer.path);
+    return answer;
+  }
+
+  RoadAnswer Direct(const std::string& program) {
+    std::ofstream(machine.QenFolder() / "ORACLE.GCD", std::ios::binary) << program;
+    return RunPath("ORACLE.GCD");
+  }
+
+  // The file converted by the CAM mill converter, its events written as G-code and that run.
+  RoadAnswer Converted(const std::string& program) {
+    RoadAnswer answer;
+    std::ofstream(machine.QenFolder() / "ORACLE.NC", std::ios::binary) << program;
+    ConvertRequest request;
+    request.inputPath = "C:\\QEN\\ORACLE.NC";
+    request.sourceCode = kCamMill;
+    request.outputPath = "C:\\QEN\\ORACLE.QEN";
+    request.targetCode = 100;
+    auto converter = MakeConverter(request);
+    const int status = converter ? converter->RunConversion(nullptr) : -1;
+    if (status != 0) {
+      answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0);
+      return answer;
+    }
+    convertedGCode.clear();
+    Doc().Reset("0");
+    CProgramStream loading(1);
+    if (!Doc().SerializeProgram(loading, "C:\\QEN\\ORACLE.QEN")) {
+      answer.refusal = "converted program not opened";
+      return answer;
+    }
+    if (GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CONVERTED.GCD", 1) != 0) {
+      answer.refusal = "converted program wrote no G-code";
+      return answer;
+    }
+    convertedGCode = qen::test::FileBytes(machine.QenFolder() / "CONVERTED.GCD");
+    answer = RunPath("CONVERTED.GCD");
+    if (!answer.refusal.empty()) answer.refusal = "converted G-code refused: " + answer.refusal;
+    return answer;
+  }
+
+  // What is wrong with a road's answer, empty when nothing is.
+  static std::string Fault(const Trial& trial, const RoadAnswer& road, bool checkLine) {
+    const ReferenceRun& reference = trial.reference;
+    if (reference.refused) {
+      if (road.refusal.empty())
+        return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message +
+               ": " + reference.lineText + "); this system runs the program";
+      const int line = RefusalLine(road.refusal.substr(road.refusal.find(' ') + 1), trial.program.text);
+      if (checkLine && trial.referenceLine > 0 && line > trial.referenceLine)
+        return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message +
+               "); this system runs it and refuses a later line: " + road.refusal;
+      return "";
+    }
+    if (!road.refusal.empty()) return "";
+    if (reference.otherAxesMoved) return "the reference moves along A, B, C, U, V or W; this system runs the program";
+    return Difference(reference.path, road.path);
+  }
+
+  std::string convertedGCode;  // the converter's events written as G-code, for a failure's report
+
+  static void Keep(const Trial& trial, const std::string& fault) {
+    if (Environment("QEN_ORACLE_KEEP", "1") == "0") return;
+    const fs::path folder =
+        fs::path(QEN_SOURCE_DIR) / "tests" / "run" / "cases" / ("oracle-" + std::to_string(trial.seed));
+    fs::create_directories(folder);
+    std::ofstream(folder / "program.gcd", std::ios::binary) << trial.program.text;
+    std::ofstream expected(folder / "expected.txt", std::ios::binary);
+    expected << "# Generated from seed " << trial.seed << ". Write what the board must receive below.\n";
+    std::istringstream lines(fault);
+    for (std::string line; std::getline(lines, line);) expected << "# " << line << "\n";
+    expected << (trial.reference.refused ? "@refused 0 line " + std::to_string(trial.referenceLine) + "\n"
+                                         : std::string("@undecided\n"));
+  }
+};
+
+TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
+  const int count = std::stoi(Environment("QEN_ORACLE_COUNT", "2000"));
+  const unsigned first = static_cast<unsigned>(std::stoul(Environment("QEN_ORACLE_SEED", "1")));
+  const std::set<Form> leftOut = FormsLeftOut();
+  // The reference runs a few programs ahead, each in a process of its own.
+  constexpr int kAhead = 4;
+  std::vector<std::future<Trial>> ahead(kAhead);
+  auto start = [&](int i) {
+    ahead[static_cast<size_t>(i % kAhead)] = std::async(std::launch::async, MakeTrial, first + static_cast<unsigned>(i),
+                                                         std::cref(leftOut), machine.Path(), i % kAhead);
+  };
+  for (int i = 0; i < kAhead && i < count; ++i) start(i);
+  std::map<std::string, int> tally;
+  int failures = 0;
+  for (int i = 0; i < count; ++i) {
+    Trial trial = ahead[static_cast<size_t>(i % kAhead)].get();
+    if (i + kAhead < count) start(i + kAhead);
+    ASSERT_TRUE(trial.reference.started) << "the reference interpreter rs274 did not run (package linuxcnc-uspace) on seed "
+                                         << trial.seed << " (" << trial.reference.message << "):\n" << trial.program.reference;
+    const RoadAnswer direct = Direct(trial.program.text);
+    const RoadAnswer converted = Converted(trial.program.text);
+    std::string fault;
+    // With sections the line the reference stops at may come from a section written after the lines this
+    // control refuses for another reason first.
+    const std::string directFault = Fault(trial, direct, trial.program.text == trial.program.reference);
+    const std::string convertedFault = Fault(trial, converted, false);
+    if (!directFault.empty()) fault += "run path: " + directFault + "\n";
+    if (!convertedFault.empty()) fault += "converted: " + convertedFault + "\nconverted G-code:\n" + convertedGCode;
+    ++tally[std::string(trial.reference.refused ? "reference refuses" : "reference runs") +
+            (direct.refusal.empty() ? ", run path runs" : ", run path refuses") +
+            (converted.refusal.empty() ? ", converted runs" : ", converted refuses")];
+    // A long run shows how far it has come.
+    if ((i + 1) % 5000 == 0) std::printf("%d programs, %d failed\n", i + 1, failures + (fault.empty() ? 0 : 1));
+    if (fault.empty()) continue;
+    ++failures;
+    ADD_FAILURE() << "seed " << trial.seed << "\n" << fault << "program:\n" << trial.program.text;
+    // A program the run path reads otherwise joins its corpus; the converter's are found again by their seed.
+    if (!directFault.empty()) Keep(trial, directFault);
+  }
+  std::string summary;
+  for (const auto& [what, n] : tally) summary += "  " + std::to_string(n) + " " + what + "\n";
+  std::printf("%d programs from seed %u, %d failed:\n%s", count, first, failures, summary.c_str());
+}
+
+}  // namespace

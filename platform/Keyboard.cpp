@@ -286,6 +286,8 @@ BOOL SetForegroundWindow(HWND window) {
   XWindowAttributes attributes;
   if (!window || !XGetWindowAttributes(state.display, ToX(window), &attributes)) return FALSE;
   XRaiseWindow(state.display, ToX(window));
+  NoteActivation(window);
+  StackOwnedPopups();
   // The layer's focus moves before the server's: a key the server sends the window as soon as it has
   // the keyboard must find the window the keys go to, not the one it left (disabled under a box).
   TakeLayerFocus(window);

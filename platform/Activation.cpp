@@ -42,7 +42,22 @@ bool FocusLiesIn(DisplayState& state, HWND window) {
   return false;
 }
 
+// The window the process brought to the front last, of those still shown. Lock held.
+HWND LatestShown(DisplayState& state) {
+  const auto latest = std::find_if(state.activations.rbegin(), state.activations.rend(), [&](HWND window) {
+    auto record = state.Find(window);
+    return record && IsShownTopLevel(*record);
+  });
+  return latest != state.activations.rend() ? *latest : nullptr;
+}
+
 }  // namespace
+
+HWND LatestActivation() {
+  DisplayState& state = Layer();
+  std::lock_guard guard(state.lock);
+  return LatestShown(state);
+}
 
 void StackOwnedPopups() {
   DisplayState& state = Layer();
@@ -55,11 +70,8 @@ void StackOwnedPopups() {
   std::vector<::Window> lowered;
   {
     std::lock_guard guard(state.lock);
-    const auto latest = std::find_if(state.activations.rbegin(), state.activations.rend(), [&](HWND window) {
-      auto record = state.Find(window);
-      return record && IsShownTopLevel(*record);
-    });
-    const HWND front = latest != state.activations.rend() ? RootOwnerOf(state, *latest) : nullptr;
+    const HWND latest = LatestShown(state);
+    const HWND front = latest ? RootOwnerOf(state, latest) : nullptr;
     // Bottom to top, so that the pop-ups raised keep their order among themselves.
     for (unsigned i = 0; front && i < count; ++i) {
       auto record = state.Find(FromX(children[i]));

@@ -175,6 +175,7 @@ bool IsVisibleChain(const WindowRecord& record);  // lock held
 // window at the end of its owners does; a window that leaves with the front hands it on.
 void StackOwnedPopups();
 void NoteActivation(HWND window);
+HWND LatestActivation();
 bool HoldsForeground(HWND window);
 HWND RootOwner(HWND window);
 void PassOnActivation(HWND leaving, HWND owner);

@@ -129,7 +129,11 @@ void PassOnActivation(HWND leaving, HWND owner) {
       next = owner;
     } else {
       const auto found = std::find_if(state.activations.rbegin(), state.activations.rend(), shown);
-      if (found != state.activations.rend()) next = *found;
+      // A pop-up brought there comes with the window that owns it, which takes the keys.
+      if (found != state.activations.rend()) {
+        const HWND ownerOfFound = RootOwnerOf(state, *found);
+        next = shown(ownerOfFound) ? ownerOfFound : *found;
+      }
     }
   }
   if (next) SetForegroundWindow(next);

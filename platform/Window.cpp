@@ -358,6 +358,7 @@ BOOL DestroyWindow(HWND window) {
       state.windows.erase(ToX(member));
       ExtraBytes().erase(member);
       if (state.focus == member) state.focus = nullptr;
+      std::erase(state.activations, member);
       if (state.capture == member) state.capture = nullptr;
       for (auto& [id, queue] : state.queues) {
         std::erase_if(queue->posted, [&](QueuedMessage& msg) {

@@ -174,9 +174,12 @@ class FramedControlTest : public qen::test::ControlSessionTest {
   std::unique_ptr<qen::test::ChildProcess> manager_;
 };
 
+// Named after the display size, so that each program's tests have names of their own.
+using QEN_FRAMED_SUITE = FramedControlTest;
+
 // Esc, PROG I/O, OPEN, a file that is not a program, OPEN: the warning stood behind the Open dialog,
 // which the window manager does not stack, and only a strip of it showed below the dialog.
-TEST_F(FramedControlTest, ARefusedOpenWarnsInFrontOfTheOpenDialog) {
+TEST_F(QEN_FRAMED_SUITE, ARefusedOpenWarnsInFrontOfTheOpenDialog) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   EmptyPartsFolder();
   std::ofstream(TranslatePath("C:\\QEN\\PARTS\\BAD.QEN"), std::ios::binary) << "no program here\n";
@@ -202,7 +205,7 @@ TEST_F(FramedControlTest, ARefusedOpenWarnsInFrontOfTheOpenDialog) {
 
 // A program opened, RUN, START with no tool table: the warning's box stood behind the control's window,
 // and the keys meant for the run screen answered it unseen.
-TEST_F(FramedControlTest, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
+TEST_F(QEN_FRAMED_SUITE, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   CPosnEvent* position = qen::test::NewMillPosition(10, 10, 5, 1);
   ASSERT_NE(position, nullptr);
@@ -229,7 +232,7 @@ TEST_F(FramedControlTest, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
 
 // Math Help stands in the control's place while it runs; the control's window moved out of sight came
 // back thrown to the screen's far corner, only its top-left corner on the screen.
-TEST_F(FramedControlTest, LeavingMathHelpPutsTheWindowBackWhereItWas) {
+TEST_F(QEN_FRAMED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::SelectMode; }));
   const POINT before = ContentCorner();
@@ -268,7 +271,7 @@ TEST_F(FramedControlTest, LeavingMathHelpPutsTheWindowBackWhereItWas) {
 #if QEN_TEST_SCREEN_WIDTH == 800
 // Without a window manager the keys went to the window under the pointer once the mode select's
 // message, which had them, went: with the pointer beside the window, JOG in the DRO opened nothing.
-TEST_F(FramedControlTest, WithoutAWindowManagerTheDroTakesKeysWithThePointerBesideTheWindow) {
+TEST_F(QEN_FRAMED_SUITE, WithoutAWindowManagerTheDroTakesKeysWithThePointerBesideTheWindow) {
   ASSERT_FALSE(IsWindowManagerRunning());
   ASSERT_NO_FATAL_FAILURE(StartInFront());
   qen::test::TypeKey(VK_ESCAPE);

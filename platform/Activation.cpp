@@ -120,7 +120,6 @@ void PassOnActivation(HWND leaving, HWND owner) {
   HWND next = nullptr;
   {
     std::lock_guard guard(state.lock);
-    std::erase(state.activations, leaving);
     const auto shown = [&](HWND candidate) {
       auto record = candidate != leaving ? state.Find(candidate) : nullptr;
       return record && IsShownTopLevel(*record);

@@ -165,9 +165,16 @@ TEST_F(WindowManagerTest, AWindowBroughtToTheFrontStandsOverThePopupsOfTheOthers
   HWND box = PaintedWindow(painted, kBlue, whole, nullptr);
   EXPECT_TRUE(ShowsAt(inside, kBlue)) << "the window in front covers the pop-up of the one behind";
   EXPECT_TRUE(qen::test::PumpUntil([box] { return qen::test::HasFocus(box); }, 10000));
-  DestroyWindow(box);
+  // Brought to the top as the owner's repaint re-anchors it, hidden and shown again: still behind.
+  BringWindowToTop(popup);
+  ShowWindow(popup, SW_HIDE);
+  ShowWindow(popup, SW_SHOWNA);
+  EXPECT_EQ(GetForegroundWindow(), box) << "the pop-up took the front";
+  EXPECT_TRUE(ShowsAt(inside, kBlue)) << "the pop-up came over the window in front";
+  ShowWindow(box, SW_HIDE);
   EXPECT_TRUE(ShowsAt(inside, kRed)) << "the pop-up back over its owner";
   EXPECT_TRUE(qen::test::PumpUntil([owner] { return qen::test::HasFocus(owner); }, 10000));
+  DestroyWindow(box);
   DestroyWindow(popup);
   DestroyWindow(owner);
 }

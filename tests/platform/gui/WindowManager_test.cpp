@@ -165,12 +165,21 @@ TEST_F(WindowManagerTest, AWindowBroughtToTheFrontStandsOverThePopupsOfTheOthers
   HWND box = PaintedWindow(painted, kBlue, whole, nullptr);
   EXPECT_TRUE(ShowsAt(inside, kBlue)) << "the window in front covers the pop-up of the one behind";
   EXPECT_TRUE(qen::test::PumpUntil([box] { return qen::test::HasFocus(box); }, 10000));
-  // Brought to the top as the owner's repaint re-anchors it, hidden and shown again: still behind.
+  // Brought to the top as the owner's repaint re-anchors it, hidden and shown again, or a new one
+  // shown: each stays behind, its paint done.
+  const auto stillBehind = [&](const char* what) {
+    qen::test::PumpPending();
+    EXPECT_EQ(qen::test::Screenshot(RECT{inside.x, inside.y, inside.x + 1, inside.y + 1}).Pixel(0, 0), kBlue) << what;
+    EXPECT_EQ(GetForegroundWindow(), box) << what;
+  };
   BringWindowToTop(popup);
+  stillBehind("a pop-up brought to the top");
   ShowWindow(popup, SW_HIDE);
   ShowWindow(popup, SW_SHOWNA);
-  EXPECT_EQ(GetForegroundWindow(), box) << "the pop-up took the front";
-  EXPECT_TRUE(ShowsAt(inside, kBlue)) << "the pop-up came over the window in front";
+  stillBehind("a pop-up hidden and shown");
+  HWND another = PaintedWindow(painted, kRed, RECT{150, 150, 250, 230}, owner);
+  stillBehind("a new pop-up");
+  DestroyWindow(another);
   ShowWindow(box, SW_HIDE);
   EXPECT_TRUE(ShowsAt(inside, kRed)) << "the pop-up back over its owner";
   EXPECT_TRUE(qen::test::PumpUntil([owner] { return qen::test::HasFocus(owner); }, 10000));

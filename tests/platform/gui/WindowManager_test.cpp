@@ -177,8 +177,11 @@ TEST_F(WindowManagerTest, AWindowBroughtToTheFrontStandsOverThePopupsOfTheOthers
   ShowWindow(popup, SW_HIDE);
   ShowWindow(popup, SW_SHOWNA);
   stillBehind("a pop-up hidden and shown");
-  HWND another = PaintedWindow(painted, kRed, RECT{150, 150, 250, 230}, owner);
-  stillBehind("a new pop-up");
+  HWND another = CreateWindowEx(0, painted.c_str(), "Painted", WS_POPUP, 150, 150, 100, 80, owner, nullptr, nullptr,
+                                nullptr);
+  SetWindowLongPtr(another, GWLP_USERDATA, static_cast<LONG_PTR>(kRed));
+  ShowWindow(another, SW_SHOWNA);
+  stillBehind("a new pop-up shown without the front");
   DestroyWindow(another);
   ShowWindow(box, SW_HIDE);
   EXPECT_TRUE(ShowsAt(inside, kRed)) << "the pop-up back over its owner";

@@ -3,28 +3,10 @@
 
 #include "tests/support/GuiTest.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 LRESULT PlainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(window, message, wParam, lParam);
-}
-
-// Waits for the key typed last, the other messages dispatched; true when it reached the thread.
-bool KeyReachesTheThread(BYTE key) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    MSG msg{};
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
-    if (msg.message == WM_KEYDOWN && msg.wParam == key) return true;
-    DispatchMessage(&msg);
-  }
-  return false;
 }
 
 class ActivationTest : public qen::test::GuiTest {};
@@ -56,7 +38,7 @@ TEST_F(ActivationTest, AWindowLeavingWithTheKeysHandsThemOnWhereverThePointerLie
       ShowWindow(box, SW_HIDE);
     }
     qen::test::TypeKey('K');
-    EXPECT_TRUE(KeyReachesTheThread('K')) << c.name;
+    EXPECT_TRUE(qen::test::KeyReachesTheThread('K')) << c.name;
     EXPECT_TRUE(qen::test::HasFocus(main)) << c.name;
     if (!c.destroyed) DestroyWindow(box);
     DestroyWindow(main);

@@ -286,6 +286,8 @@ BOOL SetForegroundWindow(HWND window) {
   XWindowAttributes attributes;
   if (!window || !XGetWindowAttributes(state.display, ToX(window), &attributes)) return FALSE;
   XRaiseWindow(state.display, ToX(window));
+  NoteActivation(window);
+  StackOwnedPopups();
   // The layer's focus moves before the server's: a key the server sends the window as soon as it has
   // the keyboard must find the window the keys go to, not the one it left (disabled under a box).
   TakeLayerFocus(window);
@@ -305,7 +307,10 @@ BOOL SetForegroundWindow(HWND window) {
   return TRUE;
 }
 
-HWND GetForegroundWindow() {
+namespace {
+
+// The top-level window in front as the server and the window manager have it.
+HWND ServerForegroundWindow() {
   DisplayState& state = Layer();
   const std::vector<::Window> listed = ReadWindowList(state.atoms.topLevels);
   auto isListed = [&](::Window window) { return std::find(listed.begin(), listed.end(), window) != listed.end(); };
@@ -338,6 +343,23 @@ HWND GetForegroundWindow() {
     focus = parent;
   }
   return nullptr;
+}
+
+}  // namespace
+
+HWND GetForegroundWindow() {
+  const HWND front = ServerForegroundWindow();
+  // While one of the process's windows is in front, the one in front is the one the process brought
+  // there last, as soon as it asked: the window manager does it in its own time, and a window read as
+  // in front meanwhile and brought back would bury the one just shown.
+  bool own = false;
+  if (front) {
+    DisplayState& state = Layer();
+    std::lock_guard guard(state.lock);
+    own = state.Find(front) != nullptr;
+  }
+  const HWND latest = own ? LatestActivation() : nullptr;
+  return latest ? latest : front;
 }
 
 HWND GetActiveWindow() {

@@ -279,7 +279,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                           StructureNotifyMask | FocusChangeMask;
   // An owned pop-up (a message box, a drop-down list) is shown, placed and sized by its program alone,
   // as on Windows: a window manager that took it in would frame, place and size it as it saw fit.
-  attributes.override_redirect = !child && parent && (style & WS_POPUP) && !IsFramed(style) ? True : False;
+  record->ownedPopup = !child && parent && (style & WS_POPUP) && !IsFramed(style);
+  attributes.override_redirect = record->ownedPopup ? True : False;
   const ::Window xParent = child ? ToX(parent) : state.root;
   record->xid = XCreateWindow(state.display, xParent, x, y, Extent(record->rect.left, record->rect.right, record->border),
                               Extent(record->rect.top, record->rect.bottom, record->border),
@@ -332,14 +333,18 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
 BOOL DestroyWindow(HWND window) {
   DisplayState& state = Layer();
   std::vector<HWND> family;
+  bool topLevel = false;
   {
     std::lock_guard guard(state.lock);
-    if (!state.Find(window)) return FALSE;
+    auto record = state.Find(window);
+    if (!record) return FALSE;
     family = Family(state, window);
+    topLevel = IsTopLevel(record->style);
   }
+  const bool heldFront = topLevel && HoldsForeground(window);
+  const HWND owner = heldFront ? RootOwner(window) : nullptr;
   for (HWND member : family) SendMessage(member, WM_DESTROY, 0, 0);
   for (auto member = family.rbegin(); member != family.rend(); ++member) SendMessage(*member, WM_NCDESTROY, 0, 0);
-  bool topLevel = false;
   {
     std::lock_guard guard(state.lock);
     auto record = state.Find(window);
@@ -353,6 +358,7 @@ BOOL DestroyWindow(HWND window) {
       state.windows.erase(ToX(member));
       ExtraBytes().erase(member);
       if (state.focus == member) state.focus = nullptr;
+      std::erase(state.activations, member);
       if (state.capture == member) state.capture = nullptr;
       for (auto& [id, queue] : state.queues) {
         std::erase_if(queue->posted, [&](QueuedMessage& msg) {
@@ -370,6 +376,7 @@ BOOL DestroyWindow(HWND window) {
   if (topLevel) RemoveFromWindowList(state.atoms.topLevels, ToX(window));
   XDestroyWindow(state.display, ToX(window));
   XFlush(state.display);
+  if (heldFront) PassOnActivation(window, owner);
   return TRUE;
 }
 
@@ -399,11 +406,13 @@ BOOL ShowWindow(HWND window, int command) {
       record->style &= ~WS_VISIBLE;
     }
   }
+  const bool heldFront = !show && wasVisible && topLevel && HoldsForeground(window);
   if (show != wasVisible) {
     if (show) SendMessage(window, WM_SHOWWINDOW, TRUE, 0);
     ChangeVisibility(state, window, show);
     if (!show) SendMessage(window, WM_SHOWWINDOW, FALSE, 0);
   }
+  if (heldFront) PassOnActivation(window, RootOwner(window));
   const bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT ||
                         command == SW_RESTORE || command == SW_SHOWMAXIMIZED;
   if (show && topLevel) {
@@ -423,6 +432,8 @@ BOOL ShowWindow(HWND window, int command) {
       }
       if (!foreground || ours) SetForegroundWindow(window);
     }
+    // A pop-up shown while another window of the process is in front stays behind that window.
+    if (!wasVisible) StackOwnedPopups();
   }
   return wasVisible ? TRUE : FALSE;
 }
@@ -477,6 +488,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
       XLowerWindow(state.display, ToX(window));
     } else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) {
       XRaiseWindow(state.display, ToX(window));
+      StackOwnedPopups();
     }
   }
   XFlush(state.display);
@@ -561,6 +573,16 @@ HWND GetDesktopWindow() { return FromX(Layer().root); }
 BOOL GetWindowRect(HWND window, RECT* rect) {
   if (!rect) return FALSE;
   DisplayState& state = Layer();
+  {
+    // Where the program put its top-level window, as soon as it asked: a window manager moves the
+    // window in its own time, and a rectangle read back before then would undo a move just made.
+    std::lock_guard guard(state.lock);
+    auto record = state.Find(window);
+    if (record && IsTopLevel(record->style)) {
+      *rect = record->rect;
+      return TRUE;
+    }
+  }
   int width = 0;
   int height = 0;
   int border = 0;

@@ -42,6 +42,7 @@ struct WindowRecord {
   bool framePending = false;
   RECT invalid{};
   int pixelFormat = 0;
+  bool ownedPopup = false;  // placed by the program alone, over its owner, outside any window manager
 };
 
 struct SentMessage {
@@ -98,6 +99,7 @@ class DisplayState {
   std::map<std::string, ClassRecord> classes;  // by upper-case name
   HWND focus = nullptr;
   HWND capture = nullptr;
+  std::vector<HWND> activations;  // the top-level windows brought to the front, the latest last
   // Bit 0x80 down, bit 0x01 toggled, as of the key messages taken off the queues: a key is read with
   // Shift and Ctrl as they were when it was pressed, however much later it is read.
   BYTE keyState[256]{};
@@ -168,6 +170,15 @@ void HandleButtonEvent(const XButtonEvent& event);
 HWND TakePaintWindow(DWORD threadId, HWND filter);  // lock held
 void SendPendingPaint(HWND window);
 bool IsVisibleChain(const WindowRecord& record);  // lock held
+
+// Activation of the process's top-level windows. An owned pop-up stands in front only while the
+// window at the end of its owners does; a window that leaves with the front hands it on.
+void StackOwnedPopups();
+void NoteActivation(HWND window);
+HWND LatestActivation();
+bool HoldsForeground(HWND window);
+HWND RootOwner(HWND window);
+void PassOnActivation(HWND leaving, HWND owner);
 
 // Registers "STATIC" and "EDIT" once; window creation calls it.
 void RegisterSystemClasses();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace qen::test {
 namespace {
@@ -79,6 +80,20 @@ bool PumpUntil(const std::function<bool()>& condition, int milliseconds) {
     // Short waits, so that conditions other threads make true are seen soon too.
     WaitMessageTimeout(static_cast<DWORD>(std::min<long long>(left.count(), 20)));
   }
+}
+
+bool KeyReachesTheThread(BYTE key) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    MSG msg{};
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == key) return true;
+    DispatchMessage(&msg);
+  }
+  return false;
 }
 
 void PumpPending() {

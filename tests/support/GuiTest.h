@@ -42,6 +42,9 @@ bool HasFocus(HWND window);
 bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 // Dispatches every message already queued (paints included) after the server has caught up.
 void PumpPending();
+// Dispatches the thread's messages until the key typed last arrives as a key-down; true when it did
+// within five seconds.
+bool KeyReachesTheThread(BYTE key);
 
 // A registered window class whose procedure is the given function (for tests that watch messages).
 // Returns the class name.

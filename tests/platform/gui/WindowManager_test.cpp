@@ -1,11 +1,10 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WindowManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -24,31 +23,7 @@ class WindowManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     qen::test::StartDisplay(1024, 768);
-    manager_ = std::make_unique<ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!IsWindowManagerRunning() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    WaitUntilWindowsAreFramed(deadline);
-  }
-  // The manager announces itself before it frames new windows, and a window mapped in between stays
-  // unframed: a probe window is made until one gets its frame.
-  static void WaitUntilWindowsAreFramed(std::chrono::steady_clock::time_point deadline) {
-    const std::string probeClass = qen::test::RegisterTestClass("ManagerProbe", Plain);
-    bool framed = false;
-    while (!framed && std::chrono::steady_clock::now() < deadline) {
-      HWND probe = CreateWindowEx(0, probeClass.c_str(), "Probe", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 60, 40,
-                                  nullptr, nullptr, nullptr, nullptr);
-      framed = qen::test::PumpUntil([probe] {
-        POINT content{0, 0};
-        ClientToScreen(probe, &content);
-        return content.y > 0;
-      }, 1000);
-      DestroyWindow(probe);
-    }
-  }
-  static LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
+    manager_ = qen::test::StartWindowManager();
   }
   static void TearDownTestSuite() { manager_.reset(); }
   void SetUp() override {
@@ -142,3 +117,114 @@ TEST_F(WindowManagerTest, OrdinaryWindowsGetATitleBarAndPopupsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window filled with the colour kept in its user data.
+LRESULT Painted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window, &paint);
+  RECT all{};
+  GetClientRect(window, &all);
+  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(window, GWLP_USERDATA)));
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+HWND PaintedWindow(const std::string& windowClass, COLORREF colour, const RECT& place, HWND owner) {
+  HWND window = CreateWindowEx(0, windowClass.c_str(), "Painted", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, owner, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(window, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+  InvalidateRect(window, nullptr, TRUE);
+  return window;
+}
+
+bool ShowsAt(POINT point, COLORREF colour) {
+  return qen::test::PumpUntil(
+      [&] { return qen::test::Screenshot(RECT{point.x, point.y, point.x + 1, point.y + 1}).Pixel(0, 0) == colour; },
+      10000);
+}
+
+}  // namespace
+
+// A pop-up the program places itself, outside the manager, stands over its owner while the owner is in
+// front; another window of the program brought to the front stands over it (the manager raises only the
+// windows it frames), and once that window goes the pop-up is back over its owner.
+TEST_F(WindowManagerTest, AWindowBroughtToTheFrontStandsOverThePopupsOfTheOthers) {
+  const std::string painted = qen::test::RegisterTestClass("PaintedWindow", Painted);
+  constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGrey = 0x808080;
+  const RECT whole{100, 100, 500, 400};
+  HWND owner = PaintedWindow(painted, kGrey, whole, nullptr);
+  ASSERT_TRUE(qen::test::PumpUntil([owner] { return GetForegroundWindow() == owner; }, 10000));
+  HWND popup = PaintedWindow(painted, kRed, RECT{150, 150, 250, 230}, owner);
+  const POINT inside{200, 190};
+  ASSERT_TRUE(ShowsAt(inside, kRed)) << "the pop-up over its owner";
+  HWND box = PaintedWindow(painted, kBlue, whole, nullptr);
+  EXPECT_TRUE(ShowsAt(inside, kBlue)) << "the window in front covers the pop-up of the one behind";
+  EXPECT_TRUE(qen::test::PumpUntil([box] { return qen::test::HasFocus(box); }, 10000));
+  // Brought to the top as the owner's repaint re-anchors it, hidden and shown again, or a new one
+  // shown: each stays behind, its paint done.
+  const auto stillBehind = [&](const char* what) {
+    qen::test::PumpPending();
+    EXPECT_EQ(qen::test::Screenshot(RECT{inside.x, inside.y, inside.x + 1, inside.y + 1}).Pixel(0, 0), kBlue) << what;
+    EXPECT_EQ(GetForegroundWindow(), box) << what;
+  };
+  BringWindowToTop(popup);
+  stillBehind("a pop-up brought to the top");
+  ShowWindow(popup, SW_HIDE);
+  ShowWindow(popup, SW_SHOWNA);
+  stillBehind("a pop-up hidden and shown");
+  HWND another = CreateWindowEx(0, painted.c_str(), "Painted", WS_POPUP, 150, 150, 100, 80, owner, nullptr, nullptr,
+                                nullptr);
+  SetWindowLongPtr(another, GWLP_USERDATA, static_cast<LONG_PTR>(kRed));
+  ShowWindow(another, SW_SHOWNA);
+  stillBehind("a new pop-up shown without the front");
+  DestroyWindow(another);
+  ShowWindow(box, SW_HIDE);
+  EXPECT_TRUE(ShowsAt(inside, kRed)) << "the pop-up back over its owner";
+  EXPECT_TRUE(qen::test::PumpUntil([owner] { return qen::test::HasFocus(owner); }, 10000));
+  DestroyWindow(box);
+  DestroyWindow(popup);
+  DestroyWindow(owner);
+}
+
+// The manager moves and activates windows in its own time; the program reads what it asked for at once,
+// so a window moved away and back by a place read meanwhile ends where it was, and a window brought to
+// the front is the one in front when the program next asks.
+TEST_F(WindowManagerTest, WhatTheProgramAskedForHoldsBeforeTheManagerHasDoneIt) {
+  HWND first = CreateWindowEx(0, className_.c_str(), "First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowEx(0, className_.c_str(), "Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 80, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(qen::test::PumpUntil([second] { return GetForegroundWindow() == second && qen::test::HasFocus(second); }));
+  POINT before{0, 0};
+  ClientToScreen(first, &before);
+  RECT placed{};
+  GetWindowRect(first, &placed);
+  MoveWindow(first, 2000, 2000, placed.right - placed.left, placed.bottom - placed.top, TRUE);
+  RECT away{};
+  GetWindowRect(first, &away);
+  EXPECT_EQ(away.left, 2000);
+  EXPECT_EQ(away.top, 2000);
+  MoveWindow(first, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, TRUE);
+  RECT back{};
+  GetWindowRect(first, &back);
+  // As a window's own move handler does: it is put again where it reads itself to be.
+  MoveWindow(first, back.left, back.top, back.right - back.left, back.bottom - back.top, TRUE);
+  POINT after{};
+  EXPECT_TRUE(qen::test::PumpUntil([&] {
+    after = POINT{0, 0};
+    ClientToScreen(first, &after);
+    return after.x == before.x && after.y == before.y;
+  }, 10000)) << "the window is at (" << after.x << ", " << after.y << "), not at (" << before.x << ", " << before.y
+             << ")";
+
+  SetForegroundWindow(first);
+  EXPECT_EQ(GetForegroundWindow(), first);
+  EXPECT_TRUE(qen::test::PumpUntil([first] { return qen::test::HasFocus(first); }));
+  DestroyWindow(second);
+  DestroyWindow(first);
+}

@@ -11,9 +11,7 @@
 #include "tests/support/Screenshot.h"
 #include "widgets/MainWindow.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -39,21 +37,6 @@ class ParkedPointerTest : public ::testing::Test {
   }
 };
 
-// Waits for the key typed last, the other messages dispatched; true when it reached the program.
-bool KeyArrives(BYTE key) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    MSG msg{};
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
-    if (msg.message == WM_KEYDOWN && msg.wParam == key) return true;
-    DispatchMessage(&msg);
-  }
-  return false;
-}
-
 TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOnTheWindow) {
   CMainWindow& main = GetMainWindow();
   main.Frame.Show();
@@ -69,7 +52,7 @@ TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOnTheWindow) {
   DestroyWindow(box);
   SetCursorPos(100, 100);
   qen::test::TypeKey('A');
-  ASSERT_TRUE(KeyArrives('A')) << "with the pointer over the window";
+  ASSERT_TRUE(qen::test::KeyReachesTheThread('A')) << "with the pointer over the window";
 
   HandleMachineKey(27);
   POINT parked{};
@@ -86,10 +69,10 @@ TEST_F(ParkedPointerTest, KeysStillArriveAfterEscParksThePointerOnTheWindow) {
   SetFocus(second);
   DestroyWindow(second);
   qen::test::TypeKey('C');
-  EXPECT_TRUE(KeyArrives('C')) << "the key after a box went, with the pointer parked";
+  EXPECT_TRUE(qen::test::KeyReachesTheThread('C')) << "the key after a box went, with the pointer parked";
 
   qen::test::TypeKey('B');
-  EXPECT_TRUE(KeyArrives('B')) << "the key after Esc is not lost";
+  EXPECT_TRUE(qen::test::KeyReachesTheThread('B')) << "the key after Esc is not lost";
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST_F(HeldJogKey, TheAxisMovesUntilTheLetterIsLetGo) {
   SetCursorPos((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
   qen::test::PumpPending();
 
-  // The board's motion runs ten times the wall's pace: at 500 mm/min the axis goes about 20 mm before
-  // the server's first repeat (250 ms), less than 1 mm for a tap. 60 and then 120 mm take many repeats.
+  // The board's motion runs ten times the wall's pace: at 500 mm/min the axis goes one step of 0.1 mm
+  // until the server's first repeat (250 ms) tells the key held. 60 and then 120 mm take many repeats.
   const double start = BoardPosition().x;
   std::atomic<bool> passed{false}, onward{false}, letGo{false};
   std::thread hand([&] {
@@ -86,6 +86,47 @@ TEST_F(HeldJogKey, TheAxisMovesUntilTheLetterIsLetGo) {
       << "a held key is one press: the jog ended and began anew on its repeats " << State();
   EXPECT_TRUE(stood) << "the axis did not stand after X was let go: " << State();
   EXPECT_EQ(MainScreenTable.GetCurrent(), JogRow);
+}
+
+// A speed typed for the spindle is no turning spindle: after a jog the board still has the spindle off,
+// and the jog screen's SPINDLE RPM reads OFF, not the speed typed.
+TEST_F(HeldJogKey, TheSpindleStripReadsOffAfterAJogWithTheSpindleOff) {
+  StartControl(Mill);
+  GetSysStat().SetLatheLimitsOn(false);
+  constexpr int SpindleSpeedRow = 27;
+  Press(press::F1);
+  ASSERT_TRUE(At(DroRow)) << State();
+  Press(press::F7);
+  ASSERT_TRUE(At(SpindleSpeedRow)) << State();
+  for (const int key : {int{'1'}, int{'0'}, int{'0'}, int{'0'}, 13}) Press(key);
+  ASSERT_TRUE(At(DroRow)) << State();
+  Press(press::F1);
+  ASSERT_TRUE(At(JogRow)) << State();
+
+  qen::test::OtherClient other;
+  ASSERT_TRUE(other.IsConnected());
+  POINT pointerBefore{};
+  GetCursorPos(&pointerBefore);
+  other.FocusRoot();
+  RECT frame{};
+  GetWindowRect(GetMainWindow().Frame.GetHwnd(), &frame);
+  SetCursorPos((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+  qen::test::PumpPending();
+  const double start = BoardPosition().x;
+  qen::test::PressKey('X');
+  qen::test::ReleaseKey('X');
+  const bool moved = HandleKeysUntil([start] { return BoardPosition().x > start + 0.05; }, 30);
+  other.GiveFocusBack();
+  SetCursorPos(pointerBefore.x, pointerBefore.y);
+  ASSERT_TRUE(moved) << State();
+  ASSERT_FALSE(GetSlave().IsSpindleOn());
+  // The keypad + (the direction) redraws the strips.
+  keys.clear();
+  Press(107);
+  ASSERT_TRUE(HandleKeysUntil([this] { return std::count(keys.begin(), keys.end(), 107) == 1; })) << State();
+  CLockedField& value = GetMainWindow().SpindleStrip.GetField(COverrideStrip::eValue);
+  ASSERT_TRUE(GetMainWindow().SpindleStrip.IsVisible());
+  EXPECT_EQ(value.CopyTextA(), GetLanguageText(157)) << "SPINDLE RPM with the spindle off";
 }
 
 }  // namespace heldjog

@@ -166,6 +166,9 @@ TEST_F(RunListingTest, TheListingShowsTheProgramFromEventOneThenFollowsTheRun) {
   Press(Go);
   EXPECT_TRUE(HandleKeysUntil([&current] { return TitledEvent(current, 5); })) << Shown(current) << State();
   EXPECT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; })) << State();
+  // The run over keeps the listing in view, under the run strip.
+  EXPECT_TRUE(current.IsVisible() && before.IsVisible() && window.RunStrip.IsVisible());
+  EXPECT_FALSE(window.BigDro.IsVisible());
 }
 
 // A G-code program listed after a program of events: the listing shows the G-code file's own lines
@@ -179,7 +182,8 @@ TEST_F(RunListingTest, AGCodeProgramsListingShowsItsOwnLines) {
   Press(Esc);
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != RunStartRow; })) << State();
 
-  qen::test::UseGCodeProgram("C:\\QEN", "FACE", "G90 G21\nG0 X0 Y0 Z2\nG1 Z-1 F300\nG1 X40\nM30\n");
+  // Written as a file from another system: each line ends in a carriage return and a line feed.
+  qen::test::UseGCodeProgram("C:\\QEN", "FACE", "G90 G21\r\nG0 X0 Y0 Z2\r\nG1 Z-1 F300\r\nG1 X40\r\nM30\r\n");
   Press(Esc);
   ASSERT_TRUE(EnterRunStart()) << State();
   PressKeyReading(ListingLabel);

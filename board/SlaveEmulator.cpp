@@ -48,6 +48,8 @@ void SlaveEmulator::ResetBlock() {
   b.FeedrateOverride = 170;
   b.CurrProgRPM = 0;
   b.CurrCalcPRM = 0;
+  // A machine reports the gear that is in; an offline station has the first one in.
+  b.GEARINFO = 1;
   b.XAbs = 0;
   b.YAbs = 0;
   b.ZAbs = 0;

@@ -97,7 +97,6 @@ void CRDG00::GetTime(const CGeoPosition& current, const CGeoPosition& offset, do
   const double dz = std::fabs(Z + offset.z - current.z);
   if (dx > 0.00001 || dy > 0.00001) minutes = std::sqrt(dx * dx + dy * dy) / EstimateRapid;
   if (dz > 0.00001) minutes += dz / EstimateRapid;
-  minutes += 0.005;
 }
 
 void CRDG01::GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const {

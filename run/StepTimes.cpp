@@ -63,6 +63,17 @@ bool ReadTimeToNextStop(int& seconds) {
   return seconds > 0;
 }
 
+int ReadTimeLeft() {
+  std::lock_guard<std::mutex> hold(ListLock());
+  TString& list = GetStepTimes();
+  const int from = list.GetPosition();
+  int hundredths = 0;
+  int time, mark;
+  while (ReadEntry(list, time, mark)) hundredths += time;
+  list.Seek(from);
+  return hundredths / 100;
+}
+
 bool SkipToStepMark(int mark, int& hundredths) {
   if (mark <= 0) return false;
   std::lock_guard<std::mutex> hold(ListLock());

@@ -23,6 +23,10 @@ void RewindStepTimes();
 // whole seconds; true when that is more than 0.
 bool ReadTimeToNextStop(int& seconds);
 
+// The seconds of the run left from here: every entry from the reading place to the end of the list,
+// which stays where it is.
+int ReadTimeLeft();
+
 // Adds up the entries up to the one with the given mark into hundredths; false when the list ends
 // first, and at once (hundredths untouched) for a mark of 0 or below.
 bool SkipToStepMark(int mark, int& hundredths);

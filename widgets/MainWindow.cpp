@@ -220,7 +220,8 @@ void CMainWindow::ShowSpindle() {
   }
   const int state = slave.GetCurrProgRPM();
   CLockedField& value = SpindleStrip.GetField(COverrideStrip::eValue);
-  if (state < 1) {
+  // The strip tells what the spindle does: a programmed speed is no speed while the board has it off.
+  if (state < 1 || !slave.IsSpindleOn()) {
     value.SetTextFromRes(157, TRANSPARENT);
   } else if (state < 2) {
     value.SetTextFromRes(626, TRANSPARENT);

@@ -137,4 +137,14 @@ bool JogTarget(int axis, int direction, double& target) {
   return direction > 0 ? at[axis] < range.high : at[axis] > range.low;
 }
 
+bool JogStepTarget(int axis, int direction, double step, double& target) {
+  double limit = 0;
+  if (!JogTarget(axis, direction, limit)) return false;
+  double at[3];
+  BoardPosition(at);
+  target = at[axis] + direction * step;
+  if (direction > 0 ? target > limit : target < limit) target = limit;
+  return true;
+}
+
 }  // namespace dro

@@ -46,5 +46,8 @@ int LimitRefusal(const double target[3]);
 // How far a jog of axis in direction may go: the limit when one is set, else the board's full travel.
 // False when the axis already stands at or beyond its limit in that direction.
 bool JogTarget(int axis, int direction, double& target);
+// The end of one jog step of axis in direction from where it stands, short of the limit when one is set.
+// False when the axis already stands at or beyond its limit in that direction.
+bool JogStepTarget(int axis, int direction, double step, double& target);
 
 }  // namespace dro

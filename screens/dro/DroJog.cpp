@@ -20,6 +20,8 @@ namespace {
 constexpr int kJogModeMessage = 952;
 constexpr int kFeedPrompt = 148;
 constexpr const char* kFeedDigits = "0123456789.";
+// A step at the lowest feed ends within this many waits of 10 ms.
+constexpr int kStepWaits = 100;
 
 // Without the display the control can no longer see the key go up: the axis stops before the end.
 void StopJogWithoutDisplay() {
@@ -29,6 +31,9 @@ void StopJogWithoutDisplay() {
 }
 
 int EntryWidth() { return GetSysStat().IsMetric() ? 4 : 3; }
+
+// What a tap of an axis key moves: 0.1 mm, or 0.005 inch in inch display.
+double JogStepInDisplayUnits() { return GetSysStat().IsMetric() ? 0.1 : 0.005; }
 
 }  // namespace
 
@@ -149,20 +154,27 @@ void Dro_JogScreen::Jog(char axis, int key) {
   CSlave& board = GetSlave();
   const bool twoAxisZ = SysStat::IsTwoAxisMill() && axis == 'Z';
   if (twoAxisZ) board.ThreeAxisModeOn();
-  double target = 0;
-  const bool mayMove = dro::JogTarget(index, direction, target);
+  // A tap moves one step and no more; a key held past the tap jogs on until it is let go.
+  double stepEnd = 0;
+  const bool mayMove = dro::JogStepTarget(index, direction, dro::DisplayToMm(JogStepInDisplayUnits()), stepEnd);
   if (mayMove) {
-    SetDisplayLostHandler(StopJogWithoutDisplay);
-    board.JogTo(index, target);
+    board.JogTo(index, stepEnd);
   } else {
     MessageBeep(MB_ICONEXCLAMATION);
   }
   // A key of the PC keyboard reads as down once its message is taken; the panel's link posts its keys.
   const bool typed = (GetKeyState(key) & 0x8000) != 0;
-  WaitWhileJogKeyHeld(key, typed ? JogKeyFrom::Keyboard : JogKeyFrom::Panel);
-  if (mayMove) {
+  const JogKeyFrom from = typed ? JogKeyFrom::Keyboard : JogKeyFrom::Panel;
+  double target = 0;
+  if (WaitForJogTapOrHold(key, from) == JogHoldEnd::Held && dro::JogTarget(index, direction, target)) {
+    SetDisplayLostHandler(StopJogWithoutDisplay);
+    board.JogTo(index, target);
+    WaitWhileJogKeyHeld(key, from);
     board.JogInstantStop();
     SetDisplayLostHandler(nullptr);
   }
-  if (twoAxisZ) board.TwoAxisModeOn();
+  if (!twoAxisZ) return;
+  // Z is given back to its handwheel once the step stands.
+  for (int wait = 0; wait < kStepWaits && board.IsBusy(); ++wait) board.GetClock().Sleep(10);
+  board.TwoAxisModeOn();
 }

@@ -49,10 +49,16 @@ JogHoldSource SystemJogHoldSource() {
 
 namespace {
 
-JogHoldEnd WaitForJogEnd(int key, JogKeyFrom from, const JogHoldSource& source, std::vector<WPARAM>& reports) {
+enum class JogPhase { Tap, Hold };
+
+JogHoldEnd WaitForJogEnd(int key, JogKeyFrom from, JogPhase phase, const JogHoldSource& source,
+                         std::vector<WPARAM>& reports) {
   int delay = 0, interval = 0;
   const bool repeats = source.repeatTiming(delay, interval);
-  unsigned lastSign = source.now();
+  const unsigned down = source.now();
+  // Only the keyboard's repeats tell a held key at once; any other key is held once a tap is over.
+  const bool heldByTime = from == JogKeyFrom::Panel || !repeats;
+  unsigned lastSign = down;
   unsigned allowed = repeats ? static_cast<unsigned>(delay) + kJogRepeatSlackMs : kJogWithoutRepeatMs;
   for (;;) {
     MSG msg{};
@@ -70,6 +76,7 @@ JogHoldEnd WaitForJogEnd(int key, JogKeyFrom from, const JogHoldSource& source, 
             break;
           }
           if (static_cast<int>(msg.wParam) == key && (msg.lParam & kRepeatBit) != 0) {
+            if (phase == JogPhase::Tap) return JogHoldEnd::Held;
             lastSign = source.now();
             if (repeats) allowed = static_cast<unsigned>(interval) + kJogRepeatSlackMs;
             break;
@@ -87,6 +94,7 @@ JogHoldEnd WaitForJogEnd(int key, JogKeyFrom from, const JogHoldSource& source, 
           break;
       }
     }
+    if (phase == JogPhase::Tap && heldByTime && source.now() - down > kJogTapMs) return JogHoldEnd::Held;
     if (from == JogKeyFrom::Keyboard) {
       if (!source.hasFocus()) return JogHoldEnd::FocusLost;
       if (source.now() - lastSign > allowed) return JogHoldEnd::NoRepeat;
@@ -95,12 +103,20 @@ JogHoldEnd WaitForJogEnd(int key, JogKeyFrom from, const JogHoldSource& source, 
   }
 }
 
-}  // namespace
-
-JogHoldEnd WaitWhileJogKeyHeld(int key, JogKeyFrom from, const JogHoldSource& source) {
+JogHoldEnd WaitInPhase(int key, JogKeyFrom from, JogPhase phase, const JogHoldSource& source) {
   std::vector<WPARAM> reports;
-  const JogHoldEnd end = WaitForJogEnd(key, from, source, reports);
+  const JogHoldEnd end = WaitForJogEnd(key, from, phase, source, reports);
   // Kept for the screen in the order they came, behind whatever the end of the jog posted back.
   for (const WPARAM report : reports) PostThreadMessage(GetCurrentThreadId(), WM_KEYDOWN, report, 0);
   return end;
+}
+
+}  // namespace
+
+JogHoldEnd WaitWhileJogKeyHeld(int key, JogKeyFrom from, const JogHoldSource& source) {
+  return WaitInPhase(key, from, JogPhase::Hold, source);
+}
+
+JogHoldEnd WaitForJogTapOrHold(int key, JogKeyFrom from, const JogHoldSource& source) {
+  return WaitInPhase(key, from, JogPhase::Tap, source);
 }

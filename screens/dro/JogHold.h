@@ -10,6 +10,7 @@ enum class JogHoldEnd {
   FocusLost,    // the keyboard left the control's windows, or they are no longer shown
   NoRepeat,     // the held key's repeats stopped coming: its release may have been lost
   Quit,         // the program is asked to end
+  Held,         // the key is still down once a tap would have ended: a hold, not a tap
 };
 
 // What the wait asks of the world; the control's own by default, a test's in unit tests.
@@ -26,6 +27,8 @@ JogHoldSource SystemJogHoldSource();
 constexpr unsigned kJogRepeatSlackMs = 400;
 // Without auto-repeat a held key cannot be told from a lost release: the jog is a short nudge.
 constexpr unsigned kJogWithoutRepeatMs = 500;
+// A key that repeats not, still down this long after it went down, is held rather than tapped.
+constexpr unsigned kJogTapMs = 250;
 
 // Where the held key comes from. The keyboard's is known to be held only while its repeats come and
 // the control has the keyboard; the front panel's link sends one key-down and then the key-up, whichever
@@ -34,4 +37,9 @@ enum class JogKeyFrom { Keyboard, Panel };
 
 // Pumps the thread's messages until the held key (a virtual-key code) ends its jog.
 JogHoldEnd WaitWhileJogKeyHeld(int key, JogKeyFrom from = JogKeyFrom::Keyboard,
+                               const JogHoldSource& source = SystemJogHoldSource());
+
+// Right after the key went down: pumps until it is known to be a tap (any other end) or held (Held: the
+// keyboard's first repeat of it came, or a key that does not repeat is still down after kJogTapMs).
+JogHoldEnd WaitForJogTapOrHold(int key, JogKeyFrom from = JogKeyFrom::Keyboard,
                                const JogHoldSource& source = SystemJogHoldSource());

@@ -31,6 +31,7 @@
 #include "screens/MachineKeys.h"
 #include "screens/editor/EventSheets.h"
 #include "screens/editor/ProgEditor.h"
+#include "screens/run/GCodeListing.h"
 #include "screens/run/PreprocessProgram.h"
 #include "screens/run/RunEventOwners.h"
 #include "screens/run/RunScreen.h"
@@ -128,6 +129,7 @@ static void FillProgramListing() {
 // The program view follows the event the run strip names.
 void SyncEventNumber() {
   CProgramDoc& doc = CurrentProgramDoc();
+  if (doc.gcodeProgram != 0) return;
   const int n = std::atoi(GetRunStripText(RunStripEventNumber).c_str());
   if (n <= 0 || n > doc.events.Count() || n == doc.currentEventNumber) return;
   doc.currentEventNumber = n;
@@ -249,9 +251,7 @@ void BpRun_Start::InitProc() {
   if (SysStat::IsLathe()) board.SetSpindleSpeedAndType(board.GetCurrProgRPM(), 0);
   window.LayoutRunStart();
   if (viewMode == ProgramView) {
-    window.HideDroAndOverrides();
-    window.Sheet1.ShowWidget();
-    window.Sheet2.ShowWidget();
+    ShowListingPanels();
   } else {
     ShowReadOutPanels();
   }
@@ -273,6 +273,7 @@ void BpRun_Start::InitProc() {
 void BpRun_Start::ShowReadOutPanels() {
   CMainWindow& window = Window();
   window.HideSheets();
+  window.RunStrip.ShowWidget();
   window.BigDro.ShowWidget();
   window.FeedStrip.ShowWidget();
   if (GetSysStat().HasSpindleOutput()) window.SpindleStrip.ShowWidget();
@@ -594,9 +595,12 @@ void BpRun_Start::OnTrigger_Exit() {
 
 void BpRun_Start::StopRunTimeAtNextStop(bool readAgain) {
   if (programSlot == DoOneSlot || !HasStepTimes()) return;
+  // The field shows the time left of the whole run: what the stretches after this stop add up to. The
+  // count-down up to here ran on the clock; it is not put back up when the run went slower.
+  const double left = std::min<double>(ReadTimeLeft(), Window().RunTimeLeft);
   int seconds = 0;
   if (!ReadTimeToNextStop(seconds) && readAgain) ReadTimeToNextStop(seconds);
-  Window().ShowRunTime(seconds, GetSysStat().GetFeedOverride());
+  Window().ShowRunTime(left, GetSysStat().GetFeedOverride());
   Window().RunTimeCounting = 0;
 }
 
@@ -791,16 +795,29 @@ void BpRun_Start::SwitchKeySet() {
   }
 }
 
+void BpRun_Start::ShowListingPanels() {
+  Window().HideDroAndOverrides();
+  Window().RunStrip.ShowWidget();
+  Window().Sheet1.ShowWidget();
+  if (CurrentProgramDoc().gcodeProgram == 0) Window().Sheet2.ShowWidget();
+}
+
 void BpRun_Start::ShowProgramListing() {
   ClosePathWindow(0);
-  Window().HideDroAndOverrides();
-  Window().Sheet1.ShowWidget();
-  Window().Sheet2.ShowWidget();
-  CurrentProgramDoc().currentEventNumber = 1;
-  // The run strip stands over the top of the information window: the listing starts below it. The
-  // edit layout loads the current event and fills the sheet in front of it.
+  ShowListingPanels();
+  CProgramDoc& doc = CurrentProgramDoc();
+  // The run strip stands over the top of the information window: the listing starts below it.
   const CRunStatusStrip& strip = Window().RunStrip;
-  ShowProgramEditLayout(strip.IsVisible() ? strip.GetY() + strip.GetHeight() + 2 : 2);
+  const int top = strip.GetY() + strip.GetHeight() + 2;
+  if (doc.gcodeProgram != 0) {
+    std::string path;
+    doc.GetFullPath(path);
+    ShowGCodeListing(TranslatePath(path).c_str(), top);
+    return;
+  }
+  doc.currentEventNumber = 1;
+  // The edit layout loads the current event and fills the sheet in front of it.
+  ShowProgramEditLayout(top);
   ProgEditor.FillEditSheet();
 }
 

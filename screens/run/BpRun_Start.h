@@ -47,6 +47,8 @@ class BpRun_Start : public Screen, public CToolPathRun {
   void ShowReadOutView(bool distanceToGo);
   // The read-out and its strips shown, the listing hidden.
   void ShowReadOutPanels();
+  // The listing's sheets and the run strip shown, the read-out hidden.
+  void ShowListingPanels();
 
   int viewMode = ReadOutView;
 

@@ -107,9 +107,7 @@ void Run_Start_RunOverScreen::InitProc() {
   Run.startEventNumber = 1;
   window.LayoutRunStartRunOver();
   if (Run_Start.viewMode == BpRun_Start::ProgramView) {
-    window.HideDroAndOverrides();
-    window.Sheet1.ShowWidget();
-    window.Sheet2.ShowWidget();
+    Run_Start.ShowListingPanels();
   } else if (Run_Start.viewMode == BpRun_Start::ReadOutView) {
     Run_Start.ShowReadOutPanels();
   }

@@ -111,4 +111,17 @@ TEST_F(SlaveEndToEndTest, HoldAndAbortStopTheAxes) {
   EXPECT_EQ(slave.GetServoAbortFromMaster(), 0) << "the emulator acknowledged the abort";
 }
 
+// An offline station has a gear in, as a machine reports once the operator has shifted into one: no
+// gear warning stands on its screens that no key could clear, on the mill or the lathe.
+TEST_F(SlaveEndToEndTest, TheBuiltInBoardReportsTheFirstGearIn) {
+  for (const int start : {1, 2}) {
+    EXPECT_EQ(slave.GetSpindleGear(), 1) << "start " << start;
+    for (const std::string& line : host.lines)
+      EXPECT_EQ(line.find("Gear Error"), std::string::npos) << "start " << start << ": " << line;
+    ASSERT_EQ(slave.Init(), 0);
+    ASSERT_TRUE(slave.StartEmulator());
+    ASSERT_TRUE(RunToEnd());
+  }
+}
+
 }  // namespace

@@ -108,10 +108,10 @@ TEST_F(DrawRunFileTest, StepTimesHoldTheStretchesBetweenStops) {
   Write({&feed, &toStop, &stop, &afterStop, &rapid});
   GetStepTimes().Assign("99 0 ");
   const std::optional<double> minutes = Draw(ends.back());
-  // 0.5 + 10 / 1000 + 0.005 minutes after the stop.
-  EXPECT_EQ(StepTimesText(), "6000 0 3090 0 ");
+  // 0.5 + 10 / 1000 minutes after the stop.
+  EXPECT_EQ(StepTimesText(), "6000 0 3060 0 ");
   ASSERT_TRUE(minutes.has_value()) << "the run time the screens show";
-  EXPECT_NEAR(*minutes, 1.515, 1e-9);
+  EXPECT_NEAR(*minutes, 1.51, 1e-9);
   int seconds = 0;
   EXPECT_TRUE(ReadTimeToNextStop(seconds));
   EXPECT_EQ(seconds, 60);

@@ -184,12 +184,14 @@ class RecordTime : public ::testing::Test {
   CGeoPosition offset{0, 0, 0, 0};
 };
 
-TEST_F(RecordTime, RapidsCostTheirTravelAndAFixedSettle) {
-  EXPECT_NEAR(TimeOf(CRDG00(0, 0, -50)), 0.05 + 0.005, 1e-12);
-  EXPECT_NEAR(TimeOf(CRDG00(0, 0, 0)), 0.005, 1e-12);
-  EXPECT_NEAR(TimeOf(CRDG00(30, 40, 10)), 0.05 + 0.01 + 0.005, 1e-12);
+// A rapid costs its travel at the rapid rate and nothing more: a program of many short moves is
+// estimated at the time its moves take, not at a fixed settle for each.
+TEST_F(RecordTime, RapidsCostTheirTravelAtTheRapidRate) {
+  EXPECT_NEAR(TimeOf(CRDG00(0, 0, -50)), 0.05, 1e-12);
+  EXPECT_EQ(TimeOf(CRDG00(0, 0, 0)), 0);
+  EXPECT_NEAR(TimeOf(CRDG00(30, 40, 10)), 0.05 + 0.01, 1e-12);
   offset = CGeoPosition(30, 40, 0, 0);
-  EXPECT_NEAR(TimeOf(CRDG00(0, 0, 0)), 0.05 + 0.005, 1e-12);
+  EXPECT_NEAR(TimeOf(CRDG00(0, 0, 0)), 0.05, 1e-12);
   EstimateRapid = 0;
   EXPECT_EQ(TimeOf(CRDG00(0, 0, -50)), 0);
 }

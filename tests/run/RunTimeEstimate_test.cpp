@@ -137,16 +137,15 @@ TEST_F(EstimateAgainstRun, TheEstimateTheRunScreenShowsIsTheTimeTheBoardTakes) {
     const char* name;
     const char* gcode;
     double endX, endY;
-    int rapids;       // moves at rapid: the estimate allows 0.3 s each for speeding up and slowing down
-    int boardMoves;   // commands the board carries out (a rapid that changes Z is two), each of whole ticks
+    int boardMoves;  // commands the board carries out (a rapid that changes Z is two), each of whole ticks
   };
   const Case cases[] = {
       {"straight feeds, both arcs and rapids",
        "G21\nG0 X10 Y0 Z5\nG1 Z0 F300\nG1 X70 F600\nG2 X70 Y-40 I0 J-20\nG1 X10 F1200\n"
        "G3 X10 Y0 I0 J20 F900\nG0 Z5\nG0 X0 Y0 Z0\n",
-       0, 0, 3, 10},
-      {"a dwell between two feeds", "G21\nG1 X30 F600\nG4 P2500\nG1 X0 F1500\n", 0, 0, 0, 3},
-      {"a long slow feed", "G21\nG1 X40 Y30 F50\n", 40, 30, 0, 1},
+       0, 0, 10},
+      {"a dwell between two feeds", "G21\nG1 X30 F600\nG4 P2500\nG1 X0 F1500\n", 0, 0, 3},
+      {"a long slow feed", "G21\nG1 X40 Y30 F50\n", 40, 30, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,15 +157,33 @@ TEST_F(EstimateAgainstRun, TheEstimateTheRunScreenShowsIsTheTimeTheBoardTakes) {
     const double onBoard = RunOnBoard();
     EXPECT_NEAR(X(), c.endX, 1e-3);
     EXPECT_NEAR(Y(), c.endY, 1e-3);
-    // The estimate counts each move at its feed from start to end, as the board runs it, and 0.3 s more
-    // for each rapid, which the board does not spend. Within 1 %, and two ticks a command: a command
-    // starts on a tick and ends on one.
-    const double allowance = 300.0 * c.rapids;
+    // The estimate counts each move at its feed from start to end, rapids at the rapid rate, as the
+    // board runs them. Within 1 %, and two ticks a command: a command starts on a tick and ends on one.
     const double ticks = 2.0 * EmulatorPace::kTickMilliseconds * c.boardMoves;
-    EXPECT_NEAR(onBoard, estimated - allowance, 0.01 * estimated + ticks)
-        << "estimated " << estimated << " ms, of which " << allowance << " ms for rapids; the board took " << onBoard;
+    EXPECT_NEAR(onBoard, estimated, 0.01 * estimated + ticks)
+        << "estimated " << estimated << " ms; the board took " << onBoard;
     ASSERT_TRUE(RestAgain());
   }
+}
+
+// Many short moves: each costs its length at its feed or at the rapid rate, and no more. 1,000 feeds
+// of 0.39 mm at F2000 and 1,000 rapids of 1.2 mm at 6350 mm/min take some 23 s of motion.
+TEST_F(EstimateAgainstRun, ManyShortMovesAreEstimatedAtTheTimeTheyMove) {
+  constexpr int kPairs = 1000;
+  constexpr double kFeedStep = 0.39, kFeed = 2000, kRapidStep = 1.2;
+  std::string gcode = "G21\nG90\n";
+  double x = 0;
+  for (int i = 0; i < kPairs; ++i) {
+    x += kFeedStep;
+    const double y = i % 2 == 0 ? kRapidStep : 0;
+    gcode += "G1 X" + std::to_string(x) + " Y" + std::to_string(i % 2 == 0 ? 0 : kRapidStep) + " F2000\n";
+    gcode += "G0 X" + std::to_string(x) + " Y" + std::to_string(y) + "\n";
+  }
+  Prepare(gcode);
+  const double modelled = kPairs * (kFeedStep / kFeed + kRapidStep / kRapid) * 60;
+  const double estimated = EstimateRunFileTime(runFilePath, CGeoPosition(0, 0, 0, 0)) * 60;
+  EXPECT_NEAR(estimated, modelled, 0.01 * modelled)
+      << "the run screen would show " << estimated << " s for " << modelled << " s of moves";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/shell/gui/ProgramEvents.h"
 #include "tests/support/CellText.h"
 #include "tests/support/ControlKeys.h"
+#include "tests/support/GCodeProgramFile.h"
 #include "tests/support/SoftkeyLabels.h"
 
 namespace run_listing {
@@ -26,7 +27,7 @@ using qen::test::Words;
 
 constexpr int RunRow = qen::test::controlrows::Run, RunStartRow = qen::test::controlrows::RunStart,
               RunOverRow = qen::test::controlrows::RunOver;
-constexpr int ListingLabel = 115, EventLabel = 194;
+constexpr int ListingLabel = 115, EventLabel = 194, AbsLabel = 112, ToolPathLabel = 114;
 
 // The event complete, as the editor leaves an event whose values are all entered.
 void Append(CEvent* event) {
@@ -80,6 +81,21 @@ class RunListingTest : public qen::test::ControlSessionTest {
       }
     }
     Append(NewMillPosition(0, 40, 10, 1));
+  }
+
+  // From the mode select through RUN and START; the program is checked when this returns true.
+  bool EnterRunStart() {
+    Press(F5);
+    if (!HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunRow; })) return false;
+    Press(F1);
+    return HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunStartRow && IsPreprocessingDone(); });
+  }
+
+  // Presses the soft key that reads the text, as a person finds it.
+  void PressKeyReading(int textId) {
+    const int key = KeyReading(textId);
+    ASSERT_NE(key, 0) << "no key reads " << GetLanguageText(textId);
+    Press(key);
   }
 
   // The soft key whose label reads the text, as a person finds it; 0 when none does.
@@ -150,6 +166,79 @@ TEST_F(RunListingTest, TheListingShowsTheProgramFromEventOneThenFollowsTheRun) {
   Press(Go);
   EXPECT_TRUE(HandleKeysUntil([&current] { return TitledEvent(current, 5); })) << Shown(current) << State();
   EXPECT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == RunOverRow; })) << State();
+  // The run over keeps the listing in view, under the run strip.
+  EXPECT_TRUE(current.IsVisible() && before.IsVisible() && window.RunStrip.IsVisible());
+  EXPECT_FALSE(window.BigDro.IsVisible());
+}
+
+// A G-code program listed after a program of events: the listing shows the G-code file's own lines
+// and nothing of the events listed before it.
+TEST_F(RunListingTest, AGCodeProgramsListingShowsItsOwnLines) {
+  FiveEvents();
+  ASSERT_TRUE(EnterRunStart()) << State();
+  PressKeyReading(ListingLabel);
+  ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::ProgramView; })) << State();
+  ASSERT_TRUE(TitledEvent(GetMainWindow().Sheet2, 1)) << Shown(GetMainWindow().Sheet2);
+  Press(Esc);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != RunStartRow; })) << State();
+
+  // Written as a file from another system: each line ends in a carriage return and a line feed.
+  qen::test::UseGCodeProgram("C:\\QEN", "FACE", "G90 G21\r\nG0 X0 Y0 Z2\r\nG1 Z-1 F300\r\nG1 X40\r\nM30\r\n");
+  Press(Esc);
+  ASSERT_TRUE(EnterRunStart()) << State();
+  PressKeyReading(ListingLabel);
+  ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::ProgramView; })) << State();
+  SaveScreen("run-listing-gcode.png");
+  CMainWindow& window = GetMainWindow();
+  const std::string line = NameOf(1);
+  for (CSpreadSheet* sheet : {&window.Sheet1, &window.Sheet2}) {
+    if (!sheet->IsVisible()) continue;
+    for (int row = 0; row < sheet->GetRowCount(); ++row) {
+      for (int column = 0; column < sheet->GetColumnCount(); ++column) {
+        const std::string text = CellText(*sheet, row, column);
+        EXPECT_EQ(text.find(GetLanguageText(EventLabel)), std::string::npos) << "row " << row << ": " << text;
+        EXPECT_TRUE(text.empty() || text != line) << "row " << row << " shows the events' program: " << text;
+      }
+    }
+  }
+  ASSERT_TRUE(window.Sheet1.IsVisible());
+  const char* const lines[] = {"G90 G21", "G0 X0 Y0 Z2", "G1 Z-1 F300", "G1 X40", "M30"};
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(CellText(window.Sheet1, row, 0), lines[row]) << "row " << row;
+    EXPECT_TRUE(qen::test::CellTextFits(window.Sheet1.GetCell(row, 0))) << "cut: " << lines[row];
+  }
+  EXPECT_TRUE(window.RunStrip.IsVisible());
+}
+
+// The run strip (the pass and the event) stands over every view of the run: after the tool path, ABS
+// brings it back with the read-out, and LISTING with the listing below it.
+TEST_F(RunListingTest, TheRunStripComesBackAfterTheToolPath) {
+  FiveEvents();
+  ASSERT_TRUE(EnterRunStart()) << State();
+  CMainWindow& window = GetMainWindow();
+  ASSERT_TRUE(window.RunStrip.IsVisible());
+  struct Case {
+    const char* name;
+    int label;
+    bool (*shown)();
+  };
+  const Case cases[] = {
+      {"ABS", AbsLabel, [] { return Run_Start.viewMode == BpRun_Start::ReadOutView && GetMainWindow().BigDro.IsVisible(); }},
+      {"LISTING", ListingLabel,
+       [] { return Run_Start.viewMode == BpRun_Start::ProgramView && GetMainWindow().Sheet2.IsVisible(); }},
+  };
+  for (const Case& c : cases) {
+    PressKeyReading(ToolPathLabel);
+    ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::PathView; })) << c.name << State();
+    PressKeyReading(c.label);
+    ASSERT_TRUE(HandleKeysUntil(c.shown)) << c.name << State();
+    EXPECT_TRUE(window.RunStrip.IsVisible()) << c.name << ": the run strip is gone";
+    if (c.label != ListingLabel) continue;
+    RECT strip{}, listed{};
+    GetWindowRect(window.RunStrip.GetHwnd(), &strip);
+    GetWindowRect(window.Sheet2.GetHwnd(), &listed);
+    EXPECT_GE(listed.top, strip.bottom) << c.name << ": the strip covers the listing's title";
+  }
 }
 
 }  // namespace run_listing

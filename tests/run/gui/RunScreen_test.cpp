@@ -239,6 +239,43 @@ TEST_F(RunScreenGuiTest, TheRunTimeCountsDownWithoutThePathDrawn) {
   SaveScreen("run-screen-time-counting.png");
 }
 
+// The field tells the time left of the whole run: it falls as the run goes on, through each tool
+// change, and never shows one stretch's time in place of all that is left.
+TEST_F(RunScreenGuiTest, TheRunTimeLeftOnlyFallsThroughTheToolChanges) {
+  LoadGCode("G90 G21\nG1 X10 F3000\nT2 M6\nG1 X30 F600\nT3 M6\nG1 X80 F100\nM30\n");
+  ASSERT_TRUE(EnterRunStart(F1, RunStartRow)) << State();
+  // 0.2 s, then 2 s, then 30 s of feed.
+  ASSERT_TRUE(HandleKeysUntil([] { return ShownRunSeconds() >= 30; })) << "the estimate: " << ShownRunSeconds();
+  std::vector<int> shown{ShownRunSeconds()};
+  auto note = [&shown] {
+    const int left = ShownRunSeconds();
+    if (left >= 0 && left != shown.back()) shown.push_back(left);
+  };
+  auto history = [&shown] {
+    std::string text;
+    for (const int left : shown) text += " " + std::to_string(left);
+    return text;
+  };
+  for (const int tool : {2, 3}) {
+    Press(GoKey);
+    ASSERT_TRUE(HandleKeysUntil([&note, tool] {
+      note();
+      return Run_Start.IsWaitingForToolChange() && Run_Start.GetToolChangeTool() == tool && GetSlave().IsStopped();
+    })) << "tool " << tool << ": " << State();
+    HandleKeysUntil([&note] {
+      note();
+      return false;
+    }, 1);
+    EXPECT_GE(ShownRunSeconds(), 25) << "at the change to tool " << tool << " the last 30 s are still to run:" << history();
+  }
+  Press(GoKey);
+  ASSERT_TRUE(HandleKeysUntil([&note] {
+    note();
+    return MainScreenTable.GetCurrent() == RunOverRow;
+  })) << State();
+  EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << "the time left rose:" << history();
+}
+
 TEST_F(RunScreenGuiTest, StopHoldsTheRunAndGoResumesIt) {
   LoadGCode("G90 G21\nG1 X60 F600\nM0\nM30\n");
   ASSERT_TRUE(EnterRunStart(F1, RunStartRow));

@@ -84,7 +84,9 @@ class WarningsAndReadingsFitTest : public qen::test::WidgetTest {
 TEST_F(WarningsAndReadingsFitTest, TheGearWarningCoversNoValueAndSaysWhatToDo) {
   Use(3);
   CMainWindow& main = GetMainWindow();
-  ASSERT_EQ(GetSlave().GetSpindleGear(), 0) << "the emulated lathe has no gear engaged";
+  // A machine that reports no gear in: the built-in board has the first one in.
+  GetSlave().GetSharedBlock()->GEARINFO = 0;
+  ASSERT_EQ(GetSlave().GetSpindleGear(), 0) << "the lathe has no gear engaged";
   const std::string text = GetLanguageText(kNoGear);
   ASSERT_EQ(text.substr(0, 15), "NO GEAR ENGAGED");
   EXPECT_NE(text.find('\n'), std::string::npos) << "the warning says what to do on a line of its own: '" << text << "'";

@@ -10,8 +10,10 @@
 #include "tests/support/OtherClient.h"
 
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -206,6 +208,54 @@ TEST_F(DroJogTest, JogStopsAtTheSoftLimit) {
   });
   EXPECT_NEAR(BoardX(), 25, 1e-3);
   DrainKeys();
+}
+
+// A tap of an axis key, as fast as a typist lets it go, moves that axis one step of 0.1 mm in MM and
+// nothing else, whatever the jog feed.
+TEST_F(DroJogTest, ATapMovesTheAxisOneStep) {
+  OpenJog();
+  GetSysStat().SetLatheLimitsOn(false);
+  ASSERT_TRUE(GetSysStat().IsMetric());
+  struct Case {
+    int key;
+    int axis;
+  };
+  for (const Case c : {Case{'X', 0}, Case{'Y', 1}, Case{'Z', 2}}) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.key)));
+    MoveBoardTo(0, 0, 0);
+    EmulatorStepper stepper;
+    std::atomic<bool> seen{false};
+    std::thread hand([&seen, &c] {
+      WaitFor([&seen] { return seen.load(); });
+      qen::test::ReleaseKey(c.key);
+    });
+    qen::test::PressKey(c.key);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        WaitMessageTimeout(20);
+        continue;
+      }
+      if (msg.message == WM_KEYDOWN && static_cast<int>(msg.wParam) == c.key) {
+        seen = true;
+        MainScreenTable.Dispatch(c.key, GetScreenTexts());
+      } else if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    hand.join();
+    ASSERT_TRUE(seen);
+    stepper.Await(400);
+    CSlaveStatus status;
+    GetSlave().PollStatus(status);
+    double at[3] = {}, zTool = 0;
+    GetSlave().GetCachedPosition(at[0], at[1], at[2], zTool);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(at[axis], axis == c.axis ? 0.1 : 0.0, 1e-3) << "axis " << axis;
+    DrainKeys();
+  }
 }
 
 }  // namespace

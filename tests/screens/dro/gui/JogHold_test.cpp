@@ -117,4 +117,34 @@ TEST_F(JogHoldTest, APanelKeyIsHeldUntilItsKeyUpWhereverTheFocusIs) {
   EXPECT_EQ(QueuedKeys(), std::vector<WPARAM>{130});
 }
 
+// Right after the key went down: a tap ends as a held key's wait ends; the first repeat of the keyboard's
+// key, or a key without repeats still down after the tap's time, is a hold.
+TEST_F(JogHoldTest, ATapEndsBeforeTheKeyCountsAsHeld) {
+  struct Case {
+    const char* name;
+    std::vector<Posted> posted;
+    JogKeyFrom from;
+    unsigned step;
+    bool repeats;
+    JogHoldEnd end;
+  };
+  const Case cases[] = {
+      {"let go at once", {{WM_KEYUP, JogKey, 0}}, JogKeyFrom::Keyboard, 1, true, JogHoldEnd::Released},
+      {"the first repeat", {{WM_KEYDOWN, JogKey, Repeat}, {WM_KEYUP, JogKey, 0}}, JogKeyFrom::Keyboard, 1, true,
+       JogHoldEnd::Held},
+      {"Esc first", {{WM_KEYDOWN, 27, 0}}, JogKeyFrom::Keyboard, 1, true, JogHoldEnd::OtherKey},
+      {"no repeat within the delay", {}, JogKeyFrom::Keyboard, 50, true, JogHoldEnd::NoRepeat},
+      {"a server without repeats, still down", {}, JogKeyFrom::Keyboard, 50, false, JogHoldEnd::Held},
+      {"a panel key let go at once", {{WM_KEYUP, JogKey, 0}}, JogKeyFrom::Panel, 1, true, JogHoldEnd::Released},
+      {"a panel key still down", {}, JogKeyFrom::Panel, 50, true, JogHoldEnd::Held},
+  };
+  for (const Case& c : cases) {
+    looks = 0;
+    now = 0;
+    Post(c.posted);
+    EXPECT_EQ(WaitForJogTapOrHold(JogKey, c.from, Source(c.step, 1000, c.repeats)), c.end) << c.name;
+    QueuedKeys();
+  }
+}
+
 }  // namespace

@@ -339,7 +339,7 @@ TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
 
 // The reply's pace runs this many times faster than real time, so a client's minutes on a slow link
 // take seconds of the test; the clients below keep their pace in the server's time.
-constexpr int kSpeed = 20;
+constexpr int kSpeed = 40;
 
 std::chrono::microseconds ServerTime(std::chrono::microseconds real) { return real * kSpeed; }
 
@@ -391,6 +391,7 @@ class DServerPaceTest : public ::testing::Test {
 };
 
 // A client on a slow link keeps its place until its reply ends, a pause of a few seconds included.
+// The replies are larger than the socket buffers on the loopback address take in.
 TEST_F(DServerPaceTest, AClientOnASlowLinkTakesItsWholeReply) {
   struct Case {
     const char* name;
@@ -400,9 +401,8 @@ TEST_F(DServerPaceTest, AClientOnASlowLinkTakesItsWholeReply) {
     std::chrono::seconds pause;
   };
   const std::vector<Case> cases = {
-      {"50 KB a second through 2 MB", 50 * 1024, 2u << 20, 0, {}},
-      {"3 KB a second through 200 KB", 3 * 1024, 200u << 10, 0, {}},
-      {"100 KB a second, 10 s without a byte after 512 KB", 100 * 1024, 2u << 20, 512u << 10,
+      {"50 KB a second through 8 MB", 50 * 1024, 8u << 20, 0, {}},
+      {"100 KB a second through 8 MB, 10 s without a byte after 4 MB", 100 * 1024, 8u << 20, 4u << 20,
        std::chrono::seconds(10)},
   };
   for (const Case& c : cases) {

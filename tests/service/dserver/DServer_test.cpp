@@ -516,6 +516,42 @@ TEST(DServerPlacesTest, StalledClientsCannotKeepAnotherAddressOut) {
   }
 }
 
+// The connections an address may not serve yet wait their turn, up to a bound; one more is turned
+// away at once, another address is still answered, and the stop closes every one that waited.
+TEST(DServerPlacesTest, WaitingConnectionsAreBoundedAndClosedAtTheStop) {
+  TestServer server;
+  server.WriteFile(server.Root() / "x.txt", "x text\n");
+  // Silent clients keep their places as long as the test runs.
+  server.server.firstByteMilliseconds = 120000;
+  server.server.receiveMilliseconds = 120000;
+  server.server.requestMilliseconds = 120000;
+  ASSERT_TRUE(server.Start());
+  const int served = DServer::kMaxClients / 2;
+  std::vector<std::unique_ptr<LoopbackConnection>> silent;
+  for (int i = 0; i < served + ClientPlaces::kMaxWaiting; ++i) {
+    silent.push_back(std::make_unique<LoopbackConnection>(server.Port()));
+    ASSERT_TRUE(silent.back()->Connected());
+  }
+  ASSERT_TRUE(server.AwaitLogged("Connect on socket:", static_cast<int>(silent.size()), std::chrono::seconds(30)));
+  EXPECT_EQ(Exchange(server.Port(), "GET /x.txt HTTP/1.1\r\n\r\n"), "<body><h1>503 Service Unavailable</h1></body>");
+  EXPECT_TRUE(server.Logged("\tToo many connections from 127.0.0.1: socket "));
+  LoopbackConnection other(server.Port(), 20000, "127.0.0.2");
+  ASSERT_TRUE(other.Send("GET /x.txt HTTP/1.1\r\n\r\n"));
+  std::string reply;
+  EXPECT_TRUE(other.ReceiveAll(reply));
+  EXPECT_EQ(Body(reply), "x text\n");
+  server.server.StopServer();
+  // The first ones were served and end as any client that sent nothing at the stop; those that
+  // waited get no reply.
+  for (std::size_t i = 0; i < silent.size(); ++i) {
+    reply.clear();
+    EXPECT_TRUE(silent[i]->ReceiveAll(reply)) << i;
+    if (i >= static_cast<std::size_t>(served)) {
+      EXPECT_EQ(reply, "") << i;
+    }
+  }
+}
+
 // A host whose listing is held until the test lets it go; it then notes whether the server's stop
 // returned before the listing did.
 class HeldListingHost : public DiagnosticHost {

@@ -38,7 +38,8 @@ std::string NumberedName(const char* fileName, int number) {
   const std::string name(fileName);
   const std::size_t folderEnd = name.find_last_of("/\\");
   const std::size_t dot = name.rfind('.');
-  const std::size_t end = dot == std::string::npos || (folderEnd != std::string::npos && dot < folderEnd) ? name.size() : dot;
+  const bool inFolderName = folderEnd != std::string::npos && dot != std::string::npos && dot < folderEnd;
+  const std::size_t end = dot == std::string::npos || inFolderName ? name.size() : dot;
   return name.substr(0, end) + std::to_string(number) + name.substr(end);
 }
 

@@ -402,6 +402,9 @@ void DServer::State::Admit(const std::shared_ptr<State>& self, std::unique_ptr<C
   if (admission != ClientPlaces::Admission::eRefused) return;
   Log("Too many connections from %s: socket %d refused.", request->peer.c_str(), request->socket);
   SendStatus(request->socket, eStatusUnavailable);
+  // A request left unread would turn the close into a reset, which may overtake the page.
+  char unread[4096];
+  (void)recv(request->socket, unread, sizeof unread, MSG_DONTWAIT);
   CloseClient(*request, false);
 }
 

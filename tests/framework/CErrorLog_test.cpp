@@ -159,7 +159,9 @@ TEST_F(ErrorLogTest, TheLogsOfTheLastStartsAreKept) {
     EXPECT_EQ(text.find("-- START: "), text.rfind("-- START: ")) << "one start's log: " << text;
   }
   int logs = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) logs += entry.path().extension() == ".txt";
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    logs += entry.path().extension() == ".txt";
+  }
   EXPECT_EQ(logs, 10);
 }
 

@@ -460,8 +460,8 @@ TEST_F(DServerPaceTest, AClientThatTakesTooLittleIsLetGoAndTheErrorLogSaysSo) {
   log << in.rdbuf();
   // "Diagnostic Server dropped 127.0.0.1 (GET /large.bin HTTP/1.1): took N of M bytes in T s, the last
   // W s R a second (least F)", on one line of the log.
-  const std::regex line(R"(\d{6}\.\d{3}\.\d{3} Diagnostic Server dropped 127\.0\.0\.1 \(GET /large\.bin HTTP/1\.1\): )"
-                        R"(took (\d+) of (\d+) bytes in (\d+) s, the last (\d+) s (\d+) a second \(least (\d+)\)\r?\n)");
+  const std::regex line(R"(\d{6}\.\d{3}\.\d{3} Diagnostic Server dropped 127\.0\.0\.1 )"
+                        R"(\(GET /large\.bin HTTP/1\.1\): took (\d+) of (\d+) bytes in (\d+) s, the last (\d+) s (\d+) a second \(least (\d+)\)\r?\n)");
   const std::string text = log.str();
   int drops = 0;
   for (auto match = std::sregex_iterator(text.begin(), text.end(), line); match != std::sregex_iterator();
@@ -504,7 +504,8 @@ TEST(DServerPlacesTest, StalledClientsCannotKeepAnotherAddressOut) {
       stalled.push_back(std::make_unique<LoopbackConnection>(server.Port(), 20000, address, true));
       ASSERT_TRUE(stalled.back()->Send("GET /large.bin HTTP/1.1\r\n\r\n"));
     }
-    ASSERT_TRUE(server.AwaitLogged("Connect on socket:", static_cast<int>(c.stalling.size()), std::chrono::seconds(30)));
+    const int connected = static_cast<int>(c.stalling.size());
+    ASSERT_TRUE(server.AwaitLogged("Connect on socket:", connected, std::chrono::seconds(30)));
     const auto asked = std::chrono::steady_clock::now();
     LoopbackConnection honest(server.Port(), 120000, c.honest);
     ASSERT_TRUE(honest.Send("GET /x.txt HTTP/1.1\r\n\r\n"));

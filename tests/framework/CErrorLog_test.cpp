@@ -165,25 +165,36 @@ TEST_F(ErrorLogTest, TheLogsOfTheLastStartsAreKept) {
   EXPECT_EQ(logs, 10);
 }
 
-// The numbered logs together stay within eight times the maximum size, the newest of them kept.
+// The numbered logs together stay within eight times the maximum size, the newest of them kept. Each
+// start here writes some 1,040 bytes: a tenth of the bound keeps two older logs, a little less than
+// an eighth keeps seven and lets the eighth, the last, go.
 TEST_F(ErrorLogTest, TheKeptLogsStayWithinABound) {
-  constexpr int kMaximum = 300;
-  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", kMaximum);
+  struct Case {
+    int maximum;
+    int oldestKept;  // the number of the last older log left
+  };
+  const std::vector<Case> cases = {{300, 4}, {1000, 9}};
   const std::string line(140, 'b');
-  for (int start = 1; start <= 12; ++start) {
-    log.Enable();
-    log.Log(("entry of start " + std::to_string(start)).c_str());
-    for (int i = 0; i < 6; ++i) log.Log(line.c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) std::filesystem::remove(entry);
+    CErrorLog log("QEN", "Errors.txt", "Errors2.txt", c.maximum);
+    for (int start = 1; start <= 12; ++start) {
+      log.Enable();
+      log.Log(("entry of start " + std::to_string(start)).c_str());
+      for (int i = 0; i < 6; ++i) log.Log(line.c_str());
+    }
+    log.Disable();
+    std::uintmax_t numbered = 0;
+    for (int number = 3; number <= 12; ++number) {
+      const auto path = folder / ("Errors" + std::to_string(number) + ".txt");
+      EXPECT_EQ(std::filesystem::exists(path), number <= c.oldestKept) << path;
+      if (std::filesystem::exists(path)) numbered += std::filesystem::file_size(path);
+    }
+    EXPECT_LE(numbered, 8u * static_cast<unsigned>(c.maximum));
+    EXPECT_NE(ReadBytes(folder / "Errors3.txt").find("entry of start 10\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(folder / "Errors2.txt").find("entry of start 11\r\n"), std::string::npos);
   }
-  log.Disable();
-  std::uintmax_t numbered = 0;
-  for (int number = 3; number <= 12; ++number) {
-    const auto path = folder / ("Errors" + std::to_string(number) + ".txt");
-    if (std::filesystem::exists(path)) numbered += std::filesystem::file_size(path);
-  }
-  EXPECT_LE(numbered, 8u * kMaximum);
-  EXPECT_NE(ReadBytes(folder / "Errors3.txt").find("entry of start 10\r\n"), std::string::npos);
-  EXPECT_NE(ReadBytes(folder / "Errors2.txt").find("entry of start 11\r\n"), std::string::npos);
 }
 
 TEST_F(ErrorLogTest, RestartsWhenTheFilePassesItsMaximumSize) {

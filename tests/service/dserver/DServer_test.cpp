@@ -333,6 +333,7 @@ TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
   EXPECT_TRUE(honest.ReceiveAll(reply));
   EXPECT_EQ(Body(reply), "x text\n");
   EXPECT_EQ(gaveUp.load(), 0) << "the request was answered only once the dripping clients stopped by themselves";
+  EXPECT_EQ(server.server.PeakClients(), DServer::kMaxClients) << "the request took a place beyond the sixteen";
   for (std::thread& dripper : drippers) dripper.join();
   EXPECT_EQ(released.load(), DServer::kMaxClients) << "a dripping client kept its place to the end";
 }

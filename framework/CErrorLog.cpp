@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 
 #include <cstdio>
+#include <string>
 
 constinit CErrorLog ErrorLog("QEN", "Errors.txt", "Errors2.txt", 600000);
 
@@ -32,9 +33,47 @@ std::int64_t CounterFrequency() {
   return frequency;
 }
 
+// The older log of that number: "Errors.txt" gives "Errors3.txt" for 3.
+std::string NumberedName(const char* fileName, int number) {
+  const std::string name(fileName);
+  const std::size_t folderEnd = name.find_last_of("/\\");
+  const std::size_t dot = name.rfind('.');
+  const bool inFolderName = folderEnd != std::string::npos && dot != std::string::npos && dot < folderEnd;
+  const std::size_t end = dot == std::string::npos || inFolderName ? name.size() : dot;
+  return name.substr(0, end) + std::to_string(number) + name.substr(end);
+}
+
+long long FileBytes(const std::string& name) {
+  WIN32_FIND_DATA found{};
+  const HANDLE find = FindFirstFile(name.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindClose(find);
+  return (static_cast<long long>(found.nFileSizeHigh) << 32) + found.nFileSizeLow;
+}
+
 }  // namespace
 
 CErrorLog::~CErrorLog() { End(); }
+
+void CErrorLog::KeepOlderLogsLocked() {
+  // Without a log to copy the backup stays where it is.
+  if (GetFileAttributes(fileName) == INVALID_FILE_ATTRIBUTES) return;
+  constexpr int kFirstNumber = 3;
+  for (int number = kKeptLogs; number > kFirstNumber; --number) {
+    const std::string older = NumberedName(fileName, number);
+    DeleteFile(older.c_str());
+    MoveFile(NumberedName(fileName, number - 1).c_str(), older.c_str());
+  }
+  const std::string newest = NumberedName(fileName, kFirstNumber);
+  DeleteFile(newest.c_str());
+  MoveFile(backupName, newest.c_str());
+  long long kept = 0;
+  for (int number = kFirstNumber; number <= kKeptLogs; ++number) {
+    const std::string older = NumberedName(fileName, number);
+    kept += FileBytes(older);
+    if (kept > static_cast<long long>(kNumberedLogsInSizes) * maximumSize) DeleteFile(older.c_str());
+  }
+}
 
 void CErrorLog::Enable() {
   std::lock_guard<std::mutex> guard(lock);
@@ -59,6 +98,7 @@ void CErrorLog::StartLocked() {
   if (!enabled) return;
   SetFileAttributes(fileName, FILE_ATTRIBUTE_NORMAL);
   SetFileAttributes(backupName, FILE_ATTRIBUTE_NORMAL);
+  KeepOlderLogsLocked();
   CopyFile(fileName, backupName, FALSE);
   if (file) file->Close();
   file = TextFile::Open(fileName, "w");

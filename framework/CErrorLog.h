@@ -1,7 +1,9 @@
 #pragma once
 // The running text log of board commands, threads, runs, warnings and errors. Every entry is
-// stamped and flushed at once; each start copies the previous log to the backup file. Written from
-// every thread: one lock guards opening, closing, rotation and each entry.
+// stamped and flushed at once; each start copies the previous log to the backup file, and the logs
+// before it are kept under numbers after the backup's (Errors3.txt, Errors4.txt, ...), so the record
+// of a fault outlives a few restarts. Written from every thread: one lock guards opening, closing,
+// rotation and each entry.
 
 #include "platform/TextFile.h"
 
@@ -14,6 +16,10 @@ class CErrorLog {
  public:
   static constexpr int kNameSize = 260;
   static constexpr int kLineLength = 150;
+  // The current log, the backup and the numbered older ones, at most; the numbered ones together
+  // stay within this many times the maximum size, the oldest let go first.
+  static constexpr int kKeptLogs = 10;
+  static constexpr int kNumberedLogsInSizes = 8;
 
   // Null or empty names mean "Errors.txt" and "Errors2.txt". Constant, so the one global log exists
   // before any other start-up code runs.
@@ -55,6 +61,7 @@ class CErrorLog {
   }
   // The parts below expect the lock to be held.
   void StartLocked();
+  void KeepOlderLogsLocked();
   void EndLocked();
   void WriteLocked(const char* text, int length);
 

@@ -1,5 +1,6 @@
 #include "service/dserver/DServer.h"
 
+#include "service/dserver/ClientPlaces.h"
 #include "framework/CErrorLog.h"
 #include "platform/Message.h"
 #include "platform/Sockets.h"
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +26,14 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Connections past the client cap wait here, so the queue must hold a burst of them.
+// A burst of connections waits here until the listen thread takes each in.
 constexpr int kListenBacklog = SOMAXCONN;
+// How much of a request line a log line of the error log quotes.
+constexpr std::size_t kQuotedRequest = 40;
 constexpr int kMaxRequestBytes = 65536;
 constexpr std::size_t kFileChunk = 16384;
 constexpr DWORD kDrainMilliseconds = 1000;
@@ -123,13 +128,11 @@ struct DServer::State {
   DWORD requestMilliseconds = 0;
   DWORD firstByteMilliseconds = 0;
   DWORD clientGraceMilliseconds = 0;
-  DWORD replyWindowMilliseconds = 0;
-  std::size_t lowestReplyBytesPerSecond = 0;
+  PaceRule pace;
 
   std::mutex lock;
   std::condition_variable changed;
-  int clients = 0;
-  int peak = 0;
+  ClientPlaces places;
   bool stopping = false;
   bool listenEnded = false;
   std::set<SOCKET> sockets;
@@ -151,6 +154,8 @@ struct DServer::State {
   void LogError(const char* text, int /*error*/) { Log("%s : %s", text, ""); }
 
   void Listen(const std::shared_ptr<State>& self);
+  void Admit(const std::shared_ptr<State>& self, std::unique_ptr<ClientRequest> request);
+  void StartClient(const std::shared_ptr<State>& self, std::unique_ptr<ClientRequest> request);
   // True when the client was dropped for taking its reply too slowly.
   bool Serve(ClientRequest& request);
   // 1 answered, 0 not answered, -1 refused.
@@ -158,8 +163,10 @@ struct DServer::State {
   int ServeFile(ClientRequest& request, ReplyPace& pace);
   bool RunIcmdCommand(ClientRequest& request, ReplyPace& pace);
   bool ReceiveRequest(ClientRequest& request, std::string& bytes, bool& tooLong);
-  void LogSlowReader(const ClientRequest& request);
+  void LogSlowReader(const ClientRequest& request, const ReplyPace& pace);
+  // Closes the connection and reports it; the place it held is the caller's to give up.
   void CloseClient(ClientRequest& request, bool dropped);
+  void LeavePlace(const std::shared_ptr<State>& self, const ClientRequest& request);
 };
 
 void DServer::State::Notify(int code, const std::string& text, const int* counts) {
@@ -240,6 +247,8 @@ int DServer::State::ServeFile(ClientRequest& request, ReplyPace& pace) {
   if (file < 0) return 0;
   const std::string header = "HTTP/1.1 200 OK\r\nServer: Dozuro80 version 2.50\r\nDate: " + HttpDate() +
                              " GMT\r\nConnection: close\r\n\r\n";
+  struct stat status {};
+  request.replyBytes = header.size() + (fstat(file, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0);
   bool answered = true;
   if (SendAll(pace, request.socket, header)) {
     char chunk[kFileChunk];
@@ -261,7 +270,11 @@ int DServer::State::ServeFile(ClientRequest& request, ReplyPace& pace) {
 
 int DServer::State::ServeByMethod(ClientRequest& request, ReplyPace& pace) {
   if (request.method == eLookup) return 0;
-  if (request.method == eIcmd) return SendAll(pace, request.socket, EscapeHtml(request.fragment)) ? 1 : 0;
+  if (request.method == eIcmd) {
+    const std::string fragment = EscapeHtml(request.fragment);
+    request.replyBytes = fragment.size();
+    return SendAll(pace, request.socket, fragment) ? 1 : 0;
+  }
   return ServeFile(request, pace);
 }
 
@@ -271,13 +284,20 @@ bool DServer::State::RunIcmdCommand(ClientRequest& request, ReplyPace& pace) {
   request.method = eIcmd;
   IcmdCall call{request, request.reply, host};
   command->handler(call);
+  request.replyBytes = request.reply.size();
   return SendAll(pace, request.socket, request.reply);
 }
 
-void DServer::State::LogSlowReader(const ClientRequest& request) {
-  char line[160];
-  std::snprintf(line, sizeof line, "Diagnostic Server dropped a slow reader on socket:%d from:%s", request.socket,
-                request.peer.c_str());
+void DServer::State::LogSlowReader(const ClientRequest& request, const ReplyPace& pace) {
+  std::string asked = request.requestLine.substr(0, kQuotedRequest);
+  if (asked.size() < request.requestLine.size()) asked += "...";
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "Diagnostic Server dropped %s (%s): took %zu of %zu bytes in %.0f s, the last %lu s %zu a second "
+                "(least %zu)",
+                request.peer.c_str(), asked.c_str(), pace.BytesTaken(), request.replyBytes, pace.Seconds(),
+                static_cast<unsigned long>(pace.WindowMilliseconds() / 1000), pace.LastWindowBytesPerSecond(),
+                this->pace.lowestBytesPerSecond);
   Log("%s", line);
   ErrorLog.Log(line);
 }
@@ -296,7 +316,7 @@ bool DServer::State::Serve(ClientRequest& request) {
     return false;
   }
   Log("%s", request.requestLine.c_str());
-  ReplyPace pace(replyWindowMilliseconds, lowestReplyBytesPerSecond, sendMilliseconds);
+  ReplyPace pace(this->pace);
   int answered = ServeByMethod(request, pace);
   if (answered == 0 && !pace.TooSlow()) answered = RunIcmdCommand(request, pace) ? 1 : 0;
   if (answered == 1) {
@@ -305,7 +325,7 @@ bool DServer::State::Serve(ClientRequest& request) {
     Notify(eNothingAnswered, request.path);
     if (!pace.TooSlow()) SendStatus(request.socket, answered < 0 ? eStatusForbidden : eStatusNotFound);
   }
-  if (pace.TooSlow()) LogSlowReader(request);
+  if (pace.TooSlow()) LogSlowReader(request, pace);
   return pace.TooSlow();
 }
 
@@ -340,16 +360,58 @@ void DServer::State::CloseClient(ClientRequest& request, bool dropped) {
                          request.fileBytesSent};
   Notify(eConnectionClosed, std::to_string(counts[0]) + " " + std::to_string(counts[1]) + " " +
                                 std::to_string(counts[2]), counts);
-  const std::lock_guard hold(lock);
-  --clients;
-  changed.notify_all();
+}
+
+void DServer::State::LeavePlace(const std::shared_ptr<State>& self, const ClientRequest& request) {
+  std::vector<std::unique_ptr<ClientRequest>> admitted;
+  {
+    const std::lock_guard hold(lock);
+    places.Leave(request.peer);
+    if (!stopping) admitted = places.AdmitWaiting();
+    changed.notify_all();
+  }
+  for (auto& next : admitted) StartClient(self, std::move(next));
+}
+
+void DServer::State::StartClient(const std::shared_ptr<State>& self, std::unique_ptr<ClientRequest> request) {
+  // The thread owns the request once it runs; a thread that did not start leaves it to us.
+  ClientRequest* const handed = request.release();
+  try {
+    std::thread([self, handed] {
+      const std::unique_ptr<ClientRequest> served(handed);
+      const bool dropped = self->Serve(*served);
+      self->CloseClient(*served, dropped);
+      self->LeavePlace(self, *served);
+    }).detach();
+  } catch (const std::system_error&) {
+    const std::unique_ptr<ClientRequest> unserved(handed);
+    Log("Couldn't start client thread");
+    CloseClient(*unserved, false);
+    LeavePlace(self, *unserved);
+  }
+}
+
+void DServer::State::Admit(const std::shared_ptr<State>& self, std::unique_ptr<ClientRequest> request) {
+  ClientPlaces::Admission admission;
+  {
+    const std::lock_guard hold(lock);
+    sockets.insert(request->socket);
+    admission = places.Arrive(request);
+  }
+  if (admission == ClientPlaces::Admission::eServed) StartClient(self, std::move(request));
+  if (admission != ClientPlaces::Admission::eRefused) return;
+  Log("Too many connections from %s: socket %d refused.", request->peer.c_str(), request->socket);
+  SendStatus(request->socket, eStatusUnavailable);
+  // A request left unread would turn the close into a reset, which may overtake the page.
+  char unread[4096];
+  (void)recv(request->socket, unread, sizeof unread, MSG_DONTWAIT);
+  CloseClient(*request, false);
 }
 
 void DServer::State::Listen(const std::shared_ptr<State>& self) {
   for (;;) {
     {
-      std::unique_lock hold(lock);
-      changed.wait(hold, [&] { return stopping || clients < kMaxClients; });
+      const std::lock_guard hold(lock);
       if (stopping) break;
     }
     sockaddr_storage peer{};
@@ -374,33 +436,23 @@ void DServer::State::Listen(const std::shared_ptr<State>& self) {
     request->peer = DottedAddress(peer);
     request->peerIsLoopback = IsLoopbackAddress(peer);
     Log("Connect on socket:%d from:%s", socket, request->peer.c_str());
-    {
-      const std::lock_guard hold(lock);
-      ++clients;
-      peak = std::max(peak, clients);
-      sockets.insert(socket);
-    }
-    try {
-      std::thread([self, request = std::move(request)]() mutable {
-        const bool dropped = self->Serve(*request);
-        self->CloseClient(*request, dropped);
-      }).detach();
-    } catch (const std::system_error&) {
-      Log("Couldn't start client thread");
-      const std::lock_guard hold(lock);
-      sockets.erase(socket);
-      closesocket(socket);
-      --clients;
-    }
+    Admit(self, std::move(request));
   }
+  std::vector<std::unique_ptr<ClientRequest>> unserved;
+  {
+    const std::lock_guard hold(lock);
+    unserved = places.TakeWaiting();
+  }
+  for (auto& request : unserved) CloseClient(*request, false);
   std::unique_lock hold(lock);
-  if (!changed.wait_for(hold, std::chrono::milliseconds(clientGraceMilliseconds), [&] { return clients == 0; })) {
+  const auto noClients = [&] { return places.Served() == 0; };
+  if (!changed.wait_for(hold, std::chrono::milliseconds(clientGraceMilliseconds), noClients)) {
     hold.unlock();
     Log("One or more client threads did not exit");
     hold.lock();
     // A client still inside a command may reach the host and the observer, which may go once the stop
     // has returned: it is waited for. Its request's time limits bound the wait.
-    changed.wait(hold, [&] { return clients == 0; });
+    changed.wait(hold, noClients);
   }
   listenEnded = true;
   changed.notify_all();
@@ -424,7 +476,7 @@ std::uint16_t DServer::BoundPort() const { return state ? state->boundPort : 0; 
 int DServer::PeakClients() const {
   if (!state) return 0;
   const std::lock_guard hold(state->lock);
-  return state->peak;
+  return state->places.Peak();
 }
 
 bool DServer::StartServer() {
@@ -440,8 +492,7 @@ bool DServer::StartServer() {
   fresh->requestMilliseconds = requestMilliseconds;
   fresh->firstByteMilliseconds = firstByteMilliseconds;
   fresh->clientGraceMilliseconds = clientGraceMilliseconds;
-  fresh->replyWindowMilliseconds = replyWindowMilliseconds;
-  fresh->lowestReplyBytesPerSecond = lowestReplyBytesPerSecond;
+  fresh->pace = {replyWindowMilliseconds, lowestReplyBytesPerSecond, replyClockSpeed};
 
   std::uint16_t chosen = port;
   if (chosen == 0) {

@@ -1,11 +1,12 @@
 #pragma once
 // The diagnostic HTTP server of the control: files of its folder, status pages and the ICMD
 // commands, one request per connection. It listens on the loopback address unless told another,
-// serves at most kMaxClients connections at once (further ones wait in the listen queue), and gives
-// each client time limits and a lowest pace for its reply, so a stuck, slow or hostile client never
-// holds a thread for long.
+// serves at most kMaxClients connections at once and at most half of them from one address
+// (ClientPlaces.h), and gives each client time limits for its request and a lowest pace for its
+// reply: a client on a slow link keeps its place while it takes its reply, a stuck one is let go.
 
 #include "platform/WinTypes.h"
+#include "service/dserver/ClientPlaces.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ enum DServerNotification { eConnectionClosed = 1025, eRequestAnswered = 1026, eN
 
 class DServer {
  public:
-  static constexpr int kMaxClients = 16;
+  static constexpr int kMaxClients = ClientPlaces::kMaxClients;
   static constexpr int kMaxLineLength = 8192;
 
   DServer(std::uint16_t port = 80, std::string root = "C:/httproot");
@@ -44,7 +45,7 @@ class DServer {
   std::uint16_t port;
   std::string root;  // host folder; "/WebPages" when empty
   std::string bindAddress = "127.0.0.1";
-  // Time limits of each client's receives and sends; the whole request must arrive within
+  // Time limits of each client's receives and of a status page's send; the whole request must arrive within
   // requestMilliseconds, however slowly its bytes trickle in. What a client still sends after its
   // reply is read and dropped for at most 1 s in all.
   DWORD receiveMilliseconds = 5000;
@@ -55,11 +56,13 @@ class DServer {
   DWORD firstByteMilliseconds = 1000;
   // A client must keep taking its reply: in every window of replyWindowMilliseconds while the reply
   // lasts it takes at least lowestReplyBytesPerSecond's share of it, or it is dropped and the drop
-  // logged. A reader slower than that would hold its place for as long as a large file lasts; the
-  // loopback address and any LAN carry a download many times faster. Bytes waiting in the socket's
-  // buffers count in the first window only, so a slow reader is gone within two windows.
-  DWORD replyWindowMilliseconds = 5000;
-  std::size_t lowestReplyBytesPerSecond = 512 * 1024;
+  // logged. The lowest pace is far below any link's, so a slow link keeps its client to the end of the
+  // reply; a client that takes nothing is gone within two windows, since the bytes in the socket's
+  // buffers count in the first window only. Its places held, it cannot keep out another address.
+  DWORD replyWindowMilliseconds = 20000;
+  std::size_t lowestReplyBytesPerSecond = 1024;
+  // How many times faster than real time the reply's pace runs; tests speed it up.
+  int replyClockSpeed = 1;
   // How long a stop waits for the clients still served before it logs that they did not end; it then
   // waits on until they have, so that none outlives the host or the observer.
   DWORD clientGraceMilliseconds = 5000;

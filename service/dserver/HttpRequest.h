@@ -2,6 +2,7 @@
 // One request to the diagnostic server: its request line taken apart, its path decoded, and the
 // counts reported when its connection closes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ enum HttpStatus {
   eStatusNotFound = 10,
   eStatusServerError = 11,
   eStatusNotImplemented = 12,
+  eStatusUnavailable = 14,
 };
 
 struct HttpMethodEntry {
@@ -40,6 +42,7 @@ struct ClientRequest {
   std::uint32_t acceptTicks = 0;
   int bytesReceived = 0;
   int fileBytesSent = 0;
+  std::size_t replyBytes = 0;  // the whole reply's length, once known
   std::string requestLine;
   std::string methodName;
   std::string path;

@@ -133,6 +133,70 @@ TEST_F(ErrorLogTest, EachStartCopiesTheLogToTheBackup) {
   ExpectStartLines(backup, 1, "backup");
 }
 
+// The log of each of the last starts stays, the one before in the backup and older ones numbered
+// after it, so a fault noted a few starts ago can still be read; the oldest are let go.
+TEST_F(ErrorLogTest, TheLogsOfTheLastStartsAreKept) {
+  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 600000);
+  constexpr int kStarts = 12;
+  for (int start = 1; start <= kStarts; ++start) {
+    log.Enable();
+    log.Log(("entry of start " + std::to_string(start)).c_str());
+  }
+  log.Disable();
+  struct Case {
+    const char* file;
+    int start;  // 0: no such file
+  };
+  const std::vector<Case> cases = {{"Errors.txt", 12}, {"Errors2.txt", 11}, {"Errors3.txt", 10},
+                                   {"Errors4.txt", 9}, {"Errors9.txt", 4},  {"Errors10.txt", 3},
+                                   {"Errors11.txt", 0}, {"Errors1.txt", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = ReadBytes(folder / c.file);
+    EXPECT_EQ(std::filesystem::exists(folder / c.file), c.start > 0);
+    if (c.start == 0) continue;
+    EXPECT_NE(text.find("entry of start " + std::to_string(c.start) + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("-- START: "), text.rfind("-- START: ")) << "one start's log: " << text;
+  }
+  int logs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    logs += entry.path().extension() == ".txt";
+  }
+  EXPECT_EQ(logs, 10);
+}
+
+// The numbered logs together stay within eight times the maximum size, the newest of them kept. Each
+// start here writes some 1,040 bytes: a tenth of the bound keeps two older logs, a little less than
+// an eighth keeps seven and lets the eighth, the last, go.
+TEST_F(ErrorLogTest, TheKeptLogsStayWithinABound) {
+  struct Case {
+    int maximum;
+    int oldestKept;  // the number of the last older log left
+  };
+  const std::vector<Case> cases = {{300, 4}, {1000, 9}};
+  const std::string line(140, 'b');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) std::filesystem::remove(entry);
+    CErrorLog log("QEN", "Errors.txt", "Errors2.txt", c.maximum);
+    for (int start = 1; start <= 12; ++start) {
+      log.Enable();
+      log.Log(("entry of start " + std::to_string(start)).c_str());
+      for (int i = 0; i < 6; ++i) log.Log(line.c_str());
+    }
+    log.Disable();
+    std::uintmax_t numbered = 0;
+    for (int number = 3; number <= 12; ++number) {
+      const auto path = folder / ("Errors" + std::to_string(number) + ".txt");
+      EXPECT_EQ(std::filesystem::exists(path), number <= c.oldestKept) << path;
+      if (std::filesystem::exists(path)) numbered += std::filesystem::file_size(path);
+    }
+    EXPECT_LE(numbered, 8u * static_cast<unsigned>(c.maximum));
+    EXPECT_NE(ReadBytes(folder / "Errors3.txt").find("entry of start 10\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(folder / "Errors2.txt").find("entry of start 11\r\n"), std::string::npos);
+  }
+}
+
 TEST_F(ErrorLogTest, RestartsWhenTheFilePassesItsMaximumSize) {
   CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 300);
   log.Enable();

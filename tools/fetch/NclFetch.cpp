@@ -21,6 +21,15 @@ std::string SocketFailure(const char* call) {
   return std::string(call) + " " + std::to_string(WSAGetLastError()) + " (" + std::strerror(errno) + ")";
 }
 
+// Why a reply ended before the server closed it, in words, with the socket's own report after.
+std::string BrokenOff(std::size_t received) {
+  const std::string after = " after " + std::to_string(received) + " bytes of the reply: GetHTTP() Socket Error: ";
+  if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    return "the server sent nothing for " + std::to_string(kSocketMilliseconds / 1000) + " s" + after;
+  }
+  return "the connection was broken off" + after;
+}
+
 }  // namespace
 
 HttpReply GetHTTP(const std::string& path, std::uint16_t port) {
@@ -60,7 +69,7 @@ HttpReply GetHTTP(const std::string& path, std::uint16_t port) {
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      reply.failure = "GetHTTP() Socket Error: " + SocketFailure("recv( )");
+      reply.failure = BrokenOff(reply.text.size()) + SocketFailure("recv( )");
       closesocket(connection);
       return reply;
     }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -297,15 +298,17 @@ TEST_F(DServerTest, ClientsThatSendNothingGiveTheirPlacesUp) {
 }
 
 TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
-  // Sixteen clients fill every place and send one byte every 0.4 s, for 40 s unless the server lets
-  // them go first; half of them drip a request with endless headers, half bytes without a line end.
+  // Sixteen clients, each of an address of its own, fill every place and send one byte every 0.4 s,
+  // for 40 s unless the server lets them go first; half of them drip a request with endless headers,
+  // half bytes without a line end.
   constexpr int kDrips = 100;
   std::atomic<int> released{0};
   std::atomic<int> gaveUp{0};
   std::vector<std::thread> drippers;
   for (int i = 0; i < DServer::kMaxClients; ++i) {
     drippers.emplace_back([&, i] {
-      LoopbackConnection dripping(server.Port(), 2000);
+      const std::string address = "127.0.0." + std::to_string(10 + i);
+      LoopbackConnection dripping(server.Port(), 2000, address.c_str());
       if (!dripping.Connected()) return;
       const std::string bytes = i % 2 == 0 ? "GET /x.txt HTTP/1.1\r\nX-Drip: " + std::string(kDrips, 'd')
                                            : std::string(kDrips, 'g');
@@ -330,161 +333,225 @@ TEST_F(DServerTest, ClientsThatDripBytesGiveTheirPlacesUp) {
   EXPECT_TRUE(honest.ReceiveAll(reply));
   EXPECT_EQ(Body(reply), "x text\n");
   EXPECT_EQ(gaveUp.load(), 0) << "the request was answered only once the dripping clients stopped by themselves";
+  EXPECT_EQ(server.server.PeakClients(), DServer::kMaxClients) << "the request took a place beyond the sixteen";
   for (std::thread& dripper : drippers) dripper.join();
   EXPECT_EQ(released.load(), DServer::kMaxClients) << "a dripping client kept its place to the end";
 }
 
-// Readers of a large file that take it a few kilobytes at a time through a small receive buffer, at a
-// pace of their own: below the server's lowest, yet fast enough that no single send of the server
-// waits long. Each asks again when the server lets it go, until told to stop or its own time
-// is up; the test learns when all are reading and when each has been let go once.
-class SlowReaders {
- public:
-  SlowReaders(std::uint16_t port, const std::string& request, std::size_t wholeReply, std::size_t bytesPerSecond,
-              int count) {
-    for (int i = 0; i < count; ++i) {
-      readers.emplace_back([=, this] { Read(port, request, wholeReply, static_cast<long long>(bytesPerSecond)); });
-    }
-  }
-  ~SlowReaders() { Stop(); }
-  SlowReaders(const SlowReaders&) = delete;
-  SlowReaders& operator=(const SlowReaders&) = delete;
+// The reply's pace runs this many times faster than real time, so a client's minutes on a slow link
+// take seconds of the test; the clients below keep their pace in the server's time.
+constexpr int kSpeed = 40;
 
-  // False when it did not come within 30 s.
-  bool AwaitReading(int count) { return Await([&] { return reading >= count; }); }
-  bool AwaitLetGo(int count) { return Await([&] { return letGoOnce >= count; }); }
-  void Stop() {
-    Change([&] { stopping = true; });
-    for (std::thread& reader : readers) {
-      if (reader.joinable()) reader.join();
-    }
-  }
-  int Finished() {
-    const std::lock_guard hold(lock);
-    return finished;
-  }
+std::chrono::microseconds ServerTime(std::chrono::microseconds real) { return real * kSpeed; }
 
- private:
-  static constexpr int kReceiveBuffer = 4096;
-  static constexpr auto kLifetime = std::chrono::seconds(90);
-
-  template <typename Step>
-  void Change(Step step) {
-    const std::lock_guard hold(lock);
-    step();
-    changed.notify_all();
-  }
-  template <typename Condition>
-  bool Await(Condition condition) {
-    std::unique_lock hold(lock);
-    return changed.wait_for(hold, std::chrono::seconds(30), condition);
-  }
-  bool Going(std::chrono::steady_clock::time_point end) {
-    const std::lock_guard hold(lock);
-    return !stopping && std::chrono::steady_clock::now() < end;
-  }
-
-  // Connected and asked; -1 when either failed.
-  static int Ask(std::uint16_t port, const std::string& request) {
-    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    setsockopt(connection, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
-    // Short receive waits, so a reader in the queue still sees the stop.
-    SetSocketTimeouts(connection, 200, 2000);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        send(connection, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-      close(connection);
-      return -1;
-    }
-    return connection;
-  }
-
-  void Read(std::uint16_t port, const std::string& request, std::size_t wholeReply, long long bytesPerSecond) {
-    const auto end = std::chrono::steady_clock::now() + kLifetime;
-    bool noted = false;
-    bool wasLetGo = false;
-    while (Going(end)) {
-      const int connection = Ask(port, request);
-      if (connection < 0) continue;
-      const auto started = std::chrono::steady_clock::now();
-      std::size_t total = 0;
-      char buffer[kReceiveBuffer];
-      while (Going(end)) {
-        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        if (count <= 0) {
-          // Cut off short of the whole reply.
-          Change([&] { letGoOnce += wasLetGo ? 0 : 1; });
-          wasLetGo = true;
-          break;
-        }
-        total += static_cast<std::size_t>(count);
-        if (!noted) Change([&] { ++reading; });
-        noted = true;
-        if (total >= wholeReply) {
-          Change([&] { ++finished; });
-          break;
-        }
-        // The reader's pace, kept on average however its thread is scheduled.
-        std::this_thread::sleep_until(started + std::chrono::microseconds(static_cast<long long>(total) * 1000000 /
-                                                                          bytesPerSecond));
-      }
-      close(connection);
-    }
-  }
-
-  std::mutex lock;
-  std::condition_variable changed;
-  int reading = 0;
-  int letGoOnce = 0;
-  int finished = 0;
-  bool stopping = false;
-  std::vector<std::thread> readers;
+// A client that takes its reply at its own pace in the server's time, through a small receive
+// buffer, with one pause once it has taken pauseAt bytes. Whole when the server closed the reply;
+// cut off when it reset it or the client's own time limit came first.
+struct Taken {
+  std::size_t bytes = 0;
+  bool whole = false;
 };
 
-// Sixteen readers of a large file hold every place and take it at a trickle. Each is let go once it
-// falls below the lowest pace, so an honest request waiting in the queue is answered while they come
-// and go, and an honest download of the same file is whole.
-TEST_F(DServerTest, SlowReadersOfALargeFileGiveTheirPlacesUp) {
+Taken TakeAtPace(std::uint16_t port, const std::string& request, long long bytesPerSecond, std::size_t pauseAt = 0,
+                 std::chrono::seconds pause = {}) {
+  LoopbackConnection client(port, 20000, nullptr, true);
+  Taken taken;
+  if (!client.Connected() || !client.Send(request)) return taken;
+  const long long realPace = bytesPerSecond * kSpeed;
+  auto started = std::chrono::steady_clock::now();
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = recv(client.Socket(), buffer, sizeof buffer, 0);
+    if (count <= 0) {
+      taken.whole = count == 0;
+      return taken;
+    }
+    const std::size_t before = taken.bytes;
+    taken.bytes += static_cast<std::size_t>(count);
+    // The pace kept on average however the thread is scheduled; the pause moves the start on.
+    if (pauseAt > 0 && before < pauseAt && taken.bytes >= pauseAt) started += pause / kSpeed;
+    std::this_thread::sleep_until(started + std::chrono::microseconds(static_cast<long long>(taken.bytes) *
+                                                                      1000000 / realPace));
+  }
+}
+
+class DServerPaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.server.replyClockSpeed = kSpeed;
+    ASSERT_TRUE(server.Start());
+  }
+  // The whole reply to a GET of the file, as a fast client receives it.
+  std::string Serve(const std::string& name, std::size_t bytes) {
+    server.WriteFile(server.Root() / name, std::string(bytes, 'L'));
+    return Exchange(server.Port(), Request(name));
+  }
+  static std::string Request(const std::string& name) { return "GET /" + name + " HTTP/1.1\r\n\r\n"; }
+
+  TestServer server;
+};
+
+// A client on a slow link keeps its place until its reply ends, a pause of a few seconds included.
+// The replies are larger than the socket buffers on the loopback address take in.
+TEST_F(DServerPaceTest, AClientOnASlowLinkTakesItsWholeReply) {
+  struct Case {
+    const char* name;
+    long long bytesPerSecond;
+    std::size_t replyBytes;
+    std::size_t pauseAt;
+    std::chrono::seconds pause;
+  };
+  const std::vector<Case> cases = {
+      {"50 KB a second through 8 MB", 50 * 1024, 8u << 20, 0, {}},
+      {"100 KB a second through 8 MB, 10 s without a byte after 4 MB", 100 * 1024, 8u << 20, 4u << 20,
+       std::chrono::seconds(10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = Serve("reply.bin", c.replyBytes);
+    ASSERT_EQ(Body(whole).size(), c.replyBytes);
+    const Taken taken = TakeAtPace(server.Port(), Request("reply.bin"), c.bytesPerSecond, c.pauseAt, c.pause);
+    EXPECT_TRUE(taken.whole) << "cut off after " << taken.bytes << " bytes";
+    EXPECT_EQ(taken.bytes, whole.size());
+  }
+  server.server.StopServer();
+  EXPECT_FALSE(server.Logged("Diagnostic Server dropped"));
+}
+
+// A client that takes nothing, or a few hundred bytes a second, is let go within tens of seconds,
+// and the error log says whom, what it asked and how far it got.
+TEST_F(DServerPaceTest, AClientThatTakesTooLittleIsLetGoAndTheErrorLogSaysSo) {
   qen::test::WorkingFolder working(server.Folder());
   ErrorLog.Enable();
   struct LogOff {
     ~LogOff() { ErrorLog.Disable(); }
   } logOff;
-  // The lowest pace stays; a shorter window lets the readers go sooner.
-  server.server.StopServer();
-  server.server.replyWindowMilliseconds = 1000;
-  ASSERT_TRUE(server.server.StartServer());
-  // Larger than a reader takes in its lifetime.
-  constexpr std::size_t kLarge = 32u << 20;
-  server.WriteFile(server.Root() / "large.bin", std::string(kLarge, 'L'));
-  const std::string request = "GET /large.bin HTTP/1.1\r\n\r\n";
-  const std::string whole = Exchange(server.Port(), request);
-  ASSERT_EQ(Body(whole).size(), kLarge);
-
-  SlowReaders readers(server.Port(), request, whole.size(), server.server.lowestReplyBytesPerSecond / 2,
-                      DServer::kMaxClients);
-  ASSERT_TRUE(readers.AwaitReading(DServer::kMaxClients)) << "the slow readers never all got a place";
-  // The honest request waits in the queue; its own time limit is far beyond the server's bound.
-  LoopbackConnection honest(server.Port(), 20000);
-  ASSERT_TRUE(honest.Send("GET /x.txt HTTP/1.1\r\n\r\n"));
-  std::string reply;
-  ASSERT_TRUE(honest.ReceiveAll(reply)) << "no place was freed while the slow readers read";
-  EXPECT_EQ(Body(reply), "x text\n");
-  EXPECT_EQ(Body(Exchange(server.Port(), request)).size(), kLarge) << "an honest download among them";
-  EXPECT_TRUE(readers.AwaitLetGo(DServer::kMaxClients)) << "a slow reader kept its place";
-  readers.Stop();
-  EXPECT_EQ(readers.Finished(), 0) << "a slow reader was let read the whole file";
-  server.server.StopServer();
-  EXPECT_TRUE(server.Logged("\tDiagnostic Server dropped a slow reader on socket:"));
+  const std::string whole = Serve("large.bin", 32u << 20);
+  ASSERT_EQ(Body(whole).size(), 32u << 20);
+  struct Case {
+    const char* name;
+    long long bytesPerSecond;
+  };
+  const std::vector<Case> cases = {{"takes nothing", 0}, {"300 bytes a second", 300}};
+  for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+    const Case& c = cases[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(c.name);
+    const auto asked = std::chrono::steady_clock::now();
+    Taken taken;
+    std::thread client([&] {
+      if (c.bytesPerSecond > 0) {
+        taken = TakeAtPace(server.Port(), Request("large.bin"), c.bytesPerSecond);
+        return;
+      }
+      LoopbackConnection stalled(server.Port(), 20000, nullptr, true);
+      stalled.Send(Request("large.bin"));
+      server.AwaitLogged("Diagnostic Server dropped", i + 1, std::chrono::seconds(60));
+    });
+    // Tens of seconds in the server's time, a few of the test's.
+    EXPECT_TRUE(server.AwaitLogged("Diagnostic Server dropped", i + 1, std::chrono::seconds(60)));
+    EXPECT_LT(ServerTime(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                               asked)),
+              std::chrono::seconds(90));
+    client.join();
+    EXPECT_FALSE(taken.whole);
+  }
   ErrorLog.Disable();
   std::ifstream in(server.Folder() / "Errors.txt", std::ios::binary);
   std::stringstream log;
   log << in.rdbuf();
-  EXPECT_NE(log.str().find("Diagnostic Server dropped a slow reader on socket:"), std::string::npos) << log.str();
+  // "Diagnostic Server dropped 127.0.0.1 (GET /large.bin HTTP/1.1): took N of M bytes in T s, the last
+  // W s R a second (least F)", on one line of the log.
+  const std::regex line(R"(\d{6}\.\d{3}\.\d{3} Diagnostic Server dropped 127\.0\.0\.1 )"
+                        R"(\(GET /large\.bin HTTP/1\.1\): took (\d+) of (\d+) bytes in (\d+) s, the last (\d+) s (\d+) a second \(least (\d+)\)\r?\n)");
+  const std::string text = log.str();
+  int drops = 0;
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), line); match != std::sregex_iterator();
+       ++match, ++drops) {
+    const auto number = [&](int index) { return std::stoull((*match)[index].str()); };
+    SCOPED_TRACE(match->str());
+    EXPECT_GT(number(1), 0u);
+    EXPECT_LT(number(1), whole.size());
+    EXPECT_EQ(number(2), whole.size());
+    EXPECT_GE(number(3), number(4));
+    EXPECT_LT(number(5), number(6));
+  }
+  EXPECT_EQ(drops, 2) << text;
+}
+
+// Clients of one or two addresses that stall in their replies hold their places for tens of seconds,
+// yet a request from another computer is answered at once: one address holds at most half the
+// places, and the last free place is kept for an address that holds none.
+TEST(DServerPlacesTest, StalledClientsCannotKeepAnotherAddressOut) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> stalling;  // one address per client
+    const char* honest;
+  };
+  const std::vector<const char*> sixteenOfOne(DServer::kMaxClients, "127.0.0.1");
+  std::vector<const char*> eightOfTwo(DServer::kMaxClients / 2, "127.0.0.2");
+  eightOfTwo.resize(DServer::kMaxClients, "127.0.0.3");
+  const std::vector<Case> cases = {
+      {"sixteen from one address", sixteenOfOne, "127.0.0.2"},
+      {"eight from each of two addresses", eightOfTwo, "127.0.0.4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server;
+    server.WriteFile(server.Root() / "large.bin", std::string(32u << 20, 'L'));
+    server.WriteFile(server.Root() / "x.txt", "x text\n");
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<LoopbackConnection>> stalled;
+    for (const char* address : c.stalling) {
+      stalled.push_back(std::make_unique<LoopbackConnection>(server.Port(), 20000, address, true));
+      ASSERT_TRUE(stalled.back()->Send("GET /large.bin HTTP/1.1\r\n\r\n"));
+    }
+    const int connected = static_cast<int>(c.stalling.size());
+    ASSERT_TRUE(server.AwaitLogged("Connect on socket:", connected, std::chrono::seconds(30)));
+    const auto asked = std::chrono::steady_clock::now();
+    LoopbackConnection honest(server.Port(), 120000, c.honest);
+    ASSERT_TRUE(honest.Send("GET /x.txt HTTP/1.1\r\n\r\n"));
+    std::string reply;
+    EXPECT_TRUE(honest.ReceiveAll(reply));
+    EXPECT_EQ(Body(reply), "x text\n");
+    // Far less than the stalled clients keep their places, and than the old drop of a stalled send.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+  }
+}
+
+// The connections an address may not serve yet wait their turn, up to a bound; one more is turned
+// away at once, another address is still answered, and the stop closes every one that waited.
+TEST(DServerPlacesTest, WaitingConnectionsAreBoundedAndClosedAtTheStop) {
+  TestServer server;
+  server.WriteFile(server.Root() / "x.txt", "x text\n");
+  // Silent clients keep their places as long as the test runs.
+  server.server.firstByteMilliseconds = 120000;
+  server.server.receiveMilliseconds = 120000;
+  server.server.requestMilliseconds = 120000;
+  ASSERT_TRUE(server.Start());
+  const int served = DServer::kMaxClients / 2;
+  std::vector<std::unique_ptr<LoopbackConnection>> silent;
+  for (int i = 0; i < served + ClientPlaces::kMaxWaiting; ++i) {
+    silent.push_back(std::make_unique<LoopbackConnection>(server.Port()));
+    ASSERT_TRUE(silent.back()->Connected());
+  }
+  ASSERT_TRUE(server.AwaitLogged("Connect on socket:", static_cast<int>(silent.size()), std::chrono::seconds(30)));
+  EXPECT_EQ(Exchange(server.Port(), "GET /x.txt HTTP/1.1\r\n\r\n"), "<body><h1>503 Service Unavailable</h1></body>");
+  EXPECT_TRUE(server.Logged("\tToo many connections from 127.0.0.1: socket "));
+  LoopbackConnection other(server.Port(), 20000, "127.0.0.2");
+  ASSERT_TRUE(other.Send("GET /x.txt HTTP/1.1\r\n\r\n"));
+  std::string reply;
+  EXPECT_TRUE(other.ReceiveAll(reply));
+  EXPECT_EQ(Body(reply), "x text\n");
+  server.server.StopServer();
+  // The first ones were served and end as any client that sent nothing at the stop; those that
+  // waited get no reply.
+  for (std::size_t i = 0; i < silent.size(); ++i) {
+    reply.clear();
+    EXPECT_TRUE(silent[i]->ReceiveAll(reply)) << i;
+    if (i >= static_cast<std::size_t>(served)) {
+      EXPECT_EQ(reply, "") << i;
+    }
+  }
 }
 
 // A host whose listing is held until the test lets it go; it then notes whether the server's stop

@@ -23,12 +23,25 @@ inline std::uint16_t FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-// A connection to 127.0.0.1 with time limits, so a test never waits without end.
+// A connection to 127.0.0.1 with time limits, so a test never waits without end. It comes from
+// another loopback address (127.0.0.2, ...) when told one, as another computer's would. A small
+// receive buffer makes a client that reads slowly or not at all hold the reply back soon.
 class LoopbackConnection {
  public:
-  explicit LoopbackConnection(std::uint16_t port, DWORD milliseconds = 20000) {
+  explicit LoopbackConnection(std::uint16_t port, DWORD milliseconds = 20000, const char* from = nullptr,
+                              bool smallReceiveBuffer = false) {
     socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     SetSocketTimeouts(socket_, milliseconds, milliseconds);
+    if (smallReceiveBuffer) {
+      const int bytes = 4096;
+      setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
+    if (from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &local.sin_addr);
+      bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -44,6 +57,7 @@ class LoopbackConnection {
     return send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
   void EndSending() { shutdown(socket_, SHUT_WR); }
+  int Socket() const { return socket_; }
   // Everything up to the server's close; false when the time limit or an error came first.
   bool ReceiveAll(std::string& reply) {
     char buffer[65536];

@@ -5,6 +5,8 @@
 #include "tests/service/dserver/Loopback.h"
 #include "tests/support/TestFolder.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@ class TestServer {
     server.observer = [this](int code, const std::string& text) {
       const std::lock_guard hold(lock_);
       notes_.push_back({code, text});
+      noted_.notify_all();
     };
   }
   ~TestServer() { server.StopServer(); }
@@ -47,11 +50,11 @@ class TestServer {
     const std::lock_guard hold(lock_);
     return notes_;
   }
-  bool Logged(const std::string& text) {
-    for (const Note& note : Notes()) {
-      if (note.code == eLogLine && note.text.find(text) != std::string::npos) return true;
-    }
-    return false;
+  bool Logged(const std::string& text) { return LogCount(text) > 0; }
+  // False when the server has not logged the text that many times within the bound.
+  bool AwaitLogged(const std::string& text, int times, std::chrono::milliseconds bound) {
+    std::unique_lock hold(lock_);
+    return noted_.wait_for(hold, bound, [&] { return CountLocked(text) >= times; });
   }
 
   const std::filesystem::path& Folder() const { return folder_.Path(); }
@@ -65,7 +68,18 @@ class TestServer {
  private:
   TestFolder folder_;
   std::filesystem::path root_;
+  int LogCount(const std::string& text) {
+    const std::lock_guard hold(lock_);
+    return CountLocked(text);
+  }
+  int CountLocked(const std::string& text) const {
+    int count = 0;
+    for (const Note& note : notes_) count += note.code == eLogLine && note.text.find(text) != std::string::npos;
+    return count;
+  }
+
   std::mutex lock_;
+  std::condition_variable noted_;
   std::vector<Note> notes_;
 };
 

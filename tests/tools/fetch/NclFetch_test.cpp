@@ -4,12 +4,15 @@
 #include "service/dserver/DiagnosticHost.h"
 #include "service/dserver/DiagnosticSettings.h"
 #include "tests/service/dserver/LoopbackClient.h"
+#include "tests/service/dserver/SlowLink.h"
 #include "tests/support/TestFolder.h"
 #include "tests/tools/fetch/RunFetch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -103,6 +106,53 @@ TEST_F(NclFetchTest, FailuresEndNonZeroWithTheReasonAndLeaveTheOutputAlone) {
     EXPECT_EQ(finished.error.rfind(c.reason, 0), 0u) << finished.error;
     EXPECT_EQ(ReadAll(Out()), "kept");
   }
+}
+
+// The server's reply pace runs this many times faster than real time, and the link's pace with it,
+// so a minute on a slow link takes seconds of the test.
+constexpr int kSpeed = 20;
+
+class NclFetchSlowLinkTest : public NclFetchTest {
+ protected:
+  void SetUp() override {
+    NclFetchTest::SetUp();
+    server.server.StopServer();
+    server.server.replyClockSpeed = kSpeed;
+    ASSERT_TRUE(server.server.StartServer());
+  }
+  // A link of that pace in the server's time between the fetch and the server.
+  std::unique_ptr<qen::test::SlowLink> Link(long long bytesPerSecond) {
+    auto link = std::make_unique<qen::test::SlowLink>(server.Port(), bytesPerSecond * kSpeed);
+    UsePort(link->Port());
+    return link;
+  }
+};
+
+// A listing of 4 MB over a link of 100 KB a second arrives whole.
+TEST_F(NclFetchSlowLinkTest, ALargeListingArrivesWholeOverASlowLink) {
+  std::string large;
+  for (int i = 0; large.size() < (4u << 20); ++i) large += "G1 X" + std::to_string(i) + " Y0.5\n";
+  host.SetListing({true, large, {}});
+  const auto link = Link(100 * 1024);
+  const Finished finished = RunFetch(fields, ErrorFile());
+  EXPECT_EQ(finished.exitCode, eFetched) << finished.error;
+  const std::string written = ReadAll(Out());
+  EXPECT_EQ(written.size(), large.size() + static_cast<std::size_t>(std::count(large.begin(), large.end(), '\n')));
+}
+
+// A link that takes a few hundred bytes a second is let go by the server; the fetch says so.
+TEST_F(NclFetchSlowLinkTest, ALinkTooSlowEndsTheFetchWithTheReason) {
+  std::string large;
+  for (int i = 0; large.size() < (4u << 20); ++i) large += "G1 X" + std::to_string(i) + " Y0.5\n";
+  host.SetListing({true, large, {}});
+  std::ofstream(Out(), std::ios::binary) << "kept";
+  const auto link = Link(300);
+  const Finished finished = RunFetch(fields, ErrorFile());
+  EXPECT_EQ(finished.exitCode, eNotFetched);
+  EXPECT_EQ(finished.error.rfind("NclFetch: the listing was not fetched: the connection was broken off after ", 0), 0u)
+      << finished.error;
+  EXPECT_NE(finished.error.find("Connection reset by peer"), std::string::npos) << finished.error;
+  EXPECT_EQ(ReadAll(Out()), "kept");
 }
 
 TEST(NclFetchParts, TheOutputPathIsTheThirdField) {

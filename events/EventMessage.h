@@ -5,18 +5,28 @@
 // sink of its own.
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 void ShowEventMessage(int kind, int textId, int number = -1);
-// Null returns to the message boxes.
+// The message with a sentence of the event's own after its text: what the event takes, how many
+// events gave the message.
+void ShowEventMessage(int kind, int textId, int number, const std::string& detail);
+// Null returns to the message boxes. The sink sees the detail too.
 void SetEventMessageSink(std::function<void(int kind, int textId, int number)> sink);
+void SetEventMessageDetailSink(std::function<void(const std::string& detail)> sink);
 // The main window shows the boxes once it is built; until then a message goes to the error log.
-void SetEventMessageWindow(std::function<void(int kind, int textId, int number)> window);
+void SetEventMessageWindow(std::function<void(int kind, int textId, int number, const std::string& detail)> window);
+// Text id of the language module with each "%s" in turn replaced by the next value.
+std::string FillText(int textId, std::initializer_list<std::string> values);
 // Whether the control shows its screens (a load then shows its count).
 bool EventScreensShown();
 
 // The event's tool is not of a kind that cuts it (or is not set up): a warning, the G-code is still
-// written.
+// written. Its detail names the event and the kinds it takes (text 9751, or 9752 for any tool set up).
 inline constexpr int kToolKindMessage = 9135;
+inline constexpr int kKindsTakenText = 9751;
+inline constexpr int kAnyToolTakenText = 9752;
 
 // Messages more than one event family shows (their texts are in the language module).
 inline constexpr int kNothingToCutMessage = 9039;          // the event's end lies on its start, or its size is 0

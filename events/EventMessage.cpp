@@ -21,11 +21,49 @@ std::function<void(int, int, int, const std::string&)>& Window() {
   static std::function<void(int, int, int, const std::string&)> window;
   return window;
 }
+
+// The messages of the pass under way; null while no pass gathers.
+std::vector<GatheredEventMessages::Gathered>*& Gathering() {
+  static std::vector<GatheredEventMessages::Gathered>* gathering = nullptr;
+  return gathering;
+}
+
+bool Gather(int kind, int textId, int number, const std::string& detail) {
+  std::vector<GatheredEventMessages::Gathered>* gathering = Gathering();
+  if (gathering == nullptr || number < 0) return false;
+  for (GatheredEventMessages::Gathered& message : *gathering) {
+    if (message.kind == kind && message.textId == textId) {
+      ++message.count;
+      return true;
+    }
+  }
+  gathering->push_back({kind, textId, number, detail, 1});
+  return true;
+}
 }  // namespace
+
+GatheredEventMessages::GatheredEventMessages() : outermost(Gathering() == nullptr) {
+  if (outermost) Gathering() = &gathered;
+}
+
+GatheredEventMessages::~GatheredEventMessages() {
+  if (!outermost) return;
+  Gathering() = nullptr;
+  for (const Gathered& message : gathered) {
+    std::string detail = message.detail;
+    if (message.count > 1) {
+      const std::string count =
+          FillText(kEventsGaveMessageText, {std::to_string(message.count), std::to_string(message.firstNumber)});
+      detail += (detail.empty() ? "" : " ") + count;
+    }
+    ShowEventMessage(message.kind, message.textId, message.firstNumber, detail);
+  }
+}
 
 void ShowEventMessage(int kind, int textId, int number) { ShowEventMessage(kind, textId, number, ""); }
 
 void ShowEventMessage(int kind, int textId, int number, const std::string& detail) {
+  if (Gather(kind, textId, number, detail)) return;
   if (Sink()) {
     Sink()(kind, textId, number);
     if (DetailSink()) DetailSink()(detail);

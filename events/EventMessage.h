@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 void ShowEventMessage(int kind, int textId, int number = -1);
 // The message with a sentence of the event's own after its text: what the event takes, how many
@@ -17,6 +18,30 @@ void SetEventMessageSink(std::function<void(int kind, int textId, int number)> s
 void SetEventMessageDetailSink(std::function<void(const std::string& detail)> sink);
 // The main window shows the boxes once it is built; until then a message goes to the error log.
 void SetEventMessageWindow(std::function<void(int kind, int textId, int number, const std::string& detail)> window);
+// While one lives, a program's pass through its events gathers their messages; when it ends each
+// message shows once: as it came when one event gave it, else with the first event's number and a
+// sentence of how many events gave it (text 9753). Only the outermost gathers.
+class GatheredEventMessages {
+ public:
+  GatheredEventMessages();
+  ~GatheredEventMessages();
+  GatheredEventMessages(const GatheredEventMessages&) = delete;
+  GatheredEventMessages& operator=(const GatheredEventMessages&) = delete;
+
+  struct Gathered {
+    int kind;
+    int textId;
+    int firstNumber;
+    std::string detail;
+    int count;
+  };
+
+ private:
+  bool outermost;
+  std::vector<Gathered> gathered;
+};
+inline constexpr int kEventsGaveMessageText = 9753;
+
 // Text id of the language module with each "%s" in turn replaced by the next value.
 std::string FillText(int textId, std::initializer_list<std::string> values);
 // Whether the control shows its screens (a load then shows its count).

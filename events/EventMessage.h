@@ -20,7 +20,7 @@ void SetEventMessageDetailSink(std::function<void(const std::string& detail)> si
 void SetEventMessageWindow(std::function<void(int kind, int textId, int number, const std::string& detail)> window);
 // While one lives, a program's pass through its events gathers their messages; when it ends each
 // message shows once: as it came when one event gave it, else with the first event's number and a
-// sentence of how many events gave it (text 9753). Only the outermost gathers.
+// sentence of how many events gave it (text 4483). Only the outermost gathers.
 class GatheredEventMessages {
  public:
   GatheredEventMessages();
@@ -40,7 +40,7 @@ class GatheredEventMessages {
   bool outermost;
   std::vector<Gathered> gathered;
 };
-inline constexpr int kEventsGaveMessageText = 9753;
+inline constexpr int kEventsGaveMessageText = 4483;
 
 // Text id of the language module with each "%s" in turn replaced by the next value.
 std::string FillText(int textId, std::initializer_list<std::string> values);
@@ -48,10 +48,10 @@ std::string FillText(int textId, std::initializer_list<std::string> values);
 bool EventScreensShown();
 
 // The event's tool is not of a kind that cuts it (or is not set up): a warning, the G-code is still
-// written. Its detail names the event and the kinds it takes (text 9751, or 9752 for any tool set up).
+// written. Its detail names the event and the kinds it takes (text 4481, or 4482 for any tool set up).
 inline constexpr int kToolKindMessage = 9135;
-inline constexpr int kKindsTakenText = 9751;
-inline constexpr int kAnyToolTakenText = 9752;
+inline constexpr int kKindsTakenText = 4481;
+inline constexpr int kAnyToolTakenText = 4482;
 
 // Messages more than one event family shows (their texts are in the language module).
 inline constexpr int kNothingToCutMessage = 9039;          // the event's end lies on its start, or its size is 0

@@ -7,6 +7,7 @@
 #include "events/NumberText.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
+#include "events/lathe/LatheToolKinds.h"
 #include "framework/LanguageText.h"
 #include "framework/TString.h"
 
@@ -88,6 +89,16 @@ void CEvent::WritePositionRangeEnd(int end, long long number) {
 void CEvent::ShowMessage(int number, int kind) {
   ShowToolPathMessages();
   ShowEventMessage(kind, number, GetEventNumber());
+}
+
+void CEvent::ShowToolKindMessage(std::span<const int> types, int kind) {
+  std::string kinds;
+  for (const int type : types)
+    kinds += (kinds.empty() ? "" : ", ") + std::to_string(type) + " " + LanguageText(LatheToolTypeText(type));
+  const std::string detail = FillText(types.empty() ? kAnyToolTakenText : kKindsTakenText,
+                                      {LanguageText(GetNameTextId()), kinds});
+  ShowToolPathMessages();
+  ShowEventMessage(kind, kToolKindMessage, GetEventNumber(), detail);
 }
 
 void CEvent::ShowToolPathMessages() {

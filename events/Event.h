@@ -3,6 +3,7 @@
 // editors, program files, the preprocessor and the part drawing treat every event alike.
 
 #include <cstdio>
+#include <span>
 #include <memory>
 #include <type_traits>
 
@@ -179,6 +180,8 @@ public:
   using ToolPathEvent::WriteFeedMoveTo;
   // Shows message `number` with this event's number, after the messages its tool-path calls gave back.
   void ShowMessage(int number, int kind = 0);
+  // Message 9135 naming this event and the lathe tool types it takes; none given: any tool set up.
+  void ShowToolKindMessage(std::span<const int> types, int kind = 0);
   // Shows the messages this event's tool-path calls gave back, in order; called when such a call returns.
   void ShowToolPathMessages();
 

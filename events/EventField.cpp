@@ -314,6 +314,11 @@ CUIntField::CUIntField(int promptTextId, int secondTextId)
 
 int CUIntField::GetMaxInputLength() const { return GetStatusFacts().IsMetric() ? 5 : 4; }
 
+bool CToolNumberField::IsTextValid(const char* text) {
+  int tool = 0;
+  return ParseUnsigned(text, tool) && tool >= kFirstTool && tool <= kLastTool;
+}
+
 CChoiceField::CChoiceField(int promptTextId, int secondTextId, int initialValue)
     : CIntegerField(promptTextId, secondTextId, initialValue) {}
 

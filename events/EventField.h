@@ -290,6 +290,15 @@ protected:
   const char* AllowedChars() const override { return "0123456789"; }
 };
 
+// A tool number: the control keeps tools 1 to 99, and an entry outside them is refused.
+class CToolNumberField : public CUIntField {
+public:
+  static constexpr int kFirstTool = 1;
+  static constexpr int kLastTool = 99;
+  using CUIntField::CUIntField;
+  bool IsTextValid(const char* text) override;
+};
+
 // A field whose value picks one of a few language texts.
 class CChoiceField : public CIntegerField {
 public:

@@ -208,11 +208,13 @@ CErrorMessage::CErrorMessage(AnyKeyDeclines, int id) : anyKeyDeclines(true) {
   Show(eWarning);
 }
 
-CErrorMessage::CErrorMessage(int kind, int id, int eventNumber) {
+CErrorMessage::CErrorMessage(int kind, int id, int eventNumber, const std::string& detail) {
   Load(id);
+  TString named(GetLanguageText(9131));
+  named.Append(" ").AppendInt(eventNumber).Append(": ").Append(GetTitle());
   title.Free();
-  title.Assign(GetLanguageText(9131));
-  title.Append(" ").AppendInt(eventNumber).Append(":");
+  title.Assign(named.GetText());
+  if (!detail.empty()) text.Append(" ").Append(detail.c_str());
   Show(kind);
 }
 

@@ -47,7 +47,8 @@ class CErrorMessage {
   // A warning whose offer F8 takes and every other key of the operator declines, as its advice says.
   struct AnyKeyDeclines {};
   CErrorMessage(AnyKeyDeclines, int id);
-  CErrorMessage(int kind, int id, int eventNumber);
+  // The message of an event: "Event n: " before its title, and the event's detail after its text.
+  CErrorMessage(int kind, int id, int eventNumber, const std::string& detail = "");
   // The message of id with a place ("N120", "line 7") after its text, where the text has room.
   CErrorMessage(int kind, int id, const char* place);
   CErrorMessage(const CErrorMessage&) = delete;

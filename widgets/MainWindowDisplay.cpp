@@ -1,6 +1,7 @@
 #include "widgets/MainWindowDisplay.h"
 
 #include <cstdio>
+#include <string>
 
 #include "board/SysStat.h"
 #include "events/EventMessage.h"
@@ -11,7 +12,7 @@
 
 namespace {
 // A box belongs to the GUI thread; a worker thread's message waits for the key loop's next key.
-void ShowEventMessageBox(int kind, int textId, int number) {
+void ShowEventMessageBox(int kind, int textId, int number, const std::string& detail) {
   const HWND frame = GetMainWindow().Frame.GetHwnd();
   if (GetWindowThreadProcessId(frame, nullptr) != GetCurrentThreadId()) {
     GetSysStat().PostPendingMessage(kind, textId);
@@ -20,7 +21,7 @@ void ShowEventMessageBox(int kind, int textId, int number) {
   if (number < 0) {
     CErrorMessage box(kind, textId);
   } else {
-    CErrorMessage box(kind, textId, number);
+    CErrorMessage box(kind, textId, number, detail);
   }
 }
 

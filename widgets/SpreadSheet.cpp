@@ -3,6 +3,7 @@
 #include "framework/ResourceText.h"
 #include "widgets/WideText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -122,6 +123,24 @@ void CSpreadSheet::SetCellText(int row, int column, const char* text, int format
 
 void CSpreadSheet::SetCellTextById(int row, int column, int textId, int format) {
   SetCellTextW(row, column, GetResText(textId), format);
+}
+
+int CSpreadSheet::WidestText(int column, int firstRow) {
+  int widest = 0;
+  for (int row = std::max(firstRow, 0); row < RowCount && Inside(row, column); ++row) {
+    CSpreadSheetCell& cell = At(row, column);
+    const WCHAR* text = cell.GetTextW();
+    int length = 0;
+    while (text && text[length]) ++length;
+    HDC dc = cell.GetDC();
+    HGDIOBJ old = SelectObject(dc, cell.GetFont());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    SelectObject(dc, old);
+    cell.ReleaseDC(dc);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  return widest;
 }
 
 void CSpreadSheet::GetCellText(int row, int column, TString& out) {

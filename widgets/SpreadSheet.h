@@ -78,6 +78,8 @@ class CSpreadSheet : public CWidget {
   void SetColumnWidth(int column, int width);
   int GetColumnWidth(int column);
   void SetColumnsWidth(int first, int width, int last);
+  // The widest text of the column's cells from the row down, each in its own font.
+  int WidestText(int column, int firstRow);
 
   int Show() override;
   void SetScrollRegion(int firstRow, int firstColumn, int lastRow, int lastColumn);

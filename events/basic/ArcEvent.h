@@ -71,7 +71,7 @@ public:
   CLengthField CORNER;  // the lathe arcs' corner: CONRAD (kind 2) or CHAMFER
   CSpeedField RPM;
   CYesNoField CONTINUE;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
 
 protected:
   void WriteMillGCode(CModalState& modal, TString& stream, bool exportForm);

@@ -1,6 +1,8 @@
 // The arc classes' G-code and their transitions into the next contour element.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
@@ -263,7 +265,8 @@ void CArcEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool export
   WriteToolChange(modal, stream);
   WriteSpindleModePrefix(modal, stream);
   const int kind = GetSysStat().GetToolTable().GetTool(tool).GetType();
-  if (!(kind >= 1 && kind <= 4) && kind != 9 && kind != 10) ShowMessage(kToolKindMessage, 0);
+  constexpr int kArcTools[] = {1, 2, 3, 4, 9, 10};
+  if (std::ranges::find(kArcTools, kind) == std::end(kArcTools)) ShowToolKindMessage(kArcTools);
   const OffsetSide side = ToolOffsetSide(TOOL_OFFSET.GetInt());
   // The arc about the centre the states took from RADIUS, the one drawn and joined to the next element.
   // (The geometry's centre-by-radius works in a frame that the lathe's radius-and-Z frame mirrors: it

@@ -23,7 +23,7 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kDrillToolKind = 5;
+constexpr int kDrillTools[] = {5};
 constexpr double kPeckRetract = kClearance;
 // The flank of a 118 degree drill point, as the curve file draws it.
 constexpr double kDrillPointAngle = 121.0;
@@ -301,7 +301,7 @@ void CLatheDrillEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double sum = n * (n + 1) / 2.0;
   WriteToolChange(modal, stream);
   WriteSpindleModePrefix(modal, stream);
-  if (GetSysStat().GetToolTable().GetTool(tool).GetType() != kDrillToolKind) ShowMessage(kToolKindMessage);
+  if (GetSysStat().GetToolTable().GetTool(tool).GetType() != kDrillTools[0]) ShowToolKindMessage(kDrillTools);
   WriteRapidMove(modal, stream, 0.0, r, 0.0);
   const double feed = ZFEEDRATE.GetValueInUse();
   const int type = PECKTYPE.GetInt();

@@ -40,7 +40,7 @@ public:
   CUIntField PECKS;
   CSpeedField RPM;
   CFeedField ZFEEDRATE;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
   CShortDecimalField DWELL;
   int lastKind = 1;
   CUIntField PECKTYPE;

@@ -44,7 +44,7 @@ public:
   CFeedField ZFEEDRATE;
   CFeedField FEEDRATE;
   CSpeedField RPM;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
 
 protected:
   // The start point resolved against the running position (which takes it), the fixture offset

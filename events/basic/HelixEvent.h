@@ -47,7 +47,7 @@ public:
   CShortDecimalField RPM;
   CFeedField ZFEEDRATE;
   CFeedField FEEDRATE;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
 
 protected:
   // The path continues into the next element without an approach.

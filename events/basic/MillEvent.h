@@ -69,7 +69,7 @@ public:
   CFeedField ZFEEDRATE;
   CFeedField FEEDRATE;
   CYesNoField CONTINUE;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
   CYesNoField TEACH;
 
 protected:

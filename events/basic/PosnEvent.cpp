@@ -239,7 +239,7 @@ void CLathePosnEvent::GetStartState(CModalSnapshot& snapshot) {
 void CLathePosnEvent::WriteLatheGCode(CModalState& modal, TString& stream, bool exportForm) {
   SysStat& status = GetSysStat();
   const int tool = TOOL.GetInt();
-  if (!exportForm && status.GetToolTable().GetTool(tool).GetType() == 0) ShowMessage(kToolKindMessage);
+  if (!exportForm && status.GetToolTable().GetTool(tool).GetType() == 0) ShowToolKindMessage({});
   double dx = 0.0;
   double dz = 0.0;
   status.GetToolNoseOffset(&dx, &dz, tool);

@@ -24,7 +24,7 @@ public:
 
   CPointFields END;  // XEND, YEND (lathe: ZEND), ZEND (the end Z: a copy of ZRAPID)
   CCoordField ZRAPID;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
   CSpeedField RPM;
   CYesNoField CONTINUE;
 

@@ -17,7 +17,7 @@ using namespace eventrecord;
 using namespace drillcycles;
 
 namespace {
-constexpr int kTapToolKind = 12;
+constexpr int kTapTools[] = {12};
 // The lathe starts and ends its tapping this far above the Z rapid position.
 constexpr double kLatheTapLead = 2.54;
 }  // namespace
@@ -200,8 +200,8 @@ void CLatheTapEvent::WriteGCode(CModalState& modal, TString& stream) {
   WriteToolChange(modal, stream);
   stream.Append("G97\nG98\n");
   WriteSpindleSpeed(modal, stream, true);
-  if (GetSysStat().GetToolTable().GetTool(modal.end.tool.value).GetType() != kTapToolKind)
-    ShowMessage(kToolKindMessage);
+  if (GetSysStat().GetToolTable().GetTool(modal.end.tool.value).GetType() != kTapTools[0])
+    ShowToolKindMessage(kTapTools);
   const double lead = rapid + kLatheTapLead;
   WriteRapidMove(modal, stream, 0.0, lead, 0.0);
   if (bottom == rapid) return;

@@ -32,7 +32,7 @@ public:
   CCoordField ZRAPID;
   CLengthField PITCH;
   CShortDecimalField RPM;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
 };
 
 // MachineMode 2.

@@ -28,7 +28,7 @@ public:
   CUIntField NUMREPEATS{499, 0};
   CUIntField PCTFEED{501, 0};
   CUIntField PCTRPM{502, 0};
-  CUIntField TOOL{116, 0};
+  CToolNumberField TOOL{116, 0};
 
   void GetStartState(CModalSnapshot& snapshot) override;
   void GetFieldTable(EventFieldTable& table) override;

@@ -79,7 +79,7 @@ public:
   CLengthField FINCUT;
   CSpeedField FINRPM;
   CFeedField FINFEED;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
   unsigned char finishEnabled = 1;
   CGrooveChoiceField GROOVE_KIND;
   int shownKind = kRadial;

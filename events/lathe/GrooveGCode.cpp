@@ -71,7 +71,11 @@ void CGrooveEvent::WriteGCode(CModalState& modal, TString& stream) {
   int wanted = kFaceTool;
   if (!IsFace()) wanted = a.towardAxis == a.positiveSide ? kRadialOutwardTool : kRadialInwardTool;
   const int side = InsideSide(profile);
-  if (type != wanted) return refuse(kToolKindMessage);
+  if (type != wanted) {
+    ShowToolKindMessage(std::span<const int>(&wanted, 1));
+    stream.SetLength(entryLength);
+    return;
+  }
   if (const int error = OffsetProfile(side, profile, finishPath, r)) return refuse(error);
   GetProfileInfo(base, finishPath, b);
   if (const int error = OffsetProfile(side, profile, roughPath, r + f)) return refuse(error);

@@ -3,7 +3,9 @@
 // finish allowance, and the finish tool's pass along the profile. Coordinates are those of the
 // geometry (x the radius, y the Z).
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "board/SysStat.h"
@@ -29,9 +31,8 @@ constexpr double kClear = kClearance;
 constexpr double kSame = 0.0005;
 constexpr double kFar = 1000000;
 
-bool IsRoughingTool(int type) {
-  return type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 9;
-}
+constexpr int kRoughingTools[] = {1, 2, 3, 4, 6, 9};
+bool IsRoughingTool(int type) { return std::ranges::find(kRoughingTools, type) != std::end(kRoughingTools); }
 
 // Positions along the pass and across the passes.
 double AlongAxis(bool alongX, const CGeoPoint& p) { return alongX ? p.x : p.y; }
@@ -243,7 +244,7 @@ void CLatheCycleEvent::WriteGCode(CModalState& modal, TString& stream) {
   };
 
   const lathefinish::KeptFeed kept = lathefinish::BeginRoughing(modal, stream, write.tool, SPEED, FEEDRATE);
-  if (!IsRoughingTool(record.GetType())) ShowMessage(kToolKindMessage);
+  if (!IsRoughingTool(record.GetType())) ShowToolKindMessage(kRoughingTools);
   if (IsDepthMode() && !(std::fabs(PASS_DEPTH.GetValueInUse()) >= kShortestLatheLength))
     return refuse(kPocketTooSmallMessage);
   if (const int refusal = BuildOffsetProfile(write)) return refuse(refusal);

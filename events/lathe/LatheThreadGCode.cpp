@@ -84,8 +84,8 @@ void CLatheThreadEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double theta = (side == 1 ? angle : 360.0 - angle) * std::numbers::pi / 180.0;
   const int tool = modal.end.tool.value;
   const int kind = GetSysStat().GetToolTable().GetTool(tool).GetType();
-  if ((side == 1 && kind != kInsideThreadTool) || (side == 2 && kind != kOutsideThreadTool))
-    ShowMessage(kToolKindMessage);
+  const int wanted[] = {side == 1 ? kInsideThreadTool : kOutsideThreadTool};
+  if ((side == 1 || side == 2) && kind != wanted[0]) ShowToolKindMessage(wanted);
   WriteToolChange(modal, stream);
   stream.Append("G97\n");
   WriteSpindleModePrefix(modal, stream);

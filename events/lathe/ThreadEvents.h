@@ -41,7 +41,7 @@ public:
   CFeedField ZFEEDRATE;
   CFeedField FEEDRATE;
   CFeedField FINFEEDRATE;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
   // The finish cut last seen by an edit: the finish speed and feed are listed while it is above 0.
   CLengthField FINCUT_SEEN;
 };

@@ -1,7 +1,9 @@
 // The turn event's G-code: every move offset by the tool-nose radius, and the corner into the next
 // line or arc cut as one continuous path.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "board/SysStat.h"
 #include "events/EventGCode.h"
@@ -26,12 +28,8 @@ constexpr int kLineJoinMessage = 9180;
 constexpr int kArcRadiusMessage = 9181;
 constexpr int kArcChamferMessage = 9182;
 
-bool IsTurningToolKind(int kind) {
-  switch (kind) {
-    case 1: case 2: case 3: case 4: case 6: case 9: case 10: case 11: return true;
-    default: return false;
-  }
-}
+constexpr int kTurningTools[] = {1, 2, 3, 4, 6, 9, 10, 11};
+bool IsTurningToolKind(int kind) { return std::ranges::find(kTurningTools, kind) != std::end(kTurningTools); }
 
 // The next element of a transition, in radius coordinates.
 struct Follower {
@@ -87,7 +85,7 @@ void CLatheTurnEvent::WriteTurnGCode(CModalState& modal, TString& stream, bool e
   CGeoLineData line;
   latheframe::LineFromState(modal, line);
   const int tool = TOOL.GetInt();
-  if (!IsTurningToolKind(GetSysStat().GetToolTable().GetTool(tool).GetType())) ShowMessage(kToolKindMessage, 0);
+  if (!IsTurningToolKind(GetSysStat().GetToolTable().GetTool(tool).GetType())) ShowToolKindMessage(kTurningTools);
   if (PointsCoincide(line.start, line.end)) {
     ShowMessage(kZeroLengthMessage);
     return;

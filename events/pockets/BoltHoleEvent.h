@@ -42,7 +42,7 @@ public:
   CLengthField RADIUS;
   CDecimalField ANGLE;
   CUIntField PECKS;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
   CShortDecimalField RPM;
   CFeedField ZFEEDRATE;
   CShortDecimalField DWELL;

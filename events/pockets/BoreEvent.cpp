@@ -1,5 +1,8 @@
 #include "events/pockets/BoreEvent.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "board/SysStat.h"
 #include "events/CurveFile.h"
 #include "events/EventDrawing.h"
@@ -20,7 +23,8 @@ namespace {
 // The step off the wall before the tool returns.
 constexpr double kWallClearance = 0.254;
 
-bool IsBoringBar(int kind) { return kind == 3 || kind == 4; }
+constexpr int kBoringBars[] = {3, 4};
+bool IsBoringBar(int kind) { return std::ranges::find(kBoringBars, kind) != std::end(kBoringBars); }
 }  // namespace
 
 CBoreEvent::CBoreEvent() : ZRAPID(199), FEED(221) {
@@ -91,7 +95,7 @@ void CBoreEvent::ScaleLengths(double factor) { ScaleFields({&END.X, &END.Y, &END
 
 void CBoreEvent::WriteGCode(CModalState& modal, TString& stream) {
   const int tool = modal.end.tool.value;
-  if (!IsBoringBar(GetSysStat().GetToolTable().GetTool(tool).GetType())) ShowMessage(kToolKindMessage);
+  if (!IsBoringBar(GetSysStat().GetToolTable().GetTool(tool).GetType())) ShowToolKindMessage(kBoringBars);
   double rapid = ZRAPID.GetValueInUse();
   double bottom = END.Y.GetValueInUse();
   double x = END.X.GetValueInUse() / 2.0;

@@ -27,7 +27,7 @@ public:
   CCoordField ZRAPID;
   CSpeedField RPM;
   CFeedField FEED;
-  CUIntField TOOL;
+  CToolNumberField TOOL;
 
 private:
   // The wall line in the part: X a radius, the bottom and the rapid position along Z.

@@ -63,7 +63,7 @@ public:
   CFeedField ZFEEDRATE{210, 0};
   CFeedField FEEDRATE{211, 0};
   CFeedField FINFEEDRATE{475, 0};
-  CUIntField TOOL{116, 0};
+  CToolNumberField TOOL{116, 0};
 
 protected:
   CPocketFamily();

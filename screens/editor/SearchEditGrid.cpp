@@ -1,5 +1,6 @@
 #include "screens/editor/SearchEditGrid.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/SysStat.h"
@@ -41,6 +42,20 @@ double ToolDiameter(int tool) {
 }
 
 CSpreadSheet& Grid() { return GetMainWindow().Sheet3; }
+
+constexpr int kNumberWidth = 45, kNameWidth = 90, kValueWidth = 84, kScrolledValueWidth = 81;
+constexpr int kTextInset = 5;
+
+// The name column as wide as its widest text drawn 5 in, the longest event name whole (at least 90);
+// the six value columns share the rest of the grid, 84 each at most (81 beside the scroll bar).
+void FitColumns(CSpreadSheet& grid, int gridWidth, bool scrolled) {
+  const int names = std::max(kNameWidth, grid.WidestText(1, 0) + 2 * kTextInset);
+  const int widest = scrolled ? kScrolledValueWidth : kValueWidth;
+  const int scrollBar = scrolled ? kColumns * (kValueWidth - kScrolledValueWidth) : 0;
+  grid.SetColumnWidth(0, kNumberWidth);
+  grid.SetColumnWidth(1, names);
+  grid.SetColumnsWidth(2, std::min(widest, (gridWidth - kNumberWidth - names - scrollBar) / kColumns), 7);
+}
 
 int TitleColumnOfSortKey(int key, const int kinds[kColumns]) {
   if (key == kSortByNumber) return 0;
@@ -208,9 +223,6 @@ void SearchEditScreen::InitProc() {
   grid.TWin::SetSize(width - 5, height - 3);
   grid.SetBackground(kWhite);
   const bool scrolled = tableRows >= kScrollFrom;
-  grid.SetColumnWidth(0, 45);
-  grid.SetColumnWidth(1, 90);
-  grid.SetColumnsWidth(2, scrolled ? 81 : 84, 7);
   grid.SetRowHeight(0, 45);
   grid.SetRowsHeight(1, rowHeight, -1);
   grid.SetFont(kCellFace, 16, 600);
@@ -226,6 +238,7 @@ void SearchEditScreen::InitProc() {
   if (selectedColumn < 2 || selectedColumn > 7) selectedColumn = 2;
   for (int r = 1; r < tableRows; ++r)
     for (int c = 0; c < 8; ++c) FillCell(r, c);
+  FitColumns(grid, width - 5, scrolled);
   const int sortColumn = TitleColumnOfSortKey(sortKey, kinds);
   for (int c = 0; c < 8; ++c) grid.SetCellTextColour(0, c, c == sortColumn ? kSortTitleColour : kTitleColour);
 

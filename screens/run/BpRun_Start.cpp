@@ -12,6 +12,7 @@
 #include "board/Slave.h"
 #include "board/SysStat.h"
 #include "events/Event.h"
+#include "events/EventMessage.h"
 #include "events/ProgramDoc.h"
 #include "framework/CErrorLog.h"
 #include "framework/KeyCodes.h"
@@ -407,7 +408,11 @@ int BpRun_Start::WriteProgramGCode(const char* path) {
   }
   CProgramPreprocessor& preprocessor = GetProgramPreprocessor();
   preprocessor.SetResultFlag(0);
-  const int written = preprocessor.WriteGCode(doc, path, first);
+  int written = 0;
+  {
+    GatheredEventMessages gathered;
+    written = preprocessor.WriteGCode(doc, path, first);
+  }
   if (written == CProgramPreprocessor::eNoEvents) return written;
   preprocessor.SetStartBlock(restart ? start : 0);
   return preprocessor.GetResultFlag();

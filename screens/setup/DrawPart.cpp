@@ -8,6 +8,7 @@
 #include "board/SysStat.h"
 #include "drawing/DrawPrimitives.h"
 #include "drawing/OpenGLWindow.h"
+#include "events/EventMessage.h"
 #include "events/ProgramDoc.h"
 #include "framework/KeyCodes.h"
 #include "framework/ScreenDirectory.h"
@@ -145,6 +146,7 @@ void SetupDrawPartScreen::PrepareRunFile() {
   } else {
     ToolpathMode = doc.IS_TOOLPATH ? 1 : 0;
     GetProgramPreprocessor().SetResultFlag(0);
+    GatheredEventMessages gathered;
     written = GetProgramPreprocessor().WriteGCode(doc, textPath.c_str(), 1) == CProgramPreprocessor::eWritten;
   }
   TString gcodePath;

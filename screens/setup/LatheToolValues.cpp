@@ -5,7 +5,6 @@
 
 namespace {
 constexpr double kValueBound = 9999.998;
-constexpr int kTypeNames[] = {751, 751, 752, 224, 753, 181, 1267, 755, 756, 1249, 1268, 1269, 1327, 1378};
 
 void NoseOffsetOf(int n, double& nx, double& nz) {
   nx = nz = 0.0;
@@ -18,8 +17,6 @@ bool LatheTypeTakesRadius(int type) { return (type >= 0 && type <= 4) || type ==
 bool LatheTypeTakesDiameter(int type) { return type == 5 || type == 12; }
 
 bool LatheTypeHasWidth(int type) { return type == 10 || type == 11 || type == 13; }
-
-int LatheToolTypeText(int type) { return type >= 1 && type <= 13 ? kTypeNames[type] : kTypeNames[1]; }
 
 bool IsLatheValueInRange(double mm) { return mm > -kValueBound && mm < kValueBound; }
 

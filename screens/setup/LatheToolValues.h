@@ -2,6 +2,8 @@
 // What the lathe's tool setup and tool table share: which values a tool type has, and the rules by
 // which a changed nose radius, diameter or width keeps the tool's offsets consistent.
 
+#include "events/lathe/LatheToolKinds.h"
+
 class CToolRecord;
 
 // Types 0-4, 9, 10, 11 and 13 have a nose radius; drills and taps (5 and 12) a diameter; grooving and
@@ -9,8 +11,6 @@ class CToolRecord;
 bool LatheTypeTakesRadius(int type);
 bool LatheTypeTakesDiameter(int type);
 bool LatheTypeHasWidth(int type);
-// The name of a tool type 1-13; any other number is named as type 1.
-int LatheToolTypeText(int type);
 
 // A value the operator typed counts only inside +-9999.998 mm.
 bool IsLatheValueInRange(double mm);

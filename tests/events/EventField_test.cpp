@@ -8,6 +8,8 @@
 #include <string>
 
 #include "board/SysStat.h"
+#include "events/Event.h"
+#include "events/EventFactory.h"
 #include "events/KeywordTable.h"
 #include "tests/events/LanguageTexts.h"
 
@@ -456,3 +458,31 @@ TEST_F(EventFields, TextIdsAndMarkersKeptWhole) {
 }
 
 }  // namespace
+
+// Tools are 1 to 99: the TOOL field of every event of every machine refuses a number outside them, as
+// typed into the editor or the search-and-edit grid, and takes one inside.
+TEST(ToolNumberEntry, EveryEventsToolFieldRefusesANumberOutsideOneTo99) {
+  struct Case {
+    const char* typed;
+    bool taken;
+  };
+  const Case cases[] = {{"1", true}, {"99", true}, {"0", false}, {"100", false}, {"400", false}};
+  int events = 0;
+  for (int mode : {1, 2, 3, 4}) {
+    MachineMode = mode;
+    for (int type = TypeNumber(kFirstEventKind); type <= TypeNumber(kLastEventKind); ++type) {
+      std::unique_ptr<CEvent> event(NewEventOfType(type));
+      if (!event) continue;
+      EventFieldTable table;
+      event->GetFieldTable(table);
+      CEventField* tool = table.slots[FieldSlot::eTool];
+      if (tool == nullptr || tool == &CNullField::Instance()) continue;
+      ++events;
+      for (const Case& c : cases)
+        EXPECT_EQ(tool->IsEntryAcceptable(c.typed, 13), c.taken)
+            << "machine mode " << mode << ", type " << type << ", typed " << c.typed;
+    }
+  }
+  MachineMode = 1;
+  EXPECT_GT(events, 10) << "the events with a tool were found";
+}

@@ -76,8 +76,10 @@ TEST_F(ErrorMessageTest, MessagesSplitIntoTheirFourFields) {
     EXPECT_STRNE(box.GetAdvice(), "") << c.id;
   }
   KeyTyper typer(BoxShown, {{WM_KEYDOWN, 'A'}});
-  CErrorMessage named(3, 9153, 12);
-  EXPECT_EQ(std::string(named.GetTitle()), Text(9131) + " 12:");
+  // An event's message names the event before its own title: nothing is left empty after the colon.
+  CErrorMessage named(3, 9153, 12, "The event's own sentence.");
+  EXPECT_EQ(std::string(named.GetTitle()), Text(9131) + " 12: RUN FILE MISSING");
+  EXPECT_TRUE(std::string(named.GetText()).ends_with(" The event's own sentence.")) << named.GetText();
 }
 
 TEST_F(ErrorMessageTest, BoxGrowsToItsTextAndNeverShrinks) {

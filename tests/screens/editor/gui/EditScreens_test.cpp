@@ -11,6 +11,7 @@
 #include "events/Event.h"
 #include "events/EventFactory.h"
 #include "events/EventField.h"
+#include "events/EventKind.h"
 #include "events/ProgramDoc.h"
 #include "events/copy/Clipboard.h"
 #include "framework/TString.h"
@@ -213,6 +214,37 @@ TEST_F(EditScreensTest, DeletingTheWholeProgramAsksTheEraseQuestion) {
   }
   EXPECT_EQ(Doc().events.Count(), 0);
   EXPECT_EQ(Row(), SelectModeRow);
+}
+
+// At 640 x 480 every event name reads whole in the grid's name cell, the longest among them (RECT
+// POCKET, IRREG PROFILE, CIRC POCKET), and no value cell beside it is cut.
+TEST_F(EditScreensTest, TheGridReadsEveryEventNameAndValueWholeAt640By480) {
+  Use(Mill);
+  CToolRecord& tool = GetSysStat().GetToolTable().GetTool(1);
+  tool.SetNumber(1);
+  tool.SetDiameter(12.5);
+  tool.SetType(1);
+  std::vector<int> types;
+  for (int type = TypeNumber(kFirstEventKind); type <= TypeNumber(kLastEventKind); ++type) {
+    CEvent* event = NewEventOfType(type);
+    if (event == nullptr) continue;
+    if (event->GetNameTextId() != 0) types.push_back(type);
+    CEvent::DeleteIfValid(event);
+  }
+  Build(types, std::vector<int>(types.size(), 1));
+  Press(F3);
+  Press(F5);
+  ASSERT_EQ(Row(), GridRow);
+  CSpreadSheet& grid = GetMainWindow().Sheet3;
+  ASSERT_EQ(grid.GetRowCount(), static_cast<int>(types.size()) + 1);
+  for (int r = 0; r < grid.GetRowCount(); ++r)
+    for (int c = 0; c < 8; ++c)
+      EXPECT_TRUE(qen::test::CellTextReadsWhole(grid.GetCell(r, c)))
+          << "cell " << r << "," << c << " '" << Cell(r, c) << "' is " << qen::test::CellTextWidth(grid.GetCell(r, c))
+          << " wide, drawn 5 in, in " << grid.GetCell(r, c)->GetWidth();
+  int right = 0;
+  for (int c = 0; c < 8; ++c) right += grid.GetColumnWidth(c);
+  EXPECT_LE(right, grid.GetWidth()) << "the last column stands inside the grid";
 }
 
 TEST_F(EditScreensTest, TheGridShowsEveryEventAndChangesValuesInPlace) {

@@ -1,5 +1,6 @@
 #include "tools/input/MillInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -470,7 +471,8 @@ void CMillInput::OpenCycleGroup() {
 
 double CMillInput::CycleReturnLevel() {
   OpenCycleGroup();
-  return modal.returnPlane == 1 ? modal.RLevel() : cycleStartLevel;
+  // G98 goes back up to where the cycles began, or to R when they began below it.
+  return modal.returnPlane == 1 ? modal.RLevel() : std::max(cycleStartLevel, modal.RLevel());
 }
 
 bool CMillInput::RefusedAtLostHeight() {

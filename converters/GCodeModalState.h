@@ -93,6 +93,8 @@ class CGCodeModalState {
   unsigned char changed = 0;
   bool axisWordGiven = false;  // the block holds an X, Y or Z word
   bool dwellRequest = false;   // the block holds G4
+  bool offsetWordGiven = false;        // the block holds a D word
+  bool compensationCodeGiven = false;  // the block holds G41 or G42
   GCodePoint current;
   GCodePoint shift;
   int lastMotionRecord = 0;

@@ -326,8 +326,11 @@ void CCamLatheInput::WriteArcMove(int direction) {
   PlanePoint centre;
   if (modal.i != 0.0 || modal.k != 0.0) {
     centre = {start.r + modal.i, start.z + modal.k};
-  } else if (modal.rWord.value != 0.0) {
+  } else if (modal.rWord.value != 0.0 && !modal.SamePoint(c, {target.x, c.y, target.z})) {
     centre = CentreFromRadius(start, end, modal.rWord.value, clockwise);
+  } else if (modal.rWord.value != 0.0) {
+    RefuseLine(kRadiusArcWithoutEndNotice);
+    return;
   } else {
     // Without a centre the arc has no path: the control would cut a straight line or nothing.
     RefuseLine(kArcWithoutCentreNotice);

@@ -147,7 +147,8 @@ void CGCodeConverter::NoteCommentCut(const std::string& line, bool inComment) {
 }
 
 bool CGCodeConverter::ReadWordAt(const std::string& line, std::size_t& i, WordLetters wordLetters) {
-  // D and H name a tool's offsets, which the control takes from its own tool table; O numbers a program.
+  // D and H name a tool's offsets, which the control takes from its own tool table (a D only beside G41
+  // or G42, where it changes nothing); O numbers a program.
   static constexpr WordLetters kReadPast("DHO");
   const char c = line[i];
   switch (c) {
@@ -167,6 +168,7 @@ bool CGCodeConverter::ReadWordAt(const std::string& line, std::size_t& i, WordLe
   const NumberRead read = ReadNumber(line, position, value);
   if (read == NumberRead::eNumber) {
     if (word) InterpretWord(c, value);
+    else if (c == 'D') modal.offsetWordGiven = true;
     i = position;
     return true;
   }
@@ -198,8 +200,10 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
       SetUnits(code - 20);
       return true;
     case 40: modal.compensation = 0; return true;
-    case 41: modal.compensation = 2; return true;
-    case 42: modal.compensation = 1; return true;
+    case 41: case 42:
+      modal.compensation = code == 41 ? 2 : 1;
+      modal.compensationCodeGiven = true;
+      return true;
     default: return false;
   }
 }
@@ -207,6 +211,11 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
 bool CGCodeConverter::RefusedAxisWords() {
   // A block without coordinates keeps its state for the next one; its G4 does not carry over.
   const bool dwell = std::exchange(modal.dwellRequest, false);
+  const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
+  if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
+    RefuseLine(kOffsetWithoutCompensationNotice);
+    return true;
+  }
   if (!modal.axisWordGiven) return false;
   if (dwell) RefuseLine(kDwellWithAxisNotice);
   else if (modal.motion == 0 && modal.cannedCycle == 0 && modal.shiftRequest == 0 && modal.circlePocketRequest == 0)

@@ -26,6 +26,10 @@ inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b)
 
 // The refusal of an arc that names no centre (no I, J, K or R).
 inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centre (I, J, K or R): the arc has no path.";
+// The refusal of an arc given by its radius that ends where it starts (or names no end): every circle
+// through that point has the radius.
+inline constexpr const char* kRadiusArcWithoutEndNotice =
+    "G2 or G3 with R that ends where it starts: the radius places no centre; write the centre as I, J or K.";
 
 // The refusal of a length or a feed before the file names its units: taken as inches, every length of a
 // millimetre file would be multiplied by 25.4.
@@ -54,6 +58,9 @@ inline constexpr const char* kDwellWithAxisNotice =
     "as P and the move on a line of its own.";
 inline constexpr const char* kAxisWithoutMotionNotice =
     "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
+inline constexpr const char* kOffsetWithoutCompensationNotice =
+    "D without G41 or G42: the control takes the tool's radius from its tool table; write the D word beside "
+    "G41 or G42 or leave it out.";
 
 // The refusal of a subprogram call or return that the dialect's converter does not follow.
 inline constexpr const char* kSubprogramNotFollowedNotice =

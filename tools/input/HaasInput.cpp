@@ -48,7 +48,8 @@ void CHaasInput::ConvertLine(const std::string& line) {
     }
   }
   NoteCommentCut(line, inComment);
-  if (!skipMode) EndOfBlock();
+  if (skipMode) modal.offsetWordGiven = false;  // a skipped line's D word is no word of the next block
+  else EndOfBlock();
 }
 
 void CHaasInput::InterpretWord(char letter, double value) {

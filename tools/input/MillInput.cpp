@@ -1,5 +1,6 @@
 #include "tools/input/MillInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -147,6 +148,7 @@ void CMillInput::WriteMotion() {
   if (RefusedAtLostHeight()) return;
   const bool zGiven = modal.zWord.IsAbsolute();
   WriteMotionRecord();
+  standsAtReturnLevel = false;
   if (zGiven) zKnown = true;
 }
 
@@ -287,7 +289,7 @@ void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
 }
 
 bool CMillInput::WriteBeginFields(const GCodePoint& c) {
-  if (modal.lastMotionRecord == 1 || positionPending) {
+  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel) {
     // On an axis the file has not set the cut begins where the run started the tool, not at 0.
     WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
     WriteCoordinate("YBEG\t\t", yKnown ? unitFactor * c.y : 0.0, yKnown ? "A" : "I");
@@ -373,6 +375,10 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   }
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
+  if (modal.NoArcCentre() && modal.SamePoint(c, {target.x, target.y, c.z})) {
+    RefuseLine(kRadiusArcWithoutEndNotice);
+    return;
+  }
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
   if (style.helixOnZChange && target.z != c.z) {
     if (!zKnown) {
@@ -465,7 +471,8 @@ void CMillInput::OpenCycleGroup() {
 
 double CMillInput::CycleReturnLevel() {
   OpenCycleGroup();
-  return modal.returnPlane == 1 ? modal.RLevel() : cycleStartLevel;
+  // G98 goes back up to where the cycles began, or to R when they began below it.
+  return modal.returnPlane == 1 ? modal.RLevel() : std::max(cycleStartLevel, modal.RLevel());
 }
 
 bool CMillInput::RefusedAtLostHeight() {
@@ -483,6 +490,7 @@ void CMillInput::LeaveAtReturnLevel() {
   const bool atStartHeight = modal.returnPlane != 1 && !cycleStartKnown && !twoAxis;
   zKnown = !atStartHeight;
   heightLost = atStartHeight;
+  standsAtReturnLevel = !twoAxis;
 }
 
 void CMillInput::GoOverHole(double holeX, double holeY) {

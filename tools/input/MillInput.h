@@ -127,6 +127,9 @@ class CMillInput : public CGCodeConverter {
   double cycleStartLevel = 0.0;
   bool cycleStartKnown = false;
   bool heightLost = false;
+  // A cycle record ends at its hole's depth, where the events go on from; the file's tool stands at
+  // the cycle's return level, where the next cut begins.
+  bool standsAtReturnLevel = false;
   GCodePoint positionEnd;
   bool chainOpen = false;
   double chainEndX = 0.0, chainEndY = 0.0;

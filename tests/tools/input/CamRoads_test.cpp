@@ -979,7 +979,7 @@ namespace {
 // Drilling patterns as CAM posts and HAAS files write them, each row run straight and converted. G98 on
 // a hole sends the tool back up to where the cycles began, also after holes drilled under G99; the run
 // path reads no bolt-hole circle (G70), so such a file is run straight as the holes it drills, written
-// one by one.
+// one by one. A cut straight after the cycles begins at their return level, never at the hole's depth.
 TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
   struct Case {
     const char* name;
@@ -1014,6 +1014,26 @@ TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
        "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 X30. Y10. Z-5. R2. F100.\nX10. Y30.\nX-10. Y10.\n"
        "X10. Y-10.\nG80\nG0 Z30.\nX50.\nM30\n",
        30.0},
+      {"a feed straight after a G99 hole: along at R, not at the hole's depth", 103,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nF100.\nG99 G81 X10. Y10. Z-5. R2.\nG80\nG1 X20. Y10.\nG0 Z30.\n"
+       "M30\n",
+       "", 2.0},
+      {"an arc straight after a G98 hole: at the starting level", 107,
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nF100.\nG98 G81 X10. Y10. Z-5. R2.\nG80\nG2 X20. Y10. I5. J0\n"
+       "G0 Z30.\nM30\n",
+       "", 10.0},
+      {"HAAS feeds after G99 pecks: along at R", 104,
+       "O100\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nG99 G83 X10. Y10. Z-5. R2. Q2. F100.\nG80\nG1 X20. Y20.\n"
+       "X30.\nG0 Z30.\nM30\n",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nG99 G83 X10. Y10. Z-5. R2. Q2. F100.\nG80\nG1 X20. Y20.\n"
+       "X30.\nG0 Z30.\nM30\n",
+       2.0},
+      {"HAAS feed after a G99 bolt circle: along at R", 104,
+       "O100\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 Z-5. R2. F100. L0\nG70 I20. J0 L4\nG80\nG1 X0 Y0\n"
+       "G0 Z30.\nM30\n",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 X30. Y10. Z-5. R2. F100.\nX10. Y30.\nX-10. Y10.\n"
+       "X10. Y-10.\nG80\nG1 X0 Y0\nG0 Z30.\nM30\n",
+       2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

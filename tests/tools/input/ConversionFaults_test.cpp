@@ -227,6 +227,52 @@ TEST(ConversionFaults, AnArcWithoutACentreIsRefusedAtItsLine) {
 
 namespace {
 
+// Forms whose path the file does not give: an arc by its radius that ends where it starts (or names no
+// end at all), and a D word with no G41 or G42 to take it. Each stops the conversion at its line with its
+// notice; a D beside G41 or G42 and an arc by its radius to another point convert.
+TEST(ConversionFaults, FormsWithoutAPathAreRefusedAtTheirLine) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    const char* input;
+    int faultLine;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"CAM mill G3 with R and no end", 103, "%\nG21 G0 X0 Y0\nG1 Z-1 F100\nG3 R14.585\n", 4,
+       kRadiusArcWithoutEndNotice},
+      {"CAM mill G2 with R ending on its start", 103, "%\nG21 G0 X5 Y5\nG1 Z-1 F100\nG2 X5 Y5 R10\n", 4,
+       kRadiusArcWithoutEndNotice},
+      {"FADAL G2 with R and only a Z", 107, "%\nG21 G0 X5 Y5\nG1 Z-1 F100\nG2 Z-2 R10\n", 4,
+       kRadiusArcWithoutEndNotice},
+      {"HAAS G91 G3 with R and no way", 104, "O1\nG21 G0 X5 Y5\nG1 Z-1 F100\nG91 G3 X0 Y0 R10\n", 4,
+       kRadiusArcWithoutEndNotice},
+      {"CAM lathe G2 with R ending on its start", 602, "%A\nG21 G0 X10 Z0\nG1 X20 F.2\nG2 X20 Z0 R5\n", 4,
+       kRadiusArcWithoutEndNotice},
+      {"CAM mill D on a line of its own", 103, "%\nG21 G0 X0 Y0\nD1\nG1 X10 F100\n", 3,
+       kOffsetWithoutCompensationNotice},
+      {"CAM mill D with G40", 103, "%\nG21 G0 X0 Y0\nG41 D1 G1 X10 F100\nG40 D2 X20\n", 4,
+       kOffsetWithoutCompensationNotice},
+      {"FADAL D with a move", 107, "%\nG21 G0 X0 Y0\nG1 X10 D3 F100\n", 3, kOffsetWithoutCompensationNotice},
+      {"HAAS D under G41 in force", 104, "O1\nG21 G0 X0 Y0\nG41 D1 G1 X10 F100\nX20 D2\n", 4,
+       kOffsetWithoutCompensationNotice},
+      {"CAM mill D before G42 on its line", 103, "%\nG21 G0 X0 Y0\nD1 G42 G1 X10 F100\nG40 G1 X20\n", 0, ""},
+      {"HAAS G2 with R to another point", 104, "O1\nG21 G0 X0 Y0\nG1 Z-1 F100\nG2 X10 Y0 R5\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    ConverterMachine machine;
+    const auto run = machine.Run(c.input, c.sourceCode);
+    EXPECT_EQ(run.status, c.faultLine == 0 ? 0 : 12) << c.name;
+    EXPECT_EQ(run.faultLine, c.faultLine) << c.name;
+    EXPECT_EQ(run.notice, c.notice) << c.name;
+    EXPECT_EQ(run.outputExists, c.faultLine == 0) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A G98 cycle that begins before the file sets a Z sends the file's tool back up to where the run
 // starts, a height no record can name: the events would go on from the R level. A move from there that
 // does not set its own Z is refused at its line; one that does, or none at all, converts.

@@ -258,6 +258,8 @@ bool CGCodeConverter::ApplySharedMCode(int code) {
     case 7: modal.coolant = 2; return true;
     case 8: modal.coolant = 1; return true;
     case 9: modal.coolant = 3; return true;
+    // Skipped, a call would leave its subprogram's moves out and a return would go on with the next line.
+    case 98: case 99: RefuseLine(kSubprogramNotFollowedNotice); return true;
     default: return false;
   }
 }

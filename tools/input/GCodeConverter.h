@@ -55,6 +55,10 @@ inline constexpr const char* kDwellWithAxisNotice =
 inline constexpr const char* kAxisWithoutMotionNotice =
     "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
 
+// The refusal of a subprogram call or return that the dialect's converter does not follow.
+inline constexpr const char* kSubprogramNotFollowedNotice =
+    "M98 or M99: this converter follows no such subprogram call or return; write the calls out.";
+
 // The letters a dialect reads as words.
 class WordLetters {
  public:

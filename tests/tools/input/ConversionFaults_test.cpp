@@ -336,6 +336,11 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
        std::string("line 5: ") + kAxisWithoutMotionNotice},
       {"a CAM mill move after G80 that names its kind", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nG0 X10\n", ""},
       {"a dwell on its own", 107, "%\nG21\nG0 X1\nG4 P500\nG1 X2 F100\n", ""},
+      // A subprogram call the dialect does not follow is refused, never skipped with its moves.
+      {"a CAM mill M98", 103, "G21\nG0 X0 Y0 Z5\nM98 P9000\nG1 X20 F100\n", std::string("line 3: ") + kSubprogramNotFollowedNotice},
+      {"a FADAL M99", 107, "%\nG21\nG0 X1\nM99\n", std::string("line 4: ") + kSubprogramNotFollowedNotice},
+      {"a HAAS M98", 104, "O1\nG21\nM98 P100\n", std::string("line 3: ") + kSubprogramNotFollowedNotice},
+      {"a lathe M98", 602, "%A\nG21\nM98 P100\n", std::string("line 3: ") + kSubprogramNotFollowedNotice},
       {"a G90.1 arc with half a centre", 103, "G21 G90.1\nG0 X10 Y0\nG2 X0 Y0 I5 R5 F100\n",
        std::string("line 3: ") + kArcWithoutCentreNotice},
   };

@@ -63,6 +63,10 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"a comment after a semicolon", 104, 0, "O1\nG21\nG0 X10 Z5\nG1 X20 F100 ; Y5\n",
        {"TYPE\t\t4\t\tMILL\n", "XEND\t\t20.000000A\nYEND\t\t0.000000I\n"}},
       {"blanks inside numbers", 107, 0, "%\nG21\nG 0 X 1 0.5 Y 2 . 5\n", {"XEND\t\t10.500000A\nYEND\t\t2.500000A\n"}},
+      {"a comment open at the line's end ends with it", 103, 0, "G21\nG0 X1 (OPEN\nG0 X2\n",
+       {"XEND\t\t1.000000A\n", "XEND\t\t2.000000A\n"}},
+      {"a comment after the rest of a cut one", 103, 0, "G21\nG0 X1 (" + std::string(250, 'N') + ")(NOTE) Y5\n",
+       {"XEND\t\t0.000000I\nYEND\t\t5.000000A\n", "COMMENT\tN0 NOTE\n"}},
       {"a long comment cut by the line limit", 103, 0, "G21\nG0 X1 (" + std::string(250, 'N') + " Y5)\nG0 X2\n",
        {"XEND\t\t1.000000A\nYEND\t\t0.000000I\n", "BEGREC\t\t3\nEVENT\t\t2\nTYPE\t\t1\tPOSITION\nXEND\t\t2.000000A\n"}},
       // G91.1 (I and J from the arc's start, as the converters read them anyway) is no G91, and G90.1

@@ -1,5 +1,7 @@
 #include "run/SectionEnds.h"
 
+#include <iterator>
+
 #include "framework/TString.h"
 #include "run/ExecuteRunData.h"
 #include "run/FileLines.h"
@@ -8,7 +10,11 @@
 
 namespace {
 
-RealWord CBlockWords::* const Axes[3] = {&CBlockWords::X, &CBlockWords::Y, &CBlockWords::Z};
+// What a section leaves in force for its caller.
+constexpr RealWord CBlockWords::* CarriedReals[] = {&CBlockWords::X, &CBlockWords::Y, &CBlockWords::Z, &CBlockWords::F};
+constexpr IntWord CBlockWords::* CarriedModes[] = {&CBlockWords::motion, &CBlockWords::plane};
+constexpr size_t CarriedFeed = 3;
+static_assert(CarriedReals[CarriedFeed] == &CBlockWords::F);
 
 bool CallsLabel(const CBlockWords& block) {
   return block.M.given && block.M.value == 98 && block.P.given && block.P.value != 0;
@@ -39,12 +45,38 @@ void CSectionEnds::IndexLabels() {
   std::fseek(gcode, back, SEEK_SET);
 }
 
-CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long labelLine, int depth) {
+// The state goes on from what the section leaves; so does the section's own end when one is given.
+void CSectionEnds::TakeEnd(const SectionEnd& section, CInterpreterState& state, SectionEnd* end) {
+  static_assert(std::size(CarriedReals) == sizeof(SectionEnd::reals) / sizeof(RealWord) &&
+                std::size(CarriedModes) == sizeof(SectionEnd::modes) / sizeof(IntWord));
+  for (CBlockWords* block : {&state.previous, &state.current}) {
+    for (size_t i = 0; i < std::size(CarriedReals); ++i) {
+      if (section.reals[i].given) (block->*CarriedReals[i]).value = section.reals[i].value;
+    }
+    for (size_t i = 0; i < std::size(CarriedModes); ++i) {
+      if (section.modes[i].given) (block->*CarriedModes[i]).value = section.modes[i].value;
+    }
+  }
+  if (section.reals[CarriedFeed].given) state.feedInForce = section.reals[CarriedFeed].value > 0;
+  if (section.metric.given) {
+    state.metric = static_cast<unsigned char>(section.metric.value);
+    state.unitsNamed = true;
+  }
+  if (!end) return;
+  for (size_t i = 0; i < std::size(CarriedReals); ++i) {
+    if (section.reals[i].given) end->reals[i] = section.reals[i];
+  }
+  for (size_t i = 0; i < std::size(CarriedModes); ++i) {
+    if (section.modes[i].given) end->modes[i] = section.modes[i];
+  }
+  if (section.metric.given) end->metric = section.metric;
+}
+
+CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long labelLine, int depth, long readTo) {
   SectionEnd end;
   if (std::fseek(gcode, labelLine, SEEK_SET) != 0) return end;
   CFileLines lines(gcode);
   TString records;
-  long lineStart = labelLine;
   const char* text;
   int length;
   bool control;
@@ -56,36 +88,20 @@ CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long 
     // A block at fault is refused where the file's own pass reaches it.
     AssembleBlock(state, records);
     const CBlockWords& block = state.previous;
-    for (int axis = 0; axis < 3; ++axis) {
-      if ((block.*Axes[axis]).given) {
-        end.axes[axis] = (block.*Axes[axis]).value;
-        end.axisSet[axis] = true;
-      }
+    for (size_t i = 0; i < std::size(CarriedReals); ++i) {
+      if ((block.*CarriedReals[i]).given) end.reals[i].Set((block.*CarriedReals[i]).value);
     }
-    if (block.motion.given) end.motion = block.motion.value, end.motionSet = true;
-    if (block.plane.given) end.plane = block.plane.value, end.planeSet = true;
-    if (block.units.given) end.metric = state.metric, end.metricSet = true;
-    const long callLine = lineStart;
-    lineStart += length;
+    for (size_t i = 0; i < std::size(CarriedModes); ++i) {
+      if ((block.*CarriedModes[i]).given) end.modes[i].Set((block.*CarriedModes[i]).value);
+    }
+    if (block.units.given) end.metric.Set(state.metric);
     SectionEnd inner;
     if (CallsLabel(block)) {
       const long back = std::ftell(gcode);
-      const bool called = Follow(state, block.P.value, callLine, depth + 1, inner);
+      const bool called = Follow(state, block.P.value, readTo, depth + 1, inner);
       std::clearerr(gcode);
       if (std::fseek(gcode, back, SEEK_SET) != 0) return end;
-      if (called) {
-        for (int axis = 0; axis < 3; ++axis) {
-          if (!inner.axisSet[axis]) continue;
-          end.axes[axis] = (state.previous.*Axes[axis]).value = (state.current.*Axes[axis]).value = inner.axes[axis];
-          end.axisSet[axis] = true;
-        }
-        if (inner.motionSet) end.motion = state.previous.motion.value = state.current.motion.value = inner.motion;
-        if (inner.planeSet) end.plane = state.previous.plane.value = state.current.plane.value = inner.plane;
-        if (inner.metricSet) end.metric = state.metric = inner.metric;
-        end.motionSet = end.motionSet || inner.motionSet;
-        end.planeSet = end.planeSet || inner.planeSet;
-        end.metricSet = end.metricSet || inner.metricSet;
-      }
+      if (called) TakeEnd(inner, state, &end);
     }
     // The section ends at M30, as the run ends it there.
     if ((block.M.given && block.M.value == 30) || state.programEnded) return end;
@@ -93,18 +109,19 @@ CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long 
   return end;
 }
 
-bool CSectionEnds::Follow(const CInterpreterState& state, int label, long callLine, int depth, SectionEnd& end) {
+bool CSectionEnds::Follow(const CInterpreterState& state, int label, long readTo, int depth, SectionEnd& end) {
   // Calls nested past the run's limit are refused when the whole file has been read.
   if (depth > MaxRunCallDepth) return false;
   if (!indexed) IndexLabels();
   const auto found = labelLines.find(label);
-  if (found == labelLines.end() || found->second <= callLine) return false;
+  // A section the file's pass has read before the call already stands in the state, in the file's order.
+  if (found == labelLines.end() || found->second <= readTo) return false;
   const auto known = followed.find(label);
   if (known != followed.end()) {
     end = known->second;
     return true;
   }
-  end = RunSection(state, found->second, depth);
+  end = RunSection(state, found->second, depth, readTo);
   followed.emplace(label, end);
   return true;
 }
@@ -116,18 +133,7 @@ void CSectionEnds::FollowCall(CInterpreterState& state, int label, long callLine
   const bool called = Follow(state, label, callLine, 1, end);
   std::clearerr(gcode);
   std::fseek(gcode, back, SEEK_SET);
-  if (!called) return;
-  if (end.metricSet) {
-    state.metric = end.metric;
-    state.unitsNamed = true;
-  }
-  for (CBlockWords* block : {&state.previous, &state.current}) {
-    for (int axis = 0; axis < 3; ++axis) {
-      if (end.axisSet[axis]) (block->*Axes[axis]).value = end.axes[axis];
-    }
-    if (end.motionSet) block->motion.value = end.motion;
-    if (end.planeSet) block->plane.value = end.plane;
-  }
+  if (called) TakeEnd(end, state, nullptr);
 }
 
 bool CSectionEnds::Called(int label) {

@@ -1,6 +1,6 @@
 #pragma once
 // A called section runs from its label, and the caller's next block goes on from where the section left
-// the tool, in the motion, plane and units the section left in force. The records after a call were built with the words
+// the tool, in the motion, plane, units and feed the section left in force. The records after a call were built with the words
 // of the lines before it in the file; a section placed after its call (behind the program's M30) is
 // followed here at the call, so that the caller's next blocks start from the section's end. A section
 // before its call runs from its label down to the call, where the file's own order already stands.
@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-class CInterpreterState;
+#include "run/InterpreterState.h"
 
 class CSectionEnds {
  public:
@@ -23,22 +23,23 @@ class CSectionEnds {
   bool Called(int label);
 
  private:
-  // What a section leaves: the value of each item it sets (itself or through its own calls).
+  // What a section leaves: the value of each item it sets (itself or through its own calls), given
+  // where it sets it.
   struct SectionEnd {
-    double axes[3] = {};
-    bool axisSet[3] = {};
-    int motion = 0, plane = 0;
-    bool motionSet = false, planeSet = false;
-    unsigned char metric = 0;  // the units it names last (G20, G21)
-    bool metricSet = false;
+    RealWord reals[4];  // X, Y, Z and F
+    IntWord modes[2];   // the motion and the plane
+    IntWord metric;     // the units it names last (G20, G21)
   };
 
+  // The state goes on from what the section leaves; so does the end of the section that called it, when given.
+  static void TakeEnd(const SectionEnd& section, CInterpreterState& state, SectionEnd* end);
   // The line where each label first stands and the labels called, read once from the whole file.
   void IndexLabels();
-  // What the section from the label's line leaves, entered with the state given.
-  SectionEnd RunSection(CInterpreterState state, long labelLine, int depth);
-  // The section a call runs, when it stands after the call; false for none.
-  bool Follow(const CInterpreterState& state, int label, long callLine, int depth, SectionEnd& end);
+  // What the section from the label's line leaves, entered with the state given. readTo is the line
+  // of the call the file's pass stands at.
+  SectionEnd RunSection(CInterpreterState state, long labelLine, int depth, long readTo);
+  // The section a call runs, when the file's pass has not read it before the line readTo; false for none.
+  bool Follow(const CInterpreterState& state, int label, long readTo, int depth, SectionEnd& end);
 
   std::FILE* gcode;
   long fileStart;

@@ -47,6 +47,7 @@ struct MadeProgram {
   std::string reference;  // the same with every call written out in place
   // For each line of the reference text (from 1), the line of the text it comes from.
   std::vector<int> referenceLines;
+  std::set<Form> forms;  // the forms it was written with
 };
 
 class MillProgramMaker {
@@ -56,6 +57,7 @@ class MillProgramMaker {
   MadeProgram Make() {
     sections.clear();
     ends.clear();
+    used.clear();
     const int sectionCount = Uses(Form::Sections, 0.3) ? Pick(1, 3) : 0;
     // Later sections first: a section calls only those after it.
     for (int s = sectionCount - 1; s >= 0; --s) MakeSection(9000 + 10 * s);
@@ -87,7 +89,11 @@ class MillProgramMaker {
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
   double Between(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
-  bool Uses(Form form, double p) { return leftOut.count(form) == 0 && Chance(p); }
+  bool Uses(Form form, double p) {
+    const bool uses = leftOut.count(form) == 0 && Chance(p);
+    if (uses) used.insert(form);
+    return uses;
+  }
   static Line Plain(std::string text) { return Line{std::move(text)}; }
 
   // A number as written: plain, or in one of the forms other controls' files carry.
@@ -422,10 +428,12 @@ class MillProgramMaker {
       made.reference += "%\n";
       made.referenceLines.push_back(lineNumber + 1);
     }
+    made.forms = used;
     return made;
   }
 
   std::mt19937 random;
+  std::set<Form> used;
   std::set<Form> leftOut;
   State state;
   std::map<int, Section> sections;  // by label

@@ -20,6 +20,13 @@ using qen::test::BoxReader;
 
 class EventMessagesDrawn : public qen::test::ControlSessionTest {
  protected:
+  // The drawing's window goes while the display it was made on is still up, not with the screen
+  // object at the program's exit.
+  void TearDown() override {
+    Setup_DrawPart.Discard();
+    qen::test::ControlSessionTest::TearDown();
+  }
+
   static void Put(CEventField& field, double value) {
     field.SetDouble(value);
     field.SetState(CEventField::eEntered);

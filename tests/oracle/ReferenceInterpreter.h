@@ -4,9 +4,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -109,63 +112,119 @@ inline void ReadCalls(const std::string& output, ReferenceRun& run) {
 
 }  // namespace detail
 
-// Runs the program through the interpreter in the folder; the file names carry the worker's number.
-inline ReferenceRun RunReference(const std::string& program, const std::filesystem::path& folder, int worker) {
-  ReferenceRun run;
-  // Each worker runs in a folder of its own: the interpreter keeps its parameter file where it runs.
-  const std::filesystem::path own = std::filesystem::absolute(folder / ("reference" + std::to_string(worker)));
-  std::filesystem::create_directories(own);
-  const std::string stem = (own / "program").string();
-  std::ofstream(stem + ".ngc", std::ios::binary) << program;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (stem + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (stem + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, own.c_str());
-  const std::string table = std::filesystem::absolute(folder / "tools.tbl").string();
-  const std::string input = stem + ".ngc";
-  std::vector<std::string> arguments = {"rs274", "-t", table, "-g", input};
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // It maps its tool table to a file in HOME, which it empties when it starts: a home of its own.
-  std::vector<std::string> settings = {"HOME=" + own.string()};
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "HOME=", 5) != 0) settings.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : settings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, "rs274", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    run.message = std::string("not started: ") + std::strerror(spawned);
+// One interpreter started once in a folder of its own, which runs each program in a copy of itself
+// forked where it opens its program (ReferenceForkServer.cpp): fresh from its start-up every time,
+// without paying for the start-up again. One thread at a time asks it.
+class ReferenceProcess {
+ public:
+  ReferenceProcess(const std::filesystem::path& folder, int worker)
+      : own(std::filesystem::absolute(folder / ("reference" + std::to_string(worker)))) {
+    // The interpreter keeps its parameter and tool files where it runs and in its home.
+    std::filesystem::create_directories(own);
+    const std::string placeholder = (own / "placeholder.ngc").string();
+    std::ofstream(placeholder, std::ios::binary) << "";
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+      failure = std::string("no socket: ") + std::strerror(errno);
+      return;
+    }
+    // Above the descriptors the child is given, so that placing its end on 3 always clears close-on-exec.
+    socket = fcntl(ends[0], F_DUPFD_CLOEXEC, 10);
+    const int childEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, 10);
+    close(ends[0]);
+    close(ends[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, own.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "startup.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "startup.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, 3);
+    const std::string table = std::filesystem::absolute(folder / "tools.tbl").string();
+    std::vector<std::string> arguments = {"rs274", "-t", table, "-g", placeholder};
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // It maps its tool table to a file in HOME, which it empties when it starts: a home of its own.
+    std::vector<std::string> settings = {"HOME=" + own.string(), "LD_PRELOAD=" QEN_REFERENCE_FORK_SERVER, "LD_BIND_NOW=1",
+                                         "QEN_REFERENCE_PLACEHOLDER=" + placeholder};
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0) settings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : settings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawnp(&server, "rs274", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(childEnd);
+    if (spawned != 0) {
+      server = 0;
+      failure = std::string("not started: ") + std::strerror(spawned);
+    }
+  }
+  ReferenceProcess(const ReferenceProcess&) = delete;
+  ReferenceProcess& operator=(const ReferenceProcess&) = delete;
+  // The server ends when its socket closes.
+  ~ReferenceProcess() {
+    if (socket >= 0) close(socket);
+    int status = 0;
+    while (server > 0 && waitpid(server, &status, 0) == -1 && errno == EINTR) {
+    }
+  }
+
+  ReferenceRun Run(const std::string& program) {
+    ReferenceRun run;
+    if (!failure.empty()) {
+      run.message = failure;
+      return run;
+    }
+    const std::string stem = (own / "program").string();
+    std::ofstream(stem + ".ngc", std::ios::binary) << program;
+    const std::string answer = Ask(stem + "\n");
+    int code = -1;
+    if (std::sscanf(answer.c_str(), "exit %d", &code) != 1) {
+      run.message = answer.empty() ? std::string("the interpreter stopped serving (see ") + (own / "startup.err").string() + ")"
+                                   : "ended by " + answer;
+      return run;
+    }
+    std::ifstream out(stem + ".out"), err(stem + ".err");
+    std::stringstream output, errors;
+    output << out.rdbuf();
+    errors << err.rdbuf();
+    // A run that reached its end prints its calls down to the program's end.
+    run.started = output.str().find("USE_LENGTH_UNITS") != std::string::npos;
+    std::vector<std::string> errorLines;
+    for (std::string line; std::getline(errors, line);)
+      if (line != "executing") errorLines.push_back(line);
+    run.refused = code != 0 || !errorLines.empty();
+    if (!errorLines.empty()) run.message = errorLines[0];
+    if (errorLines.size() > 1) run.lineText = errorLines[1];
+    detail::ReadCalls(output.str(), run);
     return run;
   }
-  int status = 0;
-  pid_t waited = 0;
-  do {
-    waited = waitpid(child, &status, 0);
-  } while (waited == -1 && errno == EINTR);
-  if (waited != child || !WIFEXITED(status)) {
-    run.message = "ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : -1);
-    return run;
+
+ private:
+  // Sends the request and reads the answer's line; empty when the server has gone.
+  std::string Ask(const std::string& request) {
+    for (size_t sent = 0; sent < request.size();) {
+      const ssize_t n = send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return "";
+      sent += static_cast<size_t>(n);
+    }
+    std::string answer;
+    for (char c = 0;;) {
+      const ssize_t n = recv(socket, &c, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return "";
+      if (c == '\n') return answer;
+      answer += c;
+    }
   }
-  std::ifstream out(stem + ".out"), err(stem + ".err");
-  std::stringstream output, errors;
-  output << out.rdbuf();
-  errors << err.rdbuf();
-  // A run that reached its end prints its calls down to the program's end.
-  run.started = output.str().find("USE_LENGTH_UNITS") != std::string::npos;
-  std::vector<std::string> errorLines;
-  for (std::string line; std::getline(errors, line);)
-    if (line != "executing") errorLines.push_back(line);
-  run.refused = WEXITSTATUS(status) != 0 || !errorLines.empty();
-  if (!errorLines.empty()) run.message = errorLines[0];
-  if (errorLines.size() > 1) run.lineText = errorLines[1];
-  detail::ReadCalls(output.str(), run);
-  return run;
-}
+
+  std::filesystem::path own;
+  int socket = -1;
+  pid_t server = 0;
+  std::string failure;
+};
 
 }  // namespace qen::oracle

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -194,12 +195,12 @@ MadeProgram ProgramOfFile(const std::string& path) {
   return program;
 }
 
-Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, const fs::path& folder, int worker) {
+Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, ReferenceProcess& reference) {
   Trial trial;
   trial.seed = seed;
   const std::string file = Environment("QEN_ORACLE_FILE", "");
   trial.program = file.empty() ? MillProgramMaker(seed, leftOut).Make() : ProgramOfFile(file);
-  trial.reference = RunReference(trial.program.reference, folder, worker);
+  trial.reference = reference.Run(trial.program.reference);
   if (trial.reference.refused) trial.referenceLine = ReferenceLine(trial.program, trial.reference.lineText);
   for (const Deviation& deviation : kDeviations) {
     if (deviation.onReference) deviation.onReference(trial.reference.path);
@@ -339,16 +340,20 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
   const int count = std::stoi(Environment("QEN_ORACLE_COUNT", "2000"));
   const unsigned first = static_cast<unsigned>(std::stoul(Environment("QEN_ORACLE_SEED", "1")));
   const std::set<Form> leftOut = FormsLeftOut();
-  // The reference runs programs ahead, each in a process of its own, two for each core this test may use:
-  // its start-up is most of a program's cost, and half of it is spent waiting.
+  // The reference runs programs ahead, two for each core this test may use, while this thread reads the
+  // program before on its roads; each reference is one interpreter that forks a copy for each program.
   cpu_set_t cores;
   CPU_ZERO(&cores);
   const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
   const int aheadCount = std::max(2, 2 * coreCount);
+  std::vector<std::unique_ptr<ReferenceProcess>> references;
+  for (int worker = 0; worker < aheadCount; ++worker)
+    references.push_back(std::make_unique<ReferenceProcess>(machine.Path(), worker));
   std::vector<std::future<Trial>> ahead(static_cast<size_t>(aheadCount));
   auto start = [&](int i) {
-    ahead[static_cast<size_t>(i % aheadCount)] = std::async(std::launch::async, MakeTrial, first + static_cast<unsigned>(i),
-                                                         std::cref(leftOut), machine.Path(), i % aheadCount);
+    const size_t worker = static_cast<size_t>(i % aheadCount);
+    ahead[worker] = std::async(std::launch::async, MakeTrial, first + static_cast<unsigned>(i), std::cref(leftOut),
+                               std::ref(*references[worker]));
   };
   for (int i = 0; i < aheadCount && i < count; ++i) start(i);
   std::map<std::string, int> tally;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BoardCalls.h"
+
 namespace qen::oracle {
 
 constexpr double kSameMm = 0.001;
@@ -185,18 +187,16 @@ inline std::string Difference(const std::vector<PathMove>& expected, const std::
 // G82, a feed back out to R for G84 and G85) and goes back up to its return level, as often as its L.
 inline std::vector<PathMove> BoardPath(const std::vector<std::string>& calls, const double from[3]) {
   PathBuilder path(from);
-  for (const std::string& call : calls) {
-    std::istringstream words(call);
-    std::string name;
-    words >> name;
-    std::vector<double> v;
-    for (double value; words >> value;) v.push_back(value);
+  for (const std::string& line : calls) {
+    const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
+    const std::string& name = call.name;
+    const std::vector<double>& v = call.values;
     if ((name == "RapidMove" || name == "LinearMove") && v.size() >= 3) {
       path.Straight(name == "RapidMove" ? MoveKind::Rapid : MoveKind::Feed, v.data());
     } else if ((name == "ArcCw" || name == "ArcCcw") && v.size() >= 6) {
       path.Arc(name == "ArcCw", v.data(), v.data() + 3);
     } else if (name == "Helix" && v.size() >= 8) {
-      path.Arc(v[7] == 6, v.data(), v.data() + 3);
+      path.Arc(qen::test::HelixClockwise(call), v.data(), v.data() + 3);
     } else if (name == "Dwell" && !v.empty()) {
       path.Dwell(v[0]);
     } else if (name.rfind("CycleG8", 0) == 0 && v.size() >= 6) {

@@ -21,6 +21,7 @@
 #include "board/ToolTable.h"
 #include "events/Event.h"
 #include "tests/run/ProgramRunFixture.h"
+#include "tests/support/BoardCalls.h"
 #include "tests/tools/input/ConverterRun.h"
 #include "tools/input/CamMillInput.h"
 
@@ -93,12 +94,10 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
   std::vector<Cut> cuts;
   double at[3] = {from[0], from[1], from[2]};
   double feed = 0;
-  for (const std::string& call : calls) {
-    std::istringstream words(call);
-    std::string name;
-    words >> name;
-    std::vector<double> v;
-    for (double value; words >> value;) v.push_back(value);
+  for (const std::string& line : calls) {
+    const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
+    const std::string& name = call.name;
+    const std::vector<double>& v = call.values;
     if (name == "SetFeedRate" && !v.empty()) feed = v[0];
     const bool cut = name == "LinearMove" || name == "ArcCw" || name == "ArcCcw";
     if ((name == "RapidMove" || cut) && v.size() >= 3) {
@@ -119,7 +118,7 @@ std::vector<Cut> CutsOf(const std::vector<std::string>& calls, const double from
     // A helix (G6 clockwise, G7 counter-clockwise) about its axis to its end.
     if (name == "Helix" && v.size() >= 8) {
       Cut c;
-      c.kind = v[7] == 6 ? "cw" : "ccw";
+      c.kind = qen::test::HelixClockwise(call) ? "cw" : "ccw";
       for (int i = 0; i < 3; ++i) {
         c.start[i] = at[i];
         c.end[i] = v[i];

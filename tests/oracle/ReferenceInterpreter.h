@@ -182,8 +182,10 @@ class ReferenceProcess {
     const std::string answer = Ask(stem + "\n");
     int code = -1;
     if (std::sscanf(answer.c_str(), "exit %d", &code) != 1) {
-      run.message = answer.empty() ? std::string("the interpreter stopped serving (see ") + (own / "startup.err").string() + ")"
-                                   : "ended by " + answer;
+      std::ifstream startup(own / "startup.err");
+      std::string said;
+      std::getline(startup, said);
+      run.message = answer.empty() ? "the interpreter stopped serving: " + said : "ended by " + answer;
       return run;
     }
     std::ifstream out(stem + ".out"), err(stem + ".err");

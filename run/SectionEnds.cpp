@@ -9,11 +9,13 @@
 
 namespace {
 
-// What a section leaves in force for its caller: every slot that holds from block to block. The words
-// of one block only (P, L, D, I, J, K, R, Q, the dwell, M) are not among them.
+// What a section leaves in force for its caller: every slot that holds from block to block, R among
+// them as the level of the drilling cycle in force. The words of one block only (P, L, D, I, J, K, Q,
+// the dwell, M) are not; a cycle's own P and Q go with its words.
 constexpr RealWord CBlockWords::* CarriedReals[] = {&CBlockWords::X,           &CBlockWords::Y,
                                                    &CBlockWords::Z,           &CBlockWords::F,
-                                                   &CBlockWords::returnLevel, &CBlockWords::cycleStartLevel};
+                                                   &CBlockWords::R,           &CBlockWords::returnLevel,
+                                                   &CBlockWords::cycleStartLevel};
 constexpr IntWord CBlockWords::* CarriedModes[] = {
     &CBlockWords::motion,    &CBlockWords::compensation, &CBlockWords::returnCodeCopy, &CBlockWords::cannedCycle,
     &CBlockWords::plane,     &CBlockWords::pathMode,     &CBlockWords::workOffset,     &CBlockWords::spindleMode,

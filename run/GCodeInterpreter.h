@@ -1,6 +1,6 @@
 #pragma once
 // The G-code word scanner: one handler per word letter, no syntax tree. A letter or character it does
-// not read, and a word no code of its block uses, refuse the block; N, E and Q without digits read as 0.
+// not read, and a word no code of its block uses, refuse the block; N and Q without digits read as 0.
 
 class CInterpreterState;
 class TString;

@@ -273,8 +273,14 @@ int CInterpreterState::BuildRunRecord(TString& out) {
       default: break;
     }
   }
-  if (current.cannedCycle.value == 80 && previous.cannedCycle.value != 80) {
-    current.Z.Set(previous.returnLevel.value);
+  // The cycle ended here left the tool at its return level: the block's moves start there, a Z it
+  // writes still goes where it says, and a block that writes no axis only notes the level with a rapid,
+  // whatever motion is in force (a G2 in force would cut a circle of no radius to it).
+  const bool cycleEnded = current.cannedCycle.value == 80 && previous.cannedCycle.value != 80;
+  const bool levelOnly = cycleEnded && !AnyAxisGiven(current);
+  if (cycleEnded) {
+    previous.Z.value = previous.returnLevel.value;
+    if (!current.Z.given) current.Z.Set(previous.returnLevel.value);
   }
   if (current.cannedCycle.given && current.cannedCycle.value == 80) {
     cycleWords = CycleWords{};
@@ -287,7 +293,12 @@ int CInterpreterState::BuildRunRecord(TString& out) {
     if (current.K.given) cycleWords.k = current.K.value;
   }
   int status = 0;
-  if (AnyAxisGiven(current)) status = BuildMotionRecords(out);
+  if (levelOnly) {
+    if (MovesAnAxisTheLatheLacks(current)) return RunTextAxisNotOnMachine;
+    CRDG00(current.X.value, current.Y.value, current.Z.value).Serialize(out);
+  } else if (AnyAxisGiven(current)) {
+    status = BuildMotionRecords(out);
+  }
   if (current.dwell.value == 4 && current.dwell.given) {
     current.dwell.value = 0;
     if (current.P.given && !DwellHeld(current.P.value)) return RunTextNumberNotHeld;

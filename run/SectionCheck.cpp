@@ -27,6 +27,7 @@ void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where
   if (block.M.given && block.M.value == 30) programEnds.push_back(here);
   if (block.plane.given && block.plane.value != 17) otherPlaneUsed = true;
   if (block.compensation.given && block.compensation.value != 40) compensationUsed = true;
+  if (block.units.given) unitsUsed[block.units.value == 21] = true;
 
   const bool moves = block.X.given || block.Y.given || block.Z.given || block.I.given || block.J.given ||
                      block.K.given;
@@ -43,6 +44,9 @@ void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where
   if (block.motion.given || block.cannedCycle.given) Set(eMotion);
   if (block.plane.given) Set(ePlane);
   if (block.compensation.given) Set(eCompensation);
+  if (block.units.given) Set(eUnits);
+  // A length or a feed is read in the units in force.
+  if (moves || block.F.given || block.R.given || block.Q.given) Use(eUnits, where);
   if (!moves) return;
   for (const Item item : {eX, eY, eZ, eMotion, eCompensation}) Use(item, where);
   if (arc) Use(ePlane, where);
@@ -103,9 +107,9 @@ int CSectionCheck::Finish(RunLocation& where) const {
     const Label& label = labels[found->second];
     const RunLocation* first = nullptr;
     for (int item = 0; item < eItems; ++item) {
-      // The plane and the compensation matter only where the program changes them somewhere.
+      // The plane, the compensation and the units matter only where the program changes them somewhere.
       if (!label.found[item] || (item == ePlane && !otherPlaneUsed) ||
-          (item == eCompensation && !compensationUsed)) {
+          (item == eCompensation && !compensationUsed) || (item == eUnits && !(unitsUsed[0] && unitsUsed[1]))) {
         continue;
       }
       if (!first || label.taken[item].line < first->line) first = &label.taken[item];

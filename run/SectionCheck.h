@@ -1,7 +1,7 @@
 #pragma once
 // A subprogram section runs from its label wherever it is called, but its records were built with the
-// words of the lines before its label in the file: an axis, the motion, the plane or the compensation
-// that the section does not set itself would be taken from there, not from where the call stands.
+// words of the lines before its label in the file: an axis, the motion, the plane, the compensation or
+// the units that the section does not set itself would be taken from there, not from where the call stands.
 // The check follows the blocks of a G-code file and, at its end, refuses a call whose label is missing
 // or whose section takes such a word from before its label, and calls that nest deeper than the run
 // can follow them (the run would stop there with the machine in the middle of the part).
@@ -22,7 +22,7 @@ class CSectionCheck {
   int Finish(RunLocation& where) const;
 
  private:
-  enum Item { eX, eY, eZ, eMotion, ePlane, eCompensation, eItems };
+  enum Item { eX, eY, eZ, eMotion, ePlane, eCompensation, eUnits, eItems };
   struct Label {
     RunLocation taken[eItems];  // the first block of the section that takes each item from before it
     bool found[eItems] = {};
@@ -54,4 +54,5 @@ class CSectionCheck {
   size_t settled[eItems] = {};  // labels before this index have set the item since they began
   bool otherPlaneUsed = false;
   bool compensationUsed = false;
+  bool unitsUsed[2] = {};  // inches, millimetres named somewhere
 };

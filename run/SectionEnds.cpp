@@ -1,6 +1,5 @@
 #include "run/SectionEnds.h"
 
-#include <iterator>
 
 #include "framework/TString.h"
 #include "run/ExecuteRunData.h"
@@ -10,11 +9,31 @@
 
 namespace {
 
-// What a section leaves in force for its caller.
-constexpr RealWord CBlockWords::* CarriedReals[] = {&CBlockWords::X, &CBlockWords::Y, &CBlockWords::Z, &CBlockWords::F};
-constexpr IntWord CBlockWords::* CarriedModes[] = {&CBlockWords::motion, &CBlockWords::plane};
-constexpr size_t CarriedFeed = 3;
-static_assert(CarriedReals[CarriedFeed] == &CBlockWords::F);
+// What a section leaves in force for its caller: every slot that holds from block to block, R among
+// them as the level of the drilling cycle in force. The words of one block only (P, L, D, I, J, K, Q,
+// the dwell, M) are not; a cycle's own P and Q go with its words.
+constexpr RealWord CBlockWords::* CarriedReals[] = {&CBlockWords::X,           &CBlockWords::Y,
+                                                   &CBlockWords::Z,           &CBlockWords::F,
+                                                   &CBlockWords::R,           &CBlockWords::returnLevel,
+                                                   &CBlockWords::cycleStartLevel};
+constexpr IntWord CBlockWords::* CarriedModes[] = {
+    &CBlockWords::motion,    &CBlockWords::compensation, &CBlockWords::returnCodeCopy, &CBlockWords::cannedCycle,
+    &CBlockWords::plane,     &CBlockWords::pathMode,     &CBlockWords::workOffset,     &CBlockWords::spindleMode,
+    &CBlockWords::returnCode, &CBlockWords::T,           &CBlockWords::S};
+
+// Copies the value of every slot given in from into to, marking it given there when asked.
+void TakeGiven(const CBlockWords& from, CBlockWords& to, bool markGiven) {
+  for (RealWord CBlockWords::* slot : CarriedReals) {
+    if (!(from.*slot).given) continue;
+    (to.*slot).value = (from.*slot).value;
+    if (markGiven) (to.*slot).given = true;
+  }
+  for (IntWord CBlockWords::* slot : CarriedModes) {
+    if (!(from.*slot).given) continue;
+    (to.*slot).value = (from.*slot).value;
+    if (markGiven) (to.*slot).given = true;
+  }
+}
 
 bool CallsLabel(const CBlockWords& block) {
   return block.M.given && block.M.value == 98 && block.P.given && block.P.value != 0;
@@ -45,31 +64,41 @@ void CSectionEnds::IndexLabels() {
   std::fseek(gcode, back, SEEK_SET);
 }
 
+void CSectionEnds::SectionEnd::Record(const CInterpreterState& state) {
+  const CBlockWords& block = state.previous;
+  TakeGiven(block, modes, true);
+  if (block.units.given) metric.Set(state.metric);
+  if (block.motion.given || block.cannedCycle.given) motionEndedByG80.Set(state.motionEndedByG80);
+  // As the record factory takes them: the cycle's code, or a word of it while it is in force.
+  const bool cycleWord = block.R.given || block.P.given || block.Q.given || block.I.given || block.J.given || block.K.given;
+  if (block.cannedCycle.given || (block.cannedCycle.value != 80 && cycleWord)) {
+    cycleWordsGiven = true;
+    cycleWords = state.cycleWords;
+  }
+}
+
+void CSectionEnds::SectionEnd::Merge(const SectionEnd& inner) {
+  TakeGiven(inner.modes, modes, true);
+  if (inner.metric.given) metric = inner.metric;
+  if (inner.motionEndedByG80.given) motionEndedByG80 = inner.motionEndedByG80;
+  if (inner.cycleWordsGiven) {
+    cycleWordsGiven = true;
+    cycleWords = inner.cycleWords;
+  }
+}
+
 // The state goes on from what the section leaves; so does the section's own end when one is given.
 void CSectionEnds::TakeEnd(const SectionEnd& section, CInterpreterState& state, SectionEnd* end) {
-  static_assert(std::size(CarriedReals) == sizeof(SectionEnd::reals) / sizeof(RealWord) &&
-                std::size(CarriedModes) == sizeof(SectionEnd::modes) / sizeof(IntWord));
-  for (CBlockWords* block : {&state.previous, &state.current}) {
-    for (size_t i = 0; i < std::size(CarriedReals); ++i) {
-      if (section.reals[i].given) (block->*CarriedReals[i]).value = section.reals[i].value;
-    }
-    for (size_t i = 0; i < std::size(CarriedModes); ++i) {
-      if (section.modes[i].given) (block->*CarriedModes[i]).value = section.modes[i].value;
-    }
-  }
-  if (section.reals[CarriedFeed].given) state.feedInForce = section.reals[CarriedFeed].value > 0;
+  TakeGiven(section.modes, state.previous, false);
+  TakeGiven(section.modes, state.current, false);
+  if (section.modes.F.given) state.feedInForce = section.modes.F.value > 0;
   if (section.metric.given) {
     state.metric = static_cast<unsigned char>(section.metric.value);
     state.unitsNamed = true;
   }
-  if (!end) return;
-  for (size_t i = 0; i < std::size(CarriedReals); ++i) {
-    if (section.reals[i].given) end->reals[i] = section.reals[i];
-  }
-  for (size_t i = 0; i < std::size(CarriedModes); ++i) {
-    if (section.modes[i].given) end->modes[i] = section.modes[i];
-  }
-  if (section.metric.given) end->metric = section.metric;
+  if (section.motionEndedByG80.given) state.motionEndedByG80 = section.motionEndedByG80.value != 0;
+  if (section.cycleWordsGiven) state.cycleWords = section.cycleWords;
+  if (end) end->Merge(section);
 }
 
 CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long labelLine, int depth, long readTo) {
@@ -87,14 +116,8 @@ CSectionEnds::SectionEnd CSectionEnds::RunSection(CInterpreterState state, long 
     records.Seek(0);
     // A block at fault is refused where the file's own pass reaches it.
     AssembleBlock(state, records);
+    end.Record(state);
     const CBlockWords& block = state.previous;
-    for (size_t i = 0; i < std::size(CarriedReals); ++i) {
-      if ((block.*CarriedReals[i]).given) end.reals[i].Set((block.*CarriedReals[i]).value);
-    }
-    for (size_t i = 0; i < std::size(CarriedModes); ++i) {
-      if ((block.*CarriedModes[i]).given) end.modes[i].Set((block.*CarriedModes[i]).value);
-    }
-    if (block.units.given) end.metric.Set(state.metric);
     SectionEnd inner;
     if (CallsLabel(block)) {
       const long back = std::ftell(gcode);

@@ -1,6 +1,7 @@
 #pragma once
 // A called section runs from its label, and the caller's next block goes on from where the section left
-// the tool, in the motion, plane, units and feed the section left in force. The records after a call were built with the words
+// the tool, in every mode the section left in force (motion or none after G80, plane, units, feed,
+// speed, compensation, drilling cycle and its words, return level, tool). The records after a call were built with the words
 // of the lines before it in the file; a section placed after its call (behind the program's M30) is
 // followed here at the call, so that the caller's next blocks start from the section's end. A section
 // before its call runs from its label down to the call, where the file's own order already stands.
@@ -24,11 +25,17 @@ class CSectionEnds {
 
  private:
   // What a section leaves: the value of each item it sets (itself or through its own calls), given
-  // where it sets it.
+  // where it sets it; what it does not set stays the caller's.
   struct SectionEnd {
-    RealWord reals[4];  // X, Y, Z and F
-    IntWord modes[2];   // the motion and the plane
-    IntWord metric;     // the units it names last (G20, G21)
+    CBlockWords modes;            // the modal slots it sets
+    IntWord metric;               // the units it names last (G20, G21)
+    IntWord motionEndedByG80;     // whether its last motion or cycle code was a G80 without a motion
+    bool cycleWordsGiven = false;  // the words of the drilling cycle it leaves in force
+    CInterpreterState::CycleWords cycleWords;
+    // Takes what the block just assembled in state sets.
+    void Record(const CInterpreterState& state);
+    // Takes what a section called from this one sets, after what this one set before the call.
+    void Merge(const SectionEnd& inner);
   };
 
   // The state goes on from what the section leaves; so does the end of the section that called it, when given.

@@ -55,7 +55,7 @@ struct Deviation {
   void (*onPair)(std::vector<PathMove>& reference, const std::vector<PathMove>& ours);
 };
 
-constexpr double kShortestCornerArc = 0.1;       // mm of chord
+constexpr double kJoinedTurn = 0.05;              // radians, at an outside corner
 constexpr double kSlightTurn = 5.0 * M_PI / 180;  // between two feeds
 
 const Deviation kDeviations[] = {
@@ -67,19 +67,29 @@ const Deviation kDeviations[] = {
      nullptr, nullptr},
     {"every outside corner has its arc",
      "under compensation this control cuts the arc round every outside corner; the reference joins the walls "
-     "with a straight line where that arc would be very short",
-     nullptr,
-     [](std::vector<PathMove>& path) {
-       path.erase(std::remove_if(path.begin(), path.end(),
-                                 [](const PathMove& m) {
-                                   const bool arc = m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw;
-                                   return arc && std::hypot(m.end[0] - m.start[0], m.end[1] - m.start[1],
-                                                            m.end[2] - m.start[2]) < kShortestCornerArc &&
-                                          !Within(m.start, m.end, m.tolerance);
-                                 }),
-                  path.end());
-     },
-     nullptr},
+     "with a straight line where the corner turns by less than 0.05 radians: this control's arc of a tool's "
+     "radius, turning that little, stands in the reference where it goes straight on to this control's next end",
+     nullptr, nullptr,
+     [](std::vector<PathMove>& reference, const std::vector<PathMove>& ours) {
+       for (size_t i = 0; i + 1 < ours.size() && i < reference.size(); ++i) {
+         const PathMove& arc = ours[i];
+         if (arc.kind != MoveKind::Cw && arc.kind != MoveKind::Ccw) continue;
+         const double from[2] = {arc.start[0] - arc.centre[0], arc.start[1] - arc.centre[1]};
+         const double to[2] = {arc.end[0] - arc.centre[0], arc.end[1] - arc.centre[1]};
+         const double radius = std::hypot(from[0], from[1]);
+         const bool toolRadius = std::any_of(MakerTools().begin(), MakerTools().end(), [&](const MakerTool& tool) {
+           return std::fabs(tool.diameter / 2 - radius) < 2 * kSameMm;
+         });
+         double turn = std::atan2(from[0] * to[1] - from[1] * to[0], from[0] * to[0] + from[1] * to[1]);
+         if (arc.kind == MoveKind::Cw) turn = -turn;
+         if (turn < 0) turn += 2 * M_PI;
+         if (!toolRadius || turn >= kJoinedTurn || SameMove(reference[i], arc) || !SameMove(reference[i], ours[i + 1]))
+           continue;
+         PathMove corner = arc;
+         corner.tolerance = reference[i].tolerance;
+         reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(i), corner);
+       }
+     }},
     {"corners that hardly turn",
      "where two compensated moves turn by a few degrees the reference ends the first move at its own offset "
      "end, short of the exact intersection of the offset walls on which this control places the corner; "

@@ -4,8 +4,10 @@
 #include "framework/TWin.h"
 #include "platform/Host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 TMessagePump MessagePump;
 
@@ -109,12 +111,20 @@ int TMessagePump::PeekKey(MSG& msg) {
 }
 
 int TMessagePump::DrainMessages() {
-  // A window that never validates its paint would keep the queue from ever being empty.
+  // Only what was queued when the drain began: a window is painted once, and its next paint (it was
+  // invalidated again meanwhile, as a read-out repainted from another thread is) ends the drain, which
+  // would else chase repaints that come faster than they are painted and never reach the modal loop.
   constexpr int kMaximumDrained = 100000;
+  std::vector<HWND> painted;
   MSG msg{};
   for (int drained = 0; drained < kMaximumDrained && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++drained) {
     // The quit stays queued for the loop that owns it.
-    if (msg.message == WM_QUIT || !PumpMessage(msg)) break;
+    if (msg.message == WM_QUIT) break;
+    if (msg.message == WM_PAINT) {
+      if (std::find(painted.begin(), painted.end(), msg.hwnd) != painted.end()) break;
+      painted.push_back(msg.hwnd);
+    }
+    if (!PumpMessage(msg)) break;
   }
   return 0;
 }

@@ -140,6 +140,27 @@ TEST_F(MessagePumpTest, DrainForgetsQueuedKeysAndLeavesQuit) {
   EXPECT_EQ(MessagePump.ReadKey(), 0) << "the quit stays for the loop that owns it";
 }
 
+// A window invalidated again as soon as it is painted, as the read-out is while a run starts on a
+// slow computer: the drain before a box's key loop chased its repaints without end.
+TEST_F(MessagePumpTest, DrainPaintsAWindowInvalidatedOverAndOverOnce) {
+  struct Repainted : PaintCounter {
+    LRESULT Draw() override {
+      const LRESULT drawn = PaintCounter::Draw();
+      InvalidateRect(GetHwnd(), nullptr, FALSE);
+      return drawn;
+    }
+  } window;
+  window.SetStyle(WS_POPUP);
+  ASSERT_TRUE(window.ShowAt(20, 20, 80, 40));
+  PostMessage(nullptr, WM_KEYDOWN, 'A', 0);
+  const int before = window.paints;
+  MessagePump.DrainMessages();
+  EXPECT_EQ(window.paints, before + 1);
+  MSG msg{};
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "the key queued before is drained";
+  window.Hide();
+}
+
 TEST_F(MessagePumpTest, TraceShowsTheLastSixMessagesOldestFirst) {
   TWin trace;
   TMessagePump pump;

@@ -17,6 +17,22 @@ constexpr const char* kArcStartsCompensationNotice =
 constexpr const char* kHelixWithoutStartNotice =
     "G2 or G3 changes Z before the file sets a Z: the helix has no start height.";
 
+// A converted arc is held to the file's within this (mm).
+constexpr double kArcHeldMm = 0.001;
+
+// Whether the control's arc from start to end is the file's within the tolerance: it runs about the
+// centre moved onto the chord's bisector, as far as the end's distance from the centre differs from the
+// start's, and by R a radius shorter than half the chord has no centre at all.
+bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePoint& centre, double radius,
+                   double tolerance) {
+  const double chord = std::hypot(end.x - start.x, end.y - start.y);
+  if (radius != 0.0) return std::fabs(radius) >= chord / 2 - tolerance;
+  if (chord < tolerance) return true;
+  const double startSquared = std::pow(start.x - centre.x, 2) + std::pow(start.y - centre.y, 2);
+  const double endSquared = std::pow(end.x - centre.x, 2) + std::pow(end.y - centre.y, 2);
+  return std::fabs(startSquared - endSquared) / (2 * chord) <= tolerance;
+}
+
 }  // namespace
 
 CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& recordStyle)
@@ -115,7 +131,7 @@ void CMillInput::FinishOutput() {
 }
 
 void CMillInput::EndOfBlock() {
-  if (RefusedAxisWords()) return;
+  if (RefusedBlockWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;
@@ -380,6 +396,11 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
     return;
   }
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
+  const double radius = modal.NoArcCentre() ? modal.rWord.value : 0.0;
+  if (!ArcHeldToFile(c, target, centre, radius, kArcHeldMm / (modal.metric ? 1.0 : 25.4))) {
+    RefuseLine(kArcEndOffCircleNotice);
+    return;
+  }
   if (style.helixOnZChange && target.z != c.z) {
     if (!zKnown) {
       RefuseLine(kHelixWithoutStartNotice);

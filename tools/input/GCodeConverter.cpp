@@ -281,7 +281,10 @@ bool CGCodeConverter::ReadFractionalCode(char letter, double value) {
 bool CGCodeConverter::ApplySharedMCode(int code) {
   switch (code) {
     case 0: modal.stop = 1; return true;
-    case 2: case 30: modal.stop = 3; return true;
+    case 2: case 30:
+      modal.stop = 3;
+      programEnded = true;
+      return true;
     case 7: modal.coolant = 2; return true;
     case 8: modal.coolant = 1; return true;
     case 9: modal.coolant = 3; return true;

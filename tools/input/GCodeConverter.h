@@ -117,7 +117,9 @@ class CGCodeConverter {
  protected:
   virtual LineRead ReadNextLine(std::string& line) = 0;
   virtual void ConvertLine(const std::string& line) = 0;
-  virtual bool StepAfterLine() { return true; }
+  // Whether the run goes on after a line: not after the program's end (M2, M30), whatever its block
+  // holds besides, since the lines after it (sections, other programs) are no part of the path.
+  virtual bool StepAfterLine() { return !programEnded; }
   virtual void FinishOutput() = 0;
 
   // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
@@ -202,6 +204,7 @@ class CGCodeConverter {
   bool headerWritten = false;
   bool unitsNamed = false;  // a G20 or G21 has been read
   bool commentCut = false;  // the last piece of a line ended inside a comment
+  bool programEnded = false;  // an M2 or M30 has been read
   // The block's P (a dwell's time beside G4) and its D and H words (the tool whose offsets they name).
   std::optional<double> blockP, blockD, blockH;
   CGCodeModalState modal;

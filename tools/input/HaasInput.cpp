@@ -262,7 +262,7 @@ void CHaasInput::WriteCirclePocket(int direction) {
 }
 
 bool CHaasInput::FollowSubprogram() {
-  if (modal.stop == 3) return false;
+  if (programEnded) return false;
   if (modal.subprogramRequest == 1) {
     repeatCounter = modal.repeatCount;
     returnOffset = input->Tell();

@@ -397,6 +397,13 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a dwell without a time", 103, "G21\nG0 X1\nG4\n", std::string("line 3: ") + kDwellNotConvertedNotice},
       {"a dwell of no time waits for nothing", 103, "G21\nG0 X1\nG4 P0\nG1 X2 F100\n", ""},
       {"a P without G4 is no dwell", 103, "G21\nG0 X1\nP500\nG1 X2 F100\n", ""},
+      // The program ends at M2 or M30, also on a line with a move: what follows (a section, another
+      // program) is not read, where a call would be refused.
+      {"lines after M30", 103, "G21\nG0 X0 Y0 Z5\nM30\nN9000 G0 X50\nM98 P9000\n", ""},
+      {"lines after M2 on a line with a move", 103, "G21\nG0 X0 Y0 Z5\nG1 X10 F100 M2\nM98 P9000\n", ""},
+      {"FADAL lines after M30 on a line with a move", 107, "%\nG21\nG0 X0 Y0 Z5 M30\nM98 P9000\n", ""},
+      {"HAAS lines after M30 on a line with a move", 104, "O1\nG21\nG0 X0 Y0 Z5 M30\nM98 P9000\n", ""},
+      {"lathe lines after M30", 602, "%A\nG21\nG0 X10 Z2\nM30\nM98 P9000\n", ""},
       // The control offsets by the radius and length of the tool in the spindle.
       {"a D of another tool", 103, "G21\nT1 M6\nG0 X0 Y0 Z5\nG41 D7 G1 X10 F100\n",
        std::string("line 4: ") + kOffsetOfAnotherToolNotice},

@@ -223,7 +223,9 @@ void CMillInput::EndRecord(bool addsTool) {
     commentsUsed = true;
   }
   output.Line("ENDREC");
-  if (addsTool) AddCurrentTool();
+  if (!addsTool) return;
+  AddCurrentTool();
+  toolOfLastRecord = RecordTool();
 }
 
 bool CMillInput::WriteAuxFields() {
@@ -305,7 +307,7 @@ void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
 }
 
 bool CMillInput::WriteBeginFields(const GCodePoint& c) {
-  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel) {
+  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel || RecordTool() != toolOfLastRecord) {
     // On an axis the file has not set the cut begins where the run started the tool, not at 0.
     WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
     WriteCoordinate("YBEG\t\t", yKnown ? unitFactor * c.y : 0.0, yKnown ? "A" : "I");

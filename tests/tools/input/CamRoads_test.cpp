@@ -1133,6 +1133,8 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"HAAS: a blank inside a word: the finishing circle", "O100\n" + blankInWord, 3.0, 0, 104, "%\n" + blankInWord},
       {"HAAS: no Z in the file: the arc is cut in XY where the run starts, a stop on the way", "O100\n" + withoutZ,
        3.0, 0, 104, "%\n" + withoutZ},
+      {"a tool change between two cuts: the next cut goes on from where the last one ended",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nX10.\nT2 M6\nG1 Z-3.\nX20.\nG0 Z20.\nM30\n", 3.0, 0},
       {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"
        "G3 X-10. Y0 Z-2. I-10. J0 F100.\nG0 Z20.\nM30\n",
        3.0, 6, 103, "", "9238", "G2 or G3 changes Z before the file sets a Z: the helix has no start height."},

@@ -213,6 +213,7 @@ void CMillInput::HandleStops() {
 }
 
 void CMillInput::EndRecord(bool addsTool) {
+  helixBefore = false;
   if (style.writesComments) {
     output.Put("COMMENT\tN");
     output.PutInteger(modal.blockNumber);
@@ -307,7 +308,8 @@ void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
 }
 
 bool CMillInput::WriteBeginFields(const GCodePoint& c) {
-  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel || RecordTool() != toolOfLastRecord) {
+  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel || helixBefore ||
+      RecordTool() != toolOfLastRecord) {
     // On an axis the file has not set the cut begins where the run started the tool, not at 0.
     WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
     WriteCoordinate("YBEG\t\t", yKnown ? unitFactor * c.y : 0.0, yKnown ? "A" : "I");
@@ -483,6 +485,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   WriteFixtureField();
   positionPending = false;
   EndRecord();
+  helixBefore = true;
 }
 
 void CMillInput::OpenCycleGroup() {

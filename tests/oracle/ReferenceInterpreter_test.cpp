@@ -123,15 +123,12 @@ const Deviation kDeviations[] = {
 // Forms the CAM mill converter still reads wrongly: open faults, not the dialect. A program written with
 // any of them goes the run path only.
 const Form kOpenConverterFaults[] = {
-    Form::Dwells,        // a G4 dwell becomes no event: a program of events has no dwell
-    Form::Cycles,        // after a G99 cycle the next feed starts at the hole's bottom instead of at R
-    Form::Arcs,          // an arc's centre is moved (up to 0.01 mm) to make its radii equal, and an arc whose
-                         // radii differ beyond the reference's bound, or an R arc without an end, is taken
-    Form::Compensation,  // a compensated contour is cut in two by a climb and plunge, and a concave corner
-                         // the tool cannot reach is taken
-    Form::DHWords,       // D and H words are read past, also a D without G41/G42 or of a tool not in the table
-    Form::OffsetCodes,   // the X and Y of G10 L2 are taken as a move
-    Form::Sections,      // where a called section ends the program the converted program goes on
+    Form::Cycles,        // outside the converter, in the events' G-code: a G82 dwell loses up to a millisecond
+                         // (cut to whole ones), and a peck shorter than the events' retract clearance goes
+                         // back down from above R
+    Form::Compensation,  // a compensated corner's end parts from the next cut's start by under a micron, and
+                         // the events climb and plunge between them; a concave corner the tool cannot reach
+                         // is taken
 };
 
 bool ConverterFaultOpen(const MadeProgram& program) {

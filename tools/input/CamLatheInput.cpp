@@ -105,7 +105,7 @@ void CCamLatheInput::ScaleKeptLengths(double factor) {
 }
 
 void CCamLatheInput::EndOfBlock() {
-  if (RefusedAxisWords()) return;
+  if (RefusedBlockWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;

@@ -17,7 +17,7 @@ void CCamMillInput::InterpretGCode(int code) {
     return;
   }
   switch (code) {
-    case 7: case 9: case 10: case 17: case 22: case 23: case 28:
+    case 7: case 9: case 17: case 22: case 23:
     case 43: case 44: case 49: case 60: case 61: case 64: case 94:
       return;
     default:

@@ -5,7 +5,7 @@ CFadalInput::CFadalInput(const ConvertRequest& request) : CMillInput(request, eC
 void CFadalInput::InterpretGCode(int code) {
   if (ApplySharedGCode(code)) return;
   switch (code) {
-    case 8: case 9: case 10: case 17: case 28: case 29:
+    case 8: case 9: case 17:
     case 43: case 44: case 45: case 46: case 47: case 48: case 49:
     case 60: case 61: case 64:
       return;

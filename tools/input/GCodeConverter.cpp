@@ -168,7 +168,12 @@ bool CGCodeConverter::ReadWordAt(const std::string& line, std::size_t& i, WordLe
   const NumberRead read = ReadNumber(line, position, value);
   if (read == NumberRead::eNumber) {
     if (word) InterpretWord(c, value);
-    else if (c == 'D') modal.offsetWordGiven = true;
+    if (c == 'P') blockP = value;
+    if (c == 'D') {
+      modal.offsetWordGiven = true;
+      blockD = value;
+    }
+    if (c == 'H') blockH = value;
     i = position;
     return true;
   }
@@ -208,15 +213,28 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
   }
 }
 
-bool CGCodeConverter::RefusedAxisWords() {
+bool CGCodeConverter::RefusedBlockWords() {
   // A block without coordinates keeps its state for the next one; its G4 does not carry over.
   const bool dwell = std::exchange(modal.dwellRequest, false);
   const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
+  const std::optional<double> dwellTime = std::exchange(blockP, std::nullopt);
+  const std::optional<double> d = std::exchange(blockD, std::nullopt);
+  const std::optional<double> h = std::exchange(blockH, std::nullopt);
   if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
     RefuseLine(kOffsetWithoutCompensationNotice);
     return true;
   }
-  if (!modal.axisWordGiven) return false;
+  const auto otherTool = [this](const std::optional<double>& word) { return word && *word != RecordTool(); };
+  if (otherTool(d) || otherTool(h)) {
+    RefuseLine(kOffsetOfAnotherToolNotice);
+    return true;
+  }
+  if (!modal.axisWordGiven) {
+    // A dwell of no time waits for nothing; any other would be lost.
+    if (!dwell || (dwellTime && *dwellTime == 0.0)) return false;
+    RefuseLine(kDwellNotConvertedNotice);
+    return true;
+  }
   if (dwell) RefuseLine(kDwellWithAxisNotice);
   else if (modal.motion == 0 && modal.cannedCycle == 0 && modal.shiftRequest == 0 && modal.circlePocketRequest == 0)
     RefuseLine(kAxisWithoutMotionNotice);
@@ -263,7 +281,10 @@ bool CGCodeConverter::ReadFractionalCode(char letter, double value) {
 bool CGCodeConverter::ApplySharedMCode(int code) {
   switch (code) {
     case 0: modal.stop = 1; return true;
-    case 2: case 30: modal.stop = 3; return true;
+    case 2: case 30:
+      modal.stop = 3;
+      programEnded = true;
+      return true;
     case 7: modal.coolant = 2; return true;
     case 8: modal.coolant = 1; return true;
     case 9: modal.coolant = 3; return true;

@@ -31,6 +31,12 @@ inline constexpr const char* kArcWithoutCentreNotice = "G2 or G3 without a centr
 inline constexpr const char* kRadiusArcWithoutEndNotice =
     "G2 or G3 with R that ends where it starts: the radius places no centre; write the centre as I, J or K.";
 
+// The refusal of an arc whose end lies off the circle its centre and start make: the control's arc runs
+// about a centre moved onto the chord's bisector, which would cut a path other than the file's.
+inline constexpr const char* kArcEndOffCircleNotice =
+    "G2 or G3 whose end is not as far from its centre as its start (or whose R is shorter than half the way "
+    "to its end): the arc would be cut about another centre.";
+
 // The refusal of a length or a feed before the file names its units: taken as inches, every length of a
 // millimetre file would be multiplied by 25.4.
 inline constexpr const char* kUnitsNotNamedNotice =
@@ -58,6 +64,15 @@ inline constexpr const char* kDwellWithAxisNotice =
     "as P and the move on a line of its own.";
 inline constexpr const char* kAxisWithoutMotionNotice =
     "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
+// The refusal of a dwell: a program of events holds no wait between two moves.
+inline constexpr const char* kDwellNotConvertedNotice =
+    "G4 with a time: a program of events holds no wait between moves, and the dwell would be lost; delete "
+    "the G4 line where the wait is not needed.";
+// The refusal of an offset word that names another tool than the one the records cut with: the control
+// offsets by the radius and length of the tool in the spindle.
+inline constexpr const char* kOffsetOfAnotherToolNotice =
+    "D or H names another tool than the one in the spindle: the control offsets by the spindle tool's own "
+    "radius and length; write that tool's number or leave the word out.";
 inline constexpr const char* kOffsetWithoutCompensationNotice =
     "D without G41 or G42: the control takes the tool's radius from its tool table; write the D word beside "
     "G41 or G42 or leave it out.";
@@ -102,7 +117,9 @@ class CGCodeConverter {
  protected:
   virtual LineRead ReadNextLine(std::string& line) = 0;
   virtual void ConvertLine(const std::string& line) = 0;
-  virtual bool StepAfterLine() { return true; }
+  // Whether the run goes on after a line: not after the program's end (M2, M30), whatever its block
+  // holds besides, since the lines after it (sections, other programs) are no part of the path.
+  virtual bool StepAfterLine() { return !programEnded; }
   virtual void FinishOutput() = 0;
 
   // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
@@ -124,9 +141,10 @@ class CGCodeConverter {
   // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.
   bool ApplySharedMotionCode(int code);
-  // Refuses the block (true) when it holds an X, Y or Z that no code of it uses: a dwell's, or one
-  // without a motion code in force (before the first, or in a CAM mill file after G80).
-  bool RefusedAxisWords();
+  // Refuses the block (true) when it holds words whose meaning no record can carry: an X, Y or Z that no
+  // code of it uses (a dwell's, or one without a motion code in force: before the first, or in a CAM
+  // mill file after G80), a G4 with a time, a D without G41 or G42, or a D or H of another tool.
+  bool RefusedBlockWords();
   // Refuses the line (the units notice) when the word is a length or a feed and no G20 or G21 has been
   // read yet.
   void RefuseLengthBeforeUnits(char letter);
@@ -186,6 +204,9 @@ class CGCodeConverter {
   bool headerWritten = false;
   bool unitsNamed = false;  // a G20 or G21 has been read
   bool commentCut = false;  // the last piece of a line ended inside a comment
+  bool programEnded = false;  // an M2 or M30 has been read
+  // The block's P (a dwell's time beside G4) and its D and H words (the tool whose offsets they name).
+  std::optional<double> blockP, blockD, blockH;
   CGCodeModalState modal;
   CToolDiameterTable tools;
 

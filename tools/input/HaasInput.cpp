@@ -48,8 +48,13 @@ void CHaasInput::ConvertLine(const std::string& line) {
     }
   }
   NoteCommentCut(line, inComment);
-  if (skipMode) modal.offsetWordGiven = false;  // a skipped line's D word is no word of the next block
-  else EndOfBlock();
+  if (!skipMode) {
+    EndOfBlock();
+    return;
+  }
+  // A skipped line's words are no words of the next block.
+  modal.offsetWordGiven = false;
+  blockP = blockD = blockH = std::nullopt;
 }
 
 void CHaasInput::InterpretWord(char letter, double value) {
@@ -61,7 +66,7 @@ void CHaasInput::InterpretWord(char letter, double value) {
 void CHaasInput::InterpretGCode(int code) {
   if (ApplySharedGCode(code)) return;
   switch (code) {
-    case 9: case 10: case 17: case 28: case 43: case 44: case 49: case 60: case 61: case 64:
+    case 9: case 17: case 43: case 44: case 49: case 60: case 61: case 64:
       return;
     case 12: case 13: modal.circlePocketRequest = code - 11; return;
     case 70: modal.boltHoleRequest = 1; return;
@@ -81,7 +86,7 @@ void CHaasInput::InterpretMCode(int code) {
 }
 
 void CHaasInput::EndOfBlock() {
-  if (RefusedAxisWords()) return;
+  if (RefusedBlockWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;
@@ -257,7 +262,7 @@ void CHaasInput::WriteCirclePocket(int direction) {
 }
 
 bool CHaasInput::FollowSubprogram() {
-  if (modal.stop == 3) return false;
+  if (programEnded) return false;
   if (modal.subprogramRequest == 1) {
     repeatCounter = modal.repeatCount;
     returnOffset = input->Tell();

@@ -17,6 +17,22 @@ constexpr const char* kArcStartsCompensationNotice =
 constexpr const char* kHelixWithoutStartNotice =
     "G2 or G3 changes Z before the file sets a Z: the helix has no start height.";
 
+// A converted arc is held to the file's within this (mm).
+constexpr double kArcHeldMm = 0.001;
+
+// Whether the control's arc from start to end is the file's within the tolerance: it runs about the
+// centre moved onto the chord's bisector, as far as the end's distance from the centre differs from the
+// start's, and by R a radius shorter than half the chord has no centre at all.
+bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePoint& centre, double radius,
+                   double tolerance) {
+  const double chord = std::hypot(end.x - start.x, end.y - start.y);
+  if (radius != 0.0) return std::fabs(radius) >= chord / 2 - tolerance;
+  if (chord < tolerance) return true;
+  const double startSquared = std::pow(start.x - centre.x, 2) + std::pow(start.y - centre.y, 2);
+  const double endSquared = std::pow(end.x - centre.x, 2) + std::pow(end.y - centre.y, 2);
+  return std::fabs(startSquared - endSquared) / (2 * chord) <= tolerance;
+}
+
 }  // namespace
 
 CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& recordStyle)
@@ -115,7 +131,7 @@ void CMillInput::FinishOutput() {
 }
 
 void CMillInput::EndOfBlock() {
-  if (RefusedAxisWords()) return;
+  if (RefusedBlockWords()) return;
   if (!modal.changed) {
     HandleStops();
     return;
@@ -197,6 +213,7 @@ void CMillInput::HandleStops() {
 }
 
 void CMillInput::EndRecord(bool addsTool) {
+  helixBefore = false;
   if (style.writesComments) {
     output.Put("COMMENT\tN");
     output.PutInteger(modal.blockNumber);
@@ -207,7 +224,9 @@ void CMillInput::EndRecord(bool addsTool) {
     commentsUsed = true;
   }
   output.Line("ENDREC");
-  if (addsTool) AddCurrentTool();
+  if (!addsTool) return;
+  AddCurrentTool();
+  toolOfLastRecord = RecordTool();
 }
 
 bool CMillInput::WriteAuxFields() {
@@ -289,7 +308,8 @@ void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
 }
 
 bool CMillInput::WriteBeginFields(const GCodePoint& c) {
-  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel) {
+  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel || helixBefore ||
+      RecordTool() != toolOfLastRecord) {
     // On an axis the file has not set the cut begins where the run started the tool, not at 0.
     WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
     WriteCoordinate("YBEG\t\t", yKnown ? unitFactor * c.y : 0.0, yKnown ? "A" : "I");
@@ -380,6 +400,11 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
     return;
   }
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
+  const double radius = modal.NoArcCentre() ? modal.rWord.value : 0.0;
+  if (!ArcHeldToFile(c, target, centre, radius, kArcHeldMm / (modal.metric ? 1.0 : 25.4))) {
+    RefuseLine(kArcEndOffCircleNotice);
+    return;
+  }
   if (style.helixOnZChange && target.z != c.z) {
     if (!zKnown) {
       RefuseLine(kHelixWithoutStartNotice);
@@ -460,6 +485,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   WriteFixtureField();
   positionPending = false;
   EndRecord();
+  helixBefore = true;
 }
 
 void CMillInput::OpenCycleGroup() {

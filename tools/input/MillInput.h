@@ -109,6 +109,12 @@ class CMillInput : public CGCodeConverter {
   std::size_t metricOffset = 0, commentsOffset = 0, auxOffset = 0, dwellOffset = 0, fixtureOffset = 0;
   int lastUnitMode = 0;
   bool positionPending = false;
+  // The tool of the last record that cut or moved: a cut with another one begins where the tool stands,
+  // not where the record before it ended (the control's tool change comes between them).
+  int toolOfLastRecord = 0;
+  // A HELIX record's rapid height is where it began, above its end: a cut that follows it begins where
+  // the helix ended, said in full, never from that height.
+  bool helixBefore = false;
   // Whether the file has put the tool at a Z yet; until then its Z is wherever the run starts, which only
   // an incremental 0 says (an absolute 0 would send the tool down to the work surface).
   bool zKnown = false;

@@ -672,6 +672,13 @@ TEST_F(CamRoads, ArcsTheRunPathRefusesAreConvertedAboutTheFilesCentres) {
        "ARC LEAVES ITS PLANE",
        {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10, 0, -2}, {0, 0, 0}),
         cut("ccw", {-10, 0, -2}, {0, -10, -3}, {0, 0, -2})}},
+      {"a helix whose end is off its circle by half a micron, then a feed on from its end",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z0 F100.\nG3 X-10.0005 Y0 Z-2. I-10. J0\nG1 Z-4.\n"
+       "G0 Z20.\nM30\n",
+       9238,
+       "ARC LEAVES ITS PLANE",
+       {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10, 0, -2}, {0, 0, 0}),
+        cut("line", {-10, 0, -2}, {-10, 0, -4}, {0, 0, 0})}},
       {"arcs by R: a quarter, three quarters (R negative), a quarter the other way",
        "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z-1. F100.\nG2 X0 Y-10. R10.\nG2 X10. Y0 R-10.\n"
        "G3 X0 Y10. R10.\nG0 Z20.\nM30\n",
@@ -1132,6 +1139,8 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"HAAS: a blank inside a word: the finishing circle", "O100\n" + blankInWord, 3.0, 0, 104, "%\n" + blankInWord},
       {"HAAS: no Z in the file: the arc is cut in XY where the run starts, a stop on the way", "O100\n" + withoutZ,
        3.0, 0, 104, "%\n" + withoutZ},
+      {"a tool change between two cuts: the next cut goes on from where the last one ended",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nX10.\nT2 M6\nG1 Z-3.\nX20.\nG0 Z20.\nM30\n", 3.0, 0},
       {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"
        "G3 X-10. Y0 Z-2. I-10. J0 F100.\nG0 Z20.\nM30\n",
        3.0, 6, 103, "", "9238", "G2 or G3 changes Z before the file sets a Z: the helix has no start height."},

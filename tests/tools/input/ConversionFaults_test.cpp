@@ -63,6 +63,14 @@ TEST(ConversionFaults, EachFaultEndsWithItsStatusAndNoOutput) {
       {"CAM lathe: a length before G20 or G21", 602, "%A\nT0101\nG0 X10 Z2\nG21\n", 12, -1, 3},
       {"CAM lathe: a cycle line before G20 or G21", 602, "%A\nG130 ZR.1 ZE-1. T1 S500 NP2\nG20\n", 12, -1, 2},
       {"HAAS refuses G19 before its arc", 104, "O1\nG21\nG1 X0 Y0 Z0 F100\nG19 G3 Y10 Z10 K10\n", 11, 19, 4},
+      // A code that sets an offset or goes home moves no event's way; skipped, its X and Y ran as a move.
+      {"CAM mill refuses G10", 103, "G21\nG0 X0 Y0 Z5\nG10 L2 P1 X5 Y5\n", 11, 10, 3},
+      {"FADAL refuses G10", 107, "%\nG21\nG0 X0 Y0 Z5\nG10 L2 P1 X5 Y5\n", 11, 10, 4},
+      {"HAAS refuses G10", 104, "O1\nG21\nG0 X0 Y0 Z5\nG10 L2 P1 X5 Y5\n", 11, 10, 4},
+      {"CAM mill refuses G28", 103, "G21\nG0 X0 Y0 Z5\nG28 Z5\n", 11, 28, 3},
+      {"FADAL refuses G28", 107, "%\nG21\nG0 X0 Y0 Z5\nG28\n", 11, 28, 4},
+      {"FADAL refuses G29", 107, "%\nG21\nG0 X0 Y0 Z5\nG29 X10 Y10\n", 11, 29, 4},
+      {"HAAS refuses G28", 104, "O1\nG21\nG0 X0 Y0 Z5\nG91 G28 Z0\n", 11, 28, 4},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;
@@ -92,7 +100,7 @@ TEST(ConversionFaults, ALargeProgramIsWrittenWhole) {
 }
 
 TEST(ConversionFaults, GCodesTheCamMillDialectAcceptsWithoutEffect) {
-  for (const char* code : {"G7", "G22", "G23", "G94", "G4", "G49"}) {
+  for (const char* code : {"G7", "G22", "G23", "G94", "G49"}) {
     ConverterMachine machine;
     const auto run = machine.Run(std::string(code) + " G20\nG0 X1\n", 103);
     EXPECT_EQ(run.status, 0) << code;
@@ -381,7 +389,42 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a CAM mill move after G80", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nX10\n",
        std::string("line 5: ") + kAxisWithoutMotionNotice},
       {"a CAM mill move after G80 that names its kind", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nG0 X10\n", ""},
-      {"a dwell on its own", 107, "%\nG21\nG0 X1\nG4 P500\nG1 X2 F100\n", ""},
+      // A program of events has no dwell between moves: a dwell is refused, never dropped.
+      {"a dwell on its own", 107, "%\nG21\nG0 X1\nG4 P500\nG1 X2 F100\n", std::string("line 4: ") + kDwellNotConvertedNotice},
+      {"a CAM mill dwell", 103, "G21\nG0 X1\nP2000 G4\n", std::string("line 3: ") + kDwellNotConvertedNotice},
+      {"a HAAS dwell", 104, "O1\nG21\nG0 X1\nG04 P1.\n", std::string("line 4: ") + kDwellNotConvertedNotice},
+      {"a lathe dwell", 602, "%A\nG21\nG0 X10 Z2\nG4 P1\n", std::string("line 4: ") + kDwellNotConvertedNotice},
+      {"a dwell without a time", 103, "G21\nG0 X1\nG4\n", std::string("line 3: ") + kDwellNotConvertedNotice},
+      {"a dwell of no time waits for nothing", 103, "G21\nG0 X1\nG4 P0\nG1 X2 F100\n", ""},
+      {"a P without G4 is no dwell", 103, "G21\nG0 X1\nP500\nG1 X2 F100\n", ""},
+      // The program ends at M2 or M30, also on a line with a move: what follows (a section, another
+      // program) is not read, where a call would be refused.
+      {"lines after M30", 103, "G21\nG0 X0 Y0 Z5\nM30\nN9000 G0 X50\nM98 P9000\n", ""},
+      {"lines after M2 on a line with a move", 103, "G21\nG0 X0 Y0 Z5\nG1 X10 F100 M2\nM98 P9000\n", ""},
+      {"FADAL lines after M30 on a line with a move", 107, "%\nG21\nG0 X0 Y0 Z5 M30\nM98 P9000\n", ""},
+      {"HAAS lines after M30 on a line with a move", 104, "O1\nG21\nG0 X0 Y0 Z5 M30\nM98 P9000\n", ""},
+      {"lathe lines after M30", 602, "%A\nG21\nG0 X10 Z2\nM30\nM98 P9000\n", ""},
+      // The control offsets by the radius and length of the tool in the spindle.
+      {"a D of another tool", 103, "G21\nT1 M6\nG0 X0 Y0 Z5\nG41 D7 G1 X10 F100\n",
+       std::string("line 4: ") + kOffsetOfAnotherToolNotice},
+      {"a D of the tool in the spindle", 103, "G21\nT2 M6\nG0 X0 Y0 Z5\nG41 D2 G1 X10 F100\n", ""},
+      {"an H of another tool", 107, "%\nG21\nT3 M6\nG43 H1 Z5\n", std::string("line 4: ") + kOffsetOfAnotherToolNotice},
+      {"a HAAS D of another tool", 104, "O1\nG21\nT1 M6\nG0 X0 Y0 Z5\nG42 D02 G1 X10 F100\n",
+       std::string("line 5: ") + kOffsetOfAnotherToolNotice},
+      {"an H without a T word names tool 1", 104, "O1\nG21\nG43 H01 G0 Z5\n", ""},
+      // An arc is cut about a centre as far from its end as from its start: one that is not is refused.
+      {"an arc whose end is off its circle", 103, "G21\nG0 X0 Y0 Z5\nG3 X0 Y10.03 I-10 J0 F100\nG0 X0 Y0\n",
+       "line 3: " + std::string(kArcEndOffCircleNotice)},
+      {"a short arc whose centre would move", 107, "%\nG21\nG0 X10 Y0 Z5\nG3 X9.9808 Y0.6279 I-10 J0 F100\n",
+       "line 4: " + std::string(kArcEndOffCircleNotice)},
+      {"a HAAS arc whose end is off its circle", 104, "O1\nG20\nG1 X1 Y0 Z.2 F10\nG2 X0 Y-1.002 I-1 J0\n",
+       "line 4: " + std::string(kArcEndOffCircleNotice)},
+      {"an R shorter than half the way", 103, "G21\nG0 X0 Y0 Z5\nG2 X10 Y0 R4.9 F100\n",
+       "line 3: " + std::string(kArcEndOffCircleNotice)},
+      {"a helix whose end is off its circle", 103, "G21\nG0 X10 Y0 Z5\nG3 X-10.01 Y0 Z2 I-10 J0 F100\n",
+       "line 3: " + std::string(kArcEndOffCircleNotice)},
+      {"an arc within a micron of its circle", 103, "G21\nG0 X10 Y0 Z5\nG3 X0 Y10.0005 I-10 J0 F100\n", ""},
+      {"an R of half the way", 103, "G21\nG0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\n", ""},
       // A subprogram call the dialect does not follow is refused, never skipped with its moves.
       {"a CAM mill M98", 103, "G21\nG0 X0 Y0 Z5\nM98 P9000\nG1 X20 F100\n", std::string("line 3: ") + kSubprogramNotFollowedNotice},
       {"a FADAL M99", 107, "%\nG21\nG0 X1\nM99\n", std::string("line 4: ") + kSubprogramNotFollowedNotice},

@@ -90,7 +90,11 @@ class PathBuilder {
     moves.push_back(m);
   }
   const double* At() const { return at; }
-  std::vector<PathMove> Moves() const { return ArcsJoined(PecksJoined(RapidsFolded(moves))); }
+  std::vector<PathMove> Moves() const { return Joined(moves); }
+  // A path's moves with its runs of rapids, its pecks and its split arcs joined.
+  static std::vector<PathMove> Joined(const std::vector<PathMove>& all) {
+    return ArcsJoined(PecksJoined(RapidsFolded(all)));
+  }
 
  private:
   void Add(PathMove m) {

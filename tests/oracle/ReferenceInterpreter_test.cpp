@@ -321,9 +321,19 @@ class ReferenceInterpreter : public ProgramRunTest {
     if (!road.refusal.empty()) return "";
     if (reference.otherAxesMoved) return "the reference moves along A, B, C, U, V or W; this system runs the program";
     std::vector<PathMove> expected = reference.path;
+    std::vector<PathMove> got = road.path;
+    // The converters read a G4 past: a program of events holds no wait between moves. The moves a dwell
+    // kept apart are joined again as if it had never stood between them.
+    if (!checkLine) {
+      const auto dwell = [](const PathMove& m) { return m.kind == MoveKind::Dwell; };
+      std::erase_if(expected, dwell);
+      std::erase_if(got, dwell);
+      expected = PathBuilder::Joined(expected);
+      got = PathBuilder::Joined(got);
+    }
     for (const Deviation& deviation : kDeviations)
-      if (deviation.onPair) deviation.onPair(expected, road.path);
-    return Difference(expected, road.path);
+      if (deviation.onPair) deviation.onPair(expected, got);
+    return Difference(expected, got);
   }
 
   std::string convertedGCode;  // the converter's events written as G-code, for a failure's report

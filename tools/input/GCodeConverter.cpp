@@ -168,7 +168,6 @@ bool CGCodeConverter::ReadWordAt(const std::string& line, std::size_t& i, WordLe
   const NumberRead read = ReadNumber(line, position, value);
   if (read == NumberRead::eNumber) {
     if (word) InterpretWord(c, value);
-    if (c == 'P') blockP = value;
     if (c == 'D') {
       modal.offsetWordGiven = true;
       blockD = value;
@@ -217,7 +216,6 @@ bool CGCodeConverter::RefusedBlockWords() {
   // A block without coordinates keeps its state for the next one; its G4 does not carry over.
   const bool dwell = std::exchange(modal.dwellRequest, false);
   const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
-  const std::optional<double> dwellTime = std::exchange(blockP, std::nullopt);
   const std::optional<double> d = std::exchange(blockD, std::nullopt);
   const std::optional<double> h = std::exchange(blockH, std::nullopt);
   if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
@@ -229,12 +227,8 @@ bool CGCodeConverter::RefusedBlockWords() {
     RefuseLine(kOffsetOfAnotherToolNotice);
     return true;
   }
-  if (!modal.axisWordGiven) {
-    // A dwell of no time waits for nothing; any other would be lost.
-    if (!dwell || (dwellTime && *dwellTime == 0.0)) return false;
-    RefuseLine(kDwellNotConvertedNotice);
-    return true;
-  }
+  // A dwell on its own is read past: a program of events holds no wait between moves.
+  if (!modal.axisWordGiven) return false;
   if (dwell) RefuseLine(kDwellWithAxisNotice);
   else if (modal.motion == 0 && modal.cannedCycle == 0 && modal.shiftRequest == 0 && modal.circlePocketRequest == 0)
     RefuseLine(kAxisWithoutMotionNotice);

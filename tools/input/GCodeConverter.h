@@ -64,10 +64,6 @@ inline constexpr const char* kDwellWithAxisNotice =
     "as P and the move on a line of its own.";
 inline constexpr const char* kAxisWithoutMotionNotice =
     "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
-// The refusal of a dwell: a program of events holds no wait between two moves.
-inline constexpr const char* kDwellNotConvertedNotice =
-    "G4 with a time: a program of events holds no wait between moves, and the dwell would be lost; delete "
-    "the G4 line where the wait is not needed.";
 // The refusal of an offset word that names another tool than the one the records cut with: the control
 // offsets by the radius and length of the tool in the spindle.
 inline constexpr const char* kOffsetOfAnotherToolNotice =
@@ -143,7 +139,7 @@ class CGCodeConverter {
   bool ApplySharedMotionCode(int code);
   // Refuses the block (true) when it holds words whose meaning no record can carry: an X, Y or Z that no
   // code of it uses (a dwell's, or one without a motion code in force: before the first, or in a CAM
-  // mill file after G80), a G4 with a time, a D without G41 or G42, or a D or H of another tool.
+  // mill file after G80), a D without G41 or G42, or a D or H of another tool.
   bool RefusedBlockWords();
   // Refuses the line (the units notice) when the word is a length or a feed and no G20 or G21 has been
   // read yet.
@@ -205,8 +201,8 @@ class CGCodeConverter {
   bool unitsNamed = false;  // a G20 or G21 has been read
   bool commentCut = false;  // the last piece of a line ended inside a comment
   bool programEnded = false;  // an M2 or M30 has been read
-  // The block's P (a dwell's time beside G4) and its D and H words (the tool whose offsets they name).
-  std::optional<double> blockP, blockD, blockH;
+  // The block's D and H words (the tool whose offsets they name).
+  std::optional<double> blockD, blockH;
   CGCodeModalState modal;
   CToolDiameterTable tools;
 

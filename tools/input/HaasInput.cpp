@@ -54,7 +54,7 @@ void CHaasInput::ConvertLine(const std::string& line) {
   }
   // A skipped line's words are no words of the next block.
   modal.offsetWordGiven = false;
-  blockP = blockD = blockH = std::nullopt;
+  blockD = blockH = std::nullopt;
 }
 
 void CHaasInput::InterpretWord(char letter, double value) {

@@ -389,13 +389,12 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a CAM mill move after G80", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nX10\n",
        std::string("line 5: ") + kAxisWithoutMotionNotice},
       {"a CAM mill move after G80 that names its kind", 103, "G21\nG0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nG80\nG0 X10\n", ""},
-      // A program of events has no dwell between moves: a dwell is refused, never dropped.
-      {"a dwell on its own", 107, "%\nG21\nG0 X1\nG4 P500\nG1 X2 F100\n", std::string("line 4: ") + kDwellNotConvertedNotice},
-      {"a CAM mill dwell", 103, "G21\nG0 X1\nP2000 G4\n", std::string("line 3: ") + kDwellNotConvertedNotice},
-      {"a HAAS dwell", 104, "O1\nG21\nG0 X1\nG04 P1.\n", std::string("line 4: ") + kDwellNotConvertedNotice},
-      {"a lathe dwell", 602, "%A\nG21\nG0 X10 Z2\nG4 P1\n", std::string("line 4: ") + kDwellNotConvertedNotice},
-      {"a dwell without a time", 103, "G21\nG0 X1\nG4\n", std::string("line 3: ") + kDwellNotConvertedNotice},
-      {"a dwell of no time waits for nothing", 103, "G21\nG0 X1\nG4 P0\nG1 X2 F100\n", ""},
+      // A program of events has no wait between moves: a dwell on its own line changes no path and is read
+      // past, in every dialect.
+      {"a dwell on its own", 107, "%\nG21\nG0 X1\nG4 P500\nG1 X2 F100\n", ""},
+      {"a CAM mill dwell", 103, "G21\nG0 X1\nP2000 G4\nG1 X2 F100\n", ""},
+      {"a HAAS dwell", 104, "O1\nG21\nG0 X1\nG04 P1.\nG1 X2 F100\n", ""},
+      {"a lathe dwell", 602, "%A\nG21\nG0 X10 Z2\nG4 P1\nG1 Z0 F100\n", ""},
       {"a P without G4 is no dwell", 103, "G21\nG0 X1\nP500\nG1 X2 F100\n", ""},
       // The program ends at M2 or M30, also on a line with a move: what follows (a section, another
       // program) is not read, where a call would be refused.

@@ -1,0 +1,18 @@
+#include "converters/RefusalReport.h"
+
+#include <optional>
+
+#include "converters/ConvertRequest.h"
+#include "platform/DrivePaths.h"
+#include "platform/FileReplace.h"
+#include "screens/progio/RefusalReport.h"
+
+bool WriteRefusalReport(const std::string& commandLine, const std::string& reason) {
+  const std::optional<ConvertRequest> request = ParseConvertRequest(commandLine);
+  if (!request || reason.empty()) return false;
+  const std::string text = reason.substr(0, kRefusalReportLongest);
+  // Whole or not at all: the requester never reads half a reason.
+  return ReplaceHostFile(TranslatePath(RefusalReportPath(request->outputPath)), NewFileMode(), [&text](int file) {
+           return WriteAllBytes(file, text.data(), text.size());
+         }) == 0;
+}

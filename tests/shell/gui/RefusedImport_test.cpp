@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -87,12 +88,14 @@ struct Case {
   const char* cause;  // words of the cause
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 // One refused file for each converter program.
 const Case kCases[] = {
     {"KWB block program (QENQEL)", "BLOCK.KWB", std::string("PROGRAM\r\nX1\0Y2\r\n", 16), "line 2",
-       "a NUL or 0xFF byte"},
+     "a NUL or 0xFF byte"},
     {"CAM mill G-code (QENInput)", "ARC.CNC", "G21 G90\r\nG1 X10 Y0 F300\r\nG2 X20 Y0\r\nM30\r\n", "line 3",
-       "G2 or G3 without a centre (I, J, K or R): the arc has no path."},
+     "G2 or G3 without a centre (I, J, K or R): the arc has no path."},
 };
 
 class RefusedImport : public qen::test::ControlSessionTest, public ::testing::WithParamInterface<Case> {};
@@ -115,7 +118,8 @@ TEST_P(RefusedImport, TheWarningNamesTheLineAndTheCauseUntilAnswered) {
   // The file's own type chosen in the list of types, which lists the folder's files of that type.
   const HWND dialog = ProgIo_Open.GetDialog();
   SelectFileTypeFor(GetDlgItem(dialog, eTypeList), c.file);
-  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(eTypeList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, eTypeList)));
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(eTypeList, CBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog, eTypeList)));
   Press(qen::test::controlkeys::F2);
   PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYUP, static_cast<WPARAM>(qen::test::controlkeys::F2), 0);
   const std::string file = c.file;

@@ -22,7 +22,7 @@ constexpr int kScreenHeight = QEN_TEST_SCREEN_HEIGHT;
 constexpr int kLatheModel = 3;
 constexpr int kPressGoText = 225, kToolText = 820, kTouchOffXText = 972;
 constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
-constexpr int kAbsLabel = 112, kListingLabel = 115;
+constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
 
 std::string Text(int id) { return GetLanguageText(id); }
 
@@ -78,15 +78,11 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
   }
 
   // Presses the soft key whose label reads the text, as a person finds it.
-  ::testing::AssertionResult PressLabelled(int textId) {
-    CSoftkeyBar& keys = GetMainWindow().Softkeys;
-    for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) {
-      if (Words(qen::test::Narrow(keys.GetLabelText(i))) == Words(Text(textId))) {
-        Press(qen::test::controlkeys::F1 + i);
-        return ::testing::AssertionSuccess();
-      }
-    }
-    return ::testing::AssertionFailure() << "no key reads " << Text(textId);
+  static ::testing::AssertionResult PressLabelled(int textId) {
+    const int key = qen::test::KeyReading(Text(textId));
+    if (key == 0) return ::testing::AssertionFailure() << "no key reads " << Text(textId);
+    Press(key);
+    return ::testing::AssertionSuccess();
   }
 
   // What the message shows, whether it stands whole in the information window, and what it covers.
@@ -162,7 +158,7 @@ TEST_F(QEN_PROMPTS_SUITE, TheRunScreensPromptsCoverNoValue) {
   AppendOk(qen::test::NewMillPosition(0, 40, 10, 2));
   ASSERT_TRUE(PressLabelled(kRunLabel));
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
-  Press(qen::test::controlkeys::F1);
+  ASSERT_TRUE(PressLabelled(kStartLabel));
   ASSERT_TRUE(HandleKeysUntil([] {
     return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
            Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
@@ -201,7 +197,7 @@ TEST_F(QEN_PROMPTS_SUITE, TheLatheTouchOffPromptCoversNeitherPictureNorValues) {
                                      {"the read-out", main.BigDro.GetHwnd()}};
   EXPECT_EQ(Faults(values), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kTouchOffXText);
   SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-touch-off.png");
-  Press(qen::test::controlkeys::F8);
+  ASSERT_TRUE(PressLabelled(kExitLabel));
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Setup; })) << State();
 }
 

@@ -98,7 +98,13 @@ const Case kCases[] = {
      "G2 or G3 without a centre (I, J, K or R): the arc has no path."},
 };
 
-class RefusedImport : public qen::test::ControlSessionTest, public ::testing::WithParamInterface<Case> {};
+constexpr int kProgIoLabel = 21, kOpenLabel = 101, kDownLabel = 68, kOpenFileLabel = 121;
+
+class RefusedImport : public qen::test::ControlSessionTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  // The soft key whose label reads the text, as a person finds it; 0 when none does.
+  static int KeyReading(int textId) { return qen::test::KeyReading(GetLanguageText(textId)); }
+};
 
 TEST_P(RefusedImport, TheWarningNamesTheLineAndTheCauseUntilAnswered) {
   const Case& c = GetParam();
@@ -111,8 +117,11 @@ TEST_P(RefusedImport, TheWarningNamesTheLineAndTheCauseUntilAnswered) {
                              TranslatePath("C:\\QEN\\QENCONVERTER.INI"),
                              std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(SetBrowseDir(folder.c_str())) << c.name;
-  Press(qen::test::controlkeys::F6);
-  Press(qen::test::controlkeys::F3);
+  ASSERT_NE(KeyReading(kProgIoLabel), 0);
+  Press(KeyReading(kProgIoLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::ProgIo; })) << c.name << State();
+  ASSERT_NE(KeyReading(kOpenLabel), 0);
+  Press(KeyReading(kOpenLabel));
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Open && ProgIo_Open.GetDialog(); }))
       << c.name << State();
   // The file's own type chosen in the list of types, which lists the folder's files of that type.
@@ -120,8 +129,11 @@ TEST_P(RefusedImport, TheWarningNamesTheLineAndTheCauseUntilAnswered) {
   SelectFileTypeFor(GetDlgItem(dialog, eTypeList), c.file);
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(eTypeList, CBN_SELCHANGE),
               reinterpret_cast<LPARAM>(GetDlgItem(dialog, eTypeList)));
-  Press(qen::test::controlkeys::F2);
-  PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYUP, static_cast<WPARAM>(qen::test::controlkeys::F2), 0);
+  const int down = KeyReading(kDownLabel);
+  ASSERT_NE(down, 0);
+  Press(down);
+  // The key's release ends the repeat.
+  PostMessage(GetMainWindow().Frame.GetHwnd(), WM_KEYUP, static_cast<WPARAM>(down), 0);
   const std::string file = c.file;
   ASSERT_TRUE(HandleKeysUntil([&file] {
     char name[64] = {};
@@ -132,8 +144,9 @@ TEST_P(RefusedImport, TheWarningNamesTheLineAndTheCauseUntilAnswered) {
     GetDlgItemText(ProgIo_Open.GetDialog(), 1000, name, sizeof name);
     return std::string(name);
   }();
+  ASSERT_NE(KeyReading(kOpenFileLabel), 0);
   WarningReader warning;
-  Press(qen::test::controlkeys::F7);
+  Press(KeyReading(kOpenFileLabel));
   ASSERT_TRUE(HandleKeysUntil([&warning] { return warning.Done(); }, 120)) << c.name << State();
   EXPECT_NE(warning.caption.find("679"), std::string::npos) << c.name << ": " << warning.caption;
   const std::string words = qen::test::OneLine(warning.text);

@@ -7,12 +7,11 @@
 #include "platform/FileReplace.h"
 #include "screens/progio/RefusalReport.h"
 
-bool WriteRefusalReport(const std::string& commandLine, const std::string& reason) {
+void WriteRefusalReport(const std::string& commandLine, const std::string& reason) {
   const std::optional<ConvertRequest> request = ParseConvertRequest(commandLine);
-  if (!request || reason.empty()) return false;
+  if (!request || reason.empty()) return;
   const std::string text = reason.substr(0, kRefusalReportLongest);
   // Whole or not at all: the requester never reads half a reason.
-  return ReplaceHostFile(TranslatePath(RefusalReportPath(request->outputPath)), NewFileMode(), [&text](int file) {
-           return WriteAllBytes(file, text.data(), text.size());
-         }) == 0;
+  ReplaceHostFile(TranslatePath(RefusalReportPath(request->outputPath)), NewFileMode(),
+                  [&text](int file) { return WriteAllBytes(file, text.data(), text.size()); });
 }

@@ -5,5 +5,5 @@
 #include <string>
 
 // Writes the reason beside the request's output, in place of any earlier report; nothing when the command
-// line holds no request or the reason is empty. Answers whether the report is there.
-bool WriteRefusalReport(const std::string& commandLine, const std::string& reason);
+// line holds no request or the reason is empty.
+void WriteRefusalReport(const std::string& commandLine, const std::string& reason);

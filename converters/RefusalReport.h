@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Writes the reason beside the request's output, in place of any earlier report; nothing when the command
-// line holds no request or the reason is empty.
-void WriteRefusalReport(const std::string& commandLine, const std::string& reason);
+// Writes the reason of a failed conversion (a status other than 0) beside the request's output, in place
+// of any earlier report; nothing for a conversion done, a command line without a request or no reason.
+void WriteRefusalReport(const std::string& commandLine, int status, const std::string& reason);

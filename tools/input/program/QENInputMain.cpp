@@ -11,6 +11,6 @@ int main() {
   const int status = RunGCodeInput(GetCommandLine(), error);
   if (!error.empty()) std::fprintf(stderr, "QENInput: %s\n", error.c_str());
   // The requester shows why the file was refused; its own screen holds the reason only a moment.
-  if (status != 0) WriteRefusalReport(GetCommandLine(), error);
+  WriteRefusalReport(GetCommandLine(), status, error);
   return status;
 }

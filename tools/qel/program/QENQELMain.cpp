@@ -11,6 +11,6 @@ int main() {
   const int status = RunQelConvert(GetCommandLine(), error);
   if (!error.empty()) std::fprintf(stderr, "QENQEL: %s\n", error.c_str());
   // The requester shows why the file was refused; its own screen holds the reason only a moment.
-  if (status != 1) WriteRefusalReport(GetCommandLine(), error);
+  WriteRefusalReport(GetCommandLine(), status, error);
   return status;
 }

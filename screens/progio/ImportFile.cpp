@@ -16,6 +16,7 @@
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/MachineModeGuard.h"
 #include "screens/progio/OutsideProgram.h"
+#include "screens/progio/RefusalReport.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -54,6 +55,25 @@ int ConversionCodeOf(const std::string& type) {
   return -1;
 }
 
+// The converter's reason for a refusal, as a line to show: at most the report's bound, every control
+// character a blank; the report is gone afterwards.
+std::string TakeRefusalReport() {
+  const std::string report = RefusalReportPath(kConvertedFile);
+  std::string reason(kRefusalReportLongest, '\0');
+  DWORD read = 0;
+  HANDLE file = CreateFile(report.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (!ReadFile(file, reason.data(), static_cast<DWORD>(reason.size()), &read, nullptr)) read = 0;
+    CloseHandle(file);
+  }
+  DeleteFile(report.c_str());
+  reason.resize(read);
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  return reason;
+}
+
 }  // namespace
 
 bool IsViewerSlotSelected() { return GetSysStat().GetProgramSlot() == kViewerSlot; }
@@ -69,7 +89,7 @@ std::string ConversionRequest(const std::string& path, const std::string& type, 
   return request;
 }
 
-int ImportFile(const std::string& path, const std::string& type) {
+int ImportFile(const std::string& path, const std::string& type, std::string* refusal) {
   const POINT at = ImportPopupPosition();
   CConverterPopup popup(at.x, at.y);
   popup.Show();
@@ -81,6 +101,8 @@ int ImportFile(const std::string& path, const std::string& type) {
   if (request.empty()) return eConverterFailed;
   const int code = ConversionCodeOf(type);
   DeleteFile(kConvertedFile);
+  // A reason left by an earlier refusal is not this file's.
+  DeleteFile(RefusalReportPath(kConvertedFile).c_str());
   SysStat& status = GetSysStat();
   CScreensaverHold screensaver;
   DWORD exitCode = 0;
@@ -94,7 +116,11 @@ int ImportFile(const std::string& path, const std::string& type) {
   }
   status.ClearStopRequest();
   screensaver.Release();
-  if (exitCode != 0) return eConverterFailed;
+  if (exitCode != 0) {
+    const std::string reason = TakeRefusalReport();
+    if (refusal) *refusal = reason;
+    return eConverterFailed;
+  }
 
   const CMachineModeGuard guard;
   CProgramDoc& doc = CurrentProgramDoc();

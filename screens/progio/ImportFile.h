@@ -17,7 +17,9 @@ enum ImportResult : int {
 
 inline constexpr const char* kConvertedFile = "ConvertedTemp.QEN";
 
-int ImportFile(const std::string& path, const std::string& type);
+// A refused conversion leaves the converter's reason (line and cause) in refusal, when one is given; the
+// reason is text to show, never acted on.
+int ImportFile(const std::string& path, const std::string& type, std::string* refusal = nullptr);
 
 // The request line for converting path of the given type into program text, drawn into window:
 // "path, code, ConvertedTemp.QEN, 100, window, flag". A type the table does not list leaves out its

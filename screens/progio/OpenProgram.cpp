@@ -26,6 +26,12 @@ void Tell(int id) {
   if (!IsViewerSlotSelected()) CErrorMessage(CErrorMessage::eWarning, id);
 }
 
+// The message with the reason after its text, so that it stays readable until the operator answers.
+void TellWhy(int id, const std::string& reason) {
+  if (reason.empty()) Tell(id);
+  else if (!IsViewerSlotSelected()) CErrorMessage(CErrorMessage::eWarning, id, reason.c_str());
+}
+
 bool IsMissingOrHidden(DWORD attributes) {
   return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
@@ -157,8 +163,8 @@ int OpenInto(CProgramDoc& doc, const OpenChoice& choice, OpenOutcome& outcome) {
   if (EqualsNoCase(choice.type, ".QEN")) {
     const int read = ReadProgramText(doc, path, notReadMessage);
     if (read != eOpened) return read;
-  } else if (ImportFile(path, choice.type) != eImported) {
-    Tell(notReadMessage);
+  } else if (std::string refusal; ImportFile(path, choice.type, &refusal) != eImported) {
+    TellWhy(notReadMessage, refusal);
     return eNotConverted;
   }
 

@@ -37,6 +37,7 @@
 #include "screens/run/RunEventOwners.h"
 #include "screens/run/RunScreen.h"
 #include "settings/CConfig.h"
+#include "screens/run/MessageClear.h"
 #include "widgets/ErrorMessage.h"
 #include "widgets/MainWindow.h"
 #include "widgets/graphics/GraphicsView.h"
@@ -87,7 +88,12 @@ std::string Text(int id) { return GetLanguageText(id); }
 
 void Log(const char* text) { ErrorLog.LogText(text); }
 
-void ShowMessageLine(const std::string& text) { Window().ShowMessage(text.c_str(), 1, 0); }
+// Every message of the run screen stands clear of the values it shows.
+void ShowMessageLine(const std::string& text) {
+  Window().ShowMessage(text.c_str(), 1, 0);
+  KeepRunMessageClear();
+}
+void ShowMessageText(int id) { ShowMessageLine(Text(id)); }
 
 bool IsTwoAxisMillWithQuill3() { return SysStat::IsTwoAxisMill() && GetConfig().HasQuillKind3(); }
 
@@ -293,6 +299,7 @@ void BpRun_Start::ShowReadOutView(bool distanceToGo) {
   }
   dro.SetAllAbsolute();
   dro.Redraw();
+  KeepRunMessageClear();
 }
 
 int BpRun_Start::Enter(TString* context, TString* key) {
@@ -335,7 +342,7 @@ void BpRun_Start::ShowReadyMessage() {
     ShowMessageLine(Text(ReadyToChangeText) +
                     Text(SysStat::GetMachineMode() == 2 ? ToolPressGoTwoAxisText : ToolPressGoText));
   } else {
-    Window().ShowMessageById(PressGoText, 1, 0);
+    ShowMessageText(PressGoText);
   }
 }
 
@@ -581,7 +588,7 @@ void BpRun_Start::OnStop() {
   board.ServoStop();
   board.DovkModeOff();
   ShowRunModeText(RunModeText);
-  Window().ShowMessageById(PausedText, 1, 0);
+  ShowMessageText(PausedText);
   if (GetSysStat().IsTrialRun()) {
     Keys().DisableKey(0);
     Keys().DisableKey(1);
@@ -713,19 +720,19 @@ void BpRun_Start::OnTrigger_ServoStopped() {
     ShowMessageLine(text);
   } else if (programStopPending != 0) {
     if (status.IsLatheModel()) {
-      Window().ShowMessageById(PausedText, 1, 0);
+      ShowMessageText(PausedText);
     } else {
       const std::string name = runced.Name.GetText();
       if (name == "Set Z") {
-        Window().ShowMessageById(SetZText, 1, 0);
+        ShowMessageText(SetZText);
       } else if (name == "CHECK Z") {
-        Window().ShowMessageById(CheckZText, 1, 0);
+        ShowMessageText(CheckZText);
       } else {
         ShowMessageLine(name);
       }
     }
   } else if (IsPause(GetRunStripText(RunStripEventName).c_str())) {
-    Window().ShowMessageById(PausedText, 1, 0);
+    ShowMessageText(PausedText);
   }
   if (status.continuousRun != 0 && stopRequested == 0) {
     Sleep(200);
@@ -772,7 +779,7 @@ int BpRun_Start::TrackingOffOrRamDown() {
     Keys().DisableKey(0);
     Keys().DisableKey(1);
     jogKeysEnabled = 0;
-    Window().ShowMessageById(PausedText, 1, 0);
+    ShowMessageText(PausedText);
   }
   return ScreenResult::PassOn;
 }
@@ -889,6 +896,7 @@ int BpRun_Start::OnTrigger(int key) {
         viewMode = ProgramView;
         ShowProgramListing();
         SyncEventNumber();
+        KeepRunMessageClear();
       }
       break;
     case F8:
@@ -905,7 +913,7 @@ int BpRun_Start::OnTrigger(int key) {
       if (viewMode == ProgramView) SyncEventNumber();
       const bool warnings = window.ShowWarningFlags(0);
       if (warningsShown != 0 && !warnings) {
-        window.ShowMessageById(SysStat::GetMachineMode() == 2 ? ToolPressGoTwoAxisText : ToolPressGoText, 1, 0);
+        ShowMessageText(SysStat::GetMachineMode() == 2 ? ToolPressGoTwoAxisText : ToolPressGoText);
       }
       warningsShown = warnings ? 1 : 0;
       break;
@@ -1013,7 +1021,7 @@ void BpRun_Start::RamJogLoop() {
   const std::u16string message = Window().GetMessageText() ? Window().GetMessageText() : u"";
   keys.SetLabels({RamUpText, RamDownText, BlankLabel, BlankLabel, BlankLabel, BlankLabel, BlankLabel, ExitText});
   MessagePump.DrainMessages();
-  Window().ShowMessageById(RamJogMessageText, 1, 0);
+  ShowMessageText(RamJogMessageText);
   const bool ramJogModel = SysStat::IsTwoAxisMill() && GetSysStat().IsMillModel();
   for (;;) {
     const int key = MessagePump.ReadKey();
@@ -1034,6 +1042,7 @@ void BpRun_Start::RamJogLoop() {
     }
   }
   Window().ShowMessageW(message.c_str(), 1, 0);
+  KeepRunMessageClear();
   for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) keys.SetLabelText(i, saved[i].c_str());
 }
 

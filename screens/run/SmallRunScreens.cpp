@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "run/StepTimes.h"
 #include "screens/run/BpRun_Start.h"
+#include "screens/run/MessageClear.h"
 #include "screens/run/RunScreen.h"
 #include "screens/run/ToolPathWindow.h"
 #include "widgets/MainWindow.h"
@@ -136,6 +137,7 @@ void Run_Start_RunTeach_RunOverScreen::InitProc() {
   window.Softkeys.SetLabels(
       {BlankLabel, BlankLabel, BlankLabel, BlankLabel, BlankLabel, BlankLabel, BlankLabel, ExitText});
   window.ShowMessageById(RunOverText, 1, 0);
+  KeepRunMessageClear();
 }
 
 void Run_Start_RunTeach_RunOverScreen::Leave() {

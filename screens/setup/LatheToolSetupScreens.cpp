@@ -12,6 +12,7 @@
 #include "framework/TKeyMask.h"
 #include "framework/TString.h"
 #include "screens/dro/DroScreens.h"
+#include "screens/run/MessageClear.h"
 #include "screens/setup/LatheToolPictures.h"
 #include "screens/setup/LatheToolValues.h"
 #include "settings/CConfig.h"
@@ -435,7 +436,10 @@ void Setup_LatheProgToolsScreen::ShowPrompt() {
   line.SetPrompt(GetLanguageText(kItemPrompts[item]));
   line.SetValueText(GetSysStat().FormatAxisValue(ItemValue(Tools().GetRecord(tool), item), 'T').c_str());
   line.ShowPrompt(0);
-  if (kItemMessages[item] != 0) main.ShowMessageById(kItemMessages[item], kCentred, 0);
+  if (kItemMessages[item] == 0) return;
+  main.ShowMessageById(kItemMessages[item], kCentred, 0);
+  // The touch-off message leaves the tool's picture, its values and the read-out in view.
+  PlaceMessageClear({{picture ? picture->GetHwnd() : nullptr, main.BigDro.GetHwnd()}, {&main.Sheet1, &main.Sheet2}});
 }
 
 bool Setup_LatheProgToolsScreen::MoveTo(int index) {

@@ -48,6 +48,14 @@ inline bool LabelNames(const std::string& label, const std::string& name) {
 }
 
 
+// The main window's soft key (112 for F1 to 119 for F8) whose label reads the text word by word, as a person
+// finds it; 0 when none does.
+inline int KeyReading(const std::string& text) {
+  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i)
+    if (Words(Narrow(GetMainWindow().Softkeys.GetLabelText(i))) == Words(text)) return 112 + i;
+  return 0;
+}
+
 // What is cut, key by key, named after where; empty when every label is whole.
 inline std::string CutLabels(CSoftkeyBar& keys, const std::string& where) {
   std::string cut;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "converters/RefusalReport.h"
 #include "platform/CommandLine.h"
 #include "tools/qel/QelConvert.h"
 
@@ -9,5 +10,7 @@ int main() {
   std::string error;
   const int status = RunQelConvert(GetCommandLine(), error);
   if (!error.empty()) std::fprintf(stderr, "QENQEL: %s\n", error.c_str());
+  // The requester shows why the file was refused; its own screen holds the reason only a moment.
+  WriteRefusalReport(GetCommandLine(), status, error);
   return status;
 }

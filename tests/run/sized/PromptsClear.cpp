@@ -1,0 +1,204 @@
+// The prompts of the run screen and of the lathe's tool touch-off, as the operator reads them at the display
+// size the program is built for: each stands whole inside the screen and covers none of the values, the
+// listing's rows, the feed and override bars or the tool's picture shown beside it. Keys are found by their
+// labels.
+
+#include "screens/setup/LatheToolSetupScreens.h"
+#include "tests/shell/ControlSessionTest.h"
+#include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/SoftkeyLabels.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace rows = qen::test::controlrows;
+using qen::test::Words;
+using qen::test::control::Mill;
+
+constexpr int kScreenWidth = QEN_TEST_SCREEN_WIDTH;
+constexpr int kScreenHeight = QEN_TEST_SCREEN_HEIGHT;
+constexpr int kLatheModel = 3;
+constexpr int kPressGoText = 225, kToolText = 820, kTouchOffXText = 972;
+constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
+constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
+
+std::string Text(int id) { return GetLanguageText(id); }
+
+// The event complete, as the editor leaves an event whose values are all entered.
+void AppendOk(CEvent* event) {
+  ASSERT_NE(event, nullptr);
+  qen::test::TakeTheRest(*event);
+  event->SetOk();
+  CurrentProgramDoc().events.Append(*event);
+  CEvent::DeleteIfValid(event);
+}
+
+std::string Describe(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// A window shown to the operator: read whole (a read-out, a bar, a picture, a field) or, for a sheet, in its
+// cells that hold text.
+struct Shown {
+  std::string name;
+  HWND window;
+  CSpreadSheet* sheet = nullptr;
+};
+
+// The places of what the operator reads in the window.
+std::vector<RECT> ReadPlaces(const Shown& value) {
+  std::vector<RECT> places;
+  if (!value.window || !IsWindowVisible(value.window)) return places;
+  RECT place{};
+  if (!value.sheet) {
+    GetWindowRect(value.window, &place);
+    places.push_back(place);
+    return places;
+  }
+  for (int row = 0; row < value.sheet->GetRowCount(); ++row) {
+    for (int column = 0; column < value.sheet->GetColumnCount(); ++column) {
+      TString text;
+      value.sheet->GetCellText(row, column, text);
+      if (!text.GetText() || !text.GetText()[0]) continue;
+      GetWindowRect(value.sheet->GetCell(row, column)->GetHwnd(), &place);
+      places.push_back(place);
+    }
+  }
+  return places;
+}
+
+class PromptsClearTest : public qen::test::ControlSessionTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QEN_INSTALL_DIR", QEN_INSTALL_DIR, 0);
+    qen::test::StartDisplay(kScreenWidth, kScreenHeight);
+  }
+
+  // Presses the soft key whose label reads the text, as a person finds it.
+  static ::testing::AssertionResult PressLabelled(int textId) {
+    const int key = qen::test::KeyReading(Text(textId));
+    if (key == 0) return ::testing::AssertionFailure() << "no key reads " << Text(textId);
+    Press(key);
+    return ::testing::AssertionSuccess();
+  }
+
+  // What the message shows, whether it stands whole in the information window, and what it covers.
+  static std::string Faults(const std::vector<Shown>& values) {
+    CMainWindow& main = GetMainWindow();
+    if (!main.IsMessageShown()) return "no message is shown";
+    RECT message{}, info{};
+    GetWindowRect(main.Popup.GetHwnd(), &message);
+    GetWindowRect(main.InfoWindow.GetHwnd(), &info);
+    std::string faults;
+    RECT inside{};
+    IntersectRect(&inside, &message, &info);
+    if (!EqualRect(&inside, &message))
+      faults += "the message " + Describe(message) + " reaches past the screen's panels " + Describe(info) + "; ";
+    // Its lines in its own face against its room.
+    int width = 0, height = 0;
+    HDC dc = GetDC(main.Popup.GetHwnd());
+    HGDIOBJ previous = SelectObject(dc, main.Popup.GetFont());
+    MeasureTextLinesW(dc, main.Popup.GetTextW(), width, height);
+    SelectObject(dc, previous);
+    ReleaseDC(main.Popup.GetHwnd(), dc);
+    if (width > message.right - message.left || height > message.bottom - message.top)
+      faults += "the message needs " + std::to_string(width) + " x " + std::to_string(height) + " and has " +
+                Describe(message) + "; ";
+    for (const Shown& value : values) {
+      for (const RECT& place : ReadPlaces(value)) {
+        RECT common{};
+        if (IntersectRect(&common, &message, &place))
+          faults += "the message " + Describe(message) + " covers " + value.name + " " + Describe(place) + "; ";
+      }
+    }
+    return faults;
+  }
+
+  static std::vector<Shown> RunValues() {
+    CMainWindow& main = GetMainWindow();
+    std::vector<Shown> values = {{"the read-out", main.BigDro.GetHwnd()},
+                                 {"the feed bar", main.FeedStrip.GetHwnd()},
+                                 {"the spindle bar", main.SpindleStrip.GetHwnd()},
+                                 {"the listing before", main.Sheet1.GetHwnd(), &main.Sheet1},
+                                 {"the listing's event", main.Sheet2.GetHwnd(), &main.Sheet2}};
+    for (int i = 0; i < CRunStatusStrip::eFieldCount; ++i)
+      values.push_back({"the run strip's field " + std::to_string(i), main.RunStrip.GetField(i).GetHwnd()});
+    return values;
+  }
+
+  // The message checked in each view: it stands where it covers nothing.
+  void ExpectClearIn(const std::vector<int>& views, const std::string& prompt) {
+    for (const int view : views) {
+      ASSERT_TRUE(PressLabelled(view));
+      const int mode = view == kListingLabel ? BpRun_Start::ProgramView : 0;
+      ASSERT_TRUE(HandleKeysUntil([mode] { return Run_Start.viewMode == mode; })) << State();
+      qen::test::PumpPending();
+      const std::string faults = Faults(RunValues());
+      EXPECT_EQ(faults, "") << kScreenWidth << "x" << kScreenHeight << ", " << prompt << " in the "
+                            << Text(view) << " view";
+      SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-" + std::to_string(view) + "-" +
+                 std::to_string(Run_Start.GetToolChangeTool()) + ".png");
+    }
+  }
+};
+
+// One suite name for each size, so that the three programs' cases stay apart.
+using QEN_PROMPTS_SUITE = PromptsClearTest;
+
+TEST_F(QEN_PROMPTS_SUITE, TheRunScreensPromptsCoverNoValue) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  qen::test::BoxReader boxes;
+  SetEndMill(1, 6.0);
+  SetEndMill(2, 10.0);
+  AppendOk(qen::test::NewMillPosition(10, 10, 5, 1));
+  AppendOk(qen::test::NewMillLine(10, 10, 40, 10, -1, 1));
+  AppendOk(qen::test::NewMillPosition(0, 40, 10, 2));
+  ASSERT_TRUE(PressLabelled(kRunLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
+  ASSERT_TRUE(PressLabelled(kStartLabel));
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
+           Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
+  }, 30)) << State();
+  ExpectClearIn({kAbsLabel, kListingLabel, kAbsLabel}, Text(kPressGoText));
+
+  // GO: the run stops for the first tool and asks for it.
+  Press(qen::test::controlkeys::Go);
+  ASSERT_TRUE(HandleKeysUntil([] { return WaitingAtToolChange(); }, 60)) << State();
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return qen::test::Narrow(GetMainWindow().GetMessageText()).find(Text(kToolText)) != std::string::npos;
+  })) << State();
+  // The read-out and its bars leave no room at this size for the tool's lines; the listing does.
+  ExpectClearIn({kListingLabel}, qen::test::Narrow(GetMainWindow().GetMessageText()));
+  EXPECT_EQ(boxes.Shown(), 0) << State();
+  Press(qen::test::controlkeys::Esc);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != rows::RunStart; })) << State();
+}
+
+TEST_F(QEN_PROMPTS_SUITE, TheLatheTouchOffPromptCoversNeitherPictureNorValues) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(kLatheModel));
+  ASSERT_TRUE(PressLabelled(kSetupLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Setup; })) << State();
+  ASSERT_TRUE(PressLabelled(kLatheToolsLabel));
+  // A new tool 7 of type 1, a turning tool: its X touch-off is asked first.
+  for (const int key : {int{'7'}, qen::test::controlkeys::Enter, int{'1'}, qen::test::controlkeys::Enter}) Press(key);
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return Setup_LatheProgTools.GetPicture() != nullptr &&
+           qen::test::Narrow(GetMainWindow().GetMessageText()) == Text(kTouchOffXText);
+  })) << State();
+  qen::test::PumpPending();
+  CMainWindow& main = GetMainWindow();
+  const std::vector<Shown> values = {{"the tool's picture", Setup_LatheProgTools.GetPicture()->GetHwnd()},
+                                     {"the tool's values", main.Sheet1.GetHwnd(), &main.Sheet1},
+                                     {"the tool's type", main.Sheet2.GetHwnd(), &main.Sheet2},
+                                     {"the read-out", main.BigDro.GetHwnd()}};
+  EXPECT_EQ(Faults(values), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kTouchOffXText);
+  SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-touch-off.png");
+  ASSERT_TRUE(PressLabelled(kExitLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Setup; })) << State();
+}
+
+}  // namespace

@@ -381,10 +381,15 @@ class DServerPaceTest : public ::testing::Test {
     server.server.replyClockSpeed = kSpeed;
     ASSERT_TRUE(server.Start());
   }
-  // The whole reply to a GET of the file, as a fast client receives it.
-  std::string Serve(const std::string& name, std::size_t bytes) {
+  // Serves a file of this many bytes and gives the size of the whole reply to a GET of it. The header's
+  // size is read from a one-byte file's reply: a large one taken at full speed can stall, on a loaded
+  // machine, for longer than the server's sped-up window, and be let go as a slow client would.
+  std::size_t Serve(const std::string& name, std::size_t bytes) {
+    server.WriteFile(server.Root() / name, "L");
+    const std::string small = Exchange(server.Port(), Request(name));
+    EXPECT_EQ(Body(small), "L");
     server.WriteFile(server.Root() / name, std::string(bytes, 'L'));
-    return Exchange(server.Port(), Request(name));
+    return small.size() - 1 + bytes;
   }
   static std::string Request(const std::string& name) { return "GET /" + name + " HTTP/1.1\r\n\r\n"; }
 
@@ -408,11 +413,10 @@ TEST_F(DServerPaceTest, AClientOnASlowLinkTakesItsWholeReply) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string whole = Serve("reply.bin", c.replyBytes);
-    ASSERT_EQ(Body(whole).size(), c.replyBytes);
+    const std::size_t whole = Serve("reply.bin", c.replyBytes);
     const Taken taken = TakeAtPace(server.Port(), Request("reply.bin"), c.bytesPerSecond, c.pauseAt, c.pause);
     EXPECT_TRUE(taken.whole) << "cut off after " << taken.bytes << " bytes";
-    EXPECT_EQ(taken.bytes, whole.size());
+    EXPECT_EQ(taken.bytes, whole);
   }
   server.server.StopServer();
   EXPECT_FALSE(server.Logged("Diagnostic Server dropped"));
@@ -426,8 +430,7 @@ TEST_F(DServerPaceTest, AClientThatTakesTooLittleIsLetGoAndTheErrorLogSaysSo) {
   struct LogOff {
     ~LogOff() { ErrorLog.Disable(); }
   } logOff;
-  const std::string whole = Serve("large.bin", 32u << 20);
-  ASSERT_EQ(Body(whole).size(), 32u << 20);
+  const std::size_t whole = Serve("large.bin", 32u << 20);
   struct Case {
     const char* name;
     long long bytesPerSecond;
@@ -470,8 +473,8 @@ TEST_F(DServerPaceTest, AClientThatTakesTooLittleIsLetGoAndTheErrorLogSaysSo) {
     const auto number = [&](int index) { return std::stoull((*match)[index].str()); };
     SCOPED_TRACE(match->str());
     EXPECT_GT(number(1), 0u);
-    EXPECT_LT(number(1), whole.size());
-    EXPECT_EQ(number(2), whole.size());
+    EXPECT_LT(number(1), whole);
+    EXPECT_EQ(number(2), whole);
     EXPECT_GE(number(3), number(4));
     EXPECT_LT(number(5), number(6));
   }

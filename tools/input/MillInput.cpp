@@ -401,7 +401,8 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   }
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
   const double radius = modal.NoArcCentre() ? modal.rWord.value : 0.0;
-  if (!ArcHeldToFile(c, target, centre, radius, kArcHeldMm / (modal.metric ? 1.0 : 25.4))) {
+  const double held = kArcHeldMm / (modal.metric ? 1.0 : 25.4);
+  if (!ArcHeldToFile(c, target, centre, radius, held)) {
     RefuseLine(kArcEndOffCircleNotice);
     return;
   }
@@ -413,7 +414,9 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
     WriteHelix(counterClockwise, centre);
     return;
   }
-  if (modal.SamePoint(c, target)) {
+  // An end within the held distance of the start closes the circle about the file's centre: as one arc
+  // its centre would be moved onto the chord's bisector, a tiny arc where the file cuts a whole circle.
+  if (std::hypot(target.x - c.x, target.y - c.y) < held && modal.SamePoint(c, {c.x, c.y, target.z})) {
     // A full circle becomes two half arcs.
     // An unknown Z stays unknown (an incremental 0): an absolute 0 would take the tool down to the work.
     const bool zAbsolute = zKnown || modal.zWord.IsAbsolute();

@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -180,8 +181,10 @@ void TypeAndSettle(WindowedControlTest& test, BYTE key, bool alt = false);
 // control's window: a top-level pop-up was placed and sized by the manager, away from its text.
 TEST_F(WindowedControlTest, UnderAWindowManagerTheMessagesStandWholeInsideTheWindow) {
   ASSERT_NO_FATAL_FAILURE(StartControlFramed());
-  // What the pop-up needs for its text in its own face: the widest line and the lines' height.
-  const auto needed = [](const std::u16string& text) {
+  // What the pop-up needs for its text in its own face, wrapped at word ends to the given width (a
+  // message placed clear of the values may stand as a narrow column): the widest line and the lines'
+  // height; a word wider than the width alone makes the width too small.
+  const auto needed = [](const std::u16string& text, LONG width) {
     LOGFONT description{};
     description.lfHeight = -18;
     description.lfWeight = 400;
@@ -189,12 +192,37 @@ TEST_F(WindowedControlTest, UnderAWindowManagerTheMessagesStandWholeInsideTheWin
     HFONT font = CreateFontIndirect(&description);
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const auto extent = [dc](const std::u16string& piece) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, piece.c_str(), static_cast<int>(piece.size()), &size);
+      return size;
+    };
+    SIZE whole{0, 0};
+    std::u16string line;
+    const auto endLine = [&] {
+      const SIZE size = extent(line);
+      whole.cx = std::max(whole.cx, size.cx);
+      whole.cy += size.cy;
+      line.clear();
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t blank = text.find(u' ', start);
+      const std::u16string word = text.substr(start, blank == std::u16string::npos ? std::u16string::npos : blank - start);
+      const std::u16string longer = line.empty() ? word : line + u' ' + word;
+      if (!line.empty() && extent(longer).cx > width) {
+        endLine();
+        line = word;
+      } else {
+        line = longer;
+      }
+      start = blank == std::u16string::npos ? text.size() : blank + 1;
+    }
+    if (!line.empty()) endLine();
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
-    return size;
+    return whole;
   };
   struct Step {
     std::vector<BYTE> keys;
@@ -225,10 +253,11 @@ TEST_F(WindowedControlTest, UnderAWindowManagerTheMessagesStandWholeInsideTheWin
         60000))
         << "no message for '" << name << "'";
     look.SavePng(qen::test::OutputPath("windowed-manager-message.png"));
-    const SIZE text = needed(step.message);
+    const SIZE text = needed(step.message, green.right - green.left);
     EXPECT_GE(green.right - green.left, text.cx) << "'" << name << "' is " << text.cx << " wide in a box of "
                                                 << green.right - green.left;
-    EXPECT_GE(green.bottom - green.top, text.cy) << name;
+    EXPECT_GE(green.bottom - green.top, text.cy) << "'" << name << "' is " << text.cy << " high in a box of "
+                                                 << green.bottom - green.top;
     // The screenshot is the window's own area: a box reaching past it is cut at its edge.
     EXPECT_GT(green.left, 0) << name;
     EXPECT_LT(green.right, look.Width() - 1) << name << " reaches the window's right edge " << frame.right - frame.left;

@@ -33,6 +33,21 @@ bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePo
   return std::fabs(startSquared - endSquared) / (2 * chord) <= tolerance;
 }
 
+// The centre moved onto the chord's bisector, where start and end are as far from it: a HELIX record has
+// one radius and ends on its circle, so only about that centre does it end at the file's end, with no
+// step to it after the cut. ArcHeldToFile keeps the move within the held distance; an end within that
+// distance of its start (a whole turn) keeps the file's centre.
+GCodePoint CentreOnBisector(const GCodePoint& start, const GCodePoint& end, GCodePoint centre, double held) {
+  const double chord[2] = {end.x - start.x, end.y - start.y};
+  const double length = std::hypot(chord[0], chord[1]);
+  if (length < held) return centre;
+  const double along = ((centre.x - (start.x + end.x) / 2) * chord[0] + (centre.y - (start.y + end.y) / 2) * chord[1]) /
+                       (length * length);
+  centre.x -= along * chord[0];
+  centre.y -= along * chord[1];
+  return centre;
+}
+
 }  // namespace
 
 CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const MillRecordStyle& recordStyle)
@@ -411,7 +426,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
       RefuseLine(kHelixWithoutStartNotice);
       return;
     }
-    WriteHelix(counterClockwise, centre);
+    WriteHelix(counterClockwise, CentreOnBisector(c, target, centre, held));
     return;
   }
   // An end within the held distance of the start closes the circle about the file's centre: as one arc

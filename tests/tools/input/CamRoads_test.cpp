@@ -679,6 +679,13 @@ TEST_F(CamRoads, ArcsTheRunPathRefusesAreConvertedAboutTheFilesCentres) {
        "ARC LEAVES ITS PLANE",
        {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10, 0, -2}, {0, 0, 0}),
         cut("line", {-10, 0, -2}, {-10, 0, -4}, {0, 0, 0})}},
+      {"a helix whose end is off its circle by 1.5 microns, the most the converter takes, then a feed on",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z0 F100.\nG3 X-10.0015 Y0 Z-2. I-10. J0\nG1 Z-4.\n"
+       "G0 Z20.\nM30\n",
+       9238,
+       "ARC LEAVES ITS PLANE",
+       {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10.0015, 0, -2}, {0, 0, 0}),
+        cut("line", {-10.0015, 0, -2}, {-10.0015, 0, -4}, {0, 0, 0})}},
       {"arcs by R: a quarter, three quarters (R negative), a quarter the other way",
        "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z-1. F100.\nG2 X0 Y-10. R10.\nG2 X10. Y0 R-10.\n"
        "G3 X0 Y10. R10.\nG0 Z20.\nM30\n",

@@ -26,6 +26,9 @@ struct PathMove {
   double centre[3] = {0, 0, 0};
   double milliseconds = 0;  // a dwell's time
   double tolerance = kSameMm;  // wider where the reference printed it rounded
+  // The centre's, axis by axis: along the normal of its plane the centre is where the arc starts, the end
+  // of the move before, printed in that move's units.
+  double centreTolerance[3] = {kSameMm, kSameMm, kSameMm};
 };
 
 inline bool Near(const double a[3], const double b[3]) {
@@ -72,12 +75,16 @@ class PathBuilder {
     std::copy(to, to + 3, m.end);
     Add(m);
   }
-  void Arc(bool clockwise, const double to[3], const double centre[3]) {
+  // normal: the axis the arc's plane leaves out, where its centre is taken from its start; -1 when the
+  // centre is given whole.
+  void Arc(bool clockwise, const double to[3], const double centre[3], int normal = -1) {
     PathMove m;
     m.kind = clockwise ? MoveKind::Cw : MoveKind::Ccw;
     std::copy(at, at + 3, m.start);
     std::copy(to, to + 3, m.end);
     std::copy(centre, centre + 3, m.centre);
+    std::fill(m.centreTolerance, m.centreTolerance + 3, tolerance);
+    if (normal >= 0) m.centreTolerance[normal] = atTolerance;
     Add(m);
   }
   void Dwell(double milliseconds) {
@@ -100,6 +107,7 @@ class PathBuilder {
   void Add(PathMove m) {
     std::copy(m.end, m.end + 3, at);
     m.tolerance = tolerance;
+    atTolerance = tolerance;
     moves.push_back(m);
   }
 
@@ -119,7 +127,8 @@ class PathBuilder {
   }
 
   // A feed down a hole, a rapid up that stays inside what is cut and comes back down, and a feed on
-  // deeper from there are the one plunge.
+  // deeper from there are the one plunge. A rapid that ends back at the hole's top goes on to drill it
+  // again: a peck comes back down into the hole.
   static std::vector<PathMove> PecksJoined(const std::vector<PathMove>& all) {
     std::vector<PathMove> joined;
     for (const PathMove& m : all) {
@@ -131,7 +140,7 @@ class PathBuilder {
                         std::fabs(joined[n - 1].end[0] - m.start[0]) < kSameMm &&
                         std::fabs(joined[n - 1].end[1] - m.start[1]) < kSameMm &&
                         joined[n - 1].end[2] >= joined[n - 2].end[2] - kSameMm &&
-                        joined[n - 1].end[2] <= joined[n - 2].start[2] + kSameMm;
+                        joined[n - 1].end[2] < joined[n - 2].start[2] - kSameMm;
       if (peck) {
         joined.pop_back();
         joined.back().end[2] = std::min(joined.back().end[2], m.end[2]);
@@ -159,6 +168,7 @@ class PathBuilder {
 
   double at[3];
   double tolerance = kSameMm;
+  double atTolerance = kSameMm;  // how far from the true point the tool's place was printed
   std::vector<PathMove> moves;
 };
 
@@ -171,7 +181,10 @@ inline bool SameMove(const PathMove& a, const PathMove& b) {
   if (a.kind == MoveKind::Dwell) return std::fabs(a.milliseconds - b.milliseconds) < 1.0;
   const double tolerance = std::max(a.tolerance, b.tolerance);
   if (!Within(a.end, b.end, tolerance)) return false;
-  return (a.kind != MoveKind::Cw && a.kind != MoveKind::Ccw) || Within(a.centre, b.centre, tolerance);
+  if (a.kind != MoveKind::Cw && a.kind != MoveKind::Ccw) return true;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(a.centre[i] - b.centre[i]) >= std::max(a.centreTolerance[i], b.centreTolerance[i])) return false;
+  return true;
 }
 
 // The first place where two paths part, with both listings; empty when they are the same. The first

@@ -102,7 +102,7 @@ inline void ReadCalls(const std::string& output, ReferenceRun& run) {
       centre[first] = v[2] * scale;
       centre[second] = v[3] * scale;
       centre[normal] = path.At()[normal];
-      path.Arc(v[4] < 0, to, centre);
+      path.Arc(v[4] < 0, to, centre, normal);
     } else if (call.rfind("DWELL", 0) == 0 && !v.empty()) {
       path.Dwell(v[0] * 1000.0);
     }

@@ -58,6 +58,29 @@ struct Deviation {
 constexpr double kJoinedTurn = 0.05;              // radians, at an outside corner
 constexpr double kSlightTurn = 5.0 * M_PI / 180;  // between two feeds
 
+// Where two compensated moves turn by a few degrees and the reference ends the first (corner) at its own
+// offset end, short of this control's exact corner (exact) before the next wall: the tolerance that takes
+// its point, 0 where it is no such corner. The point lies back along the first move, nearly along the
+// next wall, by no more than the largest tool radius times the tangent of half the turn.
+double HardlyTurnedTolerance(const PathMove& corner, const PathMove& exact, const PathMove& wall) {
+  double largestRadius = 0;
+  for (const MakerTool& tool : MakerTools()) largestRadius = std::max(largestRadius, tool.diameter / 2);
+  if (corner.kind != MoveKind::Feed || exact.kind != MoveKind::Feed || wall.kind != MoveKind::Feed) return 0;
+  if (std::fabs(corner.end[2] - exact.end[2]) > corner.tolerance) return 0;
+  const double gap[2] = {exact.end[0] - corner.end[0], exact.end[1] - corner.end[1]};
+  const double along[2] = {wall.end[0] - exact.end[0], wall.end[1] - exact.end[1]};
+  const double gapLength = std::hypot(gap[0], gap[1]);
+  if (gapLength <= corner.tolerance || std::hypot(along[0], along[1]) < kSameMm) return 0;
+  // The gap lies along the first move; its direction is known only as well as the reference prints.
+  const double slack = 2 * (corner.tolerance + kSameMm) / gapLength;
+  const double turn = std::fabs(std::atan2(gap[0] * along[1] - gap[1] * along[0], gap[0] * along[0] + gap[1] * along[1]));
+  const double least = std::min(turn, M_PI - turn);
+  if (least < kSlightTurn + slack &&
+      gapLength <= largestRadius * std::tan(std::min(least + slack, kSlightTurn) / 2) + corner.tolerance + kSameMm)
+    return gapLength + kSameMm;
+  return 0;
+}
+
 const Deviation kDeviations[] = {
     {"dwell in milliseconds", "G4 P and G82 P count milliseconds, the board's unit; the reference counts seconds",
      [](std::vector<PathMove>& path) {
@@ -83,8 +106,11 @@ const Deviation kDeviations[] = {
          double turn = std::atan2(from[0] * to[1] - from[1] * to[0], from[0] * to[0] + from[1] * to[1]);
          if (arc.kind == MoveKind::Cw) turn = -turn;
          if (turn < 0) turn += 2 * M_PI;
-         if (!toolRadius || turn >= kJoinedTurn || SameMove(reference[i], arc) || !SameMove(reference[i], ours[i + 1]))
-           continue;
+         // The reference's move goes on to this control's next end, or short of it where that corner
+         // hardly turns.
+         const bool goesOn = SameMove(reference[i], ours[i + 1]) ||
+                             (i + 2 < ours.size() && HardlyTurnedTolerance(reference[i], ours[i + 1], ours[i + 2]) > 0);
+         if (!toolRadius || turn >= kJoinedTurn || SameMove(reference[i], arc) || !goesOn) continue;
          PathMove corner = arc;
          corner.tolerance = reference[i].tolerance;
          reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(i), corner);
@@ -97,25 +123,9 @@ const Deviation kDeviations[] = {
      "than the largest tool radius times the tangent of half the turn",
      nullptr, nullptr,
      [](std::vector<PathMove>& reference, const std::vector<PathMove>& ours) {
-       double largestRadius = 0;
-       for (const MakerTool& tool : MakerTools()) largestRadius = std::max(largestRadius, tool.diameter / 2);
        for (size_t i = 0; i + 1 < reference.size() && i + 1 < ours.size(); ++i) {
-         PathMove& corner = reference[i];
-         const PathMove& exact = ours[i];
-         const PathMove& wall = ours[i + 1];
-         if (corner.kind != MoveKind::Feed || exact.kind != MoveKind::Feed || wall.kind != MoveKind::Feed) continue;
-         if (std::fabs(corner.end[2] - exact.end[2]) > corner.tolerance) continue;
-         const double gap[2] = {exact.end[0] - corner.end[0], exact.end[1] - corner.end[1]};
-         const double along[2] = {wall.end[0] - exact.end[0], wall.end[1] - exact.end[1]};
-         const double gapLength = std::hypot(gap[0], gap[1]);
-         if (gapLength <= corner.tolerance || std::hypot(along[0], along[1]) < kSameMm) continue;
-         // The gap lies along the first move; its direction is known only as well as the reference prints.
-         const double slack = 2 * (corner.tolerance + kSameMm) / gapLength;
-         const double turn = std::fabs(std::atan2(gap[0] * along[1] - gap[1] * along[0], gap[0] * along[0] + gap[1] * along[1]));
-         const double least = std::min(turn, M_PI - turn);
-         if (least < kSlightTurn + slack &&
-             gapLength <= largestRadius * std::tan(std::min(least + slack, kSlightTurn) / 2) + corner.tolerance + kSameMm)
-           corner.tolerance = gapLength + kSameMm;
+         const double tolerance = HardlyTurnedTolerance(reference[i], ours[i], ours[i + 1]);
+         if (tolerance > 0) reference[i].tolerance = tolerance;
        }
      }},
 };

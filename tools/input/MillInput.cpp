@@ -19,6 +19,9 @@ constexpr const char* kHelixWithoutStartNotice =
 
 // A converted arc is held to the file's within this (mm).
 constexpr double kArcHeldMm = 0.001;
+// The events take two places this close on every axis (mm) as one: a cut that begins this close to the
+// end of the cut before it goes on from there.
+constexpr double kEventsSamePlaceMm = 0.0127;
 
 // Whether the control's arc from start to end is the file's within the tolerance: it runs about the
 // centre moved onto the chord's bisector, as far as the end's distance from the centre differs from the
@@ -31,6 +34,21 @@ bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePo
   const double startSquared = std::pow(start.x - centre.x, 2) + std::pow(start.y - centre.y, 2);
   const double endSquared = std::pow(end.x - centre.x, 2) + std::pow(end.y - centre.y, 2);
   return std::fabs(startSquared - endSquared) / (2 * chord) <= tolerance;
+}
+
+// The centre moved onto the chord's bisector, where start and end are as far from it: a HELIX record has
+// one radius and ends on its circle, so only about that centre does it end at the file's end, with no
+// step to it after the cut. ArcHeldToFile keeps the move within the held distance; an end within that
+// distance of its start (a whole turn) keeps the file's centre.
+GCodePoint CentreOnBisector(const GCodePoint& start, const GCodePoint& end, GCodePoint centre, double held) {
+  const double chord[2] = {end.x - start.x, end.y - start.y};
+  const double length = std::hypot(chord[0], chord[1]);
+  if (length < held) return centre;
+  const double along = ((centre.x - (start.x + end.x) / 2) * chord[0] + (centre.y - (start.y + end.y) / 2) * chord[1]) /
+                       (length * length);
+  centre.x -= along * chord[0];
+  centre.y -= along * chord[1];
+  return centre;
 }
 
 }  // namespace
@@ -96,6 +114,7 @@ void CMillInput::InterpretMCode(int code) { ApplySharedMCode(code); }
 
 void CMillInput::ScaleKeptLengths(double factor) {
   positionEnd = {positionEnd.x * factor, positionEnd.y * factor, positionEnd.z * factor};
+  cutEnd = {cutEnd.x * factor, cutEnd.y * factor, cutEnd.z * factor};
   chainEndX *= factor;
   chainEndY *= factor;
   cycleStartLevel *= factor;
@@ -300,6 +319,22 @@ void CMillInput::WritePause() {
   EndRecord(false);
 }
 
+void CMillInput::KeepShortRapid(const GCodePoint& c) {
+  const bool rightAfterCut = (positionPending ? positionOffset : output.Tell()) == cutEndOffset;
+  if (modal.lastMotionRecord != 1 || !rightAfterCut) return;
+  const double t = kEventsSamePlaceMm / unitFactor;
+  const bool moved = cutEnd.x != c.x || cutEnd.y != c.y || cutEnd.z != c.z;
+  if (!moved || !Near(cutEnd.x, c.x, t) || !Near(cutEnd.y, c.y, t) || !Near(cutEnd.z, c.z, t)) return;
+  // The POSITION the rapid wrote stays; one that was not written is written.
+  if (positionPending) positionPending = false;
+  else WriteRapidEnd();
+}
+
+void CMillInput::NoteCutEnd() {
+  cutEnd = modal.CurrentPosition();
+  cutEndOffset = output.Tell();
+}
+
 void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
   const double t = Tolerance();
   if (positionPending && Near(positionEnd.x, c.x, t) && Near(positionEnd.y, c.y, t) &&
@@ -351,6 +386,7 @@ void CMillInput::WriteCutFields(bool withCornerRadius) {
 void CMillInput::WriteMill() {
   EnsureHeader();
   const GCodePoint c = modal.CurrentPosition();
+  KeepShortRapid(c);
   ReplacePendingPosition(c, false);
   if (style.millInPlaceIsPosition) {
     const GCodePoint target = modal.TargetOf();
@@ -377,6 +413,7 @@ void CMillInput::WriteMill() {
   CloseChainRecord();
   positionPending = false;
   EndRecord();
+  NoteCutEnd();
 }
 
 void CMillInput::WriteArcMove(bool counterClockwise) {
@@ -411,7 +448,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
       RefuseLine(kHelixWithoutStartNotice);
       return;
     }
-    WriteHelix(counterClockwise, centre);
+    WriteHelix(counterClockwise, CentreOnBisector(c, target, centre, held));
     return;
   }
   // An end within the held distance of the start closes the circle about the file's centre: as one arc
@@ -438,6 +475,7 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   // its ends (an incremental 0 from the end), never at Z 0 while the ends stay up there.
   const bool zAbsolute = zKnown || modal.zWord.IsAbsolute();
   pathCompensation = modal.compensation;
+  KeepShortRapid(c);
   ReplacePendingPosition(c, false);
   BeginRecord(EventKind::eArc, "\t\tARC");
   const bool continues = WriteBeginFields(c);
@@ -457,12 +495,14 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   CloseChainRecord();
   positionPending = false;
   EndRecord();
+  NoteCutEnd();
 }
 
 void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   const GCodePoint c = modal.CurrentPosition();
   const GCodePoint target = modal.TargetOf();
   pathCompensation = modal.compensation;
+  KeepShortRapid(c);
   ReplacePendingPosition(c, true);
   BeginRecord(EventKind::eHelix, "\t\tHELIX");
   output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
@@ -489,6 +529,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   positionPending = false;
   EndRecord();
   helixBefore = true;
+  NoteCutEnd();
 }
 
 void CMillInput::OpenCycleGroup() {

@@ -97,6 +97,11 @@ class CMillInput : public CGCodeConverter {
   void RewriteChain(bool continues);
   void CloseChainRecord();
   void ReplacePendingPosition(const GCodePoint& c, bool needsZ);
+  // A rapid that takes the tool from the end of a cut to where the next cut begins, within the events'
+  // tolerance of a place, keeps a POSITION of its own: the events would take the next cut as going on
+  // from the one before, and the rapid would become part of its feed.
+  void KeepShortRapid(const GCodePoint& c);
+  void NoteCutEnd();
   double Tolerance() const { return modal.metric ? 0.0127 : 0.0005; }
   // The canned cycle's own lines after its type line.
   void WriteCycleFields(bool tapping, double rLevel, double depth, int pecks, int drillOrBore, double dwell,
@@ -137,6 +142,9 @@ class CMillInput : public CGCodeConverter {
   // the cycle's return level, where the next cut begins.
   bool standsAtReturnLevel = false;
   GCodePoint positionEnd;
+  // Where the last cut record left the tool, and where the text stood after it.
+  GCodePoint cutEnd;
+  std::size_t cutEndOffset = static_cast<std::size_t>(-1);
   bool chainOpen = false;
   double chainEndX = 0.0, chainEndY = 0.0;
   std::size_t chainOffset = 0;

@@ -679,6 +679,13 @@ TEST_F(CamRoads, ArcsTheRunPathRefusesAreConvertedAboutTheFilesCentres) {
        "ARC LEAVES ITS PLANE",
        {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10, 0, -2}, {0, 0, 0}),
         cut("line", {-10, 0, -2}, {-10, 0, -4}, {0, 0, 0})}},
+      {"a helix whose end is off its circle by 1.5 microns, the most the converter takes, then a feed on",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z0 F100.\nG3 X-10.0015 Y0 Z-2. I-10. J0\nG1 Z-4.\n"
+       "G0 Z20.\nM30\n",
+       9238,
+       "ARC LEAVES ITS PLANE",
+       {cut("line", {10, 0, 5}, {10, 0, 0}, {0, 0, 0}), cut("ccw", {10, 0, 0}, {-10.0015, 0, -2}, {0, 0, 0}),
+        cut("line", {-10.0015, 0, -2}, {-10.0015, 0, -4}, {0, 0, 0})}},
       {"arcs by R: a quarter, three quarters (R negative), a quarter the other way",
        "%\nG21\nT1 M6\nS1000 M3\nG0 X10 Y0\nZ5.\nG1 Z-1. F100.\nG2 X0 Y-10. R10.\nG2 X10. Y0 R-10.\n"
        "G3 X0 Y10. R10.\nG0 Z20.\nM30\n",
@@ -1100,6 +1107,9 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
   const std::string oneUnit = inchArc + "G3 X50.8 Y25.4 I0 J12.7\nG1 X25.4\nG0 Z20.\nM30\n";
   const std::string fadalUnits = "G71\nT1 M6\nS1000 M3\nG0 X25.4 Y0\nZ5.\nG1 Z-2. F254.\nG1 X50.8\n"
                                  "G70\nG3 X2. Y1. I0 J.5\nG1 X1.\nG0 Z.8\nM30\n";
+  // A rapid shorter than the events' tolerance of a place between two cuts.
+  const std::string shortRise = "G21\nT1 M6\nS1000 M3\nG0 X10. Y0 Z-2.\nF100.\nG3 X0 Y10. I-10. J0\n"
+                                "G0 Z-1.989\nG1 X-10. Y5.\nG0 Z20.\nM30\n";
   const Case cases[] = {
       {"G91.1 in a header: the moves stay absolute", "%\n" + centresFromStart, 3.0, 0, 103, "%\n" + plain},
       {"FADAL: G91.1 in a header", "%\n" + millCentresFromStart, 3.0, 0, 107, "%\n" + plain},
@@ -1143,6 +1153,12 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"HAAS: a blank inside a word: the finishing circle", "O100\n" + blankInWord, 3.0, 0, 104, "%\n" + blankInWord},
       {"HAAS: no Z in the file: the arc is cut in XY where the run starts, a stop on the way", "O100\n" + withoutZ,
        3.0, 0, 104, "%\n" + withoutZ},
+      {"a rapid up 0.011 mm after an arc, then a feed from there", shortRise, 3.0, 0},
+      {"HAAS: a rapid up 0.011 mm after an arc, then a feed from there", "O100\n" + shortRise, 3.0, 0, 104,
+       "%\n" + shortRise},
+      {"inches: a rapid up 0.0004 in after a line, then a feed from there",
+       "%\nG20\nT1 M6\nS1000 M3\nG0 X0 Y0 Z-0.08\nF4.\nG1 X1.\nG0 Z-0.0796\nG1 X2. Y0.5\nG0 Z1.\nM30\n", 3.0,
+       0},
       {"a tool change between two cuts: the next cut goes on from where the last one ended",
        "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nX10.\nT2 M6\nG1 Z-3.\nX20.\nG0 Z20.\nM30\n", 3.0, 0},
       {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"

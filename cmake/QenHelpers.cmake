@@ -30,6 +30,21 @@ function(qen_add_library name)
   endif()
 endfunction()
 
+# qen_add_sized_gui_tests(prefix SUITE suite SOURCES ... LIBS ...): one GUI test program for each display
+# size the control runs at (prefix_640x480_gui_tests, ...), each told its size (QEN_TEST_SCREEN_WIDTH,
+# QEN_TEST_SCREEN_HEIGHT) and the name of its test suite (QEN_SIZED_SUITE, suite followed by At640x480, ...).
+function(qen_add_sized_gui_tests prefix)
+  cmake_parse_arguments(ARG "" "SUITE" "SOURCES;LIBS" ${ARGN})
+  foreach(size 640x480 800x600 1024x768)
+    string(REPLACE "x" ";" sides ${size})
+    list(GET sides 0 width)
+    list(GET sides 1 height)
+    qen_add_test(${prefix}_${size}_gui_tests SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} LABELS gui)
+    target_compile_definitions(${prefix}_${size}_gui_tests PRIVATE QEN_TEST_SCREEN_WIDTH=${width}
+      QEN_TEST_SCREEN_HEIGHT=${height} QEN_SIZED_SUITE=${ARG_SUITE}At${size})
+  endforeach()
+endfunction()
+
 # qen_add_test(name [THREADS] SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program whose cases CTest
 # lists one by one. Tests run with the source tree and the installation folder known to them, each
 # process on a machine root of its own (tests/support/OwnMachine.cpp). THREADS labels a program that

@@ -287,12 +287,7 @@ class ReferenceInterpreter : public ProgramRunTest {
   RoadAnswer Converted(const std::string& program) {
     RoadAnswer answer;
     std::ofstream(machine.QenFolder() / "ORACLE.NC", std::ios::binary) << program;
-    ConvertRequest request;
-    request.inputPath = "C:\\QEN\\ORACLE.NC";
-    request.sourceCode = kCamMill;
-    request.outputPath = "C:\\QEN\\ORACLE.QEN";
-    request.targetCode = 100;
-    auto converter = MakeConverter(request);
+    auto converter = MakeConverter(qen::test::RequestToEvents(kCamMill, "ORACLE.NC", "ORACLE.QEN"));
     const int status = converter ? converter->RunConversion(nullptr) : -1;
     if (status != 0) {
       answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0);

@@ -48,12 +48,20 @@ inline bool LabelNames(const std::string& label, const std::string& name) {
 }
 
 
-// The main window's soft key (112 for F1 to 119 for F8) whose label reads the text word by word, as a person
+// The soft key of the bar (112 for F1 to 119 for F8) whose label reads the text word by word, as a person
 // finds it; 0 when none does.
-inline int KeyReading(const std::string& text) {
+inline int KeyReading(const CSoftkeyBar& keys, const std::string& text) {
   for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i)
-    if (Words(Narrow(GetMainWindow().Softkeys.GetLabelText(i))) == Words(text)) return 112 + i;
+    if (Words(Narrow(keys.GetLabelText(i))) == Words(text)) return 112 + i;
   return 0;
+}
+inline int KeyReading(const std::string& text) { return KeyReading(GetMainWindow().Softkeys, text); }
+
+// Every label of the bar, "|" between them, for a failure's message.
+inline std::string LabelsOf(const CSoftkeyBar& keys) {
+  std::string all;
+  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) all += (i ? "|" : "") + Narrow(keys.GetLabelText(i));
+  return all;
 }
 
 // What is cut, key by key, named after where; empty when every label is whole.

@@ -146,9 +146,9 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
 };
 
 // One suite name for each size, so that the three programs' cases stay apart.
-using QEN_PROMPTS_SUITE = PromptsClearTest;
+using QEN_SIZED_SUITE = PromptsClearTest;
 
-TEST_F(QEN_PROMPTS_SUITE, TheRunScreensPromptsCoverNoValue) {
+TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
   ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
   qen::test::BoxReader boxes;
   SetEndMill(1, 6.0);
@@ -178,7 +178,7 @@ TEST_F(QEN_PROMPTS_SUITE, TheRunScreensPromptsCoverNoValue) {
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != rows::RunStart; })) << State();
 }
 
-TEST_F(QEN_PROMPTS_SUITE, TheLatheTouchOffPromptCoversNeitherPictureNorValues) {
+TEST_F(QEN_SIZED_SUITE, TheLatheTouchOffPromptCoversNeitherPictureNorValues) {
   ASSERT_NO_FATAL_FAILURE(StartControl(kLatheModel));
   ASSERT_TRUE(PressLabelled(kSetupLabel));
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Setup; })) << State();

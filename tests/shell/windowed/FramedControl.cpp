@@ -28,19 +28,6 @@ constexpr int kScreenHeight = QEN_TEST_SCREEN_HEIGHT;
 constexpr COLORREF kWarningBar = 0x0080FF;
 constexpr int kJogMessage = 952;
 
-std::string LabelsOf(const CSoftkeyBar& keys) {
-  std::string all;
-  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i) all += (i ? "|" : "") + qen::test::Narrow(keys.GetLabelText(i));
-  return all;
-}
-
-// The soft key whose label reads the name; 0 when none.
-int KeyNaming(const CSoftkeyBar& keys, const std::string& name) {
-  for (int i = 0; i < CSoftkeyBar::kKeyCount; ++i)
-    if (Words(qen::test::Narrow(keys.GetLabelText(i))) == Words(name)) return VK_F1 + i;
-  return 0;
-}
-
 // The next box the control shows, as a person at the screen meets it: whether its caption bar stands
 // whole on the screen, whether it has the keys, and whether the key its soft key names closes it.
 // Watched from a thread of its own, since the box holds the control's thread in its key loop.
@@ -89,8 +76,8 @@ class BoxAnswerer {
     qen::test::Screenshot(RECT{place.left - 20, place.top - 20, place.right + 20, place.bottom + 20})
         .SavePng(qen::test::OutputPath(picture_));
     hasKeys = window && qen::test::PumpUntil([&] { return qen::test::HasFocus(window->Frame.GetHwnd()); }, 5000);
-    const int key = window ? KeyNaming(window->Softkeys, label_) : 0;
-    if (window) labels = LabelsOf(window->Softkeys);
+    const int key = window ? qen::test::KeyReading(window->Softkeys, label_) : 0;
+    if (window) labels = qen::test::LabelsOf(window->Softkeys);
     if (key != 0) {
       qen::test::TypeKey(static_cast<BYTE>(key));
       answered = qen::test::PumpUntil([box] { return CErrorMessage::GetShownBox() != box; }, 5000);
@@ -143,9 +130,9 @@ class FramedControlTest : public qen::test::ControlSessionTest {
   ::testing::AssertionResult TypeNaming(int row, const std::string& name) {
     if (!HandleKeysUntil([row] { return MainScreenTable.GetCurrent() == row; }, 20))
       return ::testing::AssertionFailure() << "not on row " << row << " for '" << name << "': " << State();
-    const int key = KeyNaming(GetMainWindow().Softkeys, name);
+    const int key = qen::test::KeyReading(name);
     if (key == 0)
-      return ::testing::AssertionFailure() << "no key reads '" << name << "': " << LabelsOf(GetMainWindow().Softkeys);
+      return ::testing::AssertionFailure() << "no key reads '" << name << "': " << qen::test::LabelsOf(GetMainWindow().Softkeys);
     qen::test::TypeKey(static_cast<BYTE>(key));
     return ::testing::AssertionSuccess();
   }
@@ -175,11 +162,11 @@ class FramedControlTest : public qen::test::ControlSessionTest {
 };
 
 // Named after the display size, so that each program's tests have names of their own.
-using QEN_FRAMED_SUITE = FramedControlTest;
+using QEN_SIZED_SUITE = FramedControlTest;
 
 // Esc, PROG I/O, OPEN, a file that is not a program, OPEN: the warning stood behind the Open dialog,
 // which the window manager does not stack, and only a strip of it showed below the dialog.
-TEST_F(QEN_FRAMED_SUITE, ARefusedOpenWarnsInFrontOfTheOpenDialog) {
+TEST_F(QEN_SIZED_SUITE, ARefusedOpenWarnsInFrontOfTheOpenDialog) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   EmptyPartsFolder();
   std::ofstream(TranslatePath("C:\\QEN\\PARTS\\BAD.QEN"), std::ios::binary) << "no program here\n";
@@ -205,7 +192,7 @@ TEST_F(QEN_FRAMED_SUITE, ARefusedOpenWarnsInFrontOfTheOpenDialog) {
 
 // A program opened, RUN, START with no tool table: the warning's box stood behind the control's window,
 // and the keys meant for the run screen answered it unseen.
-TEST_F(QEN_FRAMED_SUITE, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
+TEST_F(QEN_SIZED_SUITE, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   CPosnEvent* position = qen::test::NewMillPosition(10, 10, 5, 1);
   ASSERT_NE(position, nullptr);
@@ -232,7 +219,7 @@ TEST_F(QEN_FRAMED_SUITE, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
 
 // Math Help stands in the control's place while it runs; the control's window moved out of sight came
 // back thrown to the screen's far corner, only its top-left corner on the screen.
-TEST_F(QEN_FRAMED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
+TEST_F(QEN_SIZED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::SelectMode; }));
   const POINT before = ContentCorner();
@@ -271,7 +258,7 @@ TEST_F(QEN_FRAMED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
 #if QEN_TEST_SCREEN_WIDTH == 800
 // Without a window manager the keys went to the window under the pointer once the mode select's
 // message, which had them, went: with the pointer beside the window, JOG in the DRO opened nothing.
-TEST_F(QEN_FRAMED_SUITE, WithoutAWindowManagerTheDroTakesKeysWithThePointerBesideTheWindow) {
+TEST_F(QEN_SIZED_SUITE, WithoutAWindowManagerTheDroTakesKeysWithThePointerBesideTheWindow) {
   ASSERT_FALSE(IsWindowManagerRunning());
   ASSERT_NO_FATAL_FAILURE(StartInFront());
   qen::test::TypeKey(VK_ESCAPE);

@@ -323,12 +323,7 @@ class CamRoads : public ProgramRunTest {
   // The converter of the file, its conversion run; null when there is none for the source code.
   std::unique_ptr<CGCodeConverter> Converted(const std::string& gcode, int sourceCode) {
     Write("CAM.NC", gcode);
-    ConvertRequest request;
-    request.inputPath = "C:\\QEN\\CAM.NC";
-    request.sourceCode = sourceCode;
-    request.outputPath = "C:\\QEN\\CAM.QEN";
-    request.targetCode = 100;
-    auto converter = MakeConverter(request);
+    auto converter = MakeConverter(qen::test::RequestToEvents(sourceCode, "CAM.NC", "CAM.QEN"));
     if (converter != nullptr) conversionStatus = converter->RunConversion(nullptr);
     return converter;
   }
@@ -792,12 +787,7 @@ class CamLatheRoads : public ProgramRunTest {
 
   std::vector<std::string> ConvertedRoad(const std::string& program) {
     std::ofstream(machine.QenFolder() / "CAM.LNC", std::ios::binary) << program;
-    ConvertRequest request;
-    request.inputPath = "C:\\QEN\\CAM.LNC";
-    request.sourceCode = 602;
-    request.outputPath = "C:\\QEN\\CAM.QEN";
-    request.targetCode = 100;
-    auto converter = MakeConverter(request);
+    auto converter = MakeConverter(qen::test::RequestToEvents(602, "CAM.LNC", "CAM.QEN"));
     if (converter == nullptr || converter->RunConversion(nullptr) != 0) {
       ADD_FAILURE() << "not converted";
       return {};

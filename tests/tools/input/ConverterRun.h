@@ -20,6 +20,19 @@ inline std::string FileBytes(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The request that converts the file C:\QEN\<input> of the source code into the program of events
+// C:\QEN\<output>.
+inline ConvertRequest RequestToEvents(int sourceCode, const std::string& input, const std::string& output,
+                                      int flag = 0) {
+  ConvertRequest request;
+  request.inputPath = "C:\\QEN\\" + input;
+  request.sourceCode = sourceCode;
+  request.outputPath = "C:\\QEN\\" + output;
+  request.targetCode = 100;
+  request.flag = flag;
+  return request;
+}
+
 struct ConverterRun {
   int status = -1;
   bool outputExists = false;
@@ -37,13 +50,7 @@ class ConverterMachine {
   std::filesystem::path OutputFile() const { return machine.QenFolder() / "OUT.QEN"; }
 
   ConvertRequest Request(int sourceCode, int flag = 0) const {
-    ConvertRequest request;
-    request.inputPath = "C:\\QEN\\IN.NC";
-    request.sourceCode = sourceCode;
-    request.outputPath = "C:\\QEN\\OUT.QEN";
-    request.targetCode = 100;
-    request.flag = flag;
-    return request;
+    return RequestToEvents(sourceCode, "IN.NC", "OUT.QEN", flag);
   }
 
   ConverterRun Run(const std::string& input, const ConvertRequest& request) const {

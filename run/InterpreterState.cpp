@@ -10,6 +10,12 @@ void CBlockWords::ClearGiven() {
   D.given = E.given = I.given = J.given = K.given = Q.given = R.given = false;
 }
 
+bool CBlockWords::CycleDwellGiven() const {
+  const bool codeOfItsOwn = dwell.given || (M.given && (M.value == 98 || M.value == 79)) ||
+                            (pathMode.given && pathMode.value == 64);
+  return P.given && !codeOfItsOwn;
+}
+
 bool CBlockWords::HoldsAWord() const {
   return numbered || motion.given || compensation.given || returnCodeCopy.given || cannedCycle.given || M.given ||
          plane.given || pathMode.given || workOffset.given || dwell.given || spindleMode.given || returnCode.given ||

@@ -32,6 +32,8 @@ class CBlockWords {
   void ClearGiven();
   // The block holds a word: a number, a code or a value (not only a comment).
   bool HoldsAWord() const;
+  // The block's P is a drilling cycle's dwell: no other code of it (G4, M98, M79, G64) takes the P.
+  bool CycleDwellGiven() const;
 
   std::string text;     // rest of the line after N, a comment, or the comment after M0
   std::string comment;  // program comment of the "$CO" directive

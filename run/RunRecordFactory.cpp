@@ -286,7 +286,7 @@ int CInterpreterState::BuildRunRecord(TString& out) {
     cycleWords = CycleWords{};
   } else if (current.cannedCycle.value != 80) {
     if (current.R.given) cycleWords.levelGiven = true;
-    if (current.P.given) cycleWords.dwell.Set(current.P.value);
+    if (current.CycleDwellGiven()) cycleWords.dwell.Set(current.P.value);
     if (current.Q.given) cycleWords.q = current.Q.value;
     if (current.I.given) cycleWords.i = current.I.value;
     if (current.J.given) cycleWords.j = current.J.value;

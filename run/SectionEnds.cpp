@@ -70,7 +70,7 @@ void CSectionEnds::SectionEnd::Record(const CInterpreterState& state) {
   if (block.units.given) metric.Set(state.metric);
   if (block.motion.given || block.cannedCycle.given) motionEndedByG80.Set(state.motionEndedByG80);
   // As the record factory takes them: the cycle's code, or a word of it while it is in force.
-  const bool cycleWord = block.R.given || block.P.given || block.Q.given || block.I.given || block.J.given || block.K.given;
+  const bool cycleWord = block.R.given || block.CycleDwellGiven() || block.Q.given || block.I.given || block.J.given || block.K.given;
   if (block.cannedCycle.given || (block.cannedCycle.value != 80 && cycleWord)) {
     cycleWordsGiven = true;
     cycleWords = state.cycleWords;

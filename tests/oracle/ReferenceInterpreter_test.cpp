@@ -311,7 +311,8 @@ class ReferenceInterpreter : public ProgramRunTest {
   }
 
   // What is wrong with a road's answer, empty when nothing is.
-  static std::string Fault(const Trial& trial, const RoadAnswer& road, bool checkLine) {
+  enum class Road { Direct, Converted };
+  static std::string Fault(const Trial& trial, const RoadAnswer& road, Road which, bool checkLine) {
     const ReferenceRun& reference = trial.reference;
     if (reference.refused) {
       if (road.refusal.empty())
@@ -329,7 +330,7 @@ class ReferenceInterpreter : public ProgramRunTest {
     std::vector<PathMove> got = road.path;
     // The converters read a G4 past: a program of events holds no wait between moves. The moves a dwell
     // kept apart are joined again as if it had never stood between them.
-    if (!checkLine) {
+    if (which == Road::Converted) {
       const auto dwell = [](const PathMove& m) { return m.kind == MoveKind::Dwell; };
       std::erase_if(expected, dwell);
       std::erase_if(got, dwell);
@@ -391,8 +392,8 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
     std::string fault;
     // With sections the line the reference stops at may come from a section written after the lines this
     // control refuses for another reason first.
-    const std::string directFault = Fault(trial, direct, trial.program.text == trial.program.reference);
-    const std::string convertedFault = convert ? Fault(trial, converted, false) : "";
+    const std::string directFault = Fault(trial, direct, Road::Direct, trial.program.text == trial.program.reference);
+    const std::string convertedFault = convert ? Fault(trial, converted, Road::Converted, false) : "";
     if (!directFault.empty()) fault += "run path: " + directFault + "\n";
     if (!convertedFault.empty()) fault += "converted: " + convertedFault + "\nconverted G-code:\n" + convertedGCode;
     ++tally[std::string(trial.reference.refused ? "reference refuses" : "reference runs") +

@@ -99,8 +99,32 @@ TEST(ConversionFaults, ALargeProgramIsWrittenWhole) {
   EXPECT_EQ(FileNames(machine.machine.QenFolder()), (std::vector<std::string>{"IN.NC", "OUT.QEN"}));
 }
 
+// What follows M2 or M30 (a section, another program) is no part of the file's path: its move is not
+// converted, in each dialect.
+TEST(ConversionFaults, NothingAfterTheProgramsEndIsConverted) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"CAM mill, M30 on its own line", 103, "G20 G0 X1\nM30\nG0 X2\n"},
+      {"CAM mill, M2 on a line with a move", 103, "G20 G0 X1 M2\nG0 X2\n"},
+      {"FADAL, M30 on a line with a move", 107, "%\nG20 G0 X1 Y1 M30\nG0 X2\n"},
+      {"HAAS, M30 on a line with a move", 104, "O1\nG20 G0 X1 Y1 M30\nG0 X2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConverterMachine machine;
+    const auto run = machine.Run(c.program, c.sourceCode);
+    EXPECT_EQ(run.status, 0) << run.notice;
+    EXPECT_NE(run.output.find("XEND\t\t25.400000A"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("50.800000"), std::string::npos) << run.output;
+  }
+}
+
 TEST(ConversionFaults, GCodesTheCamMillDialectAcceptsWithoutEffect) {
-  for (const char* code : {"G7", "G22", "G23", "G94", "G49"}) {
+  for (const char* code : {"G4", "G7", "G22", "G23", "G94", "G49"}) {
     ConverterMachine machine;
     const auto run = machine.Run(std::string(code) + " G20\nG0 X1\n", 103);
     EXPECT_EQ(run.status, 0) << code;

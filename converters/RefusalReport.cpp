@@ -6,7 +6,6 @@
 #include "converters/ConvertRequest.h"
 #include "platform/DrivePaths.h"
 #include "platform/FileReplace.h"
-#include "screens/progio/RefusalReport.h"
 
 void WriteRefusalReport(const std::string& commandLine, int status, const std::string& reason) {
   if (status == eConvertDone || reason.empty()) return;

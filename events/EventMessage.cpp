@@ -12,11 +12,6 @@ std::function<void(int, int, int)>& Sink() {
   return sink;
 }
 
-std::function<void(const std::string&)>& DetailSink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
-}
-
 std::function<void(int, int, int, const std::string&)>& Window() {
   static std::function<void(int, int, int, const std::string&)> window;
   return window;
@@ -32,7 +27,8 @@ bool Gather(int kind, int textId, int number, const std::string& detail) {
   std::vector<GatheredEventMessages::Gathered>* gathering = Gathering();
   if (gathering == nullptr || number < 0) return false;
   for (GatheredEventMessages::Gathered& message : *gathering) {
-    if (message.kind == kind && message.textId == textId) {
+    // One message stands for the events that gave it alike; another detail names another thing.
+    if (message.kind == kind && message.textId == textId && message.detail == detail) {
       ++message.count;
       return true;
     }
@@ -66,7 +62,6 @@ void ShowEventMessage(int kind, int textId, int number, const std::string& detai
   if (Gather(kind, textId, number, detail)) return;
   if (Sink()) {
     Sink()(kind, textId, number);
-    if (DetailSink()) DetailSink()(detail);
     return;
   }
   if (Window()) {
@@ -81,8 +76,6 @@ void ShowEventMessage(int kind, int textId, int number, const std::string& detai
 }
 
 void SetEventMessageSink(std::function<void(int, int, int)> sink) { Sink() = std::move(sink); }
-
-void SetEventMessageDetailSink(std::function<void(const std::string&)> sink) { DetailSink() = std::move(sink); }
 
 void SetEventMessageWindow(std::function<void(int, int, int, const std::string&)> window) { Window() = std::move(window); }
 

@@ -13,13 +13,12 @@ void ShowEventMessage(int kind, int textId, int number = -1);
 // The message with a sentence of the event's own after its text: what the event takes, how many
 // events gave the message.
 void ShowEventMessage(int kind, int textId, int number, const std::string& detail);
-// Null returns to the message boxes. The sink sees the detail too.
+// Null returns to the message boxes.
 void SetEventMessageSink(std::function<void(int kind, int textId, int number)> sink);
-void SetEventMessageDetailSink(std::function<void(const std::string& detail)> sink);
 // The main window shows the boxes once it is built; until then a message goes to the error log.
 void SetEventMessageWindow(std::function<void(int kind, int textId, int number, const std::string& detail)> window);
 // While one lives, a program's pass through its events gathers their messages; when it ends each
-// message shows once: as it came when one event gave it, else with the first event's number and a
+// message (with its detail) shows once: as it came when one event gave it, else with the first event's number and a
 // sentence of how many events gave it (text 4483). Only the outermost gathers.
 class GatheredEventMessages {
  public:

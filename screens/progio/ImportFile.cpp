@@ -16,7 +16,7 @@
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/MachineModeGuard.h"
 #include "screens/progio/OutsideProgram.h"
-#include "screens/progio/RefusalReport.h"
+#include "framework/RefusalReportFile.h"
 #include "widgets/MainWindow.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "converters/RefusalReport.h"
-#include "screens/progio/RefusalReport.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

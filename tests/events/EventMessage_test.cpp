@@ -66,6 +66,25 @@ TEST_F(EventMessageLog, WithoutAWindowTheMessageIsLogged) {
   EXPECT_FALSE(MainWindowExists()) << "no window is made for a message";
 }
 
+// A pass's messages show once each; the same message with another detail (another event kind's tools)
+// is another message, not a count of the first.
+TEST_F(EventMessageLog, APassShowsEachMessageOnceWithItsOwnDetail) {
+  {
+    GatheredEventMessages pass;
+    ShowEventMessage(0, 9135, 2, "BORE");
+    ShowEventMessage(0, 9135, 5, "TURN");
+    ShowEventMessage(0, 9135, 7, "BORE");
+  }
+  const std::string log = Log();
+  const std::size_t bore = log.find("MESSAGE 9135 EVENT 2:");
+  const std::size_t turn = log.find("MESSAGE 9135 EVENT 5:");
+  ASSERT_NE(bore, std::string::npos) << log;
+  ASSERT_NE(turn, std::string::npos) << log;
+  EXPECT_NE(log.find("BORE", bore), std::string::npos) << log;
+  EXPECT_NE(log.find("TURN", turn), std::string::npos) << log;
+  EXPECT_EQ(log.find("MESSAGE 9135 EVENT 7:"), std::string::npos) << "the third is counted with the first\n" << log;
+}
+
 TEST_F(EventMessageLog, ASinkTakesEveryMessageInstead) {
   int seen = 0;
   SetEventMessageSink([&seen](int kind, int id, int number) { seen = kind * 100000 + id * 10 + number; });

@@ -1,7 +1,8 @@
 #pragma once
 // A converter that refuses a file leaves its reason (the line and the cause) as a short text file beside
 // the output it was asked for, "<output>.why"; the requester reads it to show the reason in its own
-// message and removes it before and after. The text is only shown: nothing in it is acted on.
+// message and removes it before and after. The text is only shown: nothing in it is acted on. Both the
+// control and the converters name the file by this.
 
 #include <cstddef>
 #include <string>

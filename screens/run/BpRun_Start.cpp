@@ -93,7 +93,11 @@ void ShowMessageLine(const std::string& text) {
   Window().ShowMessage(text.c_str(), 1, 0);
   KeepRunMessageClear();
 }
-void ShowMessageText(int id) { ShowMessageLine(Text(id)); }
+// A text of the language module as the module holds it (its wide copy), clear of the values.
+void ShowMessageText(int id) {
+  Window().ShowMessageById(id, 1, 0);
+  KeepRunMessageClear();
+}
 
 bool IsTwoAxisMillWithQuill3() { return SysStat::IsTwoAxisMill() && GetConfig().HasQuillKind3(); }
 

@@ -111,9 +111,10 @@ int TMessagePump::PeekKey(MSG& msg) {
 }
 
 int TMessagePump::DrainMessages() {
-  // Only what was queued when the drain began: a window is painted once, and its next paint (it was
-  // invalidated again meanwhile, as a read-out repainted from another thread is) ends the drain, which
-  // would else chase repaints that come faster than they are painted and never reach the modal loop.
+  // A window is painted once, and its next paint (it was invalidated again meanwhile, as a read-out
+  // repainted from another thread is) ends the drain, which would else chase repaints that come faster
+  // than they are painted and never reach the modal loop. The message looked at is the one taken: a paint
+  // validated since the look is not waited for.
   constexpr int kMaximumDrained = 100000;
   std::vector<HWND> painted;
   MSG msg{};
@@ -124,7 +125,7 @@ int TMessagePump::DrainMessages() {
       if (std::find(painted.begin(), painted.end(), msg.hwnd) != painted.end()) break;
       painted.push_back(msg.hwnd);
     }
-    if (!PumpMessage(msg)) break;
+    if (!PumpPeeked(msg)) break;
   }
   return 0;
 }

@@ -29,6 +29,7 @@ void CGCodeModalState::Reset() {
 void CGCodeModalState::ResetBlock() {
   xWord.Clear();
   yWord.Clear();
+  xWord.found = yWord.found = zWord.found = 0;
   if (cannedCycle == 0) {
     zWord.Clear();
     rWord.Clear();
@@ -56,8 +57,20 @@ void CGCodeModalState::SetAxisWord(GCodeAxis axis, double value) {
   const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
   if (incremental) Word(axis).Set(value, 'I');
   else Word(axis).Set(value + axisShift, 'A');
+  Word(axis).found = 1;
   axisWordGiven = true;
   changed = 1;
+}
+
+void CGCodeModalState::TakeShift() {
+  const auto take = [this](const CWordValue& word, double& axisShift, double position) {
+    if (!word.found) return;
+    const double named = word.IsAbsolute() ? word.value - axisShift : word.value;
+    axisShift = position - named;
+  };
+  take(xWord, shift.x, current.x);
+  take(yWord, shift.y, current.y);
+  take(zWord, shift.z, current.z);
 }
 
 void CGCodeModalState::SetRWord(double value) {

@@ -33,7 +33,10 @@ class CGCodeModalState {
   void SetI(double value) { i = value; iGiven = true; changed = 1; }
   void SetJ(double value) { j = value; jGiven = true; changed = 1; }
   void SetK(double value) { k = value; changed = 1; }
-  void SetCycle(int code) { cannedCycle = code; }
+  void SetCycle(int code) {
+    cannedCycle = code;
+    if (code != 0) motionCodeGiven = true;
+  }
   void SetComment(const std::string& text);
   void ClearComment() { comment.clear(); }
 
@@ -43,7 +46,8 @@ class CGCodeModalState {
   // The current position moved by the words: absolute words replace, others add.
   void ApplyWords();
   GCodePoint TargetOf() const;
-  void TakeShift() { shift = current; }
+  // G92: the given axes' words name where the tool stands, whatever G90 or G91 is in force; nothing moves.
+  void TakeShift();
 
   bool SamePoint(const GCodePoint& a, const GCodePoint& b) const;
   static GCodePoint OppositePoint(double startX, double startY, double centreX, double centreY, double z);
@@ -95,6 +99,7 @@ class CGCodeModalState {
   bool dwellRequest = false;   // the block holds G4
   bool offsetWordGiven = false;        // the block holds a D word
   bool compensationCodeGiven = false;  // the block holds G41 or G42
+  bool motionCodeGiven = false;        // the block holds G0 to G3 or a cycle's code
   GCodePoint current;
   GCodePoint shift;
   int lastMotionRecord = 0;

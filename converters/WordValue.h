@@ -4,7 +4,7 @@
 struct CWordValue {
   double value = 0.0;
   char mark[2] = {'\0', '\0'};  // empty only before the first reset
-  unsigned char found = 0;
+  unsigned char found = 0;  // 1 when the current block gives the word
 
   void Set(double newValue, char newMark) {
     value = newValue;

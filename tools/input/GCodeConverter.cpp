@@ -198,6 +198,7 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
     case 0: case 1: case 2: case 3:
       modal.SetCycle(0);
       modal.motion = code + 1;
+      modal.motionCodeGiven = true;
       return true;
     case 4: modal.dwellRequest = true; return true;
     case 20: case 21:
@@ -216,6 +217,7 @@ bool CGCodeConverter::RefusedBlockWords() {
   // A block without coordinates keeps its state for the next one; its G4 does not carry over.
   const bool dwell = std::exchange(modal.dwellRequest, false);
   const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
+  const bool motionCode = std::exchange(modal.motionCodeGiven, false);
   const std::optional<double> d = std::exchange(blockD, std::nullopt);
   const std::optional<double> h = std::exchange(blockH, std::nullopt);
   if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
@@ -225,6 +227,11 @@ bool CGCodeConverter::RefusedBlockWords() {
   const auto otherTool = [this](const std::optional<double>& word) { return word && *word != RecordTool(); };
   if (otherTool(d) || otherTool(h)) {
     RefuseLine(kOffsetOfAnotherToolNotice);
+    return true;
+  }
+  // G92's X, Y and Z name where the tool stands: without them or beside a move, what it names is unclear.
+  if (modal.shiftRequest == 1 && (!modal.axisWordGiven || motionCode)) {
+    RefuseLine(kShiftNotAloneNotice);
     return true;
   }
   // A dwell on its own is read past: a program of events holds no wait between moves.

@@ -64,6 +64,10 @@ inline constexpr const char* kDwellWithAxisNotice =
     "as P and the move on a line of its own.";
 inline constexpr const char* kAxisWithoutMotionNotice =
     "X, Y or Z without a motion code (G0, G1, G2 or G3) in force: the move has no kind.";
+// The refusal of a G92 whose X, Y and Z are not alone to say where the tool stands.
+inline constexpr const char* kShiftNotAloneNotice =
+    "G92 without X, Y or Z, or beside G0, G1, G2, G3 or a cycle: G92 names where the tool stands; write "
+    "it with X, Y or Z on a line without a move.";
 // The refusal of an offset word that names another tool than the one the records cut with: the control
 // offsets by the radius and length of the tool in the spindle.
 inline constexpr const char* kOffsetOfAnotherToolNotice =

@@ -92,8 +92,10 @@ void CHaasInput::EndOfBlock() {
     return;
   }
   unitFactor = modal.metric ? 1.0 : 25.4;
-  if (modal.shiftRequest == 1) modal.TakeShift();
-  if (modal.cannedCycle == 0) WriteMotion();
+  if (modal.shiftRequest == 1) {
+    // The block's words name where the tool stands: no motion mode or cycle in force moves it.
+    modal.TakeShift();
+  } else if (modal.cannedCycle == 0) WriteMotion();
   else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
     if (modal.boltHoleRequest == 1) {
       WriteBoltHole(modal.cannedCycle);
@@ -199,7 +201,19 @@ void CHaasInput::WriteBoltHole(int cycle) {
   const int holes = modal.repeatCount;
   const double radius = modal.i;
   const double firstAngle = modal.j * kRadiansPerDegree;
-  const double lastAngle = firstAngle + (holes - 1) * 2.0 * std::numbers::pi / (holes > 0 ? holes : 1);
+  const double step = 2.0 * std::numbers::pi / (holes > 0 ? holes : 1);
+  const double lastAngle = firstAngle + (holes - 1) * step;
+  // The BOLT HOLE record crosses between its holes at R; under G98 the file's tool goes back up after each
+  // hole and over to the next at that height, so each hole is drilled as a hole line of its own.
+  if (!twoAxis && zKnown && holes >= 1 && returnLevel > rLevel + Tolerance()) {
+    for (int n = 0; n < holes; ++n) {
+      modal.xWord.Set(centre.x + radius * std::cos(firstAngle + n * step), 'A');
+      modal.yWord.Set(centre.y + radius * std::sin(firstAngle + n * step), 'A');
+      WriteCannedCycle(cycle);
+      modal.lastMotionRecord = 0;
+    }
+    return;
+  }
   if (holes >= 1) GoOverHole(centre.x + radius * std::cos(firstAngle), centre.y + radius * std::sin(firstAngle));
   holeUnderTool = false;
   BeginRecord(EventKind::eBoltHole, "\t\tBOLT HOLE");

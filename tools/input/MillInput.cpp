@@ -160,8 +160,10 @@ void CMillInput::EndOfBlock() {
     if (headerWritten) WriteMark(modal.metric ? "METRIC_DISPLAY\t1\n" : "METRIC_DISPLAY\t0\n", metricOffset);
     lastUnitMode = modal.metric;
   }
-  if (TakesShift() && modal.shiftRequest == 1) modal.TakeShift();
-  if (modal.cannedCycle == 0) WriteMotion();
+  if (TakesShift() && modal.shiftRequest == 1) {
+    // The block's words name where the tool stands: no motion mode or cycle in force moves it.
+    modal.TakeShift();
+  } else if (modal.cannedCycle == 0) WriteMotion();
   else if (modal.cannedCycle >= 1 && modal.cannedCycle <= 6) {
     WriteCannedCycle(modal.cannedCycle);
     modal.lastMotionRecord = 0;
@@ -172,8 +174,9 @@ void CMillInput::EndOfBlock() {
 }
 
 void CMillInput::NoteAxesSet() {
-  // Without a motion code the words move nothing.
+  // Without a motion code the words move nothing; G92's name where the tool already stands.
   if (modal.cannedCycle == 0 && (modal.motion < 1 || modal.motion > 4)) return;
+  if (modal.shiftRequest == 1) return;
   if (modal.xWord.IsAbsolute()) xKnown = true;
   if (modal.yWord.IsAbsolute()) yKnown = true;
 }

@@ -1031,6 +1031,12 @@ TEST_F(CamRoads, DrillingPatternsCutTheFilesPath) {
        "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ10.\nG99 G83 X10. Y10. Z-5. R2. Q2. F100.\nG80\nG1 X20. Y20.\n"
        "X30.\nG0 Z30.\nM30\n",
        2.0},
+      {"HAAS G98 bolt circle: up after each hole and over to the next at the starting level", 104,
+       "O100\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG98 G81 Z-5. R2. F100. L0\nG70 I20. J0 L4\nG80\nG1 X0 Y0\n"
+       "G0 Z30.\nM30\n",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG98 G81 X30. Y10. Z-5. R2. F100.\nX10. Y30.\nX-10. Y10.\n"
+       "X10. Y-10.\nG80\nG1 X0 Y0\nG0 Z30.\nM30\n",
+       10.0},
       {"HAAS feed after a G99 bolt circle: along at R", 104,
        "O100\nG21\nT1 M6\nS1000 M3\nG0 X10. Y10.\nZ10.\nG99 G81 Z-5. R2. F100. L0\nG70 I20. J0 L4\nG80\nG1 X0 Y0\n"
        "G0 Z30.\nM30\n",
@@ -1287,6 +1293,39 @@ TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
     ASSERT_NE(plunge, roundTrip.end()) << Listing(roundTrip);
     EXPECT_NEAR(plunge->start[0], -30.0, kSame) << Describe(*plunge);
     EXPECT_NEAR(plunge->start[1], 20.0, kSame) << Describe(*plunge);
+  }
+}
+
+// G92 names where the tool stands: it moves nothing, and the moves after it are measured from there, under
+// G90 and G91 alike and while a drilling cycle is in force.
+TEST_F(CamRoads, AShiftNamesWhereTheToolStandsAndMovesNothing) {
+  struct Case {
+    const char* name;
+    int sourceCode;
+    std::string program;
+    std::string straight;  // the same path without G92, worked by hand
+  };
+  const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X50. Y20.\nZ10.\n";
+  const Case cases[] = {
+      {"FADAL G92 X0 Y0 under G0", 107, "%\n" + head + "G92 X0 Y0\nG1 Z-1. F100.\nX10.\nY5.\nG0 Z10.\nM30\n",
+       "%\n" + head + "G1 Z-1. F100.\nX60.\nY25.\nG0 Z10.\nM30\n"},
+      {"HAAS G92 naming other values under G1", 104,
+       "O100\n" + head + "G1 Z-1. F100.\nG92 X10. Y-5. Z5.\nX20.\nZ4.\nG0 Z15.\nM30\n",
+       "%\n" + head + "G1 Z-1. F100.\nX60.\nZ-2.\nG0 Z9.\nM30\n"},
+      {"FADAL G92 under G91 names absolute values", 107,
+       "%\n" + head + "G91\nG92 X10. Y-5.\nG1 Z-11. F100.\nX10.\nG90 Y0\nG0 Z10.\nM30\n",
+       "%\n" + head + "G1 Z-1. F100.\nX60.\nY25.\nG0 Z10.\nM30\n"},
+      {"HAAS G92 while a cycle is in force drills no hole", 104,
+       "O100\n" + head + "G99 G81 X10. Y10. Z-5. R2. F100.\nG92 X0 Y0\nX5.\nG80\nG0 Z30.\nM30\n",
+       "%\n" + head + "G99 G81 X10. Y10. Z-5. R2. F100.\nX15.\nG80\nG0 Z30.\nM30\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Cut> direct = Moves(DirectRoad(c.straight));
+    ASSERT_FALSE(direct.empty());
+    const std::vector<Cut> roundTrip = Moves(ConvertedRoad(c.program, c.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(direct, roundTrip, c.program);
   }
 }
 

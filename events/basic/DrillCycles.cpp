@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "events/EventDrawing.h"
@@ -111,7 +113,8 @@ void StayAtStart(CModalSnapshot& snapshot) {
 
 double DwellMilliseconds(const CEventField& dwell) {
   if (eventrecord::Program().USE_DWELL == 0) return 0.0;
-  return static_cast<double>(static_cast<int>(dwell.GetValueInUse() * 1000.0));
+  // Whole milliseconds, cut down; a time such as 1.001 s is 1000.9999... ms in binary and stays 1001.
+  return std::floor(dwell.GetValueInUse() * 1000.0 + 1e-9);
 }
 
 void WriteDwell(TString& stream, double milliseconds) {

@@ -126,9 +126,9 @@ class PathBuilder {
     return folded;
   }
 
-  // A feed down a hole, a rapid up that stays inside what is cut and comes back down, and a feed on
-  // deeper from there are the one plunge. A rapid that ends back at the hole's top goes on to drill it
-  // again: a peck comes back down into the hole.
+  // A feed down a hole, a rapid up and back down no lower than what is cut, and a feed on deeper from
+  // there are the one plunge, wherever the rapid turned (a peck shallower than the clearance comes back
+  // from above the hole's top). A feed that goes no deeper drills the hole again.
   static std::vector<PathMove> PecksJoined(const std::vector<PathMove>& all) {
     std::vector<PathMove> joined;
     for (const PathMove& m : all) {
@@ -140,7 +140,7 @@ class PathBuilder {
                         std::fabs(joined[n - 1].end[0] - m.start[0]) < kSameMm &&
                         std::fabs(joined[n - 1].end[1] - m.start[1]) < kSameMm &&
                         joined[n - 1].end[2] >= joined[n - 2].end[2] - kSameMm &&
-                        joined[n - 1].end[2] < joined[n - 2].start[2] - kSameMm;
+                        m.end[2] < joined[n - 2].end[2] - kSameMm;
       if (peck) {
         joined.pop_back();
         joined.back().end[2] = std::min(joined.back().end[2], m.end[2]);

@@ -133,9 +133,6 @@ const Deviation kDeviations[] = {
 // Forms the CAM mill converter still reads wrongly: open faults, not the dialect. A program written with
 // any of them goes the run path only.
 const Form kOpenConverterFaults[] = {
-    Form::Cycles,        // outside the converter, in the events' G-code: a G82 dwell loses up to a millisecond
-                         // (cut to whole ones), and a peck shorter than the events' retract clearance goes
-                         // back down from above R
     Form::Compensation,  // a compensated corner's end parts from the next cut's start by under a micron, and
                          // the events climb and plunge between them; a concave corner the tool cannot reach
                          // is taken

@@ -78,6 +78,8 @@ TEST_F(DrillEvents, DwellOnlyWithTheProgramsDwellsInWholeMilliseconds) {
   } cases[] = {
       {true, 0.5, 1, "G0 2, G1 -5, P 500, G0 2, "},
       {true, 0.0004, 1, "G0 2, G1 -5, G0 2, "},
+      {true, 1.001, 1, "G0 2, G1 -5, P 1001, G0 2, "},
+      {true, 0.0019, 1, "G0 2, G1 -5, P 1, G0 2, "},
       {false, 0.5, 1, "G0 2, G1 -5, G0 2, "},
       {true, 1.25, 2, "G0 2, G1 -5, P 1250, G1 2, "},
   };

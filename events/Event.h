@@ -163,6 +163,10 @@ public:
                       bool exactStop);
   bool PeekNextState(CModalState& modalCopy, EventKind& kind);
   bool IsContinuousWith(const CModalState& a, const CModalState& b, bool checkCompensation);
+  // Whether the written moves left the tool at the point, within the coincidence tolerance: a start
+  // worked out again (the offset end of a compensated cut) differs in its last bits, and an approach
+  // there would climb out of the cut and plunge back in.
+  static bool ToolStandsAt(const CModalState& modal, const double point[3]);
   virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& out);

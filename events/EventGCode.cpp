@@ -16,7 +16,9 @@
 #include "framework/TString.h"
 #include "geometry/Clearance.h"
 #include "geometry/GeoArcData.h"
+#include "geometry/GeoPoint.h"
 #include "geometry/GeoPosition.h"
+#include "geometry/GeoTolerance.h"
 
 namespace {
 
@@ -395,6 +397,11 @@ bool CEvent::IsContinuousWith(const CModalState& a, const CModalState& b, bool c
   if (checkCompensation && a.end.compensation.value != b.start.compensation.value) return false;
   if (a.end.tool.value != b.start.tool.value) return false;
   return Program().USE_FIXTURE == 0 || a.end.fixture.value == b.start.fixture.value;
+}
+
+bool CEvent::ToolStandsAt(const CModalState& modal, const double point[3]) {
+  const CGeoPoint at(modal.lastWritten.x, modal.lastWritten.y, modal.lastWritten.z);
+  return IsNearlyZero(PointDistance(at, CGeoPoint(point[0], point[1], point[2])));
 }
 
 bool CEvent::WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out) {

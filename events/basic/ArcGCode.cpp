@@ -103,8 +103,7 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
   }
   if (modal.continuation != 0) {
     WriteSpindleSpeed(modal, stream, true);
-  } else if (SysStat::IsTwoAxisMill() || modal.lastWritten.x != path.start[0] ||
-             modal.lastWritten.y != path.start[1] || modal.lastWritten.z != path.start[2]) {
+  } else if (SysStat::IsTwoAxisMill() || !ToolStandsAt(modal, path.start)) {
     WriteApproachMove(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start[0], path.start[1],
                       path.start[2], 0);
   } else {

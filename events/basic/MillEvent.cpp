@@ -227,8 +227,8 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   const int code = exportForm ? modal.start.compensation.value : 0;
   if (modal.continuation != 0) {
     WriteSpindleSpeed(modal, stream, true);
-  } else if (SysStat::IsTwoAxisMill() || modal.lastWritten.x != path.start[0] || modal.lastWritten.y != path.start[1] ||
-             modal.lastWritten.z != path.start[2] || modal.lastToolWritten != modal.end.tool.value) {
+  } else if (SysStat::IsTwoAxisMill() || !ToolStandsAt(modal, path.start) ||
+             modal.lastToolWritten != modal.end.tool.value) {
     WriteApproachMove(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start[0], path.start[1],
                       path.start[2], code);
   } else {

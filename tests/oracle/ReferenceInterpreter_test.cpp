@@ -130,19 +130,6 @@ const Deviation kDeviations[] = {
      }},
 };
 
-// Forms the CAM mill converter still reads wrongly: open faults, not the dialect. A program written with
-// any of them goes the run path only.
-const Form kOpenConverterFaults[] = {
-    Form::Compensation,  // a compensated corner's end parts from the next cut's start by under a micron, and
-                         // the events climb and plunge between them; a concave corner the tool cannot reach
-                         // is taken
-};
-
-bool ConverterFaultOpen(const MadeProgram& program) {
-  return std::any_of(std::begin(kOpenConverterFaults), std::end(kOpenConverterFaults),
-                     [&](Form form) { return program.forms.count(form) != 0; });
-}
-
 std::string Environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : otherwise;
@@ -384,18 +371,17 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
     ASSERT_TRUE(trial.reference.started) << "the reference interpreter rs274 did not run (package linuxcnc-uspace) on seed "
                                          << trial.seed << " (" << trial.reference.message << "):\n" << trial.program.reference;
     const RoadAnswer direct = Direct(trial.program.text);
-    const bool convert = !ConverterFaultOpen(trial.program);
-    const RoadAnswer converted = convert ? Converted(trial.program.text) : RoadAnswer{};
+    const RoadAnswer converted = Converted(trial.program.text);
     std::string fault;
     // With sections the line the reference stops at may come from a section written after the lines this
     // control refuses for another reason first.
     const std::string directFault = Fault(trial, direct, Road::Direct, trial.program.text == trial.program.reference);
-    const std::string convertedFault = convert ? Fault(trial, converted, Road::Converted, false) : "";
+    const std::string convertedFault = Fault(trial, converted, Road::Converted, false);
     if (!directFault.empty()) fault += "run path: " + directFault + "\n";
     if (!convertedFault.empty()) fault += "converted: " + convertedFault + "\nconverted G-code:\n" + convertedGCode;
     ++tally[std::string(trial.reference.refused ? "reference refuses" : "reference runs") +
             (direct.refusal.empty() ? ", run path runs" : ", run path refuses") +
-            (!convert ? ", not converted (open fault)" : converted.refusal.empty() ? ", converted runs" : ", converted refuses")];
+            (converted.refusal.empty() ? ", converted runs" : ", converted refuses")];
     // A long run shows how far it has come.
     if ((i + 1) % 5000 == 0) std::printf("%d programs, %d failed\n", i + 1, failures + (fault.empty() ? 0 : 1));
     if (fault.empty()) continue;

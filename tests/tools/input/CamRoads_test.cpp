@@ -1155,6 +1155,10 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       {"inches: a rapid up 0.0004 in after a line, then a feed from there",
        "%\nG20\nT1 M6\nS1000 M3\nG0 X0 Y0 Z-0.08\nF4.\nG1 X1.\nG0 Z-0.0796\nG1 X2. Y0.5\nG0 Z1.\nM30\n", 3.0,
        0},
+      {"G40 on the line after a compensated corner: the exit goes on from the corner without a climb",
+       "%\nG21\nT1 M6\nS9724 M3\nG0 X-50.334 Y-3.335 Z14.912\nF178\nY35.495 Z12.321\nG1 Z-6.034\n"
+       "G41 G1 X-64.996 Y37.142\nX-73.904 Y51.023\nG40 G1 X-75.584 Y72.705\nX0.471\nM30\n",
+       3.0, 0},
       {"a tool change between two cuts: the next cut goes on from where the last one ended",
        "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nX10.\nT2 M6\nG1 Z-3.\nX20.\nG0 Z20.\nM30\n", 3.0, 0},
       {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"

@@ -35,8 +35,9 @@ inline bool Near(const double a[3], const double b[3]) {
   return std::fabs(a[0] - b[0]) < kSameMm && std::fabs(a[1] - b[1]) < kSameMm && std::fabs(a[2] - b[2]) < kSameMm;
 }
 
+// Straight up or down, as far as the move's places were printed.
 inline bool Vertical(const PathMove& m) {
-  return std::fabs(m.start[0] - m.end[0]) < kSameMm && std::fabs(m.start[1] - m.end[1]) < kSameMm;
+  return std::fabs(m.start[0] - m.end[0]) < m.tolerance && std::fabs(m.start[1] - m.end[1]) < m.tolerance;
 }
 
 inline std::string Describe(const PathMove& m) {
@@ -143,7 +144,8 @@ class PathBuilder {
                         m.end[2] < joined[n - 2].end[2] - kSameMm;
       if (peck) {
         joined.pop_back();
-        joined.back().end[2] = std::min(joined.back().end[2], m.end[2]);
+        std::copy(m.end, m.end + 3, joined.back().end);
+        joined.back().tolerance = std::max(joined.back().tolerance, m.tolerance);
         continue;
       }
       joined.push_back(m);

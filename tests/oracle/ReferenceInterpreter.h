@@ -67,6 +67,9 @@ inline void ReadCalls(const std::string& output, ReferenceRun& run) {
   const double origin[3] = {0, 0, 0};
   PathBuilder path(origin);
   double scale = 1.0;
+  // Where the program's zero lies (G5x and G92 offsets, in millimetres): the calls give places from it.
+  double g5x[3] = {0, 0, 0}, g92[3] = {0, 0, 0};
+  const auto machine = [&](int axis, double printed) { return printed * scale + g5x[axis] + g92[axis]; };
   std::string plane = "XY";
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -84,9 +87,13 @@ inline void ReadCalls(const std::string& output, ReferenceRun& run) {
                                                     : call.find("YZ") != std::string::npos ? "YZ"
                                                                                             : "XY";
     const std::vector<double> v = Arguments(call);
+    if (call.rfind("SET_G5X_OFFSET", 0) == 0 && v.size() >= 4)
+      for (int axis = 0; axis < 3; ++axis) g5x[axis] = v[static_cast<size_t>(axis) + 1] * scale;
+    if (call.rfind("SET_G92_OFFSET", 0) == 0 && v.size() >= 3)
+      for (int axis = 0; axis < 3; ++axis) g92[axis] = v[static_cast<size_t>(axis)] * scale;
     const bool straight = call.rfind("STRAIGHT_TRAVERSE", 0) == 0 || call.rfind("STRAIGHT_FEED", 0) == 0;
     if (straight && v.size() >= 6) {
-      const double to[3] = {v[0] * scale, v[1] * scale, v[2] * scale};
+      const double to[3] = {machine(0, v[0]), machine(1, v[1]), machine(2, v[2])};
       for (size_t i = 3; i < v.size(); ++i) run.otherAxesMoved |= std::fabs(v[i]) > 1e-9;
       path.Straight(call[9] == 'T' ? MoveKind::Rapid : MoveKind::Feed, to);
     } else if (call.rfind("ARC_FEED", 0) == 0 && v.size() >= 9) {
@@ -96,11 +103,11 @@ inline void ReadCalls(const std::string& output, ReferenceRun& run) {
       const int first = plane == "XY" ? 0 : plane == "XZ" ? 2 : 1;
       const int second = plane == "XY" ? 1 : plane == "XZ" ? 0 : 2;
       const int normal = 3 - first - second;
-      to[first] = v[0] * scale;
-      to[second] = v[1] * scale;
-      to[normal] = v[5] * scale;
-      centre[first] = v[2] * scale;
-      centre[second] = v[3] * scale;
+      to[first] = machine(first, v[0]);
+      to[second] = machine(second, v[1]);
+      to[normal] = machine(normal, v[5]);
+      centre[first] = machine(first, v[2]);
+      centre[second] = machine(second, v[3]);
       centre[normal] = path.At()[normal];
       path.Arc(v[4] < 0, to, centre, normal);
     } else if (call.rfind("DWELL", 0) == 0 && !v.empty()) {

@@ -41,7 +41,16 @@ namespace {
 using namespace qen::oracle;
 namespace fs = std::filesystem;
 
-constexpr int kCamMill = 103;
+constexpr int kCamMill = 103, kHaas = 104, kFadal = 107;
+
+// The mill converter a program goes through: each in turn by its seed, or the one QEN_ORACLE_CONVERTER
+// names.
+int ConverterOf(unsigned seed) {
+  static const int chosen = std::atoi(std::getenv("QEN_ORACLE_CONVERTER") ? std::getenv("QEN_ORACLE_CONVERTER") : "0");
+  if (chosen != 0) return chosen;
+  static const int codes[] = {kCamMill, kFadal, kHaas};
+  return codes[seed % 3];
+}
 
 // Where this control reads a program otherwise than the reference on purpose, and where the reference
 // cannot be held to 0.001 mm; each is applied to the reference's path (and, where it says so, to this
@@ -267,11 +276,11 @@ class ReferenceInterpreter : public ProgramRunTest {
     return RunPath("ORACLE.GCD");
   }
 
-  // The file converted by the CAM mill converter, its events written as G-code and that run.
-  RoadAnswer Converted(const std::string& program) {
+  // The file converted by a mill converter, its events written as G-code and that run.
+  RoadAnswer Converted(const std::string& program, int code) {
     RoadAnswer answer;
     std::ofstream(machine.QenFolder() / "ORACLE.NC", std::ios::binary) << program;
-    auto converter = MakeConverter(qen::test::RequestToEvents(kCamMill, "ORACLE.NC", "ORACLE.QEN"));
+    auto converter = MakeConverter(qen::test::RequestToEvents(code, "ORACLE.NC", "ORACLE.QEN"));
     const int status = converter ? converter->RunConversion(nullptr) : -1;
     if (status != 0) {
       answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0);
@@ -299,6 +308,12 @@ class ReferenceInterpreter : public ProgramRunTest {
   static std::string Fault(const Trial& trial, const RoadAnswer& road, Road which, bool checkLine) {
     const ReferenceRun& reference = trial.reference;
     if (reference.refused) {
+      // HAAS and FADAL move on after G80 in the motion they had, as those controls do; the reference
+      // refuses an axis word there. Their dialect, stated in the README.
+      const int code = ConverterOf(trial.seed);
+      if (which == Road::Converted && (code == kHaas || code == kFadal) && trial.program.forms.count(Form::AxisAfterG80) &&
+          reference.message.find("without a g code that uses them") != std::string::npos)
+        return "";
       if (road.refusal.empty())
         return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message +
                ": " + reference.lineText + "); this system runs the program";
@@ -371,14 +386,17 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
     ASSERT_TRUE(trial.reference.started) << "the reference interpreter rs274 did not run (package linuxcnc-uspace) on seed "
                                          << trial.seed << " (" << trial.reference.message << "):\n" << trial.program.reference;
     const RoadAnswer direct = Direct(trial.program.text);
-    const RoadAnswer converted = Converted(trial.program.text);
+    const int converter = ConverterOf(trial.seed);
+    const RoadAnswer converted = Converted(trial.program.text, converter);
     std::string fault;
     // With sections the line the reference stops at may come from a section written after the lines this
     // control refuses for another reason first.
     const std::string directFault = Fault(trial, direct, Road::Direct, trial.program.text == trial.program.reference);
     const std::string convertedFault = Fault(trial, converted, Road::Converted, false);
     if (!directFault.empty()) fault += "run path: " + directFault + "\n";
-    if (!convertedFault.empty()) fault += "converted: " + convertedFault + "\nconverted G-code:\n" + convertedGCode;
+    if (!convertedFault.empty())
+      fault += "converted (converter " + std::to_string(converter) + "): " + convertedFault + "\nconverted G-code:\n" +
+               convertedGCode;
     ++tally[std::string(trial.reference.refused ? "reference refuses" : "reference runs") +
             (direct.refusal.empty() ? ", run path runs" : ", run path refuses") +
             (converted.refusal.empty() ? ", converted runs" : ", converted refuses")];

@@ -218,6 +218,8 @@ bool CGCodeConverter::RefusedBlockWords() {
   const bool dwell = std::exchange(modal.dwellRequest, false);
   const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
   const bool motionCode = std::exchange(modal.motionCodeGiven, false);
+  const bool centreWords = std::exchange(centreWordGiven, false);
+  const bool radiusWord = std::exchange(radiusWordGiven, false);
   const std::optional<double> d = std::exchange(blockD, std::nullopt);
   const std::optional<double> h = std::exchange(blockH, std::nullopt);
   if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
@@ -227,6 +229,14 @@ bool CGCodeConverter::RefusedBlockWords() {
   const auto otherTool = [this](const std::optional<double>& word) { return word && *word != RecordTool(); };
   if (otherTool(d) || otherTool(h)) {
     RefuseLine(kOffsetOfAnotherToolNotice);
+    return true;
+  }
+  if (centreWords && CentreWordsUnused(motionCode)) {
+    RefuseLine(kCentreWithoutArcNotice);
+    return true;
+  }
+  if (radiusWord && RadiusWordUnused(motionCode)) {
+    RefuseLine(kRadiusWithoutUseNotice);
     return true;
   }
   // G92's X, Y and Z name where the tool stands: without them or beside a move, what it names is unclear.

@@ -68,6 +68,13 @@ inline constexpr const char* kAxisWithoutMotionNotice =
 inline constexpr const char* kShiftNotAloneNotice =
     "G92 without X, Y or Z, or beside G0, G1, G2, G3 or a cycle: G92 names where the tool stands; write "
     "it with X, Y or Z on a line without a move.";
+// The refusal of an arc's centre words on a block that cuts no arc: the interpreter of the file would
+// refuse them, and a converter that dropped them would cut a line where an arc may have been meant.
+inline constexpr const char* kCentreWithoutArcNotice =
+    "I, J or K without G2 or G3 (or a HAAS G12, G13 or G70) to use them: write the arc's code and end point "
+    "on their line, or delete them.";
+inline constexpr const char* kRadiusWithoutUseNotice =
+    "R without a drilling cycle or G2 or G3 to use it: write it on a cycle's or an arc's line, or delete it.";
 // The refusal of an offset word that names another tool than the one the records cut with: the control
 // offsets by the radius and length of the tool in the spindle.
 inline constexpr const char* kOffsetOfAnotherToolNotice =
@@ -159,6 +166,13 @@ class CGCodeConverter {
   bool ReadFractionalCode(char letter, double value);
   // Whether the dialect reads G90.1 (the centre's I and J where it is, not from the arc's start).
   virtual bool ReadsAbsoluteArcCentres() const { return false; }
+  // Whether the block gives I, J or K that no code of it uses (motionCode: the block names G0 to G3 or a
+  // cycle). False where the dialect does not check.
+  virtual bool CentreWordsUnused(bool /*motionCode*/) const { return false; }
+  // The same for an R word.
+  virtual bool RadiusWordUnused(bool /*motionCode*/) const { return false; }
+  bool centreWordGiven = false;  // the block holds an I, J or K
+  bool radiusWordGiven = false;  // the block holds an R
   bool ApplySharedMCode(int code);
   // The header record up to its EVENT_GROUP line (the name loses a line feed, then a ")", at its end);
   // the offset of its METRIC_DISPLAY line.

@@ -12,7 +12,6 @@ MillRecordStyle HaasStyle() {
   MillRecordStyle style;
   style.writesComments = false;
   style.dwellScale = 0.01;
-  style.helixOnZChange = false;
   style.pauseClosesChain = false;
   style.millInPlaceIsPosition = true;
   style.rapidWritesPosition = false;
@@ -33,6 +32,14 @@ void CHaasInput::ConvertLine(const std::string& line) {
     if (AbortRequested()) return;
     const char c = line[i];
     if (c == 'O' && !headerWritten) {
+      // An O inside a comment before the program's O line ("(OP 10 ROUGH)") names the program as well;
+      // the words around that comment are still the line's.
+      if (inComment) {
+        const std::size_t end = line.find(')', i);
+        WriteHeader(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+        headerWritten = true;
+        continue;
+      }
       std::string name = line.substr(i + 1);
       name = name.substr(0, name.find('('));
       WriteHeader(name);
@@ -150,6 +157,11 @@ void CHaasInput::WriteHeader(std::string name) {
 }
 
 void CHaasInput::FinishOutput() {
+  // A rapid writes no record until something follows it: the program's last one would be lost.
+  if (status == eConvertDone && modal.lastMotionRecord == 1) {
+    WritePosition();
+    modal.lastMotionRecord = 0;
+  }
   if (headerWritten && dwellUsed) WriteMark("USE_DWELL\t1\n", dwellOffset);
   WriteEventsEnd();
   if (headerWritten && modal.fixture >= 1 && modal.fixture <= 6) WriteMark("USE_FIXTURE\t1\n", fixtureOffset);

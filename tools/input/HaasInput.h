@@ -22,6 +22,10 @@ class CHaasInput : public CMillInput {
   void HandleStops() override;
   void WriteHeader(std::string name) override;
   void WritePosition() override;
+  // G12 and G13 take their radius from I or K, G70 its circle from I and J.
+  bool CentreWordsUnused(bool motionCode) const override {
+    return CMillInput::CentreWordsUnused(motionCode) && modal.circlePocketRequest == 0 && modal.boltHoleRequest == 0;
+  }
 
  private:
   bool FollowSubprogram();

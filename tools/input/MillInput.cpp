@@ -63,9 +63,9 @@ void CMillInput::InterpretWord(char letter, double value) {
     case 'G':
       if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
       break;
-    case 'I': modal.SetI(value); break;
-    case 'J': modal.SetJ(value); break;
-    case 'K': modal.SetK(value); break;
+    case 'I': modal.SetI(value); centreWordGiven = true; break;
+    case 'J': modal.SetJ(value); centreWordGiven = true; break;
+    case 'K': modal.SetK(value); centreWordGiven = true; break;
     case 'L': modal.repeatCount = WholePart(value); break;
     case 'M':
       if (!ReadFractionalCode(letter, value)) InterpretMCode(WholePart(value));
@@ -73,7 +73,10 @@ void CMillInput::InterpretWord(char letter, double value) {
     case 'N': modal.blockNumber = WholePart(value); break;
     case 'P': modal.p = value; break;
     case 'Q': modal.q = value; break;
-    case 'R': modal.SetRWord(value); break;
+    case 'R':
+      modal.SetRWord(value);
+      radiusWordGiven = true;
+      break;
     case 'S': modal.speed = value; break;
     case 'T':
       if (ReadFractionalCode(letter, value)) break;
@@ -111,6 +114,15 @@ bool CMillInput::ApplySharedGCode(int code) {
 }
 
 void CMillInput::InterpretMCode(int code) { ApplySharedMCode(code); }
+
+bool CMillInput::CutsArc(bool motionCode) const {
+  // An arc moves when its block has an axis word or names G2 or G3 (a full circle from I and J alone).
+  return modal.cannedCycle == 0 && (modal.motion == 3 || modal.motion == 4) && (modal.axisWordGiven || motionCode);
+}
+
+bool CMillInput::CentreWordsUnused(bool motionCode) const { return !CutsArc(motionCode); }
+
+bool CMillInput::RadiusWordUnused(bool motionCode) const { return modal.cannedCycle == 0 && !CutsArc(motionCode); }
 
 void CMillInput::ScaleKeptLengths(double factor) {
   positionEnd = {positionEnd.x * factor, positionEnd.y * factor, positionEnd.z * factor};

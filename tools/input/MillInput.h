@@ -43,6 +43,9 @@ class CMillInput : public CGCodeConverter {
   virtual void InterpretMCode(int code);
   // The G codes the mill dialects share; false for any other.
   bool ApplySharedGCode(int code);
+  bool CutsArc(bool motionCode) const;
+  bool CentreWordsUnused(bool motionCode) const override;
+  bool RadiusWordUnused(bool motionCode) const override;
   void EndOfBlock() override;
   virtual void HandleStops();
   // The axis shift of G92 (FADAL only).

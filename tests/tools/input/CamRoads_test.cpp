@@ -1300,6 +1300,28 @@ TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
   }
 }
 
+// An arc that changes Z is a helix in a HAAS file as in a FADAL one: it climbs or falls round the file's
+// centre to the file's end, whatever came before it (a rapid that writes no record, a cut, inches).
+TEST_F(CamRoads, AHaasHelixIsCutAsTheFadalConverterCutsIt) {
+  const std::string bodies[] = {
+      "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z5.\nG1 Z-1. F100.\nX10.\nG0 X20.\nG3 X10. Y10. Z0 I-10. J0\nG1 X0\n"
+      "G0 Z20.\nM30\n",
+      "G20\nT1 M6\nS1000 M3\nG0 X0 Y0 Z0.2\nG1 Z-0.04 F4.\nX1.\nG2 X0.5 Y-0.5 Z-0.08 I-0.5 J0\nG1 X0\n"
+      "G0 Z1.\nM30\n",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    const std::vector<Cut> fadal = Moves(ConvertedRoad("%\n" + body, 107));
+    const auto helix = std::find_if(fadal.begin(), fadal.end(), [](const Cut& m) {
+      return m.kind != "line" && m.kind != "rapid" && std::fabs(m.end[2] - m.start[2]) > kSame;
+    });
+    ASSERT_NE(helix, fadal.end()) << Listing(fadal);
+    const std::vector<Cut> haas = Moves(ConvertedRoad("O100\n" + body, 104));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(fadal, haas, body);
+  }
+}
+
 // G92 names where the tool stands: it moves nothing, and the moves after it are measured from there, under
 // G90 and G91 alike and while a drilling cycle is in force.
 TEST_F(CamRoads, AShiftNamesWhereTheToolStandsAndMovesNothing) {

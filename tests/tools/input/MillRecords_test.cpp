@@ -55,6 +55,13 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"CAM mill converts its last line without a line end", 103, 0, "G20 G0 X1\nG0 X2", {"XEND\t\t50.800000A\n"}},
       {"comment rules", 107, 0, "%\nG20 ((NOTE) G0 X1\n(FIRST)(SECOND) G0 X2\nG0 Y1)\n",
        {"COMMENT\tN0 NOTE\n", "COMMENT\tN0 SECOND\n", "YEND\t\t25.400000A\nZRAPID", "COMMENT\tN0 \n"}},
+      {"HAAS: the program's last rapid", 104, 0, "O1\nG21\nG0 X1. Y2. Z5.\nG1 Z-1. F100.\nG0 Z5.\nX30.\n",
+       {"TYPE\t\t4\t\tMILL\n", "TYPE\t\t1\tPOSITION\nXEND\t\t30.000000A\nYEND\t\t2.000000A\nZRAPID\t\t5.000000A\n"}},
+      {"HAAS: the last rapid before an M99 that ends the program", 104, 0, "O1\nG21\nG0 X1. Y2. Z5.\nG1 Z-1. F100.\nG0 Z5.\nX30.\nM99\n",
+       {"TYPE\t\t4\t\tMILL\n", "TYPE\t\t1\tPOSITION\nXEND\t\t30.000000A\n"}},
+      // An O inside a comment before the O line names the program; the line's words are still read.
+      {"HAAS: a comment with an O before any O line", 104, 0, "%\nG21\nG0 X1. Y2. Z5. (ROUGH)\nG1 Z-1. F100.\n",
+       {"TYPE\t\t4\t\tMILL\nXBEG\t\t1.000000A\nYBEG\t\t2.000000A\n"}},
       // FADAL's own units codes name the units as G20 and G21 do.
       {"FADAL G71 is millimetres", 107, 0, "%\nG71 G0 X1.\n", {"METRIC_DISPLAY\t1\n", "XEND\t\t1.000000A\n"}},
       {"FADAL G70 is inches", 107, 0, "%\nG71\nG70 G0 X1.\n", {"METRIC_DISPLAY\t0\n", "XEND\t\t25.400000A\n"}},

@@ -163,14 +163,16 @@ TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
     return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
            Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
   }, 30)) << State();
-  ExpectClearIn({kAbsLabel, kListingLabel, kAbsLabel}, Text(kPressGoText));
+  ExpectClearIn({kAbsLabel, kListingLabel, kAbsLabel, kListingLabel}, Text(kPressGoText));
 
-  // GO: the run stops for the first tool and asks for it.
+  // GO: the run stops for the first tool and asks for it, clear of the listing as it comes up.
   Press(qen::test::controlkeys::Go);
   ASSERT_TRUE(HandleKeysUntil([] { return WaitingAtToolChange(); }, 60)) << State();
   ASSERT_TRUE(HandleKeysUntil([] {
     return qen::test::Narrow(GetMainWindow().GetMessageText()).find(Text(kToolText)) != std::string::npos;
   })) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", the tool's prompt as it comes up";
   // The read-out and its bars leave no room at this size for the tool's lines; the listing does.
   ExpectClearIn({kListingLabel}, qen::test::Narrow(GetMainWindow().GetMessageText()));
   EXPECT_EQ(boxes.Shown(), 0) << State();

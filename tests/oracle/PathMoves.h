@@ -178,6 +178,39 @@ inline bool Within(const double a[3], const double b[3], double tolerance) {
   return std::fabs(a[0] - b[0]) < tolerance && std::fabs(a[1] - b[1]) < tolerance && std::fabs(a[2] - b[2]) < tolerance;
 }
 
+// A place along an arc in XY at a fraction of its way, the radius going over from the start's to the
+// end's as an interpreter cuts an arc whose end lies off its circle.
+inline void PointAlong(const PathMove& m, double fraction, double point[3]) {
+  const double a0 = std::atan2(m.start[1] - m.centre[1], m.start[0] - m.centre[0]);
+  const double a1 = std::atan2(m.end[1] - m.centre[1], m.end[0] - m.centre[0]);
+  double sweep = a1 - a0;
+  if (m.kind == MoveKind::Ccw) {
+    while (sweep <= 0) sweep += 2 * M_PI;
+  } else {
+    while (sweep >= 0) sweep -= 2 * M_PI;
+  }
+  const double r0 = std::hypot(m.start[0] - m.centre[0], m.start[1] - m.centre[1]);
+  const double r1 = std::hypot(m.end[0] - m.centre[0], m.end[1] - m.centre[1]);
+  const double r = r0 + fraction * (r1 - r0), angle = a0 + fraction * sweep;
+  point[0] = m.centre[0] + r * std::cos(angle);
+  point[1] = m.centre[1] + r * std::sin(angle);
+  point[2] = m.start[2] + fraction * (m.end[2] - m.start[2]);
+}
+
+// Two arcs in XY from one start to one end whose centres part (one moved onto the chord's bisector where
+// the end lies a hair off the other's circle) that still cut the same way, place by place.
+inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) {
+  const bool flat = std::fabs(a.centre[2] - a.start[2]) < tolerance && std::fabs(b.centre[2] - b.start[2]) < tolerance;
+  if (!flat || !Within(a.start, b.start, tolerance)) return false;
+  for (int k = 1; k < 8; ++k) {
+    double p[3], q[3];
+    PointAlong(a, k / 8.0, p);
+    PointAlong(b, k / 8.0, q);
+    if (!Within(p, q, tolerance)) return false;
+  }
+  return true;
+}
+
 inline bool SameMove(const PathMove& a, const PathMove& b) {
   if (a.kind != b.kind) return false;
   if (a.kind == MoveKind::Dwell) return std::fabs(a.milliseconds - b.milliseconds) < 1.0;
@@ -185,7 +218,8 @@ inline bool SameMove(const PathMove& a, const PathMove& b) {
   if (!Within(a.end, b.end, tolerance)) return false;
   if (a.kind != MoveKind::Cw && a.kind != MoveKind::Ccw) return true;
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(a.centre[i] - b.centre[i]) >= std::max(a.centreTolerance[i], b.centreTolerance[i])) return false;
+    if (std::fabs(a.centre[i] - b.centre[i]) >= std::max(a.centreTolerance[i], b.centreTolerance[i]))
+      return SameArcPath(a, b, tolerance);
   return true;
 }
 

@@ -405,8 +405,9 @@ void CMillInput::WriteMill() {
   ReplacePendingPosition(c, false);
   if (style.millInPlaceIsPosition) {
     const GCodePoint target = modal.TargetOf();
-    const double t = Tolerance();
-    if (Near(target.x, c.x, t) && Near(target.y, c.y, t) && Near(target.z, c.z, t)) {
+    // Only a cut that goes nowhere is a position: one of a few microns, within the events' tolerance of a
+    // place, is still the file's cut.
+    if (modal.SamePoint(target, c)) {
       WritePosition();
       modal.lastMotionRecord = 0;
       positionPending = false;

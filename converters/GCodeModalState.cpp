@@ -36,7 +36,7 @@ void CGCodeModalState::ResetBlock() {
     p = q = 0.0;
   }
   i = j = k = 0.0;
-  iGiven = jGiven = false;
+  iGiven = jGiven = kGiven = rGiven = false;
   axisWordGiven = dwellRequest = false;
   changed = 0;
   stop = 0;
@@ -75,6 +75,7 @@ void CGCodeModalState::TakeShift() {
 
 void CGCodeModalState::SetRWord(double value) {
   rWord.Set(value, incremental ? 'I' : 'A');
+  rGiven = true;
   changed = 1;
 }
 

@@ -32,7 +32,7 @@ class CGCodeModalState {
   void SetAbsoluteWord(GCodeAxis axis, double value);
   void SetI(double value) { i = value; iGiven = true; changed = 1; }
   void SetJ(double value) { j = value; jGiven = true; changed = 1; }
-  void SetK(double value) { k = value; changed = 1; }
+  void SetK(double value) { k = value; kGiven = true; changed = 1; }
   void SetCycle(int code) {
     cannedCycle = code;
     if (code != 0) motionCodeGiven = true;
@@ -80,7 +80,8 @@ class CGCodeModalState {
   int fixture = 0;
   CWordValue xWord, yWord, zWord, rWord;
   double i = 0.0, j = 0.0, k = 0.0;
-  bool iGiven = false, jGiven = false;
+  bool iGiven = false, jGiven = false, kGiven = false;
+  bool rGiven = false;  // the block holds an R (rWord may be a cycle's, kept from an earlier block)
   bool arcCentresAbsolute = false;  // G90.1: I and J are where the centre is, G91.1: from the start
   double p = 0.0, q = 0.0;
   int motion = 0;

@@ -167,6 +167,8 @@ public:
   // worked out again (the offset end of a compensated cut) differs in its last bits, and an approach
   // there would climb out of the cut and plunge back in.
   static bool ToolStandsAt(const CModalState& modal, const double point[3]);
+  // Two places closer than the coincidence tolerance.
+  static bool PointsCoincide(const double a[3], const double b[3]);
   virtual bool WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToArc(CModalState&, CModalState&, TString&, int& out);
   virtual bool WriteTransitionToHelix(CModalState&, CModalState&, TString&, int& out);

@@ -399,9 +399,13 @@ bool CEvent::IsContinuousWith(const CModalState& a, const CModalState& b, bool c
   return Program().USE_FIXTURE == 0 || a.end.fixture.value == b.start.fixture.value;
 }
 
+bool CEvent::PointsCoincide(const double a[3], const double b[3]) {
+  return IsNearlyZero(PointDistance(CGeoPoint(a[0], a[1], a[2]), CGeoPoint(b[0], b[1], b[2])));
+}
+
 bool CEvent::ToolStandsAt(const CModalState& modal, const double point[3]) {
-  const CGeoPoint at(modal.lastWritten.x, modal.lastWritten.y, modal.lastWritten.z);
-  return IsNearlyZero(PointDistance(at, CGeoPoint(point[0], point[1], point[2])));
+  const double at[3] = {modal.lastWritten.x, modal.lastWritten.y, modal.lastWritten.z};
+  return PointsCoincide(at, point);
 }
 
 bool CEvent::WriteTransitionToLine(CModalState&, CModalState&, TString&, int& out) {

@@ -11,8 +11,7 @@ void CBlockWords::ClearGiven() {
 }
 
 bool CBlockWords::CycleDwellGiven() const {
-  const bool codeOfItsOwn = dwell.given || (M.given && (M.value == 98 || M.value == 79)) ||
-                            (pathMode.given && pathMode.value == 64);
+  const bool codeOfItsOwn = dwell.given || M.Gives(98) || M.Gives(79) || pathMode.Gives(64);
   return P.given && !codeOfItsOwn;
 }
 

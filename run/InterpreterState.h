@@ -14,6 +14,8 @@ struct IntWord {
     value = v;
     given = true;
   }
+  // The block gives this code.
+  bool Gives(int code) const { return given && value == code; }
 };
 
 struct RealWord {

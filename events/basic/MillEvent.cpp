@@ -190,10 +190,6 @@ void CMillEvent::SerializeFields(CProgramStream& stream) {
 
 // ---- G-code.
 
-bool CMillEvent::PointsCoincide(const double a[3], const double b[3]) {
-  return IsNearlyZero(PointDistance(CGeoPoint(a[0], a[1], a[2]), CGeoPoint(b[0], b[1], b[2])));
-}
-
 void CMillEvent::WriteGCode(CModalState& modal, TString& stream) { WriteLineGCode(modal, stream, false); }
 
 void CMillEvent::WriteExportGCode(CModalState& modal, TString& stream) { WriteLineGCode(modal, stream, true); }

@@ -57,7 +57,6 @@ public:
   bool IsConradEntered() const override { return CONRAD.IsEntered(); }
 
   virtual bool SetTangent(bool) { return false; }
-  static bool PointsCoincide(const double a[3], const double b[3]);
 
   CPointFields START;  // XBEG, YBEG, ZBEG
   CPointFields END;    // XEND, YEND, ZEND

@@ -5,6 +5,7 @@
 #include "board/SysStat.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
+#include "framework/RefusalReportFile.h"
 #include "framework/TMessagePump.h"
 #include "framework/TWin.h"
 #include "platform/Files.h"
@@ -16,7 +17,6 @@
 #include "screens/progio/FileTypeTable.h"
 #include "screens/progio/MachineModeGuard.h"
 #include "screens/progio/OutsideProgram.h"
-#include "framework/RefusalReportFile.h"
 #include "widgets/MainWindow.h"
 
 namespace {

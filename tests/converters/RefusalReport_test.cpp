@@ -48,7 +48,9 @@ TEST(RefusalReport, TheReasonLiesBesideTheOutputWholeUpToItsBound) {
     if (!c.written) std::filesystem::remove(report);
     WriteRefusalReport(c.commandLine, c.status, c.reason);
     EXPECT_EQ(std::filesystem::exists(report), c.written) << c.name;
-    if (c.written) EXPECT_EQ(Read(report), c.read) << c.name;
+    if (c.written) {
+      EXPECT_EQ(Read(report), c.read) << c.name;
+    }
   }
 }
 

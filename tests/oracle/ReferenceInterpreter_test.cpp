@@ -43,15 +43,6 @@ namespace fs = std::filesystem;
 
 constexpr int kCamMill = 103, kHaas = 104, kFadal = 107;
 
-// The mill converter a program goes through: each in turn by its seed, or the one QEN_ORACLE_CONVERTER
-// names.
-int ConverterOf(unsigned seed) {
-  static const int chosen = std::atoi(std::getenv("QEN_ORACLE_CONVERTER") ? std::getenv("QEN_ORACLE_CONVERTER") : "0");
-  if (chosen != 0) return chosen;
-  static const int codes[] = {kCamMill, kFadal, kHaas};
-  return codes[seed % 3];
-}
-
 // Where this control reads a program otherwise than the reference on purpose, and where the reference
 // cannot be held to 0.001 mm; each is applied to the reference's path (and, where it says so, to this
 // control's) before the paths are compared, and stated in the README's dialect section.
@@ -142,6 +133,15 @@ const Deviation kDeviations[] = {
 std::string Environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+// The mill converter a program goes through: each in turn by its seed, or the one QEN_ORACLE_CONVERTER
+// names.
+int ConverterOf(unsigned seed) {
+  static const int chosen = std::stoi(Environment("QEN_ORACLE_CONVERTER", "0"));
+  if (chosen != 0) return chosen;
+  static const int codes[] = {kCamMill, kFadal, kHaas};
+  return codes[seed % 3];
 }
 
 std::set<Form> FormsLeftOut() {

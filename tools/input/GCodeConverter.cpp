@@ -218,8 +218,6 @@ bool CGCodeConverter::RefusedBlockWords() {
   const bool dwell = std::exchange(modal.dwellRequest, false);
   const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
   const bool motionCode = std::exchange(modal.motionCodeGiven, false);
-  const bool centreWords = std::exchange(centreWordGiven, false);
-  const bool radiusWord = std::exchange(radiusWordGiven, false);
   const std::optional<double> d = std::exchange(blockD, std::nullopt);
   const std::optional<double> h = std::exchange(blockH, std::nullopt);
   if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
@@ -231,11 +229,11 @@ bool CGCodeConverter::RefusedBlockWords() {
     RefuseLine(kOffsetOfAnotherToolNotice);
     return true;
   }
-  if (centreWords && CentreWordsUnused(motionCode)) {
+  if ((modal.iGiven || modal.jGiven || modal.kGiven) && CentreWordsUnused(motionCode)) {
     RefuseLine(kCentreWithoutArcNotice);
     return true;
   }
-  if (radiusWord && RadiusWordUnused(motionCode)) {
+  if (modal.rGiven && RadiusWordUnused(motionCode)) {
     RefuseLine(kRadiusWithoutUseNotice);
     return true;
   }

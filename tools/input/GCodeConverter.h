@@ -171,8 +171,6 @@ class CGCodeConverter {
   virtual bool CentreWordsUnused(bool /*motionCode*/) const { return false; }
   // The same for an R word.
   virtual bool RadiusWordUnused(bool /*motionCode*/) const { return false; }
-  bool centreWordGiven = false;  // the block holds an I, J or K
-  bool radiusWordGiven = false;  // the block holds an R
   bool ApplySharedMCode(int code);
   // The header record up to its EVENT_GROUP line (the name loses a line feed, then a ")", at its end);
   // the offset of its METRIC_DISPLAY line.

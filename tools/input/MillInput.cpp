@@ -63,9 +63,9 @@ void CMillInput::InterpretWord(char letter, double value) {
     case 'G':
       if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
       break;
-    case 'I': modal.SetI(value); centreWordGiven = true; break;
-    case 'J': modal.SetJ(value); centreWordGiven = true; break;
-    case 'K': modal.SetK(value); centreWordGiven = true; break;
+    case 'I': modal.SetI(value); break;
+    case 'J': modal.SetJ(value); break;
+    case 'K': modal.SetK(value); break;
     case 'L': modal.repeatCount = WholePart(value); break;
     case 'M':
       if (!ReadFractionalCode(letter, value)) InterpretMCode(WholePart(value));
@@ -73,10 +73,7 @@ void CMillInput::InterpretWord(char letter, double value) {
     case 'N': modal.blockNumber = WholePart(value); break;
     case 'P': modal.p = value; break;
     case 'Q': modal.q = value; break;
-    case 'R':
-      modal.SetRWord(value);
-      radiusWordGiven = true;
-      break;
+    case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
     case 'T':
       if (ReadFractionalCode(letter, value)) break;

@@ -105,6 +105,8 @@ bool WriteToolAndSpeed(CModalState& modal, TString& stream) {
   if (modal.start.tool.set != 0 || modal.forceToolChange != 0) {
     stream.Append("T").AppendInt(modal.start.tool.value).Append(" M06\n");
     modal.forceToolChange = 0;
+    // Without this a later event would change to the same tool again, and climb to do it.
+    modal.lastToolWritten = modal.start.tool.value;
     wrote = true;
   }
   WriteSpindleSpeed(modal, stream, true);

@@ -1,11 +1,32 @@
 #pragma once
 // What the line and the arc transitions of a milled contour share.
 
+#include <cmath>
+
 #include "events/Event.h"
 #include "events/ModalState.h"
+#include "framework/TString.h"
+#include "geometry/GeoArcData.h"
 
 // The corner of a transition does not lie in one plane.
 constexpr int kNotInOnePlane = 1024;
+// The offset of a line would run against the line's own direction, back into its wall.
+constexpr int kRunsBackAlongWall = 1025;
+
+inline bool IsCompensationCode(int code) { return code == 41 || code == 42; }
+
+// Whether a feed from where the tool was last written to `to` runs back against the line it offsets.
+// Only a line along the compensated path counts: the lead-in comes onto the path from anywhere, and a
+// feed or a line with no length in XY turns no way.
+inline bool RunsBackAlongWall(const CModalState& modal, const CGeoLineData& line, const double to[3]) {
+  if (!IsCompensationCode(modal.start.compensation.value) || !IsCompensationCode(modal.previous.compensation.value))
+    return false;
+  constexpr double kNoLengthXY = 0.0005;
+  const double written[2] = {to[0] - modal.lastWritten.x, to[1] - modal.lastWritten.y};
+  const double along[2] = {line.end[0] - line.start[0], line.end[1] - line.start[1]};
+  if (std::hypot(written[0], written[1]) < kNoLengthXY || std::hypot(along[0], along[1]) < kNoLengthXY) return false;
+  return written[0] * along[0] + written[1] * along[1] <= 0;
+}
 
 // The state after the next element, and whether the contour goes on into it.
 inline bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& after, EventKind& kind) {
@@ -13,4 +34,15 @@ inline bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& a
   kind = kNoEventKind;
   if (!event.PeekNextState(after, kind)) return false;
   return event.IsContinuousWith(next, after, true);
+}
+
+// A transition's feed along its line to `to`; refused (error kRunsBackAlongWall) when it would run back.
+inline bool FeedAlongLine(CEvent& event, CModalState& modal, TString& stream, double feed, const CGeoLineData& line,
+                          const double to[3], int& error) {
+  if (RunsBackAlongWall(modal, line, to)) {
+    error = kRunsBackAlongWall;
+    return false;
+  }
+  event.WriteFeedMoveTo(modal, stream, feed, to, 0);
+  return true;
 }

@@ -14,6 +14,7 @@
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"
 #include "events/basic/ContourFields.h"
+#include "events/basic/ContourTransition.h"
 #include "events/basic/EventRecord.h"
 #include "events/lathe/LatheTurnEvent.h"
 #include "framework/TString.h"
@@ -27,7 +28,6 @@ using namespace eventrecord;
 
 namespace {
 constexpr double kXYTolerance = 1e-05;
-bool IsCompensationCode(int code) { return code == 41 || code == 42; }
 }  // namespace
 
 CMillEvent::CMillEvent() {
@@ -232,16 +232,21 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   }
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, !exportForm);
+  if (error == 0 && !transition) {
+    modal.continuation = 0;
+    FeedAlongLine(*this, modal, stream, modal.end.feedRate.value, line, path.end, error);
+  }
+  if (error == kRunsBackAlongWall) {
+    // Cut, it would gouge the wall: the program is not written, as the run path refuses such a block.
+    ShowMessage(kOffsetFailedMessage, 2);
+    GetSysStat().SetStopFlags(2);
+    return;
+  }
   if (error != 0) {
     ShowMessage(kOffsetFailedMessage, 2);
     return;
   }
-  if (transition) {
-    modal.continuation = 1;
-  } else {
-    modal.continuation = 0;
-    WriteFeedMoveTo(modal, stream, modal.end.feedRate.value, path.end, 0);
-  }
+  if (transition) modal.continuation = 1;
   if (CONRAD.GetValueInUse() > 0 && !transition) ShowMessage(kCornerNotMadeMessage);
 }
 

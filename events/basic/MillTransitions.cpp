@@ -111,6 +111,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
   const OffsetSide s = CompensationSide(modal.start.compensation.value);
   const double t = JoinRadius(toolRadius, s);
   const double F = FEEDRATE.GetValueInUse();
+  auto feedAlong = [&](const double to[3]) { return FeedAlongLine(*this, modal, stream, F, l1, to, error); };
   CGeoArcData link;
   bool linkMade = false;
   if (R > 0 && plane == Plane::Same) {
@@ -131,7 +132,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
         WriteArcMove(modal, stream, F, corner, false);
       }
     } else if (FilletLineArcOnSide(a, corner, t, s, link, linkMade) != 0) {
-      WriteFeedMoveTo(modal, stream, F, a.end, 0);
+      if (!feedAlong(a.end)) return false;
       if (goesOn) IntersectOffsetElementWithArc(after, kind, t, s, corner);
       WriteArcMove(modal, stream, F, corner, false);
     } else if (R < t) {
@@ -142,7 +143,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
         ShowMessage(kSideJoinFailedMessage);
         return false;
       }
-      WriteFeedMoveTo(modal, stream, F, u1.end, 0);
+      if (!feedAlong(u1.end)) return false;
       if (linkMade) WriteArcMove(modal, stream, F, link, false);
     } else {
       ShowMessage(kSideArcJoinFailedMessage);
@@ -155,7 +156,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
       ShowMessage(kSideJoinFailedMessage);
       return false;
     }
-    WriteFeedMoveTo(modal, stream, F, a.end, 0);
+    if (!feedAlong(a.end)) return false;
     if (linkMade) WriteArcMove(modal, stream, F, link, false);
   }
   if (zMove && (std::fabs(modal.lastWritten.x - machineX) > kZMoveTolerance ||
@@ -188,6 +189,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
   CGeoArcData link;
   bool linkMade = false;
   // Joins the untrimmed line and arc on the side: feed to the joint, then the connecting arc.
+  auto feedAlong = [&](const double to[3]) { return FeedAlongLine(*this, modal, stream, F, l1, to, error); };
   auto joinPlain = [&]() {
     CGeoLineData a = l1;
     CGeoArcData b = a2;
@@ -195,7 +197,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
       ShowMessage(kSideArcJoinFailedMessage);
       return false;
     }
-    WriteFeedMoveTo(modal, stream, F, a.end, 0);
+    if (!feedAlong(a.end)) return false;
     if (linkMade) WriteArcMove(modal, stream, F, link, false);
     return true;
   };
@@ -213,7 +215,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
       EventKind kind = kNoEventKind;
       const bool goesOn = ContourGoesOn(*this, next, after, kind);
       if (FilletLineArcOnSide(a, corner, t, s, link, linkMade) != 0) {
-        WriteFeedMoveTo(modal, stream, F, a.end, 0);
+        if (!feedAlong(a.end)) return false;
         if (goesOn) IntersectOffsetElementWithArc(after, kind, t, s, corner);
         WriteArcMove(modal, stream, F, corner, false);
       } else if (R < t) {

@@ -148,9 +148,26 @@ class PathBuilder {
         joined.back().tolerance = std::max(joined.back().tolerance, m.tolerance);
         continue;
       }
+      if (EmptyPeck(joined, m)) {
+        joined.pop_back();
+        continue;
+      }
       joined.push_back(m);
     }
     return joined;
+  }
+
+  // A rapid up from the bottom of a plunge that turns inside the hole, and a feed back down to that
+  // bottom, cut nothing: the last peck of one whose depth less the pecks ends a rounding error above the
+  // hole's bottom. A feed back from the hole's top or above is the hole drilled again.
+  static bool EmptyPeck(const std::vector<PathMove>& joined, const PathMove& m) {
+    const size_t n = joined.size();
+    if (n < 2 || m.kind != MoveKind::Feed || !Vertical(m)) return false;
+    const PathMove& rise = joined[n - 1];
+    const PathMove& plunge = joined[n - 2];
+    return rise.kind == MoveKind::Rapid && Vertical(rise) && Near(rise.start, plunge.end) &&
+           plunge.kind == MoveKind::Feed && Vertical(plunge) && plunge.end[2] < plunge.start[2] &&
+           Near(rise.end, m.start) && m.start[2] < plunge.start[2] - kSameMm && Near(m.end, plunge.end);
   }
 
   // Arcs about one centre in one direction, one after the other, are one arc: a full circle may come

@@ -110,7 +110,9 @@ const Deviation kDeviations[] = {
          // hardly turns.
          const bool goesOn = SameMove(reference[i], ours[i + 1]) ||
                              (i + 2 < ours.size() && HardlyTurnedTolerance(reference[i], ours[i + 1], ours[i + 2]) > 0);
-         if (!toolRadius || turn >= kJoinedTurn || SameMove(reference[i], arc) || !goesOn) continue;
+         // The arc's ends are known to the board's last digit: the turn, only as well as that.
+         const double slack = 2 * kSameMm / std::max(radius, kSameMm);
+         if (!toolRadius || turn >= kJoinedTurn + slack || SameMove(reference[i], arc) || !goesOn) continue;
          PathMove corner = arc;
          corner.tolerance = reference[i].tolerance;
          reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(i), corner);

@@ -20,6 +20,7 @@
 
 #include "board/ToolTable.h"
 #include "events/Event.h"
+#include "events/EventMessage.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/support/BoardCalls.h"
 #include "tests/tools/input/ConverterRun.h"
@@ -36,6 +37,16 @@ struct Cut {
   double centre[3] = {0, 0, 0};
   double feed = 0;
 };
+
+// The tools the board is told to change to, in their order.
+std::vector<std::string> ToolChangesOf(const std::vector<std::string>& calls) {
+  std::vector<std::string> tools;
+  for (const std::string& line : calls) {
+    const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
+    if (call.name == "ToolChange" && !call.values.empty()) tools.push_back(std::to_string(call.values[0]));
+  }
+  return tools;
+}
 
 std::string Describe(const Cut& c) {
   char text[200];
@@ -1161,6 +1172,11 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
        3.0, 0},
       {"a tool change between two cuts: the next cut goes on from where the last one ended",
        "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nX10.\nT2 M6\nG1 Z-3.\nX20.\nG0 Z20.\nM30\n", 3.0, 0},
+      {"a tool change, an arc from where the tool stands, then a compensated lead-in: the tool is changed "
+       "once and the lead-in goes on from the arc without a climb",
+       "%\nG21\nT1 M6\nS1000 M3\nG0 X0 Y0\nZ5.\nG1 Z-2. F100.\nX10.\nZ2.\nT2 M6\nG2 X20. Y0 I5. J0\nG1 Z-2.\nX25.\n"
+       "G41 D2 G1 X30. Y10.\nX40.\nG40 G1 X50. Y0\nG0 Z20.\nM30\n",
+       3.0, 0},
       {"a helix before the file sets a Z: refused at its line", "%\nG21\nT1 M6\nS1000 M3\nG0 X10. Y0\n"
        "G3 X-10. Y0 Z-2. I-10. J0 F100.\nG0 Z20.\nM30\n",
        3.0, 6, 103, "", "9238", "G2 or G3 changes Z before the file sets a Z: the helix has no start height."},
@@ -1181,11 +1197,15 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
       continue;
     }
     // The control cuts a full circle as two halves about its centre.
-    const std::vector<Cut> direct = ArcsJoined(Moves(DirectRoad(c.straight.empty() ? c.program : c.straight)));
+    const std::vector<std::string> directCalls = DirectRoad(c.straight.empty() ? c.program : c.straight);
+    const std::vector<Cut> direct = ArcsJoined(Moves(directCalls));
     ASSERT_FALSE(direct.empty());
-    const std::vector<Cut> roundTrip = ArcsJoined(Moves(ConvertedRoad(c.program, c.sourceCode)));
+    const std::vector<std::string> convertedCalls = ConvertedRoad(c.program, c.sourceCode);
+    const std::vector<Cut> roundTrip = ArcsJoined(Moves(convertedCalls));
     EXPECT_TRUE(refusals.empty()) << refusals[0];
     ExpectSameCuts(direct, roundTrip, c.program);
+    // Each tool change stops the run for the operator: the converted program asks for the file's, no more.
+    EXPECT_EQ(ToolChangesOf(convertedCalls), ToolChangesOf(directCalls));
   }
 }
 
@@ -1297,6 +1317,48 @@ TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
     ASSERT_NE(plunge, roundTrip.end()) << Listing(roundTrip);
     EXPECT_NEAR(plunge->start[0], -30.0, kSame) << Describe(*plunge);
     EXPECT_NEAR(plunge->start[1], 20.0, kSame) << Describe(*plunge);
+  }
+}
+
+// A compensated contour that turns back sharply past a side shorter than the tool allows: the offset of
+// that side would run back against it, into the wall. The run path refuses the file there; converted,
+// the program of events is not written, so it cannot run either, whichever dialect the file came in.
+TEST_F(CamRoads, AnOffsetThatWouldRunBackIntoAWallIsCutByNeitherRoad) {
+  const std::string moves = "G21\nT1 M6\nS1000 M3\nG0 X60. Y-30.\nZ5.\nG1 Z-2. F100.\n"
+                            "G42 D1 G1 X67.775 Y-23.195\nX77.994 Y-13.568\nX81.979 Y-24.821\nX44.536 Y-35.531\n"
+                            "X35.434 Y-45.312\nG40 G1 X35.785 Y-63.308\nG0 Z20.\nM30\n";
+  GetSysStat().GetToolTable().GetRecord(1).SetDiameter(10.0);
+  EXPECT_EQ(DirectRefusalAndPlace("%\n" + moves), "9223 line 10");
+  // The same step with a tool that fits in it is cut.
+  GetSysStat().GetToolTable().GetRecord(1).SetDiameter(1.0);
+  EXPECT_EQ(DirectRefusalAndPlace("%\n" + moves), "");
+  const struct {
+    int sourceCode;
+    std::string file;
+  } dialects[] = {{103, "%\n" + moves}, {104, "O100\n" + moves}, {107, "%\n" + moves}};
+  for (const auto& dialect : dialects) {
+    SCOPED_TRACE(dialect.sourceCode);
+    GetSysStat().GetToolTable().GetRecord(1).SetDiameter(10.0);
+    ASSERT_NE(Converted(dialect.file, dialect.sourceCode), nullptr);
+    ASSERT_EQ(conversionStatus, 0);
+    Doc().Reset("0");
+    CProgramStream loading(1);
+    ASSERT_TRUE(Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN"));
+    std::vector<int> boxes;
+    GetProgramPreprocessor().SetMessageBox([&boxes](int textId, int, int) {
+      boxes.push_back(textId);
+      return 0;
+    });
+    std::vector<int> eventMessages;
+    SetEventMessageSink([&eventMessages](int, int textId, int) { eventMessages.push_back(textId); });
+    EXPECT_NE(GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
+    SetEventMessageSink(nullptr);
+    GetProgramPreprocessor().SetMessageBox(nullptr);
+    EXPECT_EQ(std::count(eventMessages.begin(), eventMessages.end(), 9154), 1);  // cannot be offset
+    EXPECT_EQ(boxes, std::vector<int>{9229});                                     // the event is not written
+    // With a tool that fits, the converted program is written.
+    GetSysStat().GetToolTable().GetRecord(1).SetDiameter(1.0);
+    EXPECT_FALSE(ArcsJoined(Moves(ConvertedRoad(dialect.file, dialect.sourceCode))).empty());
   }
 }
 

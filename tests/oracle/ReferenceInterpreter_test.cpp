@@ -53,7 +53,10 @@ struct Deviation {
   void (*onBoth)(std::vector<PathMove>& path);
   // Applied to the reference's path with this control's beside it.
   void (*onPair)(std::vector<PathMove>& reference, const std::vector<PathMove>& ours);
+  bool convertedOnly = false;  // a trait of the converters, not of the run path
 };
+
+constexpr double kConverterPlaceMm = 0.0127;  // places this close are one in a converted program
 
 constexpr double kJoinedTurn = 0.05;              // radians, at an outside corner
 constexpr double kSlightTurn = 5.0 * M_PI / 180;  // between two feeds
@@ -130,6 +133,22 @@ const Deviation kDeviations[] = {
          if (tolerance > 0) reference[i].tolerance = tolerance;
        }
      }},
+    {"heights within the converters' place tolerance",
+     "the converters take places within 0.0127 mm (0.0005 in) of each other as one: a cycle's return to where "
+     "it began a few microns above R returns to R, and a rapid that ends where the reference's does but for a "
+     "height no further off than that is the same rapid",
+     nullptr, nullptr,
+     [](std::vector<PathMove>& reference, const std::vector<PathMove>& ours) {
+       for (size_t i = 0; i < reference.size() && i < ours.size(); ++i) {
+         PathMove& rapid = reference[i];
+         if (rapid.kind != MoveKind::Rapid || ours[i].kind != MoveKind::Rapid) continue;
+         const bool sameXY = std::fabs(rapid.end[0] - ours[i].end[0]) < rapid.tolerance &&
+                             std::fabs(rapid.end[1] - ours[i].end[1]) < rapid.tolerance;
+         if (sameXY && std::fabs(rapid.end[2] - ours[i].end[2]) <= kConverterPlaceMm + rapid.tolerance)
+           rapid.end[2] = ours[i].end[2];
+       }
+     },
+     true},
 };
 
 std::string Environment(const char* name, const std::string& otherwise) {
@@ -339,7 +358,7 @@ class ReferenceInterpreter : public ProgramRunTest {
       got = PathBuilder::Joined(got);
     }
     for (const Deviation& deviation : kDeviations)
-      if (deviation.onPair) deviation.onPair(expected, got);
+      if (deviation.onPair && (!deviation.convertedOnly || which == Road::Converted)) deviation.onPair(expected, got);
     return Difference(expected, got);
   }
 

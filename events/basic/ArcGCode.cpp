@@ -111,6 +111,10 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
   }
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, true);
+  if (StopsTheProgram(error)) {
+    GetSysStat().SetStopFlags(2);
+    return;
+  }
   if (error != 0) {
     ShowMessage(kOffsetFailedMessage, 2);
     return;
@@ -169,6 +173,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
     NextElement b = next;
     if (!JoinOnSide(a, b, t, s, link, linkMade)) {
       ShowMessage(joinMessage);
+      JoinFailed(modal, error);
       return false;
     }
     CArcEvent::WriteArcMove(modal, stream, F, a, false);
@@ -182,6 +187,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
   bool made = false;
   if (!Fillet(a, b, r, fillet, made)) {
     ShowMessage(toArc ? kArcsFilletMessage : kArcLineFilletMessage);
+    JoinFailed(modal, error);
     return false;
   }
   if (toArc && !made) {
@@ -189,6 +195,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
     CGeoArcData joined = a;
     if (!JoinOnSide(joined, b, t, s, link, linkMade)) {
       ShowMessage(kArcsJoinMessage);
+      JoinFailed(modal, error);
       return false;
     }
     CArcEvent::WriteArcMove(modal, stream, F, joined, false);
@@ -207,6 +214,7 @@ bool CArcEvent::WriteMillTransition(CModalState& modal, CModalState& nextState, 
   }
   if (!(r < t)) {
     ShowMessage(kArcsJoinMessage);
+    JoinFailed(modal, error);
     return false;
   }
   return joinPlain();

@@ -5,6 +5,7 @@
 
 #include "events/Event.h"
 #include "events/ModalState.h"
+#include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
 
@@ -12,6 +13,8 @@
 constexpr int kNotInOnePlane = 1024;
 // The offset of a line would run against the line's own direction, back into its wall.
 constexpr int kRunsBackAlongWall = 1025;
+// Two elements of a compensated contour converted from G-code cannot be joined on the tool's side.
+constexpr int kContourNotJoined = 1026;
 
 inline bool IsCompensationCode(int code) { return code == 41 || code == 42; }
 
@@ -35,6 +38,18 @@ inline bool ContourGoesOn(CEvent& event, const CModalState& next, CModalState& a
   if (!event.PeekNextState(after, kind)) return false;
   return event.IsContinuousWith(next, after, true);
 }
+
+// A join that failed. In a program of events each element then writes its own approach; a contour
+// converted from G-code under compensation would climb out of the cut there and plunge back beside the
+// file's path, so its program is not written (error kContourNotJoined).
+inline void JoinFailed(const CModalState& modal, int& error) {
+  if (CurrentProgramDoc().IS_TOOLPATH != 0 && IsCompensationCode(modal.start.compensation.value))
+    error = kContourNotJoined;
+}
+
+// Whether an element's transition error stops the program's G-code: its path would gouge or leave the
+// file's. The run path refuses such a file as well.
+inline bool StopsTheProgram(int error) { return error == kRunsBackAlongWall || error == kContourNotJoined; }
 
 // A transition's feed along its line to `to`; refused (error kRunsBackAlongWall) when it would run back.
 inline bool FeedAlongLine(CEvent& event, CModalState& modal, TString& stream, double feed, const CGeoLineData& line,

@@ -236,9 +236,9 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     modal.continuation = 0;
     FeedAlongLine(*this, modal, stream, modal.end.feedRate.value, line, path.end, error);
   }
-  if (error == kRunsBackAlongWall) {
-    // Cut, it would gouge the wall: the program is not written, as the run path refuses such a block.
-    ShowMessage(kOffsetFailedMessage, 2);
+  if (StopsTheProgram(error)) {
+    // The join's own message is shown already.
+    if (error == kRunsBackAlongWall) ShowMessage(kOffsetFailedMessage, 2);
     GetSysStat().SetStopFlags(2);
     return;
   }

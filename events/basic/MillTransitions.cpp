@@ -121,6 +121,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
     bool made = false;
     if (FilletLines(a, b, R, corner, made) == 0) {
       ShowMessage(kSideCornerFailedMessage);
+      JoinFailed(modal, error);
       return false;
     }
     CModalState after;
@@ -141,12 +142,14 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
       CGeoLineData u2 = l2;
       if (FilletLinesOnSide(u1, u2, t, s, link, linkMade) == 0) {
         ShowMessage(kSideJoinFailedMessage);
+        JoinFailed(modal, error);
         return false;
       }
       if (!feedAlong(u1.end)) return false;
       if (linkMade) WriteArcMove(modal, stream, F, link, false);
     } else {
       ShowMessage(kSideArcJoinFailedMessage);
+      JoinFailed(modal, error);
       return false;
     }
   } else {
@@ -154,6 +157,7 @@ bool CMillEvent::WriteTransitionToLine(CModalState& modal, CModalState& next, TS
     CGeoLineData b = l2;
     if (FilletLinesOnSide(a, b, t, s, link, linkMade) == 0) {
       ShowMessage(kSideJoinFailedMessage);
+      JoinFailed(modal, error);
       return false;
     }
     if (!feedAlong(a.end)) return false;
@@ -195,6 +199,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
     CGeoArcData b = a2;
     if (FilletLineArcOnSide(a, b, t, s, link, linkMade) == 0) {
       ShowMessage(kSideArcJoinFailedMessage);
+      JoinFailed(modal, error);
       return false;
     }
     if (!feedAlong(a.end)) return false;
@@ -208,6 +213,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
     bool made = false;
     if (FilletLineArc(a, b, R, corner, made) == 0) {
       ShowMessage(kLineArcCornerMessage);
+      JoinFailed(modal, error);
       return false;
     }
     if (made) {
@@ -222,6 +228,7 @@ bool CMillEvent::WriteTransitionToArc(CModalState& modal, CModalState& next, TSt
         if (!joinPlain()) return false;
       } else {
         ShowMessage(kSideArcJoinFailedMessage);
+        JoinFailed(modal, error);
         return false;
       }
     } else if (!joinPlain()) {

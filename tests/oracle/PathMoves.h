@@ -129,7 +129,8 @@ class PathBuilder {
 
   // A feed down a hole, a rapid up and back down no lower than what is cut, and a feed on deeper from
   // there are the one plunge, wherever the rapid turned (a peck shallower than the clearance comes back
-  // from above the hole's top). A feed that goes no deeper drills the hole again.
+  // from above the hole's top; from inside the hole, deeper by any amount: the last peck may take the
+  // last micron). A feed from the top that goes no deeper drills the hole again.
   static std::vector<PathMove> PecksJoined(const std::vector<PathMove>& all) {
     std::vector<PathMove> joined;
     for (const PathMove& m : all) {
@@ -141,7 +142,8 @@ class PathBuilder {
                         std::fabs(joined[n - 1].end[0] - m.start[0]) < kSameMm &&
                         std::fabs(joined[n - 1].end[1] - m.start[1]) < kSameMm &&
                         joined[n - 1].end[2] >= joined[n - 2].end[2] - kSameMm &&
-                        m.end[2] < joined[n - 2].end[2] - kSameMm;
+                        (m.end[2] < joined[n - 2].end[2] - kSameMm ||
+                         (m.start[2] < joined[n - 2].start[2] - kSameMm && m.end[2] < joined[n - 2].end[2]));
       if (peck) {
         joined.pop_back();
         std::copy(m.end, m.end + 3, joined.back().end);

@@ -1320,45 +1320,61 @@ TEST_F(CamRoads, APlungeBeforeTheFileSetsXOrYComesDownWhereTheRunStarts) {
   }
 }
 
-// A compensated contour that turns back sharply past a side shorter than the tool allows: the offset of
-// that side would run back against it, into the wall. The run path refuses the file there; converted,
-// the program of events is not written, so it cannot run either, whichever dialect the file came in.
-TEST_F(CamRoads, AnOffsetThatWouldRunBackIntoAWallIsCutByNeitherRoad) {
-  const std::string moves = "G21\nT1 M6\nS1000 M3\nG0 X60. Y-30.\nZ5.\nG1 Z-2. F100.\n"
-                            "G42 D1 G1 X67.775 Y-23.195\nX77.994 Y-13.568\nX81.979 Y-24.821\nX44.536 Y-35.531\n"
-                            "X35.434 Y-45.312\nG40 G1 X35.785 Y-63.308\nG0 Z20.\nM30\n";
-  GetSysStat().GetToolTable().GetRecord(1).SetDiameter(10.0);
-  EXPECT_EQ(DirectRefusalAndPlace("%\n" + moves), "9223 line 10");
-  // The same step with a tool that fits in it is cut.
-  GetSysStat().GetToolTable().GetRecord(1).SetDiameter(1.0);
-  EXPECT_EQ(DirectRefusalAndPlace("%\n" + moves), "");
+// Compensated contours a 10 mm tool cannot follow. A side shorter than the tool allows before a sharp
+// turn back: its offset would run back against it, into the wall. A notch narrower than the tool: its
+// sides cannot be joined on the tool's side, and each would come down on its own beside the file's path.
+// The run path refuses such a file at the side; converted, the program of events is not written, so it
+// cannot run either, whichever dialect the file came in. With a tool that fits, both roads cut it.
+TEST_F(CamRoads, ACompensatedContourTheToolCannotFollowIsCutByNeitherRoad) {
+  const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X60. Y-30.\nZ5.\nG1 Z-2. F100.\n";
   const struct {
-    int sourceCode;
-    std::string file;
-  } dialects[] = {{103, "%\n" + moves}, {104, "O100\n" + moves}, {107, "%\n" + moves}};
-  for (const auto& dialect : dialects) {
-    SCOPED_TRACE(dialect.sourceCode);
+    const char* name;
+    std::string moves;
+    std::string refusal;  // the run path's
+    int eventMessage;     // the events'
+  } cases[] = {
+      {"a side whose offset runs back",
+       head + "G42 D1 G1 X67.775 Y-23.195\nX77.994 Y-13.568\nX81.979 Y-24.821\nX44.536 Y-35.531\n"
+              "X35.434 Y-45.312\nG40 G1 X35.785 Y-63.308\nG0 Z20.\nM30\n",
+       "9223 line 10", 9154},
+      {"a notch narrower than the tool",
+       head + "G41 D1 G1 X70. Y-30.\nX90.\nY-28.\nX70.\nG40 G1 X60. Y-20.\nG0 Z20.\nM30\n", "9223 line 9",
+       9174},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     GetSysStat().GetToolTable().GetRecord(1).SetDiameter(10.0);
-    ASSERT_NE(Converted(dialect.file, dialect.sourceCode), nullptr);
-    ASSERT_EQ(conversionStatus, 0);
-    Doc().Reset("0");
-    CProgramStream loading(1);
-    ASSERT_TRUE(Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN"));
-    std::vector<int> boxes;
-    GetProgramPreprocessor().SetMessageBox([&boxes](int textId, int, int) {
-      boxes.push_back(textId);
-      return 0;
-    });
-    std::vector<int> eventMessages;
-    SetEventMessageSink([&eventMessages](int, int textId, int) { eventMessages.push_back(textId); });
-    EXPECT_NE(GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
-    SetEventMessageSink(nullptr);
-    GetProgramPreprocessor().SetMessageBox(nullptr);
-    EXPECT_EQ(std::count(eventMessages.begin(), eventMessages.end(), 9154), 1);  // cannot be offset
-    EXPECT_EQ(boxes, std::vector<int>{9229});                                     // the event is not written
-    // With a tool that fits, the converted program is written.
+    EXPECT_EQ(DirectRefusalAndPlace("%\n" + c.moves), c.refusal);
     GetSysStat().GetToolTable().GetRecord(1).SetDiameter(1.0);
-    EXPECT_FALSE(ArcsJoined(Moves(ConvertedRoad(dialect.file, dialect.sourceCode))).empty());
+    EXPECT_EQ(DirectRefusalAndPlace("%\n" + c.moves), "");
+    const struct {
+      int sourceCode;
+      std::string file;
+    } dialects[] = {{103, "%\n" + c.moves}, {104, "O100\n" + c.moves}, {107, "%\n" + c.moves}};
+    for (const auto& dialect : dialects) {
+      SCOPED_TRACE(dialect.sourceCode);
+      GetSysStat().GetToolTable().GetRecord(1).SetDiameter(10.0);
+      ASSERT_NE(Converted(dialect.file, dialect.sourceCode), nullptr);
+      ASSERT_EQ(conversionStatus, 0);
+      Doc().Reset("0");
+      CProgramStream loading(1);
+      ASSERT_TRUE(Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN"));
+      std::vector<int> boxes;
+      GetProgramPreprocessor().SetMessageBox([&boxes](int textId, int, int) {
+        boxes.push_back(textId);
+        return 0;
+      });
+      std::vector<int> eventMessages;
+      SetEventMessageSink([&eventMessages](int, int textId, int) { eventMessages.push_back(textId); });
+      EXPECT_NE(GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
+      SetEventMessageSink(nullptr);
+      GetProgramPreprocessor().SetMessageBox(nullptr);
+      EXPECT_EQ(eventMessages, std::vector<int>{c.eventMessage});
+      EXPECT_EQ(boxes, std::vector<int>{9229});  // the event is not written
+      GetSysStat().GetToolTable().GetRecord(1).SetDiameter(1.0);
+      ExpectSameCuts(ArcsJoined(Moves(DirectRoad("%\n" + c.moves))),
+                     ArcsJoined(Moves(ConvertedRoad(dialect.file, dialect.sourceCode))), dialect.file);
+    }
   }
 }
 

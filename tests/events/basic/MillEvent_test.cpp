@@ -1,7 +1,12 @@
 // The mill line: its lists, record and block line, its G-code alone and in a contour.
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "board/SysStat.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/MillEvent.h"
 #include "tests/events/basic/BasicEventFixture.h"
@@ -156,6 +161,54 @@ TEST_F(MillEvents, CornerRadiusIsCutBetweenTwoLines) {
       << gcode;
   EXPECT_NE(gcode.find("G1 X10.000000 Y10.000000 Z-1.000000"), std::string::npos);
   EXPECT_TRUE(messages.empty());
+}
+
+// Contours a 10 mm tool cannot follow, written by their events. A side whose offset would run back
+// against it, into the wall, stops the program's G-code wherever the contour came from; a notch whose
+// sides cannot be joined on the tool's side stops it in a program converted from G-code, and is written
+// side by side with a message in one entered at the machine.
+TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
+  const struct {
+    const char* name;
+    std::vector<std::array<double, 2>> corners;
+    int offset;  // 1 right, 2 left
+    bool toolPath;
+    int message;
+    bool stops;
+  } cases[] = {
+      {"a side that runs back",
+       {{67.775, -23.195}, {77.994, -13.568}, {81.979, -24.821}, {44.536, -35.531}, {35.434, -45.312}},
+       1, false, 9154, true},
+      {"a side that runs back, converted", {{67.775, -23.195}, {77.994, -13.568}, {81.979, -24.821},
+                                             {44.536, -35.531}, {35.434, -45.312}},
+       1, true, 9154, true},
+      {"a notch, converted", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, true, 9174, true},
+      {"a notch, entered", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, false, 9174, false},
+  };
+  for (const auto& c : cases) {
+    for (const double diameter : {10.0, 1.0}) {
+      SCOPED_TRACE(std::string(c.name) + (diameter > 5 ? ", 10 mm tool" : ", 1 mm tool"));
+      Program().Reset("0");
+      Program().IS_TOOLPATH = c.toolPath ? 1 : 0;
+      SetTool(1, diameter, 0);
+      messages.clear();
+      GetSysStat().ClearStopFlags();
+      for (size_t i = 0; i + 1 < c.corners.size(); ++i) {
+        const double from[3] = {c.corners[i][0], c.corners[i][1], -2};
+        const double to[3] = {c.corners[i + 1][0], c.corners[i + 1][1], -2};
+        AddMillLine(from, to, 0.0, c.offset);
+      }
+      WriteProgram();
+      const bool fits = diameter < 5;
+      EXPECT_EQ(GetSysStat().TestStopFlags(2), c.stops && !fits);
+      // The notch's two corners each say so (the run stops at the first).
+      const std::vector<int> ids = MessageIds();
+      if (fits) EXPECT_TRUE(ids.empty());
+      else EXPECT_TRUE(!ids.empty() && std::count(ids.begin(), ids.end(), c.message) == ssize(ids)) << ids.size();
+    }
+  }
+  Program().IS_TOOLPATH = 0;
+  GetSysStat().ClearStopFlags();
 }
 
 }  // namespace

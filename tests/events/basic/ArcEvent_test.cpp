@@ -1,8 +1,12 @@
 // The arc event: mill arcs with their centre, repair and plane words, the lathe arc's centre from its
 // radius, records and block lines, and the hand-over between arcs.
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "board/SysStat.h"
 #include "events/basic/ArcEvent.h"
 #include "geometry/GeoArcData.h"
 #include "tests/events/basic/BasicEventFixture.h"
@@ -262,6 +266,42 @@ TEST_F(ArcEvents, LatheArcWithAnUnsetToolKindIsStillWritten) {
   const std::string gcode = WriteProgram();
   EXPECT_EQ(MessageIds(), std::vector<int>({9135}));
   EXPECT_NE(gcode.find("G2 X20.000000 Y-20.000000 Z0.000000"), std::string::npos) << gcode;
+}
+
+}  // namespace
+
+namespace {
+
+// A compensated contour whose two arcs a 10 mm tool cannot join on its side (the second, of 1 mm, turns
+// back inside the first). Converted from G-code, the program is not written: each arc would come down on
+// its own beside the file's path. Entered at the machine, it is written arc by arc with the message, as
+// before; with a tool that fits, both are written whole.
+TEST_F(ArcEvents, ArcsATooLargeToolCannotJoinStopAConvertedProgram) {
+  const double a[3] = {50, -30, -2}, b[3] = {60, -30, -2}, c[3] = {80, -30, -2}, d[3] = {78, -30, -2},
+               e[3] = {78, -60, -2};
+  const double firstCentre[3] = {70, -30, -2}, secondCentre[3] = {79, -30, -2};
+  for (const bool converted : {true, false}) {
+    for (const double diameter : {10.0, 1.0}) {
+      SCOPED_TRACE(std::string(converted ? "converted" : "entered") + (diameter > 5 ? ", 10 mm" : ", 1 mm"));
+      Program().Reset("0");
+      Program().IS_TOOLPATH = converted ? 1 : 0;
+      SetTool(1, diameter, 0);
+      messages.clear();
+      GetSysStat().ClearStopFlags();
+      AddMillLine(a, b, 0.0, 2);
+      Add(*MillArc(b, c, firstCentre, 0, 0.0, 1, 2));
+      Add(*MillArc(c, d, secondCentre, 0, 0.0, 1, 2));
+      AddMillLine(d, e, 0.0, 2);
+      WriteProgram();
+      const bool fits = diameter < 5;
+      EXPECT_EQ(GetSysStat().TestStopFlags(2), converted && !fits);
+      const std::vector<int> ids = MessageIds();
+      if (fits) EXPECT_TRUE(ids.empty());
+      else EXPECT_TRUE(!ids.empty() && ids.front() == 9167) << (ids.empty() ? 0 : ids.front());  // arcs not joined
+    }
+  }
+  Program().IS_TOOLPATH = 0;
+  GetSysStat().ClearStopFlags();
 }
 
 }  // namespace

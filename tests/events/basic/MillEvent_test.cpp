@@ -165,8 +165,9 @@ TEST_F(MillEvents, CornerRadiusIsCutBetweenTwoLines) {
 
 // Contours a 10 mm tool cannot follow, written by their events. A side whose offset would run back
 // against it, into the wall, stops the program's G-code wherever the contour came from; a notch whose
-// sides cannot be joined on the tool's side stops it in a program converted from G-code, and is written
-// side by side with a message in one entered at the machine.
+// sides cannot be joined on the tool's side (or rounded by the corner radius asked for) stops it in a
+// program converted from G-code, and is written side by side with a message in one entered at the
+// machine.
 TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
   const struct {
     const char* name;
@@ -175,6 +176,8 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
     bool toolPath;
     int message;
     bool stops;
+    double cornerRadius = 0.0;
+    bool smallToolFits = true;  // false: the corner radius itself does not fit the contour
   } cases[] = {
       {"a side that runs back",
        {{67.775, -23.195}, {77.994, -13.568}, {81.979, -24.821}, {44.536, -35.531}, {35.434, -45.312}},
@@ -184,6 +187,10 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
        1, true, 9154, true},
       {"a notch, converted", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, true, 9174, true},
       {"a notch, entered", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, false, 9174, false},
+      {"a notch with corners of 0.5 mm, converted", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, true, 9174,
+       true, 0.5},
+      {"a notch with corners of 6 mm, converted", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, true, 9172,
+       true, 6.0, false},
   };
   for (const auto& c : cases) {
     for (const double diameter : {10.0, 1.0}) {
@@ -196,15 +203,17 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
       for (size_t i = 0; i + 1 < c.corners.size(); ++i) {
         const double from[3] = {c.corners[i][0], c.corners[i][1], -2};
         const double to[3] = {c.corners[i + 1][0], c.corners[i + 1][1], -2};
-        AddMillLine(from, to, 0.0, c.offset);
+        AddMillLine(from, to, i + 2 < c.corners.size() ? c.cornerRadius : 0.0, c.offset);
       }
       WriteProgram();
-      const bool fits = diameter < 5;
+      const bool fits = diameter < 5 && c.smallToolFits;
       EXPECT_EQ(GetSysStat().TestStopFlags(2), c.stops && !fits);
       // The notch's two corners each say so (the run stops at the first).
       const std::vector<int> ids = MessageIds();
-      if (fits) EXPECT_TRUE(ids.empty());
-      else EXPECT_TRUE(!ids.empty() && std::count(ids.begin(), ids.end(), c.message) == ssize(ids)) << ids.size();
+      std::string shown;
+      for (const int id : ids) shown += std::to_string(id) + " ";
+      if (fits) EXPECT_TRUE(ids.empty()) << shown;
+      else EXPECT_TRUE(!ids.empty() && std::count(ids.begin(), ids.end(), c.message) == ssize(ids)) << shown;
     }
   }
   Program().IS_TOOLPATH = 0;

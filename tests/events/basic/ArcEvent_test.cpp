@@ -272,32 +272,57 @@ TEST_F(ArcEvents, LatheArcWithAnUnsetToolKindIsStillWritten) {
 
 namespace {
 
-// A compensated contour whose two arcs a 10 mm tool cannot join on its side (the second, of 1 mm, turns
-// back inside the first). Converted from G-code, the program is not written: each arc would come down on
-// its own beside the file's path. Entered at the machine, it is written arc by arc with the message, as
-// before; with a tool that fits, both are written whole.
+// Compensated contours with arcs a 10 mm tool cannot join on its side: two arcs, the second of 1 mm
+// turning back inside the first, and a line into a 1 mm arc at the bottom of a notch. Converted from
+// G-code, the program is not written: each element would come down on its own beside the file's path.
+// Entered at the machine, it is written element by element with the message, as before; with a tool
+// that fits, it is written whole.
 TEST_F(ArcEvents, ArcsATooLargeToolCannotJoinStopAConvertedProgram) {
-  const double a[3] = {50, -30, -2}, b[3] = {60, -30, -2}, c[3] = {80, -30, -2}, d[3] = {78, -30, -2},
-               e[3] = {78, -60, -2};
-  const double firstCentre[3] = {70, -30, -2}, secondCentre[3] = {79, -30, -2};
-  for (const bool converted : {true, false}) {
-    for (const double diameter : {10.0, 1.0}) {
-      SCOPED_TRACE(std::string(converted ? "converted" : "entered") + (diameter > 5 ? ", 10 mm" : ", 1 mm"));
-      Program().Reset("0");
-      Program().IS_TOOLPATH = converted ? 1 : 0;
-      SetTool(1, diameter, 0);
-      messages.clear();
-      GetSysStat().ClearStopFlags();
-      AddMillLine(a, b, 0.0, 2);
-      Add(*MillArc(b, c, firstCentre, 0, 0.0, 1, 2));
-      Add(*MillArc(c, d, secondCentre, 0, 0.0, 1, 2));
-      AddMillLine(d, e, 0.0, 2);
-      WriteProgram();
-      const bool fits = diameter < 5;
-      EXPECT_EQ(GetSysStat().TestStopFlags(2), converted && !fits);
-      const std::vector<int> ids = MessageIds();
-      if (fits) EXPECT_TRUE(ids.empty());
-      else EXPECT_TRUE(!ids.empty() && ids.front() == 9167) << (ids.empty() ? 0 : ids.front());  // arcs not joined
+  struct Element {
+    double from[2], to[2];
+    bool arc;
+    double centre[2];
+  };
+  const struct {
+    const char* name;
+    std::vector<Element> contour;
+    int message;  // the first the events show
+  } cases[] = {
+      {"two arcs",
+       {{{50, -30}, {60, -30}, false, {}},
+        {{60, -30}, {80, -30}, true, {70, -30}},
+        {{80, -30}, {78, -30}, true, {79, -30}},
+        {{78, -30}, {78, -60}, false, {}}},
+       9167},
+      {"a line into an arc",
+       {{{70, -30}, {90, -30}, false, {}}, {{90, -30}, {90, -28}, true, {90, -29}}, {{90, -28}, {70, -28}, false, {}}},
+       9173},
+  };
+  for (const auto& c : cases) {
+    for (const bool converted : {true, false}) {
+      for (const double diameter : {10.0, 1.0}) {
+        SCOPED_TRACE(std::string(c.name) + (converted ? ", converted" : ", entered") +
+                     (diameter > 5 ? ", 10 mm" : ", 1 mm"));
+        Program().Reset("0");
+        Program().IS_TOOLPATH = converted ? 1 : 0;
+        SetTool(1, diameter, 0);
+        messages.clear();
+        GetSysStat().ClearStopFlags();
+        for (const Element& e : c.contour) {
+          const double from[3] = {e.from[0], e.from[1], -2}, to[3] = {e.to[0], e.to[1], -2};
+          const double centre[3] = {e.centre[0], e.centre[1], -2};
+          if (e.arc) Add(*MillArc(from, to, centre, 0, 0.0, 1, 2));
+          else AddMillLine(from, to, 0.0, 2);
+        }
+        WriteProgram();
+        const bool fits = diameter < 5;
+        // The event failed (9229); the run was not stopped by the operator.
+        EXPECT_EQ(GetSysStat().TestStopFlags(2), converted && !fits);
+        EXPECT_FALSE(GetSysStat().TestStopFlags(1));
+        const std::vector<int> ids = MessageIds();
+        if (fits) EXPECT_TRUE(ids.empty());
+        else EXPECT_TRUE(!ids.empty() && ids.front() == c.message) << (ids.empty() ? 0 : ids.front());
+      }
     }
   }
   Program().IS_TOOLPATH = 0;

@@ -207,7 +207,9 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
       }
       WriteProgram();
       const bool fits = diameter < 5 && c.smallToolFits;
+      // The event failed (9229); the run was not stopped by the operator.
       EXPECT_EQ(GetSysStat().TestStopFlags(2), c.stops && !fits);
+      EXPECT_FALSE(GetSysStat().TestStopFlags(1));
       // The notch's two corners each say so (the run stops at the first).
       const std::vector<int> ids = MessageIds();
       std::string shown;

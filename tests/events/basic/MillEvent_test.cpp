@@ -178,6 +178,7 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
     bool stops;
     double cornerRadius = 0.0;
     bool smallToolFits = true;  // false: the corner radius itself does not fit the contour
+    bool largeToolFits = false;
   } cases[] = {
       {"a side that runs back",
        {{67.775, -23.195}, {77.994, -13.568}, {81.979, -24.821}, {44.536, -35.531}, {35.434, -45.312}},
@@ -191,6 +192,12 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
        true, 0.5},
       {"a notch with corners of 6 mm, converted", {{70, -30}, {90, -30}, {90, -28}, {70, -28}}, 2, true, 9172,
        true, 6.0, false},
+      // The same contour turned so that the side runs along X.
+      {"a side along X that runs back",
+       {{44.489, -12.846}, {38.825, 0}, {50.763, 0}, {48.36, -38.87}, {54.541, -50.715}}, 1, true, 9154, true},
+      // The side between the notch's corners is as long as the tool is wide: its offset has no length.
+      {"a notch as wide as the tool, converted", {{70, -30}, {90, -30}, {90, -20}, {70, -20}}, 2, true, 0, false,
+       0.0, true, true},
   };
   for (const auto& c : cases) {
     for (const double diameter : {10.0, 1.0}) {
@@ -206,7 +213,7 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
         AddMillLine(from, to, i + 2 < c.corners.size() ? c.cornerRadius : 0.0, c.offset);
       }
       WriteProgram();
-      const bool fits = diameter < 5 && c.smallToolFits;
+      const bool fits = diameter < 5 ? c.smallToolFits : c.largeToolFits;
       // The event failed (9229); the run was not stopped by the operator.
       EXPECT_EQ(GetSysStat().TestStopFlags(2), c.stops && !fits);
       EXPECT_FALSE(GetSysStat().TestStopFlags(1));

@@ -178,7 +178,13 @@ class PathBuilder {
     std::vector<PathMove> joined;
     for (const PathMove& m : all) {
       const bool arc = m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw;
-      if (arc && !joined.empty() && joined.back().kind == m.kind && Near(joined.back().centre, m.centre)) {
+      // Each half's centre is known to its last printed digit, so two halves of one circle may differ in it.
+      const double centreTolerance = std::max(joined.empty() ? m.tolerance : joined.back().tolerance, m.tolerance) +
+                                     kSameMm / 2;
+      if (arc && !joined.empty() && joined.back().kind == m.kind &&
+          std::fabs(joined.back().centre[0] - m.centre[0]) < centreTolerance &&
+          std::fabs(joined.back().centre[1] - m.centre[1]) < centreTolerance &&
+          std::fabs(joined.back().centre[2] - m.centre[2]) < centreTolerance) {
         std::copy(m.end, m.end + 3, joined.back().end);
         continue;
       }

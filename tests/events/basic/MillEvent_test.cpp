@@ -179,6 +179,7 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
     double cornerRadius = 0.0;
     bool smallToolFits = true;  // false: the corner radius itself does not fit the contour
     bool largeToolFits = false;
+    bool exitsUncompensated = false;  // the last side leaves the compensated path (G40)
   } cases[] = {
       {"a side that runs back",
        {{67.775, -23.195}, {77.994, -13.568}, {81.979, -24.821}, {44.536, -35.531}, {35.434, -45.312}},
@@ -195,6 +196,9 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
       // The same contour turned so that the side runs along X.
       {"a side along X that runs back",
        {{44.489, -12.846}, {38.825, 0}, {50.763, 0}, {48.36, -38.87}, {54.541, -50.715}}, 1, true, 9154, true},
+      // The exit leaves from where the offset path ended, back past the wall it ran along.
+      {"a short exit back towards the tool's side, converted", {{0, 0}, {20, 0}, {20.5, 3}}, 2, true, 0, false, 0.0,
+       true, true, true},
       // The side between the notch's corners is as long as the tool is wide: its offset has no length.
       {"a notch as wide as the tool, converted", {{70, -30}, {90, -30}, {90, -20}, {70, -20}}, 2, true, 0, false,
        0.0, true, true},
@@ -210,7 +214,8 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
       for (size_t i = 0; i + 1 < c.corners.size(); ++i) {
         const double from[3] = {c.corners[i][0], c.corners[i][1], -2};
         const double to[3] = {c.corners[i + 1][0], c.corners[i + 1][1], -2};
-        AddMillLine(from, to, i + 2 < c.corners.size() ? c.cornerRadius : 0.0, c.offset);
+        const bool exit = c.exitsUncompensated && i + 2 == c.corners.size();
+        AddMillLine(from, to, i + 2 < c.corners.size() ? c.cornerRadius : 0.0, exit ? 0 : c.offset);
       }
       WriteProgram();
       const bool fits = diameter < 5 ? c.smallToolFits : c.largeToolFits;

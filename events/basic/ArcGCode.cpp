@@ -111,12 +111,10 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
   }
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, true);
-  if (StopsTheProgram(error)) {
-    GetSysStat().SetStopFlags(2);
-    return;
-  }
   if (error != 0) {
-    ShowMessage(kOffsetFailedMessage, 2);
+    // A join that failed has shown its own message.
+    if (error != kContourNotJoined) ShowMessage(kOffsetFailedMessage, 2);
+    if (StopsTheProgram(error)) GetSysStat().SetStopFlags(2);
     return;
   }
   if (transition) {

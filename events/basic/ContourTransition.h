@@ -8,6 +8,8 @@
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
+#include "geometry/GeoTolerance.h"
+#include "geometry/OffsetSide.h"
 
 // The corner of a transition does not lie in one plane.
 constexpr int kNotInOnePlane = 1024;
@@ -16,7 +18,8 @@ constexpr int kRunsBackAlongWall = 1025;
 // Two elements of a compensated contour converted from G-code cannot be joined on the tool's side.
 constexpr int kContourNotJoined = 1026;
 
-inline bool IsCompensationCode(int code) { return code == 41 || code == 42; }
+// G41 or G42: the tool on one side of the path.
+inline bool IsCompensationCode(int code) { return OffsetSideOfGCode(code) != OffsetSide::None; }
 
 // Whether a feed from where the tool was last written to `to` runs back against the line it offsets.
 // Only a line along the compensated path counts: the lead-in comes onto the path from anywhere, and a
@@ -24,10 +27,10 @@ inline bool IsCompensationCode(int code) { return code == 41 || code == 42; }
 inline bool RunsBackAlongWall(const CModalState& modal, const CGeoLineData& line, const double to[3]) {
   if (!IsCompensationCode(modal.start.compensation.value) || !IsCompensationCode(modal.previous.compensation.value))
     return false;
-  constexpr double kNoLengthXY = 0.0005;
   const double written[2] = {to[0] - modal.lastWritten.x, to[1] - modal.lastWritten.y};
   const double along[2] = {line.end[0] - line.start[0], line.end[1] - line.start[1]};
-  if (std::hypot(written[0], written[1]) < kNoLengthXY || std::hypot(along[0], along[1]) < kNoLengthXY) return false;
+  const double noLength = GetGeoTolerance();
+  if (std::hypot(written[0], written[1]) < noLength || std::hypot(along[0], along[1]) < noLength) return false;
   return written[0] * along[0] + written[1] * along[1] <= 0;
 }
 

@@ -236,14 +236,10 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     modal.continuation = 0;
     FeedAlongLine(*this, modal, stream, modal.end.feedRate.value, line, path.end, error);
   }
-  if (StopsTheProgram(error)) {
-    // The join's own message is shown already.
-    if (error == kRunsBackAlongWall) ShowMessage(kOffsetFailedMessage, 2);
-    GetSysStat().SetStopFlags(2);
-    return;
-  }
   if (error != 0) {
-    ShowMessage(kOffsetFailedMessage, 2);
+    // A join that failed has shown its own message.
+    if (error != kContourNotJoined) ShowMessage(kOffsetFailedMessage, 2);
+    if (StopsTheProgram(error)) GetSysStat().SetStopFlags(2);
     return;
   }
   if (transition) modal.continuation = 1;

@@ -291,8 +291,7 @@ bool CMillEvent::NextStartsCompensation(CModalState& modal, OffsetSide side) {
   CModalState next(modal);
   EventKind kind = kNoEventKind;
   if (!PeekNextState(next, kind)) return false;
-  const int code = next.start.compensation.value;
-  return code == 41 || code == 42;
+  return IsCompensationCode(next.start.compensation.value);
 }
 
 void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeoLineData& line, OffsetSide side) {

@@ -1,6 +1,7 @@
 // The arc event: mill arcs with their centre, repair and plane words, the lathe arc's centre from its
 // radius, records and block lines, and the hand-over between arcs.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -271,6 +272,21 @@ TEST_F(ArcEvents, LatheArcWithAnUnsetToolKindIsStillWritten) {
 }  // namespace
 
 namespace {
+
+// An arc whose contour goes on into a line out of its plane cannot turn that corner: the event says so
+// (9154) and the program is still written.
+TEST_F(ArcEvents, AnArcIntoALineOutOfItsPlaneSaysItCannotBeJoined) {
+  Program().Reset("0");
+  messages.clear();
+  GetSysStat().ClearStopFlags();
+  const double a[3] = {0, 0, -2}, b[3] = {10, 0, -2}, c[3] = {20, 0, -5}, centre[3] = {5, 0, -2};
+  Add(*MillArc(a, b, centre, 0));
+  AddMillLine(b, c);
+  WriteProgram();
+  const std::vector<int> ids = MessageIds();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 9154), ids.end());
+  EXPECT_FALSE(GetSysStat().TestStopFlags(2));
+}
 
 // Compensated contours with arcs a 10 mm tool cannot join on its side: two arcs, the second of 1 mm
 // turning back inside the first, and a line into a 1 mm arc at the bottom of a notch. Converted from

@@ -413,6 +413,7 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
        std::string("line 7: ") + kCentreWithoutArcNotice},
       {"CAM mill I beside a line", 103, "G21\nG0 X0 Y0 Z5\nG1 X10 I5 F100\n", std::string("line 3: ") + kCentreWithoutArcNotice},
       {"HAAS J beside a rapid", 104, "O1\nG21\nG0 X0 Y0 Z5 J3\n", std::string("line 3: ") + kCentreWithoutArcNotice},
+      {"CAM mill K beside a line", 103, "G21\nG0 X0 Y0 Z5\nG1 X10 K5 F100\n", std::string("line 3: ") + kCentreWithoutArcNotice},
       {"I and J alone under G2 cut nothing", 107, "%\nG21\nG0 X0 Y0 Z5\nG2 X10 Y0 I5 J0 F100\nI5 J0\n",
        std::string("line 5: ") + kCentreWithoutArcNotice},
       {"a full circle from I and J on a G2 line", 107, "%\nG21\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG2 I5 J0\n", ""},

@@ -365,10 +365,12 @@ class CSlave : public CSlaveInterface {
   CSlaveStatus Status;
   int AbortTextId = 0;
   double CachedPosition[3] = {0, 0, 0};
-  double XToolOffset = 0;
-  double YToolOffset = 0;
-  double ZToolOffset = 0;
-  int LastFeedRate = 0;
+  // Set where the run changes tools, read by the worker's distance-to-go read-out.
+  std::atomic<double> XToolOffset{0};
+  std::atomic<double> YToolOffset{0};
+  std::atomic<double> ZToolOffset{0};
+  // Written by the run thread, read by the screens' feed read-out.
+  std::atomic<int> LastFeedRate{0};
   int MaxFeed = 7620;
   WORD MaxRpmSave = 0;
   double BearingAngle = 0;

@@ -1,6 +1,8 @@
 #include "tests/support/SlaveFixture.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -122,6 +124,33 @@ TEST_F(SlaveEndToEndTest, TheBuiltInBoardReportsTheFirstGearIn) {
     ASSERT_TRUE(slave.StartEmulator());
     ASSERT_TRUE(RunToEnd());
   }
+}
+
+// The run thread sets the feed and the tool offsets while the screens and the worker read them back:
+// a reader sees one whole value the run set, and the last one once the run is done.
+TEST_F(SlaveEndToEndTest, TheFeedAndToolOffsetsAreReadWhileTheRunSetsThem) {
+  constexpr int kSets = 300;
+  std::atomic<bool> done{false};
+  std::thread run([this, &done] {
+    for (int i = 1; i <= kSets; ++i) {
+      slave.SetFeedRate(100 + i);
+      slave.SetXOffset(i * 0.5);
+      slave.SetZOffset(-i * 0.25);
+    }
+    done = true;
+  });
+  int strayReadings = 0;
+  while (!done) {
+    const int feed = slave.GetLastFeedRate();
+    if (feed != 0 && (feed < 101 || feed > 100 + kSets)) ++strayReadings;
+    const double x = slave.GetXOffset(), z = slave.GetZOffset();
+    if (x < 0 || x > kSets * 0.5 || z > 0 || z < -kSets * 0.25) ++strayReadings;
+  }
+  run.join();
+  EXPECT_EQ(strayReadings, 0);
+  EXPECT_EQ(slave.GetLastFeedRate(), 100 + kSets);
+  EXPECT_EQ(slave.GetXOffset(), kSets * 0.5);
+  EXPECT_EQ(slave.GetZOffset(), -kSets * 0.25);
 }
 
 }  // namespace

@@ -425,4 +425,70 @@ TEST_F(WholePartsByLabel, CloseCycleBuildsOnlyAClosingTheDrawingTakes) {
   }
 }
 
+// The README's first day, key by key as it says, on a control just started (no reference, no tool table
+// loaded): SETUP, REF POSN and the reference taken (the mill's TOOL CHANGE Z at the Z it stands at, the
+// lathe's REF X typed as a diameter), a new program of one event, RUN, START, F8 on "NO TOOL TABLE",
+// GO, and the run ends.
+class FirstDayByTheReadme : public WholePartsByLabel {
+ protected:
+  // From the mode menu of the control started for the model. The reference is typed on the first REF
+  // POSN row before Enter; nothing typed takes where the axis stands.
+  void WalkTheFirstDay(const char* name, const std::string& reference, const Step& event) {
+    GetSysStat().SetReferenceSet(false);
+    GetSysStat().SetToolTableLoaded(false);
+    GetProgramDoc(0).Reset("0");
+
+    ASSERT_TRUE(PressNaming(qen::test::controlrows::SelectMode, "SETUP"));
+    ASSERT_TRUE(PressNaming(qen::test::controlrows::Setup, "REF POSN"));
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == qen::test::controlrows::RefPosn; }, 10))
+        << State();
+    TypeText(reference + "\n");
+    ASSERT_TRUE(HandleKeysUntil([] { return GetSysStat().IsReferenceSet(); }, 10)) << "the reference: " << State();
+    SaveScreen(std::string("first-day-") + name + "-reference.png");
+    qen::test::TypeKey(VK_ESCAPE);
+
+    ASSERT_TRUE(ProgramPart("FIRST", {event}));
+    ASSERT_EQ(EventsNotOk(), "");
+    GetSlave().KeepEmulatorLog(true);
+    std::vector<std::string> boxes;
+    {
+      qen::test::BoxReader reader;
+      ASSERT_TRUE(PressNaming(qen::test::controlrows::SelectMode, "RUN"));
+      ASSERT_TRUE(PressNaming(qen::test::controlrows::Run, "START"));
+      ASSERT_TRUE(GoUntilRunOver(record));
+      boxes = reader.Read();
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "only the tool table's warning, answered with F8";
+    EXPECT_NE(boxes[0].find("9134"), std::string::npos) << boxes[0];
+    EXPECT_EQ(record.EventsWithoutMoves(1, 1), "") << record.Summary();
+    SaveScreen(std::string("first-day-") + name + "-run-over.png");
+  }
+
+  RunRecord record;
+};
+
+TEST_F(FirstDayByTheReadme, OnTheMill) {
+  StartAt(Mill);
+  SetEndMill(1, 6.0);
+  // Four holes 3 deep on a circle of radius 10 round (20, 20).
+  WalkTheFirstDay("mill", "",
+                  {{}, 3, {{"DRILL, BORE OR TAP", ""}, {"HOLES", "4"}, {"CENTER X", "20"}, {"CENTER Y", "20"},
+                           {"Z RAPID", "2"}, {"END Z", "-3"}, {"RADIUS", "10"}, {"ANGLE", "0"},
+                           {"NUMBER OF PECKS", "1"}, {"RPM", "800"}, {"Z FEED", "1000"}, {"TOOL", "1"}}});
+  EXPECT_TRUE(record.Reached(1, {30, 20, -3})) << record.Ends(1);
+}
+
+TEST_F(FirstDayByTheReadme, OnTheLathe) {
+  StartAt(Lathe);
+  SetEndMill(1, 0.0);
+  GetSysStat().GetToolTable().GetTool(1).SetType(7);
+  // An outside thread of pitch 1.5 on diameter 30 from Z 2 to Z -12, after REF X typed as diameter 60.
+  WalkTheFirstDay("lathe", "60",
+                  {{}, 30, {{"BEGIN X", "30"}, {"BEGIN Z", "2"}, {"END X", "30"}, {"END Z", "-12"},
+                            {"PITCH", "1.5"}, {"NUMBER OF PASSES", "2"}, {"SPRING PASSES", "0"},
+                            {"THREAD ANGLE", ""}, {"THREAD SIDE", "2"}, {"STARTS", "1"}, {"RPM", "1000"},
+                            {"TOOL", "1"}}});
+  EXPECT_NEAR(2 * GetSysStat().GetReference(SysStat::RefX), 60, 1e-6) << "REF X is typed as a diameter";
+}
+
 }  // namespace

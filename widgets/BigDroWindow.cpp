@@ -15,6 +15,8 @@ constexpr COLORREF kHighlight = 0x00C0FF;
 constexpr int kRowWidth = 450;
 constexpr int kRowHeight = 70;
 constexpr int kLargeRowTops[3] = {1, 70, 140};
+constexpr int kRoomyRowHeight = 56;
+constexpr int kRoomyRowTops[3] = {1, 57, 113};
 constexpr int kSmallRowTops[3] = {1, 22, 43};
 
 }  // namespace
@@ -68,6 +70,13 @@ void CDRO1AxisDisplay::SetLayout(int layout) {
     ValueLeft = 55;
     ValueRight = 70;
     LabelTop = 30;
+  } else if (layout == 2) {
+    SetFont("Arial", 54, 700, 0);
+    SetFonts(nullptr, nullptr);
+    SetFonts(CMainWindow::MakeFont("Arial", 24, 400, label), CMainWindow::MakeFont("Arial Bold", 54, 700, value));
+    ValueLeft = 55;
+    ValueRight = 70;
+    LabelTop = 24;
   } else if (layout == 1) {
     SetFont("Arial Narrow", 16, 600, 0);
     SetFonts(nullptr, nullptr);
@@ -484,6 +493,15 @@ void CBigDroWindow::LayoutLarge(TWin* parent) {
   SetPos(80, 60);
   SetSize(kRowWidth, 220);
   PlaceRows(kRowWidth, kRowHeight, kLargeRowTops, 0);
+  TWin::Show();
+}
+
+void CBigDroWindow::LayoutWithMessageRoom(TWin* parent) {
+  SetParentWin(parent);
+  SetBackgroundColor(kGrey);
+  SetPos(80, 31);
+  SetSize(kRowWidth, kRoomyRowTops[2] + kRoomyRowHeight);
+  PlaceRows(kRowWidth, kRoomyRowHeight, kRoomyRowTops, 2);
   TWin::Show();
 }
 

@@ -402,7 +402,7 @@ void CMainWindow::LayoutServiceCodeDro() {
 }
 
 void CMainWindow::LayoutRun() {
-  BigDro.LayoutLarge(&InfoWindow);
+  BigDro.LayoutWithMessageRoom(&InfoWindow);
   Title(*this, 140);
   ShowToolGroupType();
   TopStrip.ShowStandard();

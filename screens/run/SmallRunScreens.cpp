@@ -112,6 +112,7 @@ void Run_Start_RunOverScreen::InitProc() {
   } else if (Run_Start.viewMode == BpRun_Start::ReadOutView) {
     Run_Start.ShowReadOutPanels();
   }
+  KeepRunMessageClear();
   StopRunTimeCounting();
   if (GetSysStat().continuousRun != 0) {
     Sleep(200);

@@ -20,7 +20,7 @@ using qen::test::control::Mill;
 constexpr int kScreenWidth = QEN_TEST_SCREEN_WIDTH;
 constexpr int kScreenHeight = QEN_TEST_SCREEN_HEIGHT;
 constexpr int kLatheModel = 3;
-constexpr int kPressGoText = 225, kToolText = 820, kTouchOffXText = 972;
+constexpr int kPressGoText = 225, kToolText = 820, kRunOverText = 139, kTouchOffXText = 972;
 constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
 constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
 
@@ -173,11 +173,28 @@ TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
   })) << State();
   qen::test::PumpPending();
   EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", the tool's prompt as it comes up";
-  // The read-out and its bars leave no room at this size for the tool's lines; the listing does.
-  ExpectClearIn({kListingLabel}, qen::test::Narrow(GetMainWindow().GetMessageText()));
+  ExpectClearIn({kAbsLabel, kListingLabel, kAbsLabel}, qen::test::Narrow(GetMainWindow().GetMessageText()));
+
+  // GO: the next tool's prompt comes up in the read-out's view, then GO ends the run on the run-over row,
+  // which says so there.
+  const int first = Run_Start.GetToolChangeTool();
+  Press(qen::test::controlkeys::Go);
+  ASSERT_TRUE(HandleKeysUntil([first] {
+    const int tool = Run_Start.GetToolChangeTool();
+    return WaitingAtToolChange() && tool != first && GetMainWindow().IsMessageShown() &&
+           qen::test::Narrow(GetMainWindow().GetMessageText()).starts_with(Text(kToolText) + std::to_string(tool));
+  }, 60)) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", the next tool's prompt";
+  Press(qen::test::controlkeys::Go);
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return MainScreenTable.GetCurrent() == rows::RunOver &&
+           Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kRunOverText));
+  }, 60)) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kRunOverText);
+  SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-run-over.png");
   EXPECT_EQ(boxes.Shown(), 0) << State();
-  Press(qen::test::controlkeys::Esc);
-  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() != rows::RunStart; })) << State();
 }
 
 TEST_F(QEN_SIZED_SUITE, TheLatheTouchOffPromptCoversNeitherPictureNorValues) {

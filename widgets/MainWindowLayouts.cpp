@@ -127,6 +127,8 @@ void CMainWindow::LayoutSelectMode() {
 }
 
 void CMainWindow::LayoutDro() {
+  // A run screen before may have left the read-out with the room it keeps for its messages.
+  BigDro.LayoutLarge(&InfoWindow);
   Title(*this, 59);
   TopStrip.ShowStandard();
   Labels labels = {58, 62, 63, 64, 65, 66, 669, 85};

@@ -42,7 +42,6 @@ void DroScreen::InitProc() {
   CMainWindow& main = GetMainWindow();
   main.InputLine.SetValueText("");
   main.BigDro.DisableDistanceToGo();
-  main.BigDro.LayoutLarge(&main.InfoWindow);
   main.LayoutDro();
   main.ShowToolGroupType();
   main.BigDro.UnhighlightAll();

@@ -102,6 +102,27 @@ TEST_F(LayoutTest, PanelsShownAndHidden) {
   EXPECT_FALSE(main.RunStrip.IsVisible());
 }
 
+// The run screens lower the read-out's rows to keep room for their messages; the DRO screen that follows
+// a run shows its large read-out again, whichever screen laid out the read-out before.
+TEST_F(LayoutTest, TheDroScreenTakesBackTheLargeReadoutARunScreenMadeRoomIn) {
+  CMainWindow& main = GetMainWindow();
+  Use(1);
+  const auto place = [&main] {
+    RECT r{};
+    GetWindowRect(main.BigDro.GetHwnd(), &r);
+    return r;
+  };
+  main.LayoutDro();
+  const RECT large = place();
+  main.LayoutRun();
+  const RECT roomy = place();
+  EXPECT_LT(roomy.bottom, large.bottom) << "the run screen keeps room below the read-out";
+  main.LayoutDro();
+  const RECT again = place();
+  EXPECT_TRUE(EqualRect(&again, &large)) << "the DRO screen after a run: " << again.top << "-" << again.bottom
+                                         << ", large " << large.top << "-" << large.bottom;
+}
+
 TEST_F(LayoutTest, TheRunScreensShowTheReadoutTheStripsAndTheFixtureFieldsTheProgramNeeds) {
   CMainWindow& main = GetMainWindow();
   Use(1);

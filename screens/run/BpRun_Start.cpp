@@ -285,8 +285,6 @@ void BpRun_Start::ShowReadOutPanels() {
   CMainWindow& window = Window();
   window.HideSheets();
   window.RunStrip.ShowWidget();
-  // The read-out's single operation comes from the large read-out: the run's prompts need their room.
-  window.BigDro.LayoutWithMessageRoom(&window.InfoWindow);
   window.BigDro.ShowWidget();
   window.FeedStrip.ShowWidget();
   if (GetSysStat().HasSpindleOutput()) window.SpindleStrip.ShowWidget();

@@ -68,10 +68,37 @@ TEST_F(DroSingleDrill, TheHoleIsDrilledToItsDepthAndTheReadOutComesBack) {
   EXPECT_EQ(GetSysStat().GetProgramSlot(), 2) << "the run cuts the single operation, not the main program";
 
   GetSlave().KeepEmulatorLog(true);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == DoOneRunRow && IsPreprocessingDone(); }))
+      << State();
+  Press(keys::Go);
+  // The tool's prompt stands where it covers neither the read-out nor its bars.
+  CMainWindow& main = GetMainWindow();
+  const std::string toolLine = std::string(GetLanguageText(820)) + "1";
+  ASSERT_TRUE(HandleKeysUntil([&] {
+    return WaitingAtToolChange(Run_Start_RunDoOne) && Run_Start_RunDoOne.GetToolChangeTool() == 1 &&
+           main.IsMessageShown() && qen::test::Narrow(main.GetMessageText()).starts_with(toolLine);
+  })) << State();
+  qen::test::PumpPending();
+  RECT message{};
+  GetWindowRect(main.Popup.GetHwnd(), &message);
+  const std::pair<const char*, HWND> values[] = {
+      {"the read-out", main.BigDro.GetHwnd()}, {"the feed bar", main.FeedStrip.GetHwnd()},
+      {"the spindle bar", main.SpindleStrip.GetHwnd()}};
+  for (const auto& [name, window] : values) {
+    RECT place{}, common{};
+    GetWindowRect(window, &place);
+    EXPECT_FALSE(IsWindowVisible(window) && IntersectRect(&common, &message, &place))
+        << qen::test::Narrow(main.GetMessageText()) << " covers " << name;
+  }
+  SaveScreen("dro-single-drill-tool.png");
+  // GO takes the tool and the run goes on to its end, with no other stop.
+  Press(keys::Go);
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == DoOneRunOverRow; }, 240)) << State();
+  ASSERT_TRUE(HandleKeysUntil(BoardStopped)) << State();
   RunRecord record;
-  ASSERT_TRUE(GoUntilRunOver(record, 240, Run_Start_RunDoOne, DoOneRunRow, DoOneRunOverRow));
+  record.moves = GetSlave().TakeEmulatorLog();
+  EXPECT_TRUE(keyHost.messages.empty()) << State();
   EXPECT_EQ(boxes.Shown(), 0) << State();
-  EXPECT_EQ(record.toolChanges, (std::vector<int>{1}));
   EXPECT_TRUE(record.Reached(1, {30, 20, -6})) << "the hole's bottom: " << record.Ends(1);
   double deepest = 0;
   for (const EmulatedMove& m : record.MovesOf(1)) deepest = std::min(deepest, m.z);

@@ -14,6 +14,7 @@
 #include "widgets/BigDroWindow.h"
 #include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PopupMessage.h"
 
 namespace warnings_and_readings_fit {
 
@@ -178,6 +179,78 @@ TEST_F(WarningsAndReadingsFitTest, AReadingAsWideAsTheRoomKeepsItsFirstDigit) {
                        << " characters between " << ink.left << " and " << ink.right;
   EXPECT_GT(ink.left, digits.left + 1) << "the first digit is cut at the room's left edge";
   EXPECT_LT(ink.right, digits.right);
+}
+
+// The run screens' read-out keeps room for a three-line message above its bars. Whichever read-out was
+// laid out before (the DRO's large one, or the small one of the fixture offsets), each row stands whole
+// inside it, one under the other, on its grey, with its digits taking the share of the row they take
+// on the large one.
+TEST_F(WarningsAndReadingsFitTest, TheRunReadoutShowsEveryRowWholeAboveItsMessageRoom) {
+  Use(1);
+  GetSysStat().SetMetric();
+  CMainWindow& main = GetMainWindow();
+  main.LayoutInitScreen();
+  // The ink of the axis letter, the digits and the ABS word against the row's height, row by row; none
+  // of them cut at the row's edges.
+  const auto shares = [&main] {
+    std::vector<double> found;
+    for (int i = 0; i < main.BigDro.GetAxisCount(); ++i) {
+      CDRO1AxisDisplay& row = *main.BigDro.GetAxisDisplay(i);
+      row.SetValue(0, 88.88);
+      qen::test::PumpPending();
+      row.Refresh();
+      qen::test::PumpPending();
+      const qen::test::Screenshot shot(ScreenRect(row));
+      const struct {
+        const char* name;
+        int left, right;
+      } parts[] = {{"the axis letter", 0, 55}, {"the digits", 55, shot.Width() - 70},
+                   {"the ABS word", shot.Width() - 65, shot.Width() - 5}};
+      for (const auto& part : parts) {
+        const RECT ink = shot.Bounds({part.left, 0, part.right, shot.Height()}, 0x000000, 80);
+        EXPECT_GT(ink.top, 0) << "row " << i << ": " << part.name << " is cut at the top";
+        EXPECT_LT(ink.bottom, shot.Height()) << "row " << i << ": " << part.name << " is cut at the bottom";
+        found.push_back(static_cast<double>(ink.bottom - ink.top) / shot.Height());
+      }
+    }
+    return found;
+  };
+  main.LayoutDro();
+  const COLORREF grey = main.BigDro.GetBackgroundColor();
+  const std::vector<double> large = shares();
+
+  for (const bool small : {true, false}) {
+    SCOPED_TRACE(small ? "after the small read-out" : "after the large read-out");
+    if (small) {
+      main.BigDro.LayoutSmall(&main.InfoWindow);
+    } else {
+      main.LayoutDro();
+    }
+    main.LayoutRun();
+    qen::test::PumpPending();
+    EXPECT_EQ(main.BigDro.GetBackgroundColor(), grey);
+    const RECT readout = ScreenRect(main.BigDro);
+    RECT above{readout.left, readout.top, readout.right, readout.top};
+    for (int i = 0; i < main.BigDro.GetAxisCount(); ++i) {
+      const RECT row = ScreenRect(*main.BigDro.GetAxisDisplay(i));
+      EXPECT_TRUE(row.top >= readout.top && row.bottom <= readout.bottom)
+          << "row " << i << " at " << Describe(row) << " in " << Describe(readout);
+      EXPECT_GE(row.top, above.bottom) << "row " << i << " lies over the row above it";
+      above = row;
+    }
+    const std::vector<double> roomy = shares();
+    for (std::size_t i = 0; i < roomy.size(); ++i)
+      EXPECT_NEAR(roomy[i], large[i], 0.1) << "row " << i / 3 << ", part " << i % 3 << ": its share of the row";
+  }
+  int width = 0, height = 0;
+  HDC dc = main.Popup.GetDC();
+  HGDIOBJ previous = SelectObject(dc, main.Popup.GetFont());
+  MeasureTextLinesW(dc, u"Tool 2\nReady\nGO", width, height);
+  SelectObject(dc, previous);
+  main.Popup.ReleaseDC(dc);
+  const RECT readout = ScreenRect(main.BigDro), bars = ScreenRect(main.SpindleStrip);
+  EXPECT_GE(bars.top - readout.bottom, height) << "room for three lines between " << Describe(readout) << " and "
+                                               << Describe(bars);
 }
 
 }  // namespace warnings_and_readings_fit

@@ -52,7 +52,7 @@ class CLockedField : public CWidget {
     const char* text = CWidget::GetTextA();
     return text ? std::string(text) : std::string();
   }
-  // A blinking field changes colour on its own thread.
+  // A blinking field changes its colours on its own thread.
   COLORREF GetTextColor() const override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     return CWidget::GetTextColor();
@@ -60,6 +60,14 @@ class CLockedField : public CWidget {
   void SetTextColor(COLORREF color) override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     CWidget::SetTextColor(color);
+  }
+  COLORREF GetBackgroundColor() const override {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return CWidget::GetBackgroundColor();
+  }
+  void SetBackgroundColor(COLORREF color) override {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    CWidget::SetBackgroundColor(color);
   }
 
  private:

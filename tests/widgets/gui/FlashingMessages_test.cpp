@@ -2,6 +2,8 @@
 
 #include "tests/support/WidgetTest.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +56,27 @@ TEST_F(FlashingMessagesTest, BoxesStackAndTakeTheirColours) {
     COLORREF colour;
   } codes[] = {{0, 0}, {1, 0xFFFFFF}, {2, 0x0000FF}, {3, 0x00FFFF}, {4, 0x0080FF}, {5, 0xC0C0C0}, {6, 0x7F7F7F}, {9, 0}};
   for (const auto& c : codes) EXPECT_EQ(CFlashingMessages::ColourFromCode(c.code), c.colour) << c.code;
+}
+
+// The blink changes a box's colours on a thread of its own while the screen reads them: each read is
+// one of the two phases' colours.
+TEST_F(FlashingMessagesTest, ColoursReadWhileTheBoxBlinksAreThoseOfAPhase) {
+  flashing.Add(980, false);
+  flashing.SetOnColours(980, 0, 4);
+  flashing.SetOffColours(980, 1, 2);
+  CFlashingMessageBox& box = flashing.GetBox(0);
+  std::atomic<bool> done{false};
+  std::thread blink([&] {
+    for (int i = 0; i < 300; ++i) flashing.SetOnColours(980, i % 2, i % 2 ? 2 : 4);
+    done = true;
+  });
+  int stray = 0;
+  while (!done) {
+    const COLORREF background = box.GetBackgroundColor(), text = box.GetTextColor();
+    stray += (background != 0x0080FFu && background != 0x0000FFu) + (text != 0u && text != 0xFFFFFFu);
+  }
+  blink.join();
+  EXPECT_EQ(stray, 0);
 }
 
 TEST_F(FlashingMessagesTest, ARestartWhileStoppingKeepsOneThreadBlinking) {

@@ -1,6 +1,7 @@
 #include "widgets/BigDroWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
@@ -60,32 +61,27 @@ void CDRO1AxisDisplay::Create(const char* name, int newX, int newY, int newWidth
 }
 
 void CDRO1AxisDisplay::SetLayout(int layout) {
+  // The faces of the axis letter, the ABS word and the reading, and where they stand in the row, for
+  // the large (0), small (1) and run screens' (2) read-outs. The small one leaves room for the axis
+  // letter, which the value's background would otherwise paint over.
+  struct Faces {
+    const char* letterFace;
+    int letterSize, letterWeight, labelSize, valueSize, valueLeft, labelTop;
+  };
+  static constexpr Faces kFaces[] = {
+      {"Arial", 68, 700, 30, 68, 55, 30}, {"Arial Narrow", 16, 600, 15, 17, 20, 1}, {"Arial", 54, 700, 24, 54, 55, 24}};
+  if (layout < 0 || layout >= static_cast<int>(std::size(kFaces))) return;
+  const Faces& faces = kFaces[layout];
   HFONT label = nullptr;
   HFONT value = nullptr;
   std::lock_guard<std::recursive_mutex> guard(lock);
-  if (layout == 0) {
-    SetFont("Arial", 68, 700, 0);
-    SetFonts(nullptr, nullptr);
-    SetFonts(CMainWindow::MakeFont("Arial", 30, 400, label), CMainWindow::MakeFont("Arial Bold", 68, 700, value));
-    ValueLeft = 55;
-    ValueRight = 70;
-    LabelTop = 30;
-  } else if (layout == 2) {
-    SetFont("Arial", 54, 700, 0);
-    SetFonts(nullptr, nullptr);
-    SetFonts(CMainWindow::MakeFont("Arial", 24, 400, label), CMainWindow::MakeFont("Arial Bold", 54, 700, value));
-    ValueLeft = 55;
-    ValueRight = 70;
-    LabelTop = 24;
-  } else if (layout == 1) {
-    SetFont("Arial Narrow", 16, 600, 0);
-    SetFonts(nullptr, nullptr);
-    SetFonts(CMainWindow::MakeFont("Arial", 15, 400, label), CMainWindow::MakeFont("Arial Bold", 17, 700, value));
-    // Room for the axis letter, which the value's background would otherwise paint over.
-    ValueLeft = 20;
-    ValueRight = 70;
-    LabelTop = 1;
-  }
+  SetFont(faces.letterFace, faces.letterSize, faces.letterWeight, 0);
+  SetFonts(nullptr, nullptr);
+  SetFonts(CMainWindow::MakeFont("Arial", faces.labelSize, 400, label),
+           CMainWindow::MakeFont("Arial Bold", faces.valueSize, 700, value));
+  ValueLeft = faces.valueLeft;
+  ValueRight = 70;
+  LabelTop = faces.labelTop;
 }
 
 void CDRO1AxisDisplay::SetPosition(double mm) {
@@ -487,22 +483,19 @@ void CBigDroWindow::PlaceRows(int rowWidth, int rowHeight, const int (&tops)[3],
   }
 }
 
-void CBigDroWindow::LayoutLarge(TWin* parent) {
+void CBigDroWindow::LayoutGrey(TWin* parent, int top, int height, int rowHeight, const int (&tops)[3], int layout) {
   SetParentWin(parent);
   SetBackgroundColor(kGrey);
-  SetPos(80, 60);
-  SetSize(kRowWidth, 220);
-  PlaceRows(kRowWidth, kRowHeight, kLargeRowTops, 0);
+  SetPos(80, top);
+  SetSize(kRowWidth, height);
+  PlaceRows(kRowWidth, rowHeight, tops, layout);
   TWin::Show();
 }
 
+void CBigDroWindow::LayoutLarge(TWin* parent) { LayoutGrey(parent, 60, 220, kRowHeight, kLargeRowTops, 0); }
+
 void CBigDroWindow::LayoutWithMessageRoom(TWin* parent) {
-  SetParentWin(parent);
-  SetBackgroundColor(kGrey);
-  SetPos(80, 31);
-  SetSize(kRowWidth, kRoomyRowTops[2] + kRoomyRowHeight);
-  PlaceRows(kRowWidth, kRoomyRowHeight, kRoomyRowTops, 2);
-  TWin::Show();
+  LayoutGrey(parent, 31, kRoomyRowTops[2] + kRoomyRowHeight, kRoomyRowHeight, kRoomyRowTops, 2);
 }
 
 void CBigDroWindow::LayoutSmall(TWin* parent) {

@@ -130,6 +130,8 @@ class CBigDroWindow : public CWidget {
 
  private:
   void PlaceRows(int width, int height, const int (&tops)[3], int layout);
+  // The grey read-out at the top given, rows laid out in the layout given.
+  void LayoutGrey(TWin* parent, int top, int height, int rowHeight, const int (&tops)[3], int layout);
   template <typename F>
   void ForAxis(char letter, F action) {
     for (int i = 0; i < AxisCount; ++i)

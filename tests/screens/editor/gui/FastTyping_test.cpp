@@ -124,4 +124,78 @@ TEST_F(FastTypingTest, EveryValueOfAPocketTypedAtOnceLandsInItsOwnField) {
   EXPECT_FALSE(fields.fields[values.size()]->IsEntered()) << "no value moved on to the field after";
 }
 
+// A finish allowance of 0 hides the finish speed and feed; typed at once, the values after it land in
+// the rows then shown, and a tool number past 99 is refused where it was typed, so the next typed
+// number becomes the tool and nothing spills into the rows below.
+TEST_F(FastTypingTest, AfterAZeroFinishAllowanceTheValuesLandInTheRowsShownAndTheToolRefusesPast99) {
+  struct Row {
+    const char* name;
+    const char* typed;
+    const char* kept;
+  };
+  // Typed as the rows stand once the allowance is 0; the read-back is the sheet's own wording.
+  const std::vector<Row> rows = {
+      {"CORNER 1 X", "10", "10.000"},
+      {"CORNER 1 Y", "12", "12.000"},
+      {"CORNER 2 X", "50", "50.000"},
+      {"CORNER 2 Y", "40", "40.000"},
+      {"Z RAPID", "2", "2.000"},
+      {"END Z", "1", "1.000"},
+      {"CORNER RADIUS", "3", "3.000"},
+      {"DIRECTION", "1", "CW"},
+      {"NUMBER OF PASSES", "2", "2"},
+      {"ENTRY", "2", "PLUNGE"},
+      {"FINISH ALLOWANCE", "0", "0.000"},
+      {"RPM", "1000", "1000.00"},
+      {"Z FEED", "150", "150"},
+      {"FEED", "300", "300"},
+      {"TOOL", "400", nullptr},
+      {"TOOL", "4", "4"},
+  };
+  std::vector<BYTE> keys = {VK_F2};
+  for (BYTE key : Value("POCKET2")) keys.push_back(key);
+  keys.insert(keys.end(), {VK_F5, VK_F6, VK_F2});
+  for (const Row& row : rows)
+    for (BYTE key : Value(row.typed)) keys.push_back(key);
+  TypeAll(keys);
+
+  const auto fieldNamed = [](const std::string& name) -> CEventField* {
+    const EditFieldList& fields = ProgEditor.Fields();
+    for (int i = 0; i <= fields.lastIndex; ++i)
+      if (GetLanguageText(fields.fields[i]->GetPromptTextId()) == name) return fields.fields[i];
+    return nullptr;
+  };
+  const auto toolEntered = [&] {
+    if (MainScreenTable.GetCurrent() != EditorRow || ProgEditor.GetEvent() == nullptr) return false;
+    CEventField* tool = fieldNamed("TOOL");
+    return tool && tool->IsEntered() && tool->GetText() == "4";
+  };
+  EXPECT_TRUE(HandleKeysUntil(toolEntered)) << "row " << MainScreenTable.GetCurrent();
+  ASSERT_EQ(MainScreenTable.GetCurrent(), EditorRow);
+  ASSERT_NE(ProgEditor.GetEvent(), nullptr);
+  EXPECT_EQ(ProgEditor.GetEvent()->GetTypeCode(), 7) << "the rectangle pocket";
+
+  // The sheet as a person reads it: each row's name and the value beside it.
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (int row = 1; row <= ProgEditor.Fields().Count(); ++row) shown.emplace_back(Cell(row, 0), Cell(row, 1));
+  for (const auto& [name, value] : shown) {
+    EXPECT_NE(name, "FINISH SPEED RPM") << "a finish speed row with no finish allowance";
+    EXPECT_NE(name, "FINISH FEED") << "a finish feed row with no finish allowance";
+  }
+  std::size_t row = 0;
+  for (const Row& typed : rows) {
+    if (!typed.kept) continue;
+    ASSERT_LT(row, shown.size());
+    const auto& [name, value] = shown[row];
+    EXPECT_EQ(name, typed.name) << "row " << row + 1;
+    EXPECT_EQ(value, typed.kept) << name;
+    ++row;
+  }
+  // The 4 became the tool: the rows below it took nothing.
+  for (; row < shown.size(); ++row) {
+    const EditFieldList& fields = ProgEditor.Fields();
+    EXPECT_FALSE(fields.fields[row]->IsEntered()) << shown[row].first << " took " << shown[row].second;
+  }
+}
+
 }  // namespace

@@ -158,6 +158,15 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     return corner;
   }
 
+  // The manager moves the window in its own time, before and after a helper window: the corner is read
+  // once it has stayed put with the window in front.
+  static bool SettledCorner(POINT& corner) {
+    const POINT now = ContentCorner();
+    Sleep(200);
+    corner = ContentCorner();
+    return now.x == corner.x && now.y == corner.y && GetForegroundWindow() == Frame();
+  }
+
   std::unique_ptr<qen::test::ChildProcess> manager_;
 };
 
@@ -222,7 +231,8 @@ TEST_F(QEN_SIZED_SUITE, TheNoToolTableWarningStandsInFrontAndTakesTheKeys) {
 TEST_F(QEN_SIZED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
   ASSERT_NO_FATAL_FAILURE(StartFramed());
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::SelectMode; }));
-  const POINT before = ContentCorner();
+  POINT before{};
+  ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(before); }, 30)) << "the window never stayed put";
   // Esc once Math Help shows on the screen: its own loop holds the control's thread meanwhile.
   std::atomic<bool> shown{false};
   std::atomic<bool> left{false};
@@ -242,13 +252,7 @@ TEST_F(QEN_SIZED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
   ASSERT_TRUE(shown) << "Math Help did not come to the front: " << State();
   ASSERT_TRUE(back) << "Math Help did not end: " << State();
   POINT after{};
-  // The manager moves the window in its own time: the corner is read once it has stayed put.
-  ASSERT_TRUE(HandleKeysUntil([&] {
-    const POINT now = ContentCorner();
-    Sleep(200);
-    after = ContentCorner();
-    return now.x == after.x && now.y == after.y && GetForegroundWindow() == Frame();
-  }, 30));
+  ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(after); }, 30)) << "the window never stayed put";
   qen::test::Screenshot().SavePng(qen::test::OutputPath("framed-after-math-help.png"));
   EXPECT_EQ(after.x, before.x) << "the window went from (" << before.x << ", " << before.y << ") to (" << after.x
                                << ", " << after.y << ")";

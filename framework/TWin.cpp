@@ -141,6 +141,12 @@ void TWin::Hide() {
   }
 }
 
+POINT TWin::GetDesktopPlace() const {
+  POINT place{x, y};
+  if (window) ::GetDesktopPlace(window, &place);
+  return place;
+}
+
 void TWin::SetPos(int newX, int newY) {
   x = newX;
   y = newY;

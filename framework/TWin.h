@@ -30,6 +30,8 @@ class TWin {
   virtual void SetX(int value) { x = value; }
   virtual int GetY() const { return y; }
   virtual void SetY(int value) { y = value; }
+  // Where the desktop shows this top-level window: a user may have moved it since it was placed.
+  POINT GetDesktopPlace() const;
   virtual int GetWidth() const { return width; }
   virtual void SetWidth(int value) { width = value; }
   virtual int GetHeight() const { return height; }

@@ -595,6 +595,33 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   return TRUE;
 }
 
+BOOL GetDesktopPlace(HWND window, POINT* place) {
+  if (!window || !place) return FALSE;
+  DisplayState& state = Layer();
+  ::Window outer = ToX(window);
+  // Up to the window whose parent is the root: the manager's frame, when there is one.
+  for (int depth = 0; depth < 16; ++depth) {
+    ::Window root = None;
+    ::Window parent = None;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(state.display, outer, &root, &parent, &children, &count)) return FALSE;
+    if (children) XFree(children);
+    if (parent == None || parent == root) break;
+    outer = parent;
+  }
+  ::Window root = None;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (!XGetGeometry(state.display, outer, &root, &x, &y, &width, &height, &border, &depth)) return FALSE;
+  *place = POINT{x, y};
+  return TRUE;
+}
+
 BOOL GetClientRect(HWND window, RECT* rect) {
   if (!rect) return FALSE;
   DisplayState& state = Layer();

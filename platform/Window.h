@@ -74,6 +74,10 @@ HWND SetParent(HWND window, HWND newParent);
 HWND GetDesktopWindow();
 
 BOOL GetWindowRect(HWND window, RECT* rect);
+// Where the desktop shows a top-level window: the outer corner of the frame a window manager put
+// around it, or of the window itself. A user may have moved it since the program placed it; asked
+// for there again, the window stays put.
+BOOL GetDesktopPlace(HWND window, POINT* place);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);

@@ -280,7 +280,10 @@ void CErrorMessage::Show(int kind) {
   box.Softkeys.Create();
   box.InputLine.HidePrompt(0);
 
-  if (hasMain) box.Frame.SetPos(GetMainWindow().Frame.GetX(), GetMainWindow().Frame.GetY());
+  if (hasMain) {
+    const POINT place = GetMainWindow().Frame.GetDesktopPlace();
+    box.Frame.SetPos(place.x, place.y);
+  }
   box.Frame.Show();
   box.Softkeys.SetLabels(look.labels);
   box.SetCaptionColours(look.bar, look.captionText);

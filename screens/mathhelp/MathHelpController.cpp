@@ -122,8 +122,9 @@ void CMathHelpController::Run(bool editor, CEvent* edited, bool* editorModified)
   editedEvent = editor ? edited : nullptr;
   modifiedFlag = editor ? editorModified : nullptr;
   CMainWindow& main = GetMainWindow();
-  const int mainX = main.Frame.GetX();
-  const int mainY = main.Frame.GetY();
+  const POINT place = main.Frame.GetDesktopPlace();
+  const int mainX = place.x;
+  const int mainY = place.y;
   main.Frame.SetPos(kOutOfSight, kOutOfSight);
   main.Frame.Move();
   main.Frame.Invalidate();

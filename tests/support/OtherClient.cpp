@@ -24,6 +24,21 @@ OtherClient::~OtherClient() = default;
 
 bool OtherClient::IsConnected() const { return connection->display != nullptr; }
 
+void OtherClient::AskManagerToMove(HWND window, int x, int y) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = XWindowOf(window);
+  event.xclient.message_type = XInternAtom(connection->display, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  // North-west gravity, x and y given, from a pager: a move the user asked for.
+  event.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12);
+  event.xclient.data.l[1] = x;
+  event.xclient.data.l[2] = y;
+  XSendEvent(connection->display, DefaultRootWindow(connection->display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(connection->display, False);
+}
+
 void OtherClient::TakeFocus() {
   XSetInputFocus(connection->display, None, RevertToNone, CurrentTime);
   XSync(connection->display, False);

@@ -23,6 +23,8 @@ class OtherClient {
   void FocusRoot();
   // The focus back where it was before FocusRoot.
   void GiveFocusBack();
+  // The window manager is asked to move the window's frame there, as a user dragging it would.
+  void AskManagerToMove(HWND window, int x, int y);
   void Unmap(HWND window);
   void Map(HWND window);
   // Every key goes to this client until it lets go: the release of a held key never reaches the

@@ -7,6 +7,7 @@
 #include "screens/run/RunScreen.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/OtherClient.h"
 #include "tests/support/SoftkeyLabels.h"
 #include "tests/support/WindowManager.h"
 #include "widgets/FlashingMessages.h"
@@ -52,6 +53,8 @@ class BoxAnswerer {
   bool hasKeys = false;
   bool answered = false;
   std::string labels;
+  // Where the box's content stands on the screen.
+  POINT corner{0, 0};
 
  private:
   void Watch() {
@@ -64,6 +67,7 @@ class BoxAnswerer {
     char text[200] = {};
     GetWindowText(box, text, sizeof text);
     caption = text;
+    ClientToScreen(box, &corner);
     auto* window = static_cast<CMessageBoxWindow*>(TWin::ObjectFromHwnd(box));
     // The bar across the box's top, inside its outline, as the screen shows it.
     RECT place{};
@@ -167,6 +171,31 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     return now.x == corner.x && now.y == corner.y && GetForegroundWindow() == Frame();
   }
 
+  // HELP (Alt+H on the keyboard, as the key loop reads it), and Esc once Math Help shows on the screen:
+  // its own loop holds the control's thread meanwhile. An Esc the keys did not take still ends it, so
+  // that it holds no test.
+  void OpenAndLeaveMathHelp(const std::string& picture) {
+    const DWORD gui = GetCurrentThreadId();
+    std::atomic<bool> shown{false};
+    std::atomic<bool> left{false};
+    std::thread leaver([&] {
+      shown = qen::test::PumpUntil([] {
+        HWND help = FindWindow(nullptr, "Math Help");
+        return help && IsWindowVisible(help) && GetForegroundWindow() == help;
+      }, 30000);
+      qen::test::Screenshot().SavePng(qen::test::OutputPath(picture));
+      qen::test::TypeKey(VK_ESCAPE);
+      if (!qen::test::PumpUntil([] { return !IsWindowVisible(FindWindow(nullptr, "Math Help")); }, 10000))
+        PostThreadMessage(gui, WM_KEYDOWN, static_cast<WPARAM>(VK_ESCAPE), 0);
+      left = true;
+    });
+    Press(KEY_HELP);
+    const bool back = HandleKeysUntil([&] { return left && !IsWindowVisible(FindWindow(nullptr, "Math Help")); }, 60);
+    leaver.join();
+    ASSERT_TRUE(shown) << "Math Help did not come to the front: " << State();
+    ASSERT_TRUE(back) << "Math Help did not end: " << State();
+  }
+
   std::unique_ptr<qen::test::ChildProcess> manager_;
 };
 
@@ -233,29 +262,44 @@ TEST_F(QEN_SIZED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::SelectMode; }));
   POINT before{};
   ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(before); }, 30)) << "the window never stayed put";
-  // Esc once Math Help shows on the screen: its own loop holds the control's thread meanwhile.
-  std::atomic<bool> shown{false};
-  std::atomic<bool> left{false};
-  std::thread leaver([&] {
-    shown = qen::test::PumpUntil([] {
-      HWND help = FindWindow(nullptr, "Math Help");
-      return help && IsWindowVisible(help) && GetForegroundWindow() == help;
-    }, 30000);
-    qen::test::Screenshot().SavePng(qen::test::OutputPath("framed-math-help.png"));
-    qen::test::TypeKey(VK_ESCAPE);
-    left = true;
-  });
-  // HELP, Alt+H on the keyboard, as the key loop reads it.
-  Press(KEY_HELP);
-  const bool back = HandleKeysUntil([&] { return left && !IsWindowVisible(FindWindow(nullptr, "Math Help")); }, 60);
-  leaver.join();
-  ASSERT_TRUE(shown) << "Math Help did not come to the front: " << State();
-  ASSERT_TRUE(back) << "Math Help did not end: " << State();
+  ASSERT_NO_FATAL_FAILURE(OpenAndLeaveMathHelp("framed-math-help.png"));
   POINT after{};
   ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(after); }, 30)) << "the window never stayed put";
   qen::test::Screenshot().SavePng(qen::test::OutputPath("framed-after-math-help.png"));
   EXPECT_EQ(after.x, before.x) << "the window went from (" << before.x << ", " << before.y << ") to (" << after.x
                                << ", " << after.y << ")";
+  EXPECT_EQ(after.y, before.y);
+}
+
+// A window the user moved on the desktop came back from Math Help where the control had first put it,
+// and its boxes stood where it had first been.
+TEST_F(QEN_SIZED_SUITE, LeavingMathHelpKeepsTheWindowWhereTheUserMovedIt) {
+  ASSERT_NO_FATAL_FAILURE(StartFramed());
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::SelectMode; }));
+  POINT start{};
+  ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(start); }, 30)) << "the window never stayed put";
+  qen::test::OtherClient desktop;
+  ASSERT_TRUE(desktop.IsConnected());
+  desktop.AskManagerToMove(Frame(), 100, 100);
+  POINT before{};
+  ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(before) && (before.x != start.x || before.y != start.y); }, 30))
+      << "the manager did not move the window from (" << start.x << ", " << start.y << ")";
+  // A box stands over the control where the user put it, not where the control first stood.
+  {
+    BoxAnswerer box("OK", "framed-moved-box.png");
+    CErrorMessage(CErrorMessage::AnyKeyDeclines{}, 9134).GetKey();
+    ASSERT_TRUE(Answered(box, "9134"));
+    RECT window{};
+    GetClientRect(Frame(), &window);
+    OffsetRect(&window, before.x, before.y);
+    EXPECT_TRUE(PtInRect(&window, box.corner)) << "the box at (" << box.corner.x << ", " << box.corner.y
+                                               << "), the control at (" << before.x << ", " << before.y << ")";
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenAndLeaveMathHelp("framed-moved-math-help.png"));
+  POINT after{};
+  ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(after); }, 30)) << "the window never stayed put";
+  EXPECT_EQ(after.x, before.x) << "first at (" << start.x << ", " << start.y << "), moved to (" << before.x << ", "
+                               << before.y << "), after Math Help at (" << after.x << ", " << after.y << ")";
   EXPECT_EQ(after.y, before.y);
 }
 

@@ -3,6 +3,7 @@
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "framework/TString.h"
+#include "platform/Time.h"
 #include "geometry/GeoPosition.h"
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpMenus.h"
@@ -22,6 +23,18 @@ constexpr int kTrigRow = 206;
 constexpr int kTriangleRow = 220;
 // Far outside any display, where the main window waits while Math Help stands in its place.
 constexpr int kOutOfSight = 1024;
+
+// A window manager puts the main window back in its own time; the next place read of it (the next
+// Math Help, a box) must find it back, not where it waited. Bounded, as a manager may place it otherwise.
+void WaitUntilBackInPlace(const TWin& frame, int x, int y) {
+  constexpr DWORD kLimitMs = 2000;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const POINT place = frame.GetDesktopPlace();
+    if ((place.x == x && place.y == y) || GetTickCount() - start > kLimitMs) return;
+    Sleep(5);
+  }
+}
 
 // A row of the Math Help table: F1 to F8 and Esc targets, then the pass-on and refusal targets.
 ScreenRow Row(Screen* screen, std::initializer_list<int> softkeys, int passOn = 0, int refused = 0, int back = 0) {
@@ -143,6 +156,7 @@ void CMathHelpController::Run(bool editor, CEvent* edited, bool* editorModified)
   main.Frame.SetPos(mainX, mainY);
   main.Frame.Move();
   main.Frame.Show();
+  WaitUntilBackInPlace(main.Frame, mainX, mainY);
   SetForegroundWindow(main.Frame.GetHwnd());
   main.Frame.Invalidate();
   fromEditor = 0;

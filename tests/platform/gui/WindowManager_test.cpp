@@ -1,5 +1,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/OtherClient.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowManager.h"
 
@@ -227,4 +228,39 @@ TEST_F(WindowManagerTest, WhatTheProgramAskedForHoldsBeforeTheManagerHasDoneIt) 
   EXPECT_TRUE(qen::test::PumpUntil([first] { return qen::test::HasFocus(first); }));
   DestroyWindow(second);
   DestroyWindow(first);
+}
+
+// Where the desktop shows a framed window is the corner of the manager's frame, where the program
+// placed it and, once the user has moved it, where the user put it: asked for there again, it stays.
+TEST_F(WindowManagerTest, TheDesktopPlaceIsTheFramesCornerWhereverTheUserMovedIt) {
+  HWND window = CreateWindowEx(0, className_.c_str(), "Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  const auto content = [window] {
+    POINT corner{0, 0};
+    ClientToScreen(window, &corner);
+    return corner;
+  };
+  ASSERT_TRUE(qen::test::PumpUntil([&] { return content().y > 90; }, 10000)) << "the window got no title bar";
+  POINT place{};
+  ASSERT_TRUE(GetDesktopPlace(window, &place));
+  EXPECT_EQ(place.x, 120);
+  EXPECT_EQ(place.y, 90);
+
+  qen::test::OtherClient desktop;
+  ASSERT_TRUE(desktop.IsConnected());
+  desktop.AskManagerToMove(window, 300, 250);
+  EXPECT_TRUE(qen::test::PumpUntil([&] { return GetDesktopPlace(window, &place) && place.x == 300 && place.y == 250; },
+                                   10000))
+      << "read at (" << place.x << ", " << place.y << ")";
+  const POINT moved = content();
+  EXPECT_GT(moved.y, 250);
+
+  SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  POINT now{};
+  EXPECT_TRUE(qen::test::PumpUntil([&] {
+    now = content();
+    POINT read{};
+    return GetDesktopPlace(window, &read) && read.x == 300 && read.y == 250 && now.x == moved.x && now.y == moved.y;
+  }, 10000)) << "the content went from (" << moved.x << ", " << moved.y << ") to (" << now.x << ", " << now.y << ")";
+  DestroyWindow(window);
 }

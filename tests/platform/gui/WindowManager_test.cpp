@@ -242,6 +242,8 @@ TEST_F(WindowManagerTest, TheDesktopPlaceIsTheFramesCornerWhereverTheUserMovedIt
   };
   ASSERT_TRUE(qen::test::PumpUntil([&] { return content().y > 90; }, 10000)) << "the window got no title bar";
   POINT place{};
+  EXPECT_FALSE(GetDesktopPlace(window, nullptr));
+  EXPECT_FALSE(GetDesktopPlace(nullptr, &place));
   ASSERT_TRUE(GetDesktopPlace(window, &place));
   EXPECT_EQ(place.x, 120);
   EXPECT_EQ(place.y, 90);

@@ -179,9 +179,10 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     std::atomic<bool> shown{false};
     std::atomic<bool> left{false};
     std::thread leaver([&] {
+      // In front and with the keys, as the manager gives them in its own time.
       shown = qen::test::PumpUntil([] {
         HWND help = FindWindow(nullptr, "Math Help");
-        return help && IsWindowVisible(help) && GetForegroundWindow() == help;
+        return help && IsWindowVisible(help) && GetForegroundWindow() == help && qen::test::HasFocus(help);
       }, 30000);
       qen::test::Screenshot().SavePng(qen::test::OutputPath(picture));
       qen::test::TypeKey(VK_ESCAPE);
@@ -192,7 +193,7 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     Press(KEY_HELP);
     const bool back = HandleKeysUntil([&] { return left && !IsWindowVisible(FindWindow(nullptr, "Math Help")); }, 60);
     leaver.join();
-    ASSERT_TRUE(shown) << "Math Help did not come to the front: " << State();
+    ASSERT_TRUE(shown) << "Math Help did not come to the front with the keys: " << State();
     ASSERT_TRUE(back) << "Math Help did not end: " << State();
   }
 

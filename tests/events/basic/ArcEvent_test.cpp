@@ -283,8 +283,10 @@ TEST_F(ArcEvents, AnArcIntoALineOutOfItsPlaneSaysItCannotBeJoined) {
   Add(*MillArc(a, b, centre, 0));
   AddMillLine(b, c);
   WriteProgram();
-  const std::vector<int> ids = MessageIds();
-  EXPECT_NE(std::find(ids.begin(), ids.end(), 9154), ids.end());
+  const auto shown = std::find_if(messages.begin(), messages.end(), [](const Message& m) { return m.id == 9154; });
+  ASSERT_NE(shown, messages.end());
+  // Shown as the line event shows it, in the error box that also sends Esc; the program is still written.
+  EXPECT_EQ(shown->kind, 2);
   EXPECT_FALSE(GetSysStat().TestStopFlags(2));
 }
 

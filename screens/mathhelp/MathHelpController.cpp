@@ -3,12 +3,12 @@
 #include "board/SysStat.h"
 #include "events/Event.h"
 #include "framework/TString.h"
-#include "platform/Time.h"
 #include "geometry/GeoPosition.h"
 #include "screens/mathhelp/MathHelpCalculators.h"
 #include "screens/mathhelp/MathHelpMenus.h"
 #include "screens/mathhelp/MathHelpWindow.h"
 #include "framework/ScreenDirectory.h"
+#include "platform/Time.h"
 #include "widgets/MainWindow.h"
 
 #include <cstdlib>
@@ -26,12 +26,12 @@ constexpr int kOutOfSight = 1024;
 
 // A window manager puts the main window back in its own time; the next place read of it (the next
 // Math Help, a box) must find it back, not where it waited. Bounded, as a manager may place it otherwise.
-void WaitUntilBackInPlace(const TWin& frame, int x, int y) {
+void WaitUntilBackInPlace(const TWin& frame, POINT home) {
   constexpr DWORD kLimitMs = 2000;
   const DWORD start = GetTickCount();
   for (;;) {
     const POINT place = frame.GetDesktopPlace();
-    if ((place.x == x && place.y == y) || GetTickCount() - start > kLimitMs) return;
+    if ((place.x == home.x && place.y == home.y) || GetTickCount() - start > kLimitMs) return;
     Sleep(5);
   }
 }
@@ -135,15 +135,13 @@ void CMathHelpController::Run(bool editor, CEvent* edited, bool* editorModified)
   editedEvent = editor ? edited : nullptr;
   modifiedFlag = editor ? editorModified : nullptr;
   CMainWindow& main = GetMainWindow();
-  const POINT place = main.Frame.GetDesktopPlace();
-  const int mainX = place.x;
-  const int mainY = place.y;
+  const POINT home = main.Frame.GetDesktopPlace();
   main.Frame.SetPos(kOutOfSight, kOutOfSight);
   main.Frame.Move();
   main.Frame.Invalidate();
 
   CMathHelpWindow& window = GetMathHelpWindow();
-  window.MoveAndShow(mainX, mainY);
+  window.MoveAndShow(home.x, home.y);
   window.ShowMenuLayout();
   pump.DrainMessages();
   BuildGroupFRow();
@@ -153,10 +151,10 @@ void CMathHelpController::Run(bool editor, CEvent* edited, bool* editorModified)
   KeyLoop();
 
   window.Hide();
-  main.Frame.SetPos(mainX, mainY);
+  main.Frame.SetPos(home.x, home.y);
   main.Frame.Move();
   main.Frame.Show();
-  WaitUntilBackInPlace(main.Frame, mainX, mainY);
+  WaitUntilBackInPlace(main.Frame, home);
   SetForegroundWindow(main.Frame.GetHwnd());
   main.Frame.Invalidate();
   fromEditor = 0;

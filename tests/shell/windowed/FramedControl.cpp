@@ -173,17 +173,19 @@ class FramedControlTest : public qen::test::ControlSessionTest {
 
   // HELP (Alt+H on the keyboard, as the key loop reads it), and Esc once Math Help shows on the screen:
   // its own loop holds the control's thread meanwhile. An Esc the keys did not take still ends it, so
-  // that it holds no test.
-  void OpenAndLeaveMathHelp(const std::string& picture) {
+  // that it holds no test. Math Help stands in the control's place: its content where the control's was.
+  void OpenAndLeaveMathHelp(const std::string& picture, POINT controlCorner) {
     const DWORD gui = GetCurrentThreadId();
     std::atomic<bool> shown{false};
     std::atomic<bool> left{false};
+    POINT helpCorner{};
     std::thread leaver([&] {
       // In front and with the keys, as the manager gives them in its own time.
       shown = qen::test::PumpUntil([] {
         HWND help = FindWindow(nullptr, "Math Help");
         return help && IsWindowVisible(help) && GetForegroundWindow() == help && qen::test::HasFocus(help);
       }, 30000);
+      ClientToScreen(FindWindow(nullptr, "Math Help"), &helpCorner);
       qen::test::Screenshot().SavePng(qen::test::OutputPath(picture));
       qen::test::TypeKey(VK_ESCAPE);
       if (!qen::test::PumpUntil([] { return !IsWindowVisible(FindWindow(nullptr, "Math Help")); }, 10000))
@@ -195,6 +197,9 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     leaver.join();
     ASSERT_TRUE(shown) << "Math Help did not come to the front with the keys: " << State();
     ASSERT_TRUE(back) << "Math Help did not end: " << State();
+    EXPECT_TRUE(helpCorner.x == controlCorner.x && helpCorner.y == controlCorner.y)
+        << "Math Help at (" << helpCorner.x << ", " << helpCorner.y << "), the control at (" << controlCorner.x << ", "
+        << controlCorner.y << ")";
   }
 
   std::unique_ptr<qen::test::ChildProcess> manager_;
@@ -263,7 +268,7 @@ TEST_F(QEN_SIZED_SUITE, LeavingMathHelpPutsTheWindowBackWhereItWas) {
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::SelectMode; }));
   POINT before{};
   ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(before); }, 30)) << "the window never stayed put";
-  ASSERT_NO_FATAL_FAILURE(OpenAndLeaveMathHelp("framed-math-help.png"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndLeaveMathHelp("framed-math-help.png", before));
   POINT after{};
   ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(after); }, 30)) << "the window never stayed put";
   qen::test::Screenshot().SavePng(qen::test::OutputPath("framed-after-math-help.png"));
@@ -296,7 +301,7 @@ TEST_F(QEN_SIZED_SUITE, LeavingMathHelpKeepsTheWindowWhereTheUserMovedIt) {
     EXPECT_TRUE(PtInRect(&window, box.corner)) << "the box at (" << box.corner.x << ", " << box.corner.y
                                                << "), the control at (" << before.x << ", " << before.y << ")";
   }
-  ASSERT_NO_FATAL_FAILURE(OpenAndLeaveMathHelp("framed-moved-math-help.png"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndLeaveMathHelp("framed-moved-math-help.png", before));
   POINT after{};
   ASSERT_TRUE(HandleKeysUntil([&] { return SettledCorner(after); }, 30)) << "the window never stayed put";
   EXPECT_EQ(after.x, before.x) << "first at (" << start.x << ", " << start.y << "), moved to (" << before.x << ", "

@@ -218,6 +218,11 @@ TEST_F(WarningsAndReadingsFitTest, TheRunReadoutShowsEveryRowWholeAboveItsMessag
   main.LayoutDro();
   const COLORREF grey = main.BigDro.GetBackgroundColor();
   const std::vector<double> large = shares();
+  // On the large read-out the axis letter and the digits are as tall as the row lets them be.
+  for (std::size_t i = 0; i + 1 < large.size(); i += 3) {
+    EXPECT_GT(large[i], 0.5) << "row " << i / 3 << ": the axis letter's share of the row";
+    EXPECT_GT(large[i + 1], 0.5) << "row " << i / 3 << ": the digits' share of the row";
+  }
 
   for (const bool small : {true, false}) {
     SCOPED_TRACE(small ? "after the small read-out" : "after the large read-out");

@@ -51,6 +51,21 @@ long long FileBytes(const std::string& name) {
   return (static_cast<long long>(found.nFileSizeHigh) << 32) + found.nFileSizeLow;
 }
 
+// The lines that close a log, as its end writes them.
+TString EndText() {
+  TString end("-- END: ");
+  AppendCtimeText(end);
+  end.Append(" ------------------\n");
+  return end;
+}
+
+// The bytes the text takes in the file, where each line end is CR LF.
+long FileLength(const char* text, int length) {
+  long bytes = length;
+  for (int i = 0; i < length; ++i) bytes += text[i] == '\n';
+  return bytes;
+}
+
 }  // namespace
 
 CErrorLog::~CErrorLog() { End(); }
@@ -109,7 +124,8 @@ void CErrorLog::StartLocked() {
   start.Append("-- START: ");
   AppendCtimeText(start);
   start.Append(" ------------------\n");
-  WriteLocked(start.GetText(), start.GetLength());
+  AppendLocked(start.GetText(), start.GetLength());
+  startBytes = file->Tell();
 }
 
 void CErrorLog::End() {
@@ -119,10 +135,8 @@ void CErrorLog::End() {
 
 void CErrorLog::EndLocked() {
   if (enabled && open) {
-    TString end("-- END: ");
-    AppendCtimeText(end);
-    end.Append(" ------------------\n");
-    WriteLocked(end.GetText(), end.GetLength());
+    const TString end = EndText();
+    AppendLocked(end.GetText(), end.GetLength());
   }
   if (file) file->Close();
   file.reset();
@@ -174,6 +188,19 @@ void CErrorLog::Write(const char* text) {
 }
 
 void CErrorLog::WriteLocked(const char* text, int length) {
+  // An entry that would take the log past its maximum, the lines of its end counted, restarts it first,
+  // as the size check does; so no run of entries between two checks grows it beyond. An entry larger
+  // than a whole log still goes whole into the fresh one.
+  const TString end = EndText();
+  const long after = file->Tell() + FileLength(text, length) + FileLength(end.GetText(), end.GetLength());
+  if (after > maximumSize && file->Tell() > startBytes) {
+    StartLocked();
+    if (!open) return;
+  }
+  AppendLocked(text, length);
+}
+
+void CErrorLog::AppendLocked(const char* text, int length) {
   if (length > 0) file->Write(text, 1, static_cast<std::size_t>(length));
   file->Flush();
 }

@@ -2,8 +2,9 @@
 // The running text log of board commands, threads, runs, warnings and errors. Every entry is
 // stamped and flushed at once; each start copies the previous log to the backup file, and the logs
 // before it are kept under numbers after the backup's (Errors3.txt, Errors4.txt, ...), so the record
-// of a fault outlives a few restarts. Written from every thread: one lock guards opening, closing,
-// rotation and each entry.
+// of a fault outlives a few restarts. The log never grows past its maximum size: an entry that would
+// take it there starts it again first, as a start does. Written from every thread: one lock guards
+// opening, closing, rotation and each entry.
 
 #include "platform/TextFile.h"
 
@@ -63,13 +64,16 @@ class CErrorLog {
   void StartLocked();
   void KeepOlderLogsLocked();
   void EndLocked();
+  // An entry, within the maximum size.
   void WriteLocked(const char* text, int length);
+  void AppendLocked(const char* text, int length);
 
   std::mutex lock;
   std::unique_ptr<TextFile> file;
   char fileName[kNameSize] = {};
   char header[kNameSize] = {};
   int open = 0;
+  long startBytes = 0;  // the header and start lines of the open log
   unsigned char enabled = 0;
   char backupName[kNameSize] = {};
   int maximumSize;

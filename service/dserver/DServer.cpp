@@ -8,6 +8,7 @@
 #include "service/dserver/DError.h"
 #include "service/dserver/HttpRequest.h"
 #include "service/dserver/IcmdCommands.h"
+#include "service/dserver/PaceClock.h"
 #include "service/dserver/ReplyPace.h"
 #include "service/dserver/ServedPath.h"
 
@@ -129,6 +130,8 @@ struct DServer::State {
   DWORD firstByteMilliseconds = 0;
   DWORD clientGraceMilliseconds = 0;
   PaceRule pace;
+  SteadyPaceClock steadyClock;
+  PaceClock* paceClock = nullptr;
 
   std::mutex lock;
   std::condition_variable changed;
@@ -293,11 +296,10 @@ void DServer::State::LogSlowReader(const ClientRequest& request, const ReplyPace
   if (asked.size() < request.requestLine.size()) asked += "...";
   char line[256];
   std::snprintf(line, sizeof line,
-                "Diagnostic Server dropped %s (%s): took %zu of %zu bytes in %.0f s, the last %lu s %zu a second "
+                "Diagnostic Server dropped %s (%s): took %zu of %zu bytes in %.0f s, the last %.0f s %zu a second "
                 "(least %zu)",
                 request.peer.c_str(), asked.c_str(), pace.BytesTaken(), request.replyBytes, pace.Seconds(),
-                static_cast<unsigned long>(pace.WindowMilliseconds() / 1000), pace.LastWindowBytesPerSecond(),
-                this->pace.lowestBytesPerSecond);
+                pace.BehindSeconds(), pace.BehindBytesPerSecond(), this->pace.lowestBytesPerSecond);
   Log("%s", line);
   ErrorLog.Log(line);
 }
@@ -316,7 +318,7 @@ bool DServer::State::Serve(ClientRequest& request) {
     return false;
   }
   Log("%s", request.requestLine.c_str());
-  ReplyPace pace(this->pace);
+  ReplyPace pace(this->pace, paceClock ? *paceClock : steadyClock);
   int answered = ServeByMethod(request, pace);
   if (answered == 0 && !pace.TooSlow()) answered = RunIcmdCommand(request, pace) ? 1 : 0;
   if (answered == 1) {
@@ -492,7 +494,8 @@ bool DServer::StartServer() {
   fresh->requestMilliseconds = requestMilliseconds;
   fresh->firstByteMilliseconds = firstByteMilliseconds;
   fresh->clientGraceMilliseconds = clientGraceMilliseconds;
-  fresh->pace = {replyWindowMilliseconds, lowestReplyBytesPerSecond, replyClockSpeed};
+  fresh->pace = {replyWindowMilliseconds, lowestReplyBytesPerSecond};
+  fresh->paceClock = replyClock;
 
   std::uint16_t chosen = port;
   if (chosen == 0) {

@@ -15,6 +15,7 @@
 #include <string>
 
 class DiagnosticHost;
+class PaceClock;
 
 // Notification codes, posted as wParam of the notification message.
 enum DServerNotification { eConnectionClosed = 1025, eRequestAnswered = 1026, eNothingAnswered = 1027, eLogLine = 1028 };
@@ -54,15 +55,17 @@ class DServer {
   // A client that sends nothing at all within this gives its place up, so idle connections cannot
   // keep the places from clients that have something to ask.
   DWORD firstByteMilliseconds = 1000;
-  // A client must keep taking its reply: in every window of replyWindowMilliseconds while the reply
-  // lasts it takes at least lowestReplyBytesPerSecond's share of it, or it is dropped and the drop
-  // logged. The lowest pace is far below any link's, so a slow link keeps its client to the end of the
-  // reply; a client that takes nothing is gone within two windows, since the bytes in the socket's
-  // buffers count in the first window only. Its places held, it cannot keep out another address.
+  // A client must keep taking its reply at lowestReplyBytesPerSecond while the reply lasts, judged at
+  // the end of every window of replyWindowMilliseconds (ReplyPace.h): one that falls behind that rate by
+  // more than a window's share (or than twice its receive window, when that is more) is dropped and the
+  // drop logged. The lowest pace is far below any link's, so a slow link keeps its client to the end of
+  // the reply, as does a client that takes exactly the lowest pace; a client that takes nothing is gone
+  // within two windows when its receive window is small. Its places held, it cannot keep out another
+  // address.
   DWORD replyWindowMilliseconds = 20000;
   std::size_t lowestReplyBytesPerSecond = 1024;
-  // How many times faster than real time the reply's pace runs; tests speed it up.
-  int replyClockSpeed = 1;
+  // The clock the replies' pace is judged by; the steady clock when none is given. Tests give their own.
+  PaceClock* replyClock = nullptr;
   // How long a stop waits for the clients still served before it logs that they did not end; it then
   // waits on until they have, so that none outlives the host or the observer.
   DWORD clientGraceMilliseconds = 5000;

@@ -166,8 +166,9 @@ TEST_F(ErrorLogTest, TheLogsOfTheLastStartsAreKept) {
 }
 
 // The numbered logs together stay within eight times the maximum size, the newest of them kept. Each
-// start here writes some 1,040 bytes: a tenth of the bound keeps two older logs, a little less than
-// an eighth keeps seven and lets the eighth, the last, go.
+// start here writes one entry of some 1,040 bytes, which goes whole into its log past the maximum: a
+// tenth of the bound keeps two older logs, a little less than an eighth keeps seven and lets the
+// eighth, the last, go.
 TEST_F(ErrorLogTest, TheKeptLogsStayWithinABound) {
   struct Case {
     int maximum;
@@ -181,8 +182,9 @@ TEST_F(ErrorLogTest, TheKeptLogsStayWithinABound) {
     CErrorLog log("QEN", "Errors.txt", "Errors2.txt", c.maximum);
     for (int start = 1; start <= 12; ++start) {
       log.Enable();
-      log.Log(("entry of start " + std::to_string(start)).c_str());
-      for (int i = 0; i < 6; ++i) log.Log(line.c_str());
+      std::string entry = "entry of start " + std::to_string(start) + "\n";
+      for (int i = 0; i < 6; ++i) entry += line + "\n";
+      log.Log(entry.c_str());
     }
     log.Disable();
     std::uintmax_t numbered = 0;
@@ -197,12 +199,15 @@ TEST_F(ErrorLogTest, TheKeptLogsStayWithinABound) {
   }
 }
 
+// One entry larger than a whole log goes whole into it; the size check then starts the log again.
 TEST_F(ErrorLogTest, RestartsWhenTheFilePassesItsMaximumSize) {
   CErrorLog log("QEN", "Errors.txt", "Errors2.txt", 300);
   log.Enable();
   log.CheckSize();
   EXPECT_FALSE(std::filesystem::exists(folder / "Errors2.txt")) << "not past the limit yet";
-  for (int i = 0; i < 20 && log.GetSize() <= 300; ++i) log.Log("a line that fills the log");
+  std::string entry;
+  for (int i = 0; i < 8; ++i) entry += "a line that fills the log\n";
+  log.Log(entry.c_str());
   ASSERT_GT(log.GetSize(), 300);
   log.CheckSize();
   const std::vector<std::string> backup = BackupLines();
@@ -212,6 +217,38 @@ TEST_F(ErrorLogTest, RestartsWhenTheFilePassesItsMaximumSize) {
   ASSERT_EQ(fresh.size(), 3u);
   EXPECT_EQ(fresh[0], "  QEN");
   ExpectStartLines(fresh, 1, "restarted log");
+}
+
+// A flood of entries within one run, a client dropped again and again, never takes the log past its
+// maximum, its end lines included: the entry that would starts the log again first, as a start does.
+// The newest entries stay whole and in order in the log and its backup.
+TEST_F(ErrorLogTest, AFloodOfEntriesNeverTakesTheLogPastItsMaximum) {
+  constexpr int kMaximum = 3000;
+  constexpr int kEntries = 400;
+  CErrorLog log("QEN", "Errors.txt", "Errors2.txt", kMaximum);
+  log.Enable();
+  const std::string dropped = "Diagnostic Server dropped 127.0.0.1 (GET /large.bin HTTP/1.1): took 4096 of "
+                              "33554502 bytes in 40 s, the last 40 s 0 a second (least 1024)\ndrop ";
+  for (int i = 0; i < kEntries; ++i) {
+    log.Log((dropped + std::to_string(i)).c_str());
+    ASSERT_LE(log.GetSize(), kMaximum) << "after entry " << i;
+  }
+  log.Disable();
+  for (const auto& file : std::filesystem::directory_iterator(folder.Path())) {
+    EXPECT_LE(std::filesystem::file_size(file.path()), static_cast<std::uintmax_t>(kMaximum)) << file.path();
+  }
+  const std::vector<std::string> current = LogLines();
+  ASSERT_GT(current.size(), 6u);
+  EXPECT_EQ(current[0], "  QEN");
+  ExpectStartLines(current, 1, "the log started again");
+  EXPECT_EQ(current[current.size() - 2].rfind("-- END: ", 0), 0u) << current[current.size() - 2];
+  EXPECT_EQ(current[current.size() - 3].substr(15), "drop " + std::to_string(kEntries - 1));
+  // The backup ends with the entry before the log's first.
+  const std::string first = current[4].substr(15);
+  ASSERT_EQ(first.rfind("drop ", 0), 0u) << first;
+  const std::vector<std::string> backup = BackupLines();
+  ASSERT_GT(backup.size(), 2u);
+  EXPECT_EQ(backup.back().substr(15), "drop " + std::to_string(std::stoi(first.substr(5)) - 1));
 }
 
 TEST_F(ErrorLogTest, DisabledLogLeavesTheFileAlone) {

@@ -4,6 +4,7 @@
 #include "service/dserver/DiagnosticHost.h"
 #include "service/dserver/HttpRequest.h"
 #include "tests/service/dserver/LoopbackClient.h"
+#include "tests/service/dserver/TestPaceClocks.h"
 
 #include <gtest/gtest.h>
 
@@ -354,7 +355,7 @@ struct Taken {
 
 Taken TakeAtPace(std::uint16_t port, const std::string& request, long long bytesPerSecond, std::size_t pauseAt = 0,
                  std::chrono::seconds pause = {}) {
-  LoopbackConnection client(port, 20000, nullptr, true);
+  LoopbackConnection client(port, 20000, nullptr, qen::test::kSmallReceiveBuffer);
   Taken taken;
   if (!client.Connected() || !client.Send(request)) return taken;
   const long long realPace = bytesPerSecond * kSpeed;
@@ -378,7 +379,7 @@ Taken TakeAtPace(std::uint16_t port, const std::string& request, long long bytes
 class DServerPaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server.server.replyClockSpeed = kSpeed;
+    server.server.replyClock = &clock;
     ASSERT_TRUE(server.Start());
   }
   // Serves a file of this many bytes and gives the size of the whole reply to a GET of it. The header's
@@ -393,6 +394,7 @@ class DServerPaceTest : public ::testing::Test {
   }
   static std::string Request(const std::string& name) { return "GET /" + name + " HTTP/1.1\r\n\r\n"; }
 
+  qen::test::FastPaceClock clock{kSpeed};
   TestServer server;
 };
 
@@ -446,7 +448,7 @@ TEST_F(DServerPaceTest, AClientThatTakesTooLittleIsLetGoAndTheErrorLogSaysSo) {
         taken = TakeAtPace(server.Port(), Request("large.bin"), c.bytesPerSecond);
         return;
       }
-      LoopbackConnection stalled(server.Port(), 20000, nullptr, true);
+      LoopbackConnection stalled(server.Port(), 20000, nullptr, qen::test::kSmallReceiveBuffer);
       stalled.Send(Request("large.bin"));
       server.AwaitLogged("Diagnostic Server dropped", i + 1, std::chrono::seconds(60));
     });
@@ -481,6 +483,95 @@ TEST_F(DServerPaceTest, AClientThatTakesTooLittleIsLetGoAndTheErrorLogSaysSo) {
   EXPECT_EQ(drops, 2) << text;
 }
 
+// The server's clock, moved on by the test a second at a time: a client takes its reply by a schedule
+// of the server's own time, so minutes of pace take a moment of the test's and no load of the machine
+// changes what the server sees.
+class DServerDrivenPaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.server.replyClock = &clock;
+    // More than the socket buffers of both sides hold, so the reply lasts while its pace is judged.
+    server.WriteFile(server.Root() / "reply.bin", std::string(kReplyBytes, 'R'));
+    ASSERT_TRUE(server.Start());
+  }
+
+  // That many more bytes of the reply, as they come; false when the connection ended first.
+  static bool Take(LoopbackConnection& client, std::size_t bytes, std::string& reply) {
+    char buffer[4096];
+    while (bytes > 0) {
+      const ssize_t count = recv(client.Socket(), buffer, std::min(bytes, sizeof buffer), 0);
+      if (count <= 0) return false;
+      reply.append(buffer, static_cast<std::size_t>(count));
+      bytes -= static_cast<std::size_t>(count);
+    }
+    return true;
+  }
+
+  static constexpr std::size_t kReplyBytes = 12u << 20;
+  qen::test::ManualPaceClock clock;
+  TestServer server;
+};
+
+// A client that takes its reply at exactly the lowest pace, 1 KB a second, keeps its place whatever
+// its receive buffer, though TCP tells the server of its reads only in steps (through a large buffer,
+// minutes apart); so does a faster one that pauses for less than a window. One that takes nothing is
+// let go within two windows and not within the first; one a little below the lowest pace is let go
+// once it has fallen a window's share behind.
+TEST_F(DServerDrivenPaceTest, AClientAtTheLowestPaceKeepsItsPlace) {
+  struct Case {
+    const char* name;
+    int receiveBuffer;  // bytes; 0: the system's own
+    std::size_t bytesPerSecond;
+    int pauseFrom;  // the second from which it takes nothing for pauseSeconds
+    int pauseSeconds;
+    int seconds;    // how long it keeps its pace; then it takes the rest at once
+    int keptUntil;  // the server's second up to which it keeps its place at least
+    int droppedBy;  // 0: it keeps its place to the end and takes the whole reply
+  };
+  const std::vector<Case> cases = {
+      {"1 KB a second through a 4 KB receive buffer", qen::test::kSmallReceiveBuffer, 1024, 0, 0, 120, 120, 0},
+      {"1 KB a second through the system's receive buffer", 0, 1024, 0, 0, 300, 300, 0},
+      {"1 KB a second through a 1 MB receive buffer", 1 << 20, 1024, 0, 0, 600, 600, 0},
+      {"2 KB a second, 15 s of them without a byte", qen::test::kSmallReceiveBuffer, 2048, 30, 15, 120, 120, 0},
+      {"nothing at all", qen::test::kSmallReceiveBuffer, 0, 0, 0, 60, 20, 40},
+      {"900 bytes a second, 20 KB behind after some 165 s", qen::test::kSmallReceiveBuffer, 900, 0, 0, 400, 120, 300},
+  };
+  int drops = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackConnection client(server.Port(), 20000, nullptr, c.receiveBuffer);
+    ASSERT_TRUE(client.Send("GET /reply.bin HTTP/1.1\r\n\r\n"));
+    // The reply has filled the buffers and waits for the client.
+    ASSERT_TRUE(clock.AwaitWaitingReplies(1));
+    std::string reply;
+    std::size_t due = 0;
+    int droppedAt = 0;
+    for (int second = 0; second < c.seconds && droppedAt == 0; ++second) {
+      // Each second's bytes are taken as the second begins.
+      if (second < c.pauseFrom || second >= c.pauseFrom + c.pauseSeconds) due += c.bytesPerSecond;
+      ASSERT_TRUE(Take(client, due - reply.size(), reply)) << "cut off at " << second << " s";
+      ASSERT_TRUE(clock.Advance(std::chrono::seconds(1))) << second;
+      if (server.AwaitLogged("Diagnostic Server dropped", drops + 1, std::chrono::milliseconds(0))) {
+        droppedAt = second + 1;
+      }
+    }
+    std::fprintf(stderr, "CASE %s dropped at %d\n", c.name, droppedAt);
+    if (droppedAt > 0) ++drops;
+    if (c.droppedBy == 0) {
+      EXPECT_EQ(droppedAt, 0);
+      std::string rest;
+      EXPECT_TRUE(client.ReceiveAll(rest)) << "cut off after " << reply.size() + rest.size() << " bytes";
+      reply += rest;
+      const std::string body = Body(reply);
+      EXPECT_EQ(body.size(), kReplyBytes);
+      EXPECT_EQ(static_cast<std::size_t>(std::count(body.begin(), body.end(), 'R')), body.size());
+      continue;
+    }
+    EXPECT_GT(droppedAt, c.keptUntil);
+    EXPECT_LE(droppedAt, c.droppedBy);
+  }
+}
+
 // Clients of one or two addresses that stall in their replies hold their places for tens of seconds,
 // yet a request from another computer is answered at once: one address holds at most half the
 // places, and the last free place is kept for an address that holds none.
@@ -505,7 +596,8 @@ TEST(DServerPlacesTest, StalledClientsCannotKeepAnotherAddressOut) {
     ASSERT_TRUE(server.Start());
     std::vector<std::unique_ptr<LoopbackConnection>> stalled;
     for (const char* address : c.stalling) {
-      stalled.push_back(std::make_unique<LoopbackConnection>(server.Port(), 20000, address, true));
+      stalled.push_back(std::make_unique<LoopbackConnection>(server.Port(), 20000, address,
+                                                                  qen::test::kSmallReceiveBuffer));
       ASSERT_TRUE(stalled.back()->Send("GET /large.bin HTTP/1.1\r\n\r\n"));
     }
     const int connected = static_cast<int>(c.stalling.size());

@@ -23,18 +23,20 @@ inline std::uint16_t FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
+// A receive buffer that makes a client that reads slowly or not at all hold the reply back soon.
+inline constexpr int kSmallReceiveBuffer = 4096;
+
 // A connection to 127.0.0.1 with time limits, so a test never waits without end. It comes from
-// another loopback address (127.0.0.2, ...) when told one, as another computer's would. A small
-// receive buffer makes a client that reads slowly or not at all hold the reply back soon.
+// another loopback address (127.0.0.2, ...) when told one, as another computer's would, and has a
+// receive buffer of that size when told one (the system's own for 0).
 class LoopbackConnection {
  public:
   explicit LoopbackConnection(std::uint16_t port, DWORD milliseconds = 20000, const char* from = nullptr,
-                              bool smallReceiveBuffer = false) {
+                              int receiveBufferBytes = 0) {
     socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     SetSocketTimeouts(socket_, milliseconds, milliseconds);
-    if (smallReceiveBuffer) {
-      const int bytes = 4096;
-      setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    if (receiveBufferBytes > 0) {
+      setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
     }
     if (from) {
       sockaddr_in local{};

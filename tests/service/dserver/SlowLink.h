@@ -39,6 +39,8 @@ class SlowLink {
 
   // Where the client connects.
   std::uint16_t Port() const { return port_; }
+  // The bytes of the server's reply passed to the last client so far.
+  long long Passed() const { return passed_; }
 
  private:
   static constexpr int kBuffer = 4096;
@@ -71,7 +73,7 @@ class SlowLink {
 
   void Pass(int client, int server) {
     const auto started = std::chrono::steady_clock::now();
-    long long passed = 0;
+    passed_ = 0;
     char buffer[kBuffer];
     while (!stopping_) {
       pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
@@ -90,10 +92,10 @@ class SlowLink {
         if (count < 0) Reset(client);
         return;
       }
-      send(client, buffer, static_cast<std::size_t>(count), MSG_NOSIGNAL);
-      passed += count;
+      const ssize_t sent = send(client, buffer, static_cast<std::size_t>(count), MSG_NOSIGNAL);
+      if (sent > 0) passed_ += sent;
       // The link's pace, kept on average however the thread is scheduled.
-      std::this_thread::sleep_until(started + std::chrono::microseconds(passed * 1000000 / pace_));
+      std::this_thread::sleep_until(started + std::chrono::microseconds(passed_ * 1000000 / pace_));
     }
   }
 
@@ -102,6 +104,7 @@ class SlowLink {
   int listening_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<long long> passed_{0};
   std::thread relay_;
 };
 

@@ -1,6 +1,6 @@
 // Event messages as a machinist meets them drawing the part (SETUP, DRAW PART): a groove given a
-// cut-off tool names itself and the tool types it takes; a converted program with many lines of no
-// length gives one warning naming how many events and the first, not one box per line.
+// cut-off tool names itself and the tool types it takes; a converted program with lines of no length
+// gives one warning naming the first and, from two up, how many events gave it, not one box per line.
 
 #include <gtest/gtest.h>
 
@@ -106,20 +106,33 @@ TEST_F(EventMessagesDrawn, AGrooveWithACutOffToolNamesTheGrooveAndTheTypesItTake
       << "the text names the event and the type it takes: " << shown[0];
 }
 
-TEST_F(EventMessagesDrawn, ManyLinesOfNoLengthGiveOneWarningNamingTheirCountAndTheFirst) {
-  constexpr int MillModel = 1, Lines = 40;
+// Lines of no length, one or more, between two lines that cut: one warning for them all, naming the
+// first; from two of them up it says how many, its count read whole.
+class LinesOfNoLengthDrawn : public EventMessagesDrawn, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinesOfNoLengthDrawn, GiveOneWarningNamingTheirCountAndTheFirst) {
+  constexpr int MillModel = 1;
+  const int lines = GetParam();
   StartControl(MillModel);
   SetEndMill(1, 6.0);
   const double a[3] = {0, 0, -1}, b[3] = {10, 0, -1};
   AddLine(a, b);
-  for (int i = 0; i < Lines; ++i) AddLine(b, b);
+  for (int i = 0; i < lines; ++i) AddLine(b, b);
   AddLine(b, a);
 
   const std::vector<std::string> shown = DrawPart();
   ASSERT_EQ(shown.size(), 1u) << "one warning for the program, not one per line: " << State();
   EXPECT_NE(shown[0].find("WARNING 9039: Event 2: NOTHING TO CUT"), std::string::npos) << "the first event: " << shown[0];
-  EXPECT_NE(shown[0].find(std::to_string(Lines) + " events gave this message; the first is event 2."), std::string::npos)
-      << "how many: " << shown[0];
+  const std::size_t count = shown[0].find(" events gave this message; the first is event 2.");
+  if (lines == 1) {
+    EXPECT_EQ(shown[0].find("gave this message"), std::string::npos) << "no count for one event: " << shown[0];
+    return;
+  }
+  ASSERT_NE(count, std::string::npos) << "how many: " << shown[0];
+  const std::size_t number = shown[0].find_last_not_of("0123456789", count - 1) + 1;
+  EXPECT_EQ(shown[0].substr(number, count - number), std::to_string(lines)) << shown[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(OneTwoAndForty, LinesOfNoLengthDrawn, ::testing::Values(1, 2, 40));
 
 }  // namespace

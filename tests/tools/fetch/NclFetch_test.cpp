@@ -5,6 +5,7 @@
 #include "service/dserver/DiagnosticSettings.h"
 #include "tests/service/dserver/LoopbackClient.h"
 #include "tests/service/dserver/SlowLink.h"
+#include "tests/service/dserver/TestPaceClocks.h"
 #include "tests/support/TestFolder.h"
 #include "tests/tools/fetch/RunFetch.h"
 
@@ -45,6 +46,10 @@ class ListingHost : public DiagnosticHost {
   NcListing listing{true, "G21\nG40\nM09\nM30\n", {}};
 };
 
+// The server's reply pace runs this many times faster than real time, and the link's pace with it,
+// so a minute on a slow link takes seconds of the test.
+constexpr int kSpeed = 20;
+
 class NclFetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +66,8 @@ class NclFetchTest : public ::testing::Test {
 
   qen::test::MachineRoot machine{"fetch"};
   ListingHost host;
+  // The slow-link tests' server runs its reply pace on it; it outlives the server.
+  qen::test::FastPaceClock clock{kSpeed};
   qen::test::TestServer server{&host};
   const std::vector<std::string> fields = {"in.gcd,", "103,", "C:\\OUT\\LIST.NC,", "100,", "0,", "0"};
 };
@@ -108,16 +115,12 @@ TEST_F(NclFetchTest, FailuresEndNonZeroWithTheReasonAndLeaveTheOutputAlone) {
   }
 }
 
-// The server's reply pace runs this many times faster than real time, and the link's pace with it,
-// so a minute on a slow link takes seconds of the test.
-constexpr int kSpeed = 20;
-
 class NclFetchSlowLinkTest : public NclFetchTest {
  protected:
   void SetUp() override {
     NclFetchTest::SetUp();
     server.server.StopServer();
-    server.server.replyClockSpeed = kSpeed;
+    server.server.replyClock = &clock;
     ASSERT_TRUE(server.server.StartServer());
   }
   // A link of that pace in the server's time between the fetch and the server.
@@ -140,7 +143,8 @@ TEST_F(NclFetchSlowLinkTest, ALargeListingArrivesWholeOverASlowLink) {
   EXPECT_EQ(written.size(), large.size() + static_cast<std::size_t>(std::count(large.begin(), large.end(), '\n')));
 }
 
-// A link that takes a few hundred bytes a second is let go by the server; the fetch says so.
+// A link that takes a few hundred bytes a second is let go by the server; the fetch says so, with the
+// bytes of the reply it had received: all the link passed on before the server broke the reply off.
 TEST_F(NclFetchSlowLinkTest, ALinkTooSlowEndsTheFetchWithTheReason) {
   std::string large;
   for (int i = 0; large.size() < (4u << 20); ++i) large += "G1 X" + std::to_string(i) + " Y0.5\n";
@@ -149,9 +153,10 @@ TEST_F(NclFetchSlowLinkTest, ALinkTooSlowEndsTheFetchWithTheReason) {
   const auto link = Link(300);
   const Finished finished = RunFetch(fields, ErrorFile());
   EXPECT_EQ(finished.exitCode, eNotFetched);
-  EXPECT_EQ(finished.error.rfind("NclFetch: the listing was not fetched: the connection was broken off after ", 0), 0u)
-      << finished.error;
-  EXPECT_NE(finished.error.find("Connection reset by peer"), std::string::npos) << finished.error;
+  ASSERT_GT(link->Passed(), 0);
+  EXPECT_EQ(finished.error, "NclFetch: the listing was not fetched: the connection was broken off after " +
+                                std::to_string(link->Passed()) +
+                                " bytes of the reply: GetHTTP() Socket Error: recv( ) 10054 (Connection reset by peer)\n");
   EXPECT_EQ(ReadAll(Out()), "kept");
 }
 

@@ -46,6 +46,8 @@ class CRecordRing {
 class CToolRadii {
  public:
   virtual double RadiusOf(int tool) const = 0;
+  // Whether the table holds the tool's radius, so that G41 and G42 can offset by it.
+  virtual bool Holds(int tool) const { return RadiusOf(tool) > 0; }
 
  protected:
   ~CToolRadii() = default;
@@ -93,9 +95,9 @@ class CCutterCompensator {
   // one: the tool is too large for the contour there.
   bool KeepsDirection(const double end[3], const double target[3]) const;
   void LeavePath();
-  // Whether the path can be offset as G41 or G42 asks: none is in force, or the tool in the spindle has a
-  // radius in the table.
-  bool RadiusKnown() const { return side == OffsetSide::None || radius > 0; }
+  // Whether the path can be offset as G41 or G42 asks: none is in force, or the table holds the radius of
+  // the tool in the spindle.
+  bool RadiusKnown() const { return side == OffsetSide::None || radii.Holds(tool); }
   // Writes the corner arc of a join (when one was made), or holds it for the moves along Z that come
   // before the next element.
   bool WriteCorner(const CGeoArcData& corner, bool made, bool afterZMoves, std::string& output);

@@ -48,8 +48,17 @@ const WordUse* UseOf(char letter, const BlockCodes& codes, const BlockDialect& d
 }
 
 char WordWithoutUse(const BlockCodes& codes, const BlockDialect& dialect) {
+  // Any code that takes the word will do here: the first found ends the search (this runs on every block).
+  const auto taken = [&](char letter) {
+    for (const std::span<const WordUse> uses : {dialect.uses, dialect.ownUses}) {
+      for (const WordUse& use : uses) {
+        if (use.letter == letter && Applies(use, codes, dialect)) return true;
+      }
+    }
+    return false;
+  };
   for (const char letter : dialect.checked) {
-    if (codes.words.Has(letter) && UseOf(letter, codes, dialect) == nullptr) return letter;
+    if (codes.words.Has(letter) && !taken(letter)) return letter;
   }
   return 0;
 }
@@ -62,14 +71,10 @@ bool CycleTakes(char letter, const BlockCodes& codes, const BlockDialect& dialec
 
 int CycleAfter(int before, const CodeSet& gCodes, const BlockDialect& dialect) {
   if (gCodes.Has(kCycleEndCode) && dialect.cycleEnders.Has(kCycleEndCode)) return 0;
-  bool ended = false;
-  for (int code = 0; code < 128; ++code) {
-    if (!gCodes.Has(code)) continue;
-    // A cycle the block names is in force, also beside a motion code.
-    if (dialect.cycles.Has(code)) return code;
-    if (dialect.cycleEnders.Has(code)) ended = true;
-  }
-  return ended ? 0 : before;
+  // A cycle the block names is in force, also beside a motion code.
+  const int named = gCodes.Common(dialect.cycles).Highest();
+  if (named >= 0) return named;
+  return gCodes.Common(dialect.cycleEnders).Empty() ? before : 0;
 }
 
 char CycleWordMissing(int cycle, bool levelGiven, bool dwellGiven, const BlockDialect& dialect) {

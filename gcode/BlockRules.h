@@ -4,6 +4,7 @@
 // needs. A block is told as plain data (the codes it gives and has in force, the letters of its words);
 // what differs from dialect to dialect is a table of its own (BlockDialects.h).
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -42,6 +43,18 @@ class CodeSet {
     return code >= 64 && code < 128 && (high >> (code - 64) & 1u) != 0;
   }
   constexpr bool Empty() const { return low == 0 && high == 0; }
+  // The codes held in both sets.
+  constexpr CodeSet Common(const CodeSet& other) const {
+    CodeSet both;
+    both.low = low & other.low;
+    both.high = high & other.high;
+    return both;
+  }
+  // The highest code held, -1 for none.
+  constexpr int Highest() const {
+    if (high != 0) return 64 + 63 - std::countl_zero(high);
+    return low != 0 ? 63 - std::countl_zero(low) : -1;
+  }
 
  private:
   std::uint64_t low = 0, high = 0;

@@ -13,7 +13,9 @@ void CBlockWords::ClearGiven() {
   D.given = E.given = I.given = J.given = K.given = Q.given = R.given = spindleTool.given = false;
 }
 
-bool CBlockWords::CycleDwellGiven() const { return CycleTakes('P', CodesOf(*this, false), RunPathDialect()); }
+bool CBlockWords::CycleDwellGiven() const {
+  return P.given && CycleTakes('P', CodesOf(*this, false), RunPathDialect());
+}
 
 bool CBlockWords::HoldsAWord() const {
   return numbered || motion.given || compensation.given || returnCodeCopy.given || cannedCycle.given || M.given ||

@@ -219,7 +219,9 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
 
 int CInterpreterState::BuildRunRecord(TString& out) {
   // A motion code ends the drilling cycle in force as G80 does: its holes' depth and R are no move's.
-  if (current.cannedCycle.value != 80 && CodesOf(current, motionEndedByG80).cycle == 0) current.cannedCycle.Set(80);
+  if (current.cannedCycle.value != 80 && current.motion.given && !current.cannedCycle.given &&
+      CodesOf(current, motionEndedByG80).cycle == 0)
+    current.cannedCycle.Set(80);
   if (current.N.given &&
       (current.N.value != previous.N.value || current.repeatCount.value != previous.repeatCount.value)) {
     CRDN label(current.N.value);

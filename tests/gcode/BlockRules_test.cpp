@@ -165,4 +165,19 @@ TEST(BlockRules, TAndM6) {
   EXPECT_FALSE(ChangesTool(false, {}, CamLatheDialect()));
 }
 
+// A set of codes holds 0 to 127 only: a lathe's G130 cycle line or a negative code is no code of a
+// block's rules, never another code of the set.
+TEST(BlockRules, ACodeSetHoldsTheCodesOfABlock) {
+  CodeSet codes = {0, 63, 64, 81, 127};
+  codes.Add(128);
+  codes.Add(130);
+  codes.Add(-1);
+  for (int code : {0, 63, 64, 81, 127}) EXPECT_TRUE(codes.Has(code)) << code;
+  for (int code : {1, 62, 65, 128, 130, -1, 2}) EXPECT_FALSE(codes.Has(code)) << code;
+  EXPECT_EQ(codes.Highest(), 127);
+  EXPECT_EQ(codes.Common(CodeSet{81, 82, 0}).Highest(), 81);
+  EXPECT_EQ(CodeSet{}.Highest(), -1);
+  EXPECT_TRUE(codes.Common(CodeSet{1, 2}).Empty());
+}
+
 }  // namespace

@@ -217,6 +217,13 @@ void CGCodeConverter::NoteTool(int tool) {
   modal.toolGiven = true;
 }
 
+namespace {
+
+// The block names G0, G1, G2 or G3.
+bool GivesMotionCode(const CodeSet& gCodes) { return gCodes.Has(0) || gCodes.Has(1) || gCodes.Has(2) || gCodes.Has(3); }
+
+}  // namespace
+
 BlockCodes CGCodeConverter::TakeBlockCodes() {
   const BlockDialect& dialect = Dialect();
   BlockCodes codes;
@@ -233,8 +240,7 @@ BlockCodes CGCodeConverter::TakeBlockCodes() {
     modal.EndCycle();
     CycleEnded();
   }
-  const bool motionGiven = codes.gCodes.Has(0) || codes.gCodes.Has(1) || codes.gCodes.Has(2) || codes.gCodes.Has(3);
-  if (g80 && dialect.g80EndsMotion && !motionGiven) modal.motion = 0;
+  if (g80 && dialect.g80EndsMotion && !GivesMotionCode(codes.gCodes)) modal.motion = 0;
   codes.cycle = modal.cycleCode;
   codes.motion = MotionCode();
   // P, Q and E set no place, so no end of a moving block clears them: they are taken here, for their block.
@@ -290,8 +296,7 @@ bool CGCodeConverter::RefusedBlockWords() {
     return true;
   }
   // G92's X, Y and Z name where the tool stands: without them or beside a move, what it names is unclear.
-  const bool motionCode = codes.gCodes.Has(0) || codes.gCodes.Has(1) || codes.gCodes.Has(2) ||
-                          codes.gCodes.Has(3) || CycleAfter(0, codes.gCodes, dialect) != 0;
+  const bool motionCode = GivesMotionCode(codes.gCodes) || CycleAfter(0, codes.gCodes, dialect) != 0;
   if (modal.shiftRequest == 1 && (!modal.axisWordGiven || motionCode)) {
     RefuseLine(kShiftNotAloneNotice);
     return true;

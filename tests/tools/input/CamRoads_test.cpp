@@ -1490,8 +1490,12 @@ TEST_F(CamRoads, AMotionCodeEndsACycleAsG80Does) {
       return m.kind == "line" && Vertical(m.start, m.end);
     });
     ASSERT_NE(lastHole, direct.rend()) << c.name;
-    for (auto m = lastHole.base(); m != direct.end(); ++m)
-      if (!Vertical(m->start, m->end)) EXPECT_NEAR(m->end[2], c.travelZ, kSame) << c.name << ": " << Describe(*m);
+    for (auto m = lastHole.base(); m != direct.end(); ++m) {
+      if (!Vertical(m->start, m->end)) {
+        EXPECT_NEAR(m->start[2], c.travelZ, kSame) << c.name << ": " << Describe(*m);
+        EXPECT_NEAR(m->end[2], c.travelZ, kSame) << c.name << ": " << Describe(*m);
+      }
+    }
     for (const MillDialect& dialect : kMillDialects) {
       SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
       ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);

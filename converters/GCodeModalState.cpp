@@ -17,7 +17,8 @@ void CGCodeModalState::Reset() {
   zWord.Clear();
   rWord.Clear();
   p = q = 0.0;
-  motion = coolant = aux3 = cannedCycle = 0;
+  motion = coolant = aux3 = cannedCycle = cycleCode = nextTool = 0;
+  EndCycle();
   arcCentresAbsolute = false;
   spindleMode = feedMode = 1;
   current = GCodePoint{};
@@ -34,10 +35,11 @@ void CGCodeModalState::ResetBlock() {
     zWord.Clear();
     rWord.Clear();
     p = q = 0.0;
+    rNumberGiven = zNumberGiven = false;
   }
   i = j = k = 0.0;
   iGiven = jGiven = kGiven = rGiven = false;
-  axisWordGiven = dwellRequest = false;
+  axisWordGiven = toolGiven = false;
   changed = 0;
   stop = 0;
   repeatCount = 0;
@@ -54,6 +56,10 @@ const CWordValue& CGCodeModalState::Word(GCodeAxis axis) const {
 }
 
 void CGCodeModalState::SetAxisWord(GCodeAxis axis, double value) {
+  if (axis == GCodeAxis::eZ) {
+    zNumber = value;
+    zNumberGiven = true;
+  }
   const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
   if (incremental) Word(axis).Set(value, 'I');
   else Word(axis).Set(value + axisShift, 'A');
@@ -74,6 +80,8 @@ void CGCodeModalState::TakeShift() {
 }
 
 void CGCodeModalState::SetRWord(double value) {
+  rNumber = value;
+  rNumberGiven = true;
   rWord.Set(value, incremental ? 'I' : 'A');
   rGiven = true;
   changed = 1;
@@ -143,9 +151,30 @@ void CGCodeModalState::ScaleLengths(double factor) {
   feed *= factor;
 }
 
-double CGCodeModalState::RLevel() const { return rWord.IsAbsolute() ? rWord.value : current.z + rWord.value; }
+void CGCodeModalState::EndCycle() {
+  SetCycle(0, 0);
+  // A Z or an R the ending block gives is its own move's or arc's.
+  if (!zWord.found) {
+    zWord.Clear();
+    zNumberGiven = false;
+  }
+  if (!rGiven) {
+    rWord.Clear();
+    rNumberGiven = false;
+  }
+  cycleLevelGiven = cycleDwellGiven = false;
+  cycleDwell = cyclePeck = 0.0;
+}
 
-double CGCodeModalState::CycleDepth() const { return zWord.IsAbsolute() ? zWord.value : RLevel() + zWord.value; }
+double CGCodeModalState::RLevel(double startLevel) const {
+  if (!rNumberGiven) return startLevel;
+  return incremental ? startLevel + rNumber : rNumber + shift.z;
+}
+
+double CGCodeModalState::CycleDepth(double startLevel) const {
+  if (!zNumberGiven) return RLevel(startLevel);
+  return incremental ? RLevel(startLevel) + zNumber : zNumber + shift.z;
+}
 
 int CGCodeModalState::AuxBeginCode() const {
   int code = 0;

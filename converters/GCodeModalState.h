@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converters/WordValue.h"
+#include "gcode/BlockRules.h"
 
 struct GCodePoint {
   double x = 0.0;
@@ -33,10 +34,14 @@ class CGCodeModalState {
   void SetI(double value) { i = value; iGiven = true; changed = 1; }
   void SetJ(double value) { j = value; jGiven = true; changed = 1; }
   void SetK(double value) { k = value; kGiven = true; changed = 1; }
-  void SetCycle(int code) {
-    cannedCycle = code;
-    if (code != 0) motionCodeGiven = true;
+  // The drilling cycle in force: the converter's kind of it (0 for none) and its G code.
+  void SetCycle(int kind, int gCode) {
+    cannedCycle = kind;
+    cycleCode = kind != 0 ? gCode : 0;
   }
+  // No drilling cycle is in force any more: what it kept from the blocks before goes with it, so a move
+  // after it stays at the height where the cycle left the tool.
+  void EndCycle();
   void SetComment(const std::string& text);
   void ClearComment() { comment.clear(); }
 
@@ -60,8 +65,12 @@ class CGCodeModalState {
   // The lengths that stand for places and speeds, times the factor, when the units change (G20, G21): the
   // tool stays where it is. The words of earlier blocks that a canned cycle keeps stay as written.
   void ScaleLengths(double factor);
-  double RLevel() const;
-  double CycleDepth() const;
+  // A drilling cycle's R level and its hole's depth, from the R and Z it keeps as they were written, read
+  // as the block of the hole reads them: under G90 where they are, under G91 R from the level the cycles
+  // began at (startLevel) and the depth from R. Without an R the level is startLevel, and without a Z the
+  // depth is the R level.
+  double RLevel(double startLevel) const;
+  double CycleDepth(double startLevel) const;
 
   int AuxBeginCode() const;
   int AuxEndCode() const;
@@ -73,7 +82,7 @@ class CGCodeModalState {
   int compensation = 0;
   int incremental = 0;
   int returnPlane = 0;
-  int tool = 0;
+  int tool = 0;  // the tool in the spindle
   int repeatCount = 0;
   double feed = 0.0;
   double speed = 0.0;
@@ -97,10 +106,18 @@ class CGCodeModalState {
   int feedMode = 1;
   unsigned char changed = 0;
   bool axisWordGiven = false;  // the block holds an X, Y or Z word
-  bool dwellRequest = false;   // the block holds G4
-  bool offsetWordGiven = false;        // the block holds a D word
-  bool compensationCodeGiven = false;  // the block holds G41 or G42
-  bool motionCodeGiven = false;        // the block holds G0 to G3 or a cycle's code
+  bool offsetWordGiven = false;  // the block holds a D word
+  bool pGiven = false, qGiven = false, eGiven = false;  // the block holds a P, a Q, an E word
+  CodeSet gCodes, mCodes;        // the whole G and M codes the block holds
+  bool toolGiven = false;        // the block holds a T word
+  int nextTool = 0;              // the tool the last T word named, which a tool change puts in the spindle
+  int cycleCode = 0;             // the G code of the drilling cycle in force, 0 for none
+  // The R and Z a drilling cycle keeps, as written, and what it keeps of the blocks of it that gave them:
+  // its level (R), its dwell (P of G82 or G89) and its peck (Q of G73 or G83).
+  double rNumber = 0.0, zNumber = 0.0;
+  bool rNumberGiven = false, zNumberGiven = false;
+  bool cycleLevelGiven = false, cycleDwellGiven = false;
+  double cycleDwell = 0.0, cyclePeck = 0.0;
   GCodePoint current;
   GCodePoint shift;
   int lastMotionRecord = 0;

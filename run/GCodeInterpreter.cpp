@@ -1,19 +1,18 @@
 #include "run/GCodeInterpreter.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "board/SysStat.h"
 #include "framework/TString.h"
+#include "run/BlockRulesOfRun.h"
 #include "run/GCodeNumber.h"
 #include "run/InterpreterState.h"
 #include "run/RunMessage.h"
@@ -365,80 +364,6 @@ const std::array<WordHandler, 256> LetterTable = [] {
   }
   return table;
 }();
-
-// The codes of a block that can use a word: those it gives and those in force from blocks before.
-struct BlockCodes {
-  int cycle;    // the drilling cycle in force (81-85), 0 for none; it takes the axis words from any motion
-  int motion;   // the motion in force when no cycle is, -1 when the block may not move
-  bool dwell;   // G4: its P is a time, and X a time on other controls, never an axis to move
-  bool call;    // M98
-  bool m79;     // M79 and its P
-  bool tolerance;  // G64 given, with a P the control's own blending stands for
-  bool angle;      // G16 given, with a D
-  bool compensatingWithSpindleTool;  // G41 or G42 with a D naming the tool in the spindle
-  bool arcEnd;     // an end point or a centre offset for an arc
-};
-
-bool MotionIn(const BlockCodes& codes, std::initializer_list<int> motions) {
-  return codes.cycle == 0 && std::find(motions.begin(), motions.end(), codes.motion) != motions.end();
-}
-
-// Each word that belongs to its own block, with the codes that use it. Left over, it would be taken up
-// by a later block that gives none (the L of a call as a cycle's repeat count, the P of G64 as a G82's
-// dwell, a G81's I or Q as the pecks of a G83 after it), or dropped (a G1's I, a G2's Q).
-struct WordUse {
-  char letter;
-  bool (*given)(const CBlockWords&);
-  bool (*used)(const BlockCodes&);
-};
-
-const WordUse WordUses[] = {
-    {'X', [](const CBlockWords& b) { return b.X.given; }, [](const BlockCodes& c) { return c.motion >= 0 || c.cycle != 0; }},
-    {'Y', [](const CBlockWords& b) { return b.Y.given; }, [](const BlockCodes& c) { return c.motion >= 0 || c.cycle != 0; }},
-    {'Z', [](const CBlockWords& b) { return b.Z.given; }, [](const BlockCodes& c) { return c.motion >= 0 || c.cycle != 0; }},
-    {'P', [](const CBlockWords& b) { return b.P.given; },
-     [](const BlockCodes& c) { return c.dwell || c.call || c.m79 || c.tolerance || c.cycle == 82; }},
-    {'L', [](const CBlockWords& b) { return b.L.given; },
-     [](const BlockCodes& c) { return c.call || c.cycle != 0 || MotionIn(c, {8}); }},
-    {'I', [](const CBlockWords& b) { return b.I.given; },
-     [](const BlockCodes& c) { return c.cycle == 83 || MotionIn(c, {2, 3, 6, 7, 8, 9}); }},
-    {'J', [](const CBlockWords& b) { return b.J.given; },
-     [](const BlockCodes& c) { return c.cycle == 83 || MotionIn(c, {2, 3, 5, 6, 7, 8, 9}); }},
-    {'K', [](const CBlockWords& b) { return b.K.given; },
-     [](const BlockCodes& c) { return c.cycle == 83 || MotionIn(c, {2, 3, 6, 7, 9}); }},
-    {'Q', [](const CBlockWords& b) { return b.Q.given; }, [](const BlockCodes& c) { return c.cycle == 83; }},
-    // An R beside an arc's end point or centre is refused as the arc's; an R alone gives an arc no end.
-    {'R', [](const CBlockWords& b) { return b.R.given; },
-     [](const BlockCodes& c) { return c.cycle != 0 || (MotionIn(c, {2, 3}) && c.arcEnd); }},
-    // D is a pitch, a count of turns or an angle; beside G41 or G42 it names the tool whose radius the
-    // path is offset by, and that is always the tool in the spindle.
-    {'D', [](const CBlockWords& b) { return b.D.given; },
-     [](const BlockCodes& c) { return MotionIn(c, {5, 6, 7, 8}) || c.angle || c.compensatingWithSpindleTool; }},
-    {'E', [](const CBlockWords& b) { return b.E.given; }, [](const BlockCodes&) { return false; }},
-};
-
-// The word of the block that no code of it uses, or 0.
-char WordWithoutUse(const CInterpreterState& state) {
-  const CBlockWords& block = state.current;
-  // After G80 the motion before the cycle is no longer the one written last: a move needs its code again.
-  const bool motionEnded = (state.motionEndedByG80 || block.cannedCycle.given) && !block.motion.given;
-  const bool dwell = block.dwell.given;
-  const BlockCodes codes{
-      block.cannedCycle.value != 80 && !dwell ? block.cannedCycle.value : 0,
-      dwell || motionEnded ? -1 : block.motion.value,
-      dwell,
-      block.M.Gives(98),
-      block.M.Gives(79),
-      block.pathMode.Gives(64),
-      block.plane.Gives(16),
-      block.compensation.given && block.compensation.value != 40 && block.D.value == block.T.value,
-      block.X.given || block.Y.given || block.Z.given || block.I.given || block.J.given || block.K.given,
-  };
-  for (const WordUse& word : WordUses) {
-    if (word.given(block) && !word.used(codes)) return word.letter;
-  }
-  return 0;
-}
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "run/InterpreterState.h"
 
+#include "gcode/BlockDialects.h"
+#include "run/BlockRulesOfRun.h"
+
 void CBlockWords::ClearGiven() {
   // Written out, not looped over a list of slots: this runs after every block.
   numbered = false;
@@ -7,12 +10,11 @@ void CBlockWords::ClearGiven() {
   pathMode.given = workOffset.given = dwell.given = spindleMode.given = returnCode.given = units.given = false;
   M6.given = M7.given = M8.given = M9.given = T.given = S.given = repeatCount.given = P.given = L.given = false;
   F.given = X.given = Y.given = Z.given = spare[0].given = spare[1].given = spare[2].given = false;
-  D.given = E.given = I.given = J.given = K.given = Q.given = R.given = false;
+  D.given = E.given = I.given = J.given = K.given = Q.given = R.given = spindleTool.given = false;
 }
 
 bool CBlockWords::CycleDwellGiven() const {
-  const bool codeOfItsOwn = dwell.given || M.Gives(98) || M.Gives(79) || pathMode.Gives(64);
-  return P.given && !codeOfItsOwn;
+  return P.given && CycleTakes('P', CodesOf(*this, false), RunPathDialect());
 }
 
 bool CBlockWords::HoldsAWord() const {

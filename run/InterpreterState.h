@@ -34,7 +34,8 @@ class CBlockWords {
   void ClearGiven();
   // The block holds a word: a number, a code or a value (not only a comment).
   bool HoldsAWord() const;
-  // The block's P is a drilling cycle's dwell: no other code of it (G4, M98, M79, G64) takes the P.
+  // The block's P is the dwell of the drilling cycle in force (G82): no other code of it (G4, M98, M79,
+  // G64) takes the P.
   bool CycleDwellGiven() const;
 
   std::string text;     // rest of the line after N, a comment, or the comment after M0
@@ -53,6 +54,8 @@ class CBlockWords {
   IntWord returnCode{98};
   IntWord units;  // 20 or 21 where the block names its units
   IntWord M6, M7, M8, M9, T, S, repeatCount, P, L;
+  // The tool in the spindle: a T word names the next tool, which M6 puts in.
+  IntWord spindleTool;
   RealWord F, X, Y, Z;
   RealWord spare[3];  // never filled by a word
   RealWord D, E, I, J, K, Q, R, returnLevel;

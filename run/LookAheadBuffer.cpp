@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
@@ -129,7 +130,8 @@ void CCutterCompensator::SetStart(const CInterpreterState& start) {
   const CBlockWords& block = start.previous;
   label = block.N.value;
   side = OffsetSideOfGCode(block.compensation.value);
-  radius = radii.RadiusOf(block.T.value);
+  tool = block.spindleTool.value;
+  radius = radii.RadiusOf(tool);
   last[0] = block.X.value;
   last[1] = block.Y.value;
   last[2] = block.Z.value;
@@ -517,6 +519,7 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         const OffsetSide newSide = SideOfRecord(type);
         if (newSide != side) LeavePath();
         side = newSide;
+        if (!RadiusKnown()) status = eToolWithoutRadius;
         output += stored;
         break;
       }
@@ -532,7 +535,9 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
         output += stored;
         break;
       case eM06:
-        radius = radii.RadiusOf(LoadStored<CRDM06>(stored).tool);
+        tool = LoadStored<CRDM06>(stored).tool;
+        radius = radii.RadiusOf(tool);
+        if (!RadiusKnown()) status = eToolWithoutRadius;
         LeavePath();
         output += stored;
         break;
@@ -547,7 +552,8 @@ int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
   }
   if (status != eDone) {
     if (where.block == 0 && where.line == 0) where.block = label;
-    ShowRunRefusal(RunTextCompensationFailed, where);
+    if (status == eToolWithoutRadius) where.word = "T" + std::to_string(tool);
+    ShowRunRefusal(status == eToolWithoutRadius ? RunTextToolWithoutRadius : RunTextCompensationFailed, where);
   }
   return status;
 }

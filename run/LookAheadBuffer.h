@@ -46,6 +46,8 @@ class CRecordRing {
 class CToolRadii {
  public:
   virtual double RadiusOf(int tool) const = 0;
+  // Whether the table holds the tool's radius, so that G41 and G42 can offset by it.
+  virtual bool Holds(int tool) const { return RadiusOf(tool) > 0; }
 
  protected:
   ~CToolRadii() = default;
@@ -53,7 +55,9 @@ class CToolRadii {
 
 class CCutterCompensator {
  public:
-  enum Status { eDone = 0, eGeometryFailed = 2, eUnreadable = 3 };
+  // eToolWithoutRadius: G41 or G42 is in force with a tool whose radius the table does not hold, so the
+  // path would be cut with no offset.
+  enum Status { eDone = 0, eGeometryFailed = 2, eUnreadable = 3, eToolWithoutRadius = 4 };
 
   explicit CCutterCompensator(const CToolRadii& radii) : radii(radii) {}
 
@@ -91,12 +95,16 @@ class CCutterCompensator {
   // one: the tool is too large for the contour there.
   bool KeepsDirection(const double end[3], const double target[3]) const;
   void LeavePath();
+  // Whether the path can be offset as G41 or G42 asks: none is in force, or the table holds the radius of
+  // the tool in the spindle.
+  bool RadiusKnown() const { return side == OffsetSide::None || radii.Holds(tool); }
   // Writes the corner arc of a join (when one was made), or holds it for the moves along Z that come
   // before the next element.
   bool WriteCorner(const CGeoArcData& corner, bool made, bool afterZMoves, std::string& output);
 
   const CToolRadii& radii;
   std::string taken;  // the record being handled, its buffer kept from record to record
+  int tool = 0;  // the tool in the spindle, whose radius offsets the path
   double radius = 0;
   double last[3] = {0, 0, 0};
   double lastCompensated[3] = {0, 0, 0};

@@ -111,6 +111,8 @@ namespace {
 class CMachineToolRadii final : public CToolRadii {
  public:
   double RadiusOf(int tool) const override { return GetSysStat().GetToolTable().GetRecord(tool).GetDiameter() / 2; }
+  // A lathe's tool of no nose radius is sharp: its programmed point is the path.
+  bool Holds(int tool) const override { return SysStat::IsLathe() || RadiusOf(tool) > 0; }
 };
 
 }  // namespace

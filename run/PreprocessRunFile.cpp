@@ -52,6 +52,7 @@ CInterpreterState BoardStartState() {
     block->Y.Set(y);
     block->Z.Set(z);
     block->T.Set(status.GetTool());
+    block->spindleTool.Set(status.GetTool());
   }
   state.current.ClearGiven();
   return state;
@@ -70,7 +71,10 @@ void BuildRestartPreamble(const CInterpreterState& state, TString& out) {
   // In a drilling cycle the tool stands at the return level above the last hole, not at its bottom.
   const double z = block.cannedCycle.value != 80 ? block.returnLevel.value : block.Z.value;
 
-  out.Append("T").AppendInt(block.T.value < 1 ? 1 : block.T.value).Append(" M06\n");
+  const int spindleTool = block.spindleTool.value < 1 ? 1 : block.spindleTool.value;
+  out.Append("T").AppendInt(spindleTool).Append(" M06\n");
+  // The next tool a T word named before the block stays named, for the M6 that puts it in.
+  if (block.T.value != spindleTool && block.T.value >= 1) out.Append("T").AppendInt(block.T.value).Append("\n");
   if (block.S.value != 0) {
     if (lathe) out.Append("G").AppendInt(block.spindleMode.value).Append("\n");
     out.Append("S").AppendInt(block.S.value).Append("\n");

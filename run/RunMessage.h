@@ -38,6 +38,7 @@ constexpr int RunTextWordNotKnown = 9264;
 constexpr int RunTextWordWithoutUse = 9265;
 constexpr int RunTextCycleWordMissing = 9266;
 constexpr int RunTextCallRepeatCount = 9267;
+constexpr int RunTextToolWithoutRadius = 9268;
 
 #include <string>
 #include <utility>

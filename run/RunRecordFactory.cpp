@@ -6,6 +6,7 @@
 
 #include "framework/TString.h"
 #include "run/ArcCheck.h"
+#include "run/BlockRulesOfRun.h"
 #include "run/DrillingCycleRecords.h"
 #include "run/InterpreterState.h"
 #include "run/ModeRecords.h"
@@ -217,6 +218,10 @@ int CInterpreterState::BuildMotionRecords(TString& out) {
 }
 
 int CInterpreterState::BuildRunRecord(TString& out) {
+  // A motion code ends the drilling cycle in force as G80 does: its holes' depth and R are no move's.
+  if (current.cannedCycle.value != 80 && current.motion.given && !current.cannedCycle.given &&
+      CodesOf(current, motionEndedByG80).cycle == 0)
+    current.cannedCycle.Set(80);
   if (current.N.given &&
       (current.N.value != previous.N.value || current.repeatCount.value != previous.repeatCount.value)) {
     CRDN label(current.N.value);
@@ -231,6 +236,7 @@ int CInterpreterState::BuildRunRecord(TString& out) {
     // force while the operator puts in another tool.
     if (current.T.value < 1 || current.T.value > 99) return RunTextToolOutsideTable;
     CRDM06(previous.T.value, current.T.value, previous.N.value).Serialize(out);
+    current.spindleTool.Set(current.T.value);
   }
   if (current.M7.given) CRDM07().Serialize(out);
   if (current.M8.given) CRDM08().Serialize(out);

@@ -19,7 +19,7 @@ constexpr RealWord CBlockWords::* CarriedReals[] = {&CBlockWords::X,           &
 constexpr IntWord CBlockWords::* CarriedModes[] = {
     &CBlockWords::motion,    &CBlockWords::compensation, &CBlockWords::returnCodeCopy, &CBlockWords::cannedCycle,
     &CBlockWords::plane,     &CBlockWords::pathMode,     &CBlockWords::workOffset,     &CBlockWords::spindleMode,
-    &CBlockWords::returnCode, &CBlockWords::T,           &CBlockWords::S};
+    &CBlockWords::returnCode, &CBlockWords::T,           &CBlockWords::S,              &CBlockWords::spindleTool};
 
 // Copies the value of every slot given in from into to, marking it given there when asked.
 void TakeGiven(const CBlockWords& from, CBlockWords& to, bool markGiven) {

@@ -79,6 +79,7 @@ void CArcEvent::WriteExportGCode(CModalState& modal, TString& stream) { WriteMil
 void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportForm) {
   const double r = ToolRadius(TOOL.GetInt());
   const OffsetSide side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  if (!exportForm && RefusedWithoutToolRadius(*this, r, side)) return;
   CGeoArcData arc;
   MakeArcFromState(modal, arc);
   const double mismatch = RadiusMismatch(arc);

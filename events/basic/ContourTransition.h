@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "board/SysStat.h"
 #include "events/Event.h"
+#include "events/EventMessage.h"
 #include "events/ModalState.h"
 #include "events/ProgramDoc.h"
 #include "framework/TString.h"
@@ -53,6 +55,19 @@ inline void JoinFailed(const CModalState& modal, int& error) {
 // Whether an element's transition error stops the program's G-code: its path would gouge or leave the
 // file's. The run path refuses such a file as well.
 inline bool StopsTheProgram(int error) { return error == kRunsBackAlongWall || error == kContourNotJoined; }
+
+// A tool radius the table holds (mm): below it the tool has no diameter there.
+constexpr double kSmallestToolRadius = 0.001;
+
+// A compensated element whose tool has no diameter in the tool table would be cut on its programmed path,
+// the tool's radius into the wall: the event says so and the program's G-code stops there (true). The
+// run path refuses a G41 or G42 of such a tool as well.
+inline bool RefusedWithoutToolRadius(CEvent& event, double radius, OffsetSide side) {
+  if (side == OffsetSide::None || radius >= kSmallestToolRadius) return false;
+  event.ShowMessage(kNoToolDiameterMessage, 2);
+  GetSysStat().SetStopFlags(2);
+  return true;
+}
 
 // A transition's feed along its line to `to`; refused (error kRunsBackAlongWall) when it would run back.
 inline bool FeedAlongLine(CEvent& event, CModalState& modal, TString& stream, double feed, const CGeoLineData& line,

@@ -11,6 +11,7 @@
 #include "events/EventGCode.h"
 #include "events/ModalState.h"
 #include "events/ProgramStream.h"
+#include "events/basic/ContourTransition.h"
 #include "events/basic/EventRecord.h"
 #include "framework/TString.h"
 #include "geometry/GeoArcData.h"
@@ -111,6 +112,7 @@ void CHelixEvent::WriteGCode(CModalState& modal, TString& stream) {
   const double zFeed = modal.end.zFeedRate.value;
   const double feed = modal.end.feedRate.value;
   const int offset = TOOL_OFFSET.GetInt();
+  if (RefusedWithoutToolRadius(*this, r, ToolOffsetSide(offset))) return;
   double extra = 0.0;
   if (offset == 1) extra = ARCDIR.GetInt() == 1 ? -r : r;
   else if (offset == 2) extra = ARCDIR.GetInt() == 1 ? r : -r;

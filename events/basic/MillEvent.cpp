@@ -201,6 +201,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
   }
   const double r = ToolRadius(modal.end.tool.value);
   const OffsetSide side = ToolOffsetSide(TOOL_OFFSET.GetInt());
+  if (!exportForm && RefusedWithoutToolRadius(*this, r, side)) return;
   CGeoLineData line;
   MakeLineFromState(modal, line);
   if (PointsCoincide(line.start, line.end)) {

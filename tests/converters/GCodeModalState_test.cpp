@@ -32,7 +32,7 @@ TEST(GCodeModalState, AxisWordsFollowTheDistanceModeAndTheShift) {
 
 TEST(GCodeModalState, ABlockResetKeepsCycleWordsWhileACycleIsInForce) {
   CGCodeModalState state;
-  state.SetCycle(2);
+  state.SetCycle(2, 81);
   state.SetAxisWord(GCodeAxis::eZ, -0.5);
   state.SetRWord(0.1);
   state.q = 0.25;
@@ -43,7 +43,7 @@ TEST(GCodeModalState, ABlockResetKeepsCycleWordsWhileACycleIsInForce) {
   EXPECT_EQ(state.q, 0.25);
   EXPECT_EQ(state.xWord.value, 0.0);
   EXPECT_STREQ(state.xWord.mark, "I");
-  state.SetCycle(0);
+  state.SetCycle(0, 0);
   state.ResetBlock();
   EXPECT_EQ(state.zWord.value, 0.0);
   EXPECT_EQ(state.q, 0.0);
@@ -102,18 +102,22 @@ TEST(GCodeModalState, AuxCodesCombineCoolantAndTheThirdOutput) {
   }
 }
 
-TEST(GCodeModalState, CycleLevelsFromAbsoluteOrIncrementalWords) {
+// A cycle's R and Z are read as the block of its hole reads them, whenever they were written: under G90
+// where they are, under G91 R from the level the cycles began at and the depth from R.
+TEST(GCodeModalState, CycleLevelsAsTheHolesBlockReadsThem) {
   CGCodeModalState state;
   state.current.z = 1.0;
   state.SetRWord(0.1);
   state.SetAxisWord(GCodeAxis::eZ, -0.5);
-  EXPECT_EQ(state.RLevel(), 0.1);
-  EXPECT_EQ(state.CycleDepth(), -0.5);
+  EXPECT_EQ(state.RLevel(2.0), 0.1);
+  EXPECT_EQ(state.CycleDepth(2.0), -0.5);
   state.incremental = 1;
+  EXPECT_NEAR(state.RLevel(2.0), 2.1, 1e-12);
+  EXPECT_NEAR(state.CycleDepth(2.0), 1.6, 1e-12);
   state.SetRWord(-0.9);
   state.SetAxisWord(GCodeAxis::eZ, -0.6);
-  EXPECT_NEAR(state.RLevel(), 0.1, 1e-12);
-  EXPECT_NEAR(state.CycleDepth(), -0.5, 1e-12);
+  EXPECT_NEAR(state.RLevel(1.0), 0.1, 1e-12);
+  EXPECT_NEAR(state.CycleDepth(1.0), -0.5, 1e-12);
 }
 
 TEST(ToolDiameterTable, EntersEachToolOnceAndRefusesBadNumbers) {

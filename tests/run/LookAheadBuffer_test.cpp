@@ -35,7 +35,7 @@ Compensated Compensate(const std::string& gcode) {
   FilePtr run(std::tmpfile());
   SetUpTools();
   CInterpreterState start;
-  start.previous.T.value = 1;
+  start.previous.T.value = start.previous.spindleTool.value = 1;
   // The cases are about the path, not the feed: they run on from a feed already set.
   start.feedInForce = true;
   TString preamble;
@@ -111,7 +111,7 @@ TEST(CutterCompensation, OffsetsByTheRadiusTheRunHandsIt) {
   const GivenRadii radii;
   CCutterCompensator compensator(radii);
   CInterpreterState start;
-  start.previous.T.value = 3;
+  start.previous.T.value = start.previous.spindleTool.value = 3;
   compensator.SetStart(start);
   CLookAheadBuffer buffer;
   int status = 0;
@@ -131,7 +131,7 @@ TEST(CutterCompensation, TheParseOffsetsByTheRadiiItIsHanded) {
   FilePtr source = FileWith("G21\nG42 G1 X10 Y0\nG40\n");
   FilePtr run(std::tmpfile());
   CInterpreterState start;
-  start.previous.T.value = 3;
+  start.previous.T.value = start.previous.spindleTool.value = 3;
   start.feedInForce = true;
   TString preamble;
   ASSERT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, radii));

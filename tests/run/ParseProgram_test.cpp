@@ -31,6 +31,9 @@ Parse ParseText(const std::string& gcode) {
   CInterpreterState start;
   // The snippets are about what they test, not the feed: they run on from a feed already set.
   start.feedInForce = true;
+  // Nor about the tool: tool 1 is in the spindle, and the table holds its radius for G41 and G42.
+  start.previous.spindleTool.value = 1;
+  GetSysStat().GetToolTable().GetRecord(1).SetDiameter(6);
   TString preamble;
   Parse result;
   result.ok = ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii());

@@ -398,6 +398,8 @@ std::string ParsedRunFile(const std::string& gcode) {
   CInterpreterState start;
   start.previous.T.Set(1);
   start.current.T.value = 1;
+  start.previous.spindleTool.Set(1);
+  start.current.spindleTool.value = 1;
   TString preamble;
   SetRunRecordCount(1);
   EXPECT_TRUE(ParseProgramStream(preamble, source.get(), run.get(), 0, start, MachineToolRadii()));

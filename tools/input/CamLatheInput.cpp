@@ -57,20 +57,30 @@ void CCamLatheInput::InterpretWord(char letter, double value) {
   switch (letter) {
     case 'F': modal.feed = value; break;
     case 'G':
-      if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
+      if (ReadFractionalCode(letter, value)) break;
+      NoteCode(letter, WholePart(value));
+      InterpretGCode(WholePart(value));
       break;
     case 'I': modal.SetI(value); break;
     case 'K': modal.SetK(value); break;
     case 'M':
-      if (!ReadFractionalCode(letter, value)) ApplySharedMCode(WholePart(value));
+      if (ReadFractionalCode(letter, value)) break;
+      NoteCode(letter, WholePart(value));
+      ApplySharedMCode(WholePart(value));
       break;
     case 'N': modal.blockNumber = WholePart(value); break;
-    case 'P': modal.p = value; break;
-    case 'Q': modal.q = value; break;
+    case 'P':
+      modal.p = value;
+      modal.pGiven = true;
+      break;
+    case 'Q':
+      modal.q = value;
+      modal.qGiven = true;
+      break;
     case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
     case 'T':
-      if (!ReadFractionalCode(letter, value)) modal.tool = LatheTool(WholePart(value));
+      if (!ReadFractionalCode(letter, value)) NoteTool(LatheTool(WholePart(value)));
       break;
     case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
     case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
@@ -82,13 +92,11 @@ void CCamLatheInput::InterpretGCode(int code) {
   if (ApplySharedMotionCode(code)) return;
   switch (code) {
     case 17: case 28: case 43: case 61: case 64: return;
-    case 80: modal.SetCycle(0); return;
-    case 83: modal.SetCycle(1); return;
-    case 85: modal.SetCycle(4); return;
-    case 92:
-      modal.SetCycle(0);
-      modal.motion = 5;
-      return;
+    // G80 and G92 end the cycle in force with the block (TakeBlockCodes).
+    case 80: return;
+    case 83: modal.SetCycle(1, code); return;
+    case 85: modal.SetCycle(4, code); return;
+    case 92: modal.motion = 5; return;
     case 96: modal.spindleMode = 2; return;
     case 97: modal.spindleMode = 1; return;
     case 98: modal.feedMode = 1; return;
@@ -111,6 +119,13 @@ void CCamLatheInput::EndOfBlock() {
     return;
   }
   unitFactor = modal.metric ? 1.0 : 25.4;
+  if (standsAtReturnLevel && modal.cannedCycle == 0) {
+    // The move goes on from where the file's cycle left the tool, not from the hole's bottom where the
+    // cycle's record ends: on an axis the block does not give, it stays where the tool stands.
+    const GCodePoint c = modal.CurrentPosition();
+    if (!modal.xWord.found) modal.SetAbsoluteWord(GCodeAxis::eX, c.x);
+    if (!modal.zWord.found) modal.SetAbsoluteWord(GCodeAxis::eZ, c.z);
+  }
   if (modal.cannedCycle == 0) {
     switch (modal.motion) {
       case 1:
@@ -141,6 +156,9 @@ void CCamLatheInput::EndOfBlock() {
   if (modal.cannedCycle == 1 || modal.cannedCycle == 4) {
     WriteDrillOrBore(modal.cannedCycle);
     modal.lastMotionRecord = 0;
+    // The file's cycle goes back up to its R level, where the next move starts.
+    modal.current.z = modal.RLevel(modal.current.z);
+    standsAtReturnLevel = true;
   }
   // Without a motion code the words move nothing.
   if (modal.cannedCycle != 0 || (modal.motion >= 1 && modal.motion <= 5)) {
@@ -184,6 +202,7 @@ void CCamLatheInput::EndLatheRecord() {
   modal.ClearComment();
   commentsUsed = true;
   output.Printf("ENDREC\n");
+  standsAtReturnLevel = false;
 }
 
 void CCamLatheInput::WriteSpeedLine(double speed, bool surfaceSpeed) {
@@ -201,7 +220,7 @@ void CCamLatheInput::WriteCoordinate(const char* name, double value, const std::
 }
 
 void CCamLatheInput::WriteBeginFields(const GCodePoint& c) {
-  if (modal.lastMotionRecord == 1 || positionPending) {
+  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel) {
     // On an axis the file has not set the cut begins where the run started the tool, not at 0.
     WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
     WriteCoordinate("ZBEG\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
@@ -381,8 +400,9 @@ void CCamLatheInput::WriteArc(int direction, double centreRadius, double centreZ
 }
 
 void CCamLatheInput::WriteDrillOrBore(int cycle) {
-  const double rLevel = modal.RLevel();
-  const double depth = modal.CycleDepth();
+  // A lathe file has no G91: its R and Z are where they are.
+  const double rLevel = modal.RLevel(modal.current.z);
+  const double depth = modal.CycleDepth(modal.current.z);
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const bool bore = cycle == 4;
   const GCodePoint c = modal.CurrentPosition();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "gcode/BlockDialects.h"
 #include "tools/input/GCodeConverter.h"
 
 // A named word of a cycle line: its value and its mark ("A", "I" or none).
@@ -26,6 +27,9 @@ class CCamLatheInput : public CGCodeConverter {
   void InterpretWord(char letter, double value) override;
   void EndOfBlock() override;
   void ScaleKeptLengths(double factor) override;
+  const BlockDialect& Dialect() const override { return CamLatheDialect(); }
+  // G92 is a thread pass here.
+  int MotionCode() const override { return modal.motion == 5 ? 92 : CGCodeConverter::MotionCode(); }
 
  private:
   void InterpretGCode(int code);
@@ -61,6 +65,8 @@ class CCamLatheInput : public CGCodeConverter {
   bool xKnown = false, zKnown = false;
   double positionEndX = 0.0, positionEndZ = 0.0;
   std::size_t positionOffset = 0;
+  // A drilling cycle's record ends at the hole's bottom; the file's tool stands at the cycle's R level.
+  bool standsAtReturnLevel = false;
   // The thread whose passes are still coming: its record is the last one written.
   bool threadIsLast = false;
   double threadStartX = 0.0;

@@ -10,12 +10,7 @@ void CCamMillInput::InterpretWord(char letter, double value) {
 
 void CCamMillInput::InterpretGCode(int code) {
   if (code == 84 && twoAxis) return;
-  if (ApplySharedGCode(code)) {
-    // A CAM post's G80 ends the motion with the cycle, as an interpreter reads it: a move after it names
-    // its own kind.
-    if (code == 80) modal.motion = 0;
-    return;
-  }
+  if (ApplySharedGCode(code)) return;
   switch (code) {
     case 7: case 9: case 17: case 22: case 23:
     case 43: case 44: case 49: case 60: case 61: case 64: case 94:

@@ -1,6 +1,7 @@
 #pragma once
 // CAM mill G-code (source code 103) into program text.
 
+#include "gcode/BlockDialects.h"
 #include "tools/input/MillInput.h"
 
 class CCamMillInput : public CMillInput {
@@ -10,6 +11,7 @@ class CCamMillInput : public CMillInput {
 
  protected:
   LineRead ReadNextLine(std::string& line) override { return input->ReadLine(line); }
+  const BlockDialect& Dialect() const override { return CamMillDialect(); }
   void InterpretWord(char letter, double value) override;
   void InterpretGCode(int code) override;
   void InterpretMCode(int code) override;

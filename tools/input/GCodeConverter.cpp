@@ -187,68 +187,133 @@ void CGCodeConverter::EnsureHeader() {
 }
 
 int CGCodeConverter::CyclePecks(double rLevel, double depth) const {
-  if (modal.q == 0.0) return 1;
-  const double pecks = std::ceil((rLevel - depth) / modal.q);
+  if (modal.cyclePeck == 0.0) return 1;
+  const double pecks = std::ceil((rLevel - depth) / modal.cyclePeck);
   if (!(pecks >= 1.0)) return 1;
   return pecks > 99.0 ? 99 : static_cast<int>(pecks);
 }
 
 bool CGCodeConverter::ApplySharedMotionCode(int code) {
   switch (code) {
-    case 0: case 1: case 2: case 3:
-      modal.SetCycle(0);
-      modal.motion = code + 1;
-      modal.motionCodeGiven = true;
-      return true;
-    case 4: modal.dwellRequest = true; return true;
+    // The cycle in force ends with the block (TakeBlockCodes), whatever the order of its codes.
+    case 0: case 1: case 2: case 3: modal.motion = code + 1; return true;
+    case 4: return true;
     case 20: case 21:
       SetUnits(code - 20);
       return true;
     case 40: modal.compensation = 0; return true;
-    case 41: case 42:
-      modal.compensation = code == 41 ? 2 : 1;
-      modal.compensationCodeGiven = true;
-      return true;
+    case 41: case 42: modal.compensation = code == 41 ? 2 : 1; return true;
     default: return false;
   }
 }
 
+void CGCodeConverter::NoteCode(char letter, int code) {
+  if (letter == 'G') modal.gCodes.Add(code);
+  if (letter == 'M') modal.mCodes.Add(code);
+}
+
+void CGCodeConverter::NoteTool(int tool) {
+  modal.nextTool = tool;
+  modal.toolGiven = true;
+}
+
+namespace {
+
+// The block names G0, G1, G2 or G3.
+bool GivesMotionCode(const CodeSet& gCodes) { return gCodes.Has(0) || gCodes.Has(1) || gCodes.Has(2) || gCodes.Has(3); }
+
+}  // namespace
+
+BlockCodes CGCodeConverter::TakeBlockCodes() {
+  const BlockDialect& dialect = Dialect();
+  BlockCodes codes;
+  codes.gCodes = std::exchange(modal.gCodes, CodeSet{});
+  codes.mCodes = std::exchange(modal.mCodes, CodeSet{});
+  // A T word names the next tool; the tool in the spindle changes where the block changes it.
+  if (ChangesTool(std::exchange(modal.toolGiven, false), codes.mCodes, dialect)) {
+    modal.tool = modal.nextTool;
+    AddCurrentTool();
+  }
+  // G80 and a motion code end the drilling cycle in force; after G80 a move may need its motion again.
+  const bool g80 = codes.gCodes.Has(kCycleEndCode);
+  if (g80 || (modal.cycleCode != 0 && CycleAfter(modal.cycleCode, codes.gCodes, dialect) == 0)) {
+    modal.EndCycle();
+    CycleEnded();
+  }
+  if (g80 && dialect.g80EndsMotion && !GivesMotionCode(codes.gCodes)) modal.motion = 0;
+  codes.cycle = modal.cycleCode;
+  codes.motion = MotionCode();
+  // P, Q and E set no place, so no end of a moving block clears them: they are taken here, for their block.
+  const bool pGiven = std::exchange(modal.pGiven, false);
+  const bool qGiven = std::exchange(modal.qGiven, false);
+  const bool eGiven = std::exchange(modal.eGiven, false);
+  const struct {
+    char letter;
+    bool given;
+  } words[] = {{'X', modal.xWord.found != 0}, {'Y', modal.yWord.found != 0}, {'Z', modal.zWord.found != 0},
+               {'I', modal.iGiven},           {'J', modal.jGiven},           {'K', modal.kGiven},
+               {'R', modal.rGiven},           {'D', blockD.has_value()},     {'P', pGiven},
+               {'Q', qGiven},                 {'E', eGiven}};
+  for (const auto& word : words) {
+    if (word.given) codes.words.Add(word.letter);
+  }
+  codes.offsetOfSpindleTool = !blockD || *blockD == RecordTool();
+  // What the cycle in force keeps of its block: its level, and the dwell and peck that it takes.
+  if (codes.cycle != 0) {
+    if (modal.rGiven) modal.cycleLevelGiven = true;
+    if (CycleTakes('P', codes, dialect)) {
+      modal.cycleDwell = modal.p;
+      modal.cycleDwellGiven = true;
+    }
+    if (CycleTakes('Q', codes, dialect)) modal.cyclePeck = modal.q;
+  }
+  return codes;
+}
+
 bool CGCodeConverter::RefusedBlockWords() {
-  // A block without coordinates keeps its state for the next one; its G4 does not carry over.
-  const bool dwell = std::exchange(modal.dwellRequest, false);
-  const bool compensationCode = std::exchange(modal.compensationCodeGiven, false);
-  const bool motionCode = std::exchange(modal.motionCodeGiven, false);
-  const std::optional<double> d = std::exchange(blockD, std::nullopt);
+  const BlockCodes codes = TakeBlockCodes();
+  const BlockDialect& dialect = Dialect();
   const std::optional<double> h = std::exchange(blockH, std::nullopt);
-  if (std::exchange(modal.offsetWordGiven, false) && !compensationCode) {
-    RefuseLine(kOffsetWithoutCompensationNotice);
+  blockD.reset();
+  modal.offsetWordGiven = false;
+  const char unused = WordWithoutUse(codes, dialect);
+  // A D beside G41 or G42 names the tool whose radius the path is offset by; elsewhere it names nothing.
+  if (unused == 'D') {
+    const bool compensation = codes.gCodes.Has(41) || codes.gCodes.Has(42);
+    RefuseLine(compensation ? kOffsetOfAnotherToolNotice : kOffsetWithoutCompensationNotice);
     return true;
   }
-  const auto otherTool = [this](const std::optional<double>& word) { return word && *word != RecordTool(); };
-  if (otherTool(d) || otherTool(h)) {
+  if (h && *h != RecordTool()) {
     RefuseLine(kOffsetOfAnotherToolNotice);
     return true;
   }
-  if ((modal.iGiven || modal.jGiven || modal.kGiven) && CentreWordsUnused(motionCode)) {
+  if (unused == 'I' || unused == 'J' || unused == 'K') {
     RefuseLine(kCentreWithoutArcNotice);
     return true;
   }
-  if (modal.rGiven && RadiusWordUnused(motionCode)) {
+  if (unused == 'R') {
     RefuseLine(kRadiusWithoutUseNotice);
     return true;
   }
   // G92's X, Y and Z name where the tool stands: without them or beside a move, what it names is unclear.
+  const bool motionCode = GivesMotionCode(codes.gCodes) || CycleAfter(0, codes.gCodes, dialect) != 0;
   if (modal.shiftRequest == 1 && (!modal.axisWordGiven || motionCode)) {
     RefuseLine(kShiftNotAloneNotice);
     return true;
   }
-  // A dwell on its own is read past: a program of events holds no wait between moves.
-  if (!modal.axisWordGiven) return false;
-  if (dwell) RefuseLine(kDwellWithAxisNotice);
-  else if (modal.motion == 0 && modal.cannedCycle == 0 && modal.shiftRequest == 0 && modal.circlePocketRequest == 0)
-    RefuseLine(kAxisWithoutMotionNotice);
-  else return false;
-  return true;
+  if (unused == 'X' || unused == 'Y' || unused == 'Z') {
+    RefuseLine(codes.gCodes.Has(4) ? kDwellWithAxisNotice : kAxisWithoutMotionNotice);
+    return true;
+  }
+  // A hole drilled from where the tool stands, or with a dwell the file does not give, is no hole of it.
+  if (codes.cycle != 0 && modal.changed) {
+    const char missing = CycleWordMissing(codes.cycle, modal.cycleLevelGiven, modal.cycleDwellGiven, dialect);
+    if (missing != 0) {
+      RefuseLine(missing == 'R' ? kCycleWithoutLevelNotice : kCycleWithoutDwellNotice);
+      return true;
+    }
+  }
+  return false;
 }
 
 void CGCodeConverter::RefuseLengthBeforeUnits(char letter) {

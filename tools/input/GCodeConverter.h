@@ -19,6 +19,10 @@
 #include "converters/ToolDiameterTable.h"
 #include "converters/ConversionDisplay.h"
 #include "events/EventKind.h"
+#include "gcode/BlockRules.h"
+
+// G80, which ends a drilling cycle.
+inline constexpr int kCycleEndCode = 80;
 
 // A rapid to where the tool already stands (within this on every axis, mm) writes no position record.
 constexpr double kRapidTolerance = 0.0005;
@@ -84,6 +88,14 @@ inline constexpr const char* kOffsetWithoutCompensationNotice =
     "D without G41 or G42: the control takes the tool's radius from its tool table; write the D word beside "
     "G41 or G42 or leave it out.";
 
+// The refusals of a drilling cycle's hole that lacks a word of the cycle: without R the hole would be drilled
+// from where the tool stands, and a G82's P of another code (G64 P, G4 P) is no dwell of it.
+inline constexpr const char* kCycleWithoutLevelNotice =
+    "A drilling cycle without R: the level the hole is drilled from is not given; write R on the cycle's first "
+    "line.";
+inline constexpr const char* kCycleWithoutDwellNotice =
+    "G82 or G89 without P: the dwell at the hole's bottom is not given; write P on the cycle's first line.";
+
 // The refusal of a subprogram call or return that the dialect's converter does not follow.
 inline constexpr const char* kSubprogramNotFollowedNotice =
     "M98 or M99: this converter follows no such subprogram call or return; write the calls out.";
@@ -148,9 +160,20 @@ class CGCodeConverter {
   // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.
   bool ApplySharedMotionCode(int code);
-  // Refuses the block (true) when it holds words whose meaning no record can carry: an X, Y or Z that no
-  // code of it uses (a dwell's, or one without a motion code in force: before the first, or in a CAM
-  // mill file after G80), a D without G41 or G42, or a D or H of another tool.
+  // The dialect's block rules: which code takes each word, what ends a drilling cycle, T and M6.
+  virtual const BlockDialect& Dialect() const = 0;
+  // Notes a whole G or M code the block gives, and a T word's tool (the next tool).
+  void NoteCode(char letter, int code);
+  void NoteTool(int tool);
+  // The G code of the motion in force, -1 for none.
+  virtual int MotionCode() const { return modal.motion >= 1 && modal.motion <= 4 ? modal.motion - 1 : -1; }
+  // What a converter keeps of a drilling cycle of its own goes when the cycle ends.
+  virtual void CycleEnded() {}
+  // Refuses the block (true) when it holds words whose meaning no record can carry: a word no code of it
+  // takes (an X, Y or Z beside G4 or without a motion code in force, an arc's centre or radius without the
+  // arc, a D without G41 or G42 or of another tool than the one in the spindle), an H of another tool, or
+  // a hole of a drilling cycle that lacks its R or its dwell. Before that the block's codes take effect:
+  // the tool change, and the end of the drilling cycle in force.
   bool RefusedBlockWords();
   // Refuses the line (the units notice) when the word is a length or a feed and no G20 or G21 has been
   // read yet.
@@ -166,11 +189,6 @@ class CGCodeConverter {
   bool ReadFractionalCode(char letter, double value);
   // Whether the dialect reads G90.1 (the centre's I and J where it is, not from the arc's start).
   virtual bool ReadsAbsoluteArcCentres() const { return false; }
-  // Whether the block gives I, J or K that no code of it uses (motionCode: the block names G0 to G3 or a
-  // cycle). False where the dialect does not check.
-  virtual bool CentreWordsUnused(bool /*motionCode*/) const { return false; }
-  // The same for an R word.
-  virtual bool RadiusWordUnused(bool /*motionCode*/) const { return false; }
   bool ApplySharedMCode(int code);
   // The header record up to its EVENT_GROUP line (the name loses a line feed, then a ")", at its end);
   // the offset of its METRIC_DISPLAY line.
@@ -179,7 +197,7 @@ class CGCodeConverter {
   void WriteHeaderEnd();
   // The line that closes the events section, without which the control takes a program as cut short.
   void WriteEventsEnd();
-  // Pecks of a deep-hole cycle from the R level down to the depth in steps of Q, held to 1 ... 99.
+  // Pecks of a deep-hole cycle from the R level down to the depth in steps of its Q, held to 1 ... 99.
   int CyclePecks(double rLevel, double depth) const;
 
   // Looks for the abort keys; true (status 13) when one was pressed.
@@ -223,6 +241,9 @@ class CGCodeConverter {
   CToolDiameterTable tools;
 
  private:
+  // The block's codes, taken once its words are read: they take effect, and say which code takes a word.
+  BlockCodes TakeBlockCodes();
+
   ConversionDisplay* display = nullptr;
   OutputEmptying earlierOutput;
   std::string notice;

@@ -62,6 +62,7 @@ void CHaasInput::ConvertLine(const std::string& line) {
   // A skipped line's words are no words of the next block.
   modal.offsetWordGiven = false;
   blockD = blockH = std::nullopt;
+  modal.gCodes = modal.mCodes = CodeSet{};
 }
 
 void CHaasInput::InterpretWord(char letter, double value) {
@@ -202,11 +203,11 @@ void CHaasInput::WriteBoltHole(int cycle) {
   EnsureHeader();
   if (RefusedAtLostHeight()) return;
   const double returnLevel = CycleReturnLevel();
-  const double rLevel = modal.RLevel();
-  const double depth = modal.CycleDepth();
+  const double rLevel = RLevel();
+  const double depth = modal.CycleDepth(cycleStartLevel);
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;
   const int drillOrBore = cycle == 4 ? 2 : 1;
-  const double dwell = (cycle == 3 || cycle == 5) ? modal.p * style.dwellScale : 0.0;
+  const double dwell = (cycle == 3 || cycle == 5) ? modal.cycleDwell * style.dwellScale : 0.0;
   // The circle is centred where the tool stands, which a rapid may have reached without a record of its
   // own: the centre is written as it is, not from the event before.
   const GCodePoint centre = modal.CurrentPosition();

@@ -3,6 +3,7 @@
 // are skipped, rapid moves only move the tool, G12/G13 cut circle pockets, G70 drills bolt-hole
 // circles, and M97/M99 run local subprograms.
 
+#include "gcode/BlockDialects.h"
 #include "tools/input/MillInput.h"
 
 class CHaasInput : public CMillInput {
@@ -22,10 +23,7 @@ class CHaasInput : public CMillInput {
   void HandleStops() override;
   void WriteHeader(std::string name) override;
   void WritePosition() override;
-  // G12 and G13 take their radius from I or K, G70 its circle from I and J.
-  bool CentreWordsUnused(bool motionCode) const override {
-    return CMillInput::CentreWordsUnused(motionCode) && modal.circlePocketRequest == 0 && modal.boltHoleRequest == 0;
-  }
+  const BlockDialect& Dialect() const override { return HaasDialect(); }
 
  private:
   bool FollowSubprogram();

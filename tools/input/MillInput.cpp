@@ -61,24 +61,29 @@ void CMillInput::InterpretWord(char letter, double value) {
   switch (letter) {
     case 'F': modal.feed = value; break;
     case 'G':
-      if (!ReadFractionalCode(letter, value)) InterpretGCode(WholePart(value));
+    case 'M':
+      if (ReadFractionalCode(letter, value)) break;
+      NoteCode(letter, WholePart(value));
+      if (letter == 'G') InterpretGCode(WholePart(value));
+      else InterpretMCode(WholePart(value));
       break;
     case 'I': modal.SetI(value); break;
     case 'J': modal.SetJ(value); break;
     case 'K': modal.SetK(value); break;
     case 'L': modal.repeatCount = WholePart(value); break;
-    case 'M':
-      if (!ReadFractionalCode(letter, value)) InterpretMCode(WholePart(value));
-      break;
     case 'N': modal.blockNumber = WholePart(value); break;
-    case 'P': modal.p = value; break;
-    case 'Q': modal.q = value; break;
+    case 'P':
+      modal.p = value;
+      modal.pGiven = true;
+      break;
+    case 'Q':
+      modal.q = value;
+      modal.qGiven = true;
+      break;
     case 'R': modal.SetRWord(value); break;
     case 'S': modal.speed = value; break;
     case 'T':
-      if (ReadFractionalCode(letter, value)) break;
-      modal.tool = WholePart(value);
-      AddCurrentTool();
+      if (!ReadFractionalCode(letter, value)) NoteTool(WholePart(value));
       break;
     case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
     case 'Y': modal.SetAxisWord(GCodeAxis::eY, value); break;
@@ -91,19 +96,14 @@ bool CMillInput::ApplySharedGCode(int code) {
   if (ApplySharedMotionCode(code)) return true;
   switch (code) {
     case 54: case 55: case 56: case 57: case 58: case 59: modal.fixture = code - 53; return true;
-    case 73: case 83: modal.SetCycle(1); return true;
-    case 80:
-      // The cycle's depth and R level end with it: the next move without Z stays at its height.
-      modal.SetCycle(0);
-      cycleGroupOpen = false;
-      modal.zWord.Clear();
-      modal.rWord.Clear();
-      return true;
-    case 81: modal.SetCycle(2); return true;
-    case 82: modal.SetCycle(3); return true;
-    case 84: modal.SetCycle(6); return true;
-    case 85: modal.SetCycle(4); return true;
-    case 89: modal.SetCycle(5); return true;
+    case 73: case 83: modal.SetCycle(1, code); return true;
+    // The cycle's depth and R level end with it (TakeBlockCodes): the next move without Z stays at its height.
+    case 80: return true;
+    case 81: modal.SetCycle(2, code); return true;
+    case 82: modal.SetCycle(3, code); return true;
+    case 84: modal.SetCycle(6, code); return true;
+    case 85: modal.SetCycle(4, code); return true;
+    case 89: modal.SetCycle(5, code); return true;
     case 90: case 91: modal.incremental = code - 90; return true;
     case 98: case 99: modal.returnPlane = code - 98; return true;
     default: return false;
@@ -112,14 +112,7 @@ bool CMillInput::ApplySharedGCode(int code) {
 
 void CMillInput::InterpretMCode(int code) { ApplySharedMCode(code); }
 
-bool CMillInput::CutsArc(bool motionCode) const {
-  // An arc moves when its block has an axis word or names G2 or G3 (a full circle from I and J alone).
-  return modal.cannedCycle == 0 && (modal.motion == 3 || modal.motion == 4) && (modal.axisWordGiven || motionCode);
-}
-
-bool CMillInput::CentreWordsUnused(bool motionCode) const { return !CutsArc(motionCode); }
-
-bool CMillInput::RadiusWordUnused(bool motionCode) const { return modal.cannedCycle == 0 && !CutsArc(motionCode); }
+void CMillInput::CycleEnded() { cycleGroupOpen = false; }
 
 void CMillInput::ScaleKeptLengths(double factor) {
   positionEnd = {positionEnd.x * factor, positionEnd.y * factor, positionEnd.z * factor};
@@ -555,7 +548,7 @@ void CMillInput::OpenCycleGroup() {
 double CMillInput::CycleReturnLevel() {
   OpenCycleGroup();
   // G98 goes back up to where the cycles began, or to R when they began below it.
-  return modal.returnPlane == 1 ? modal.RLevel() : std::max(cycleStartLevel, modal.RLevel());
+  return modal.returnPlane == 1 ? RLevel() : std::max(cycleStartLevel, RLevel());
 }
 
 bool CMillInput::RefusedAtLostHeight() {
@@ -579,7 +572,7 @@ void CMillInput::LeaveAtReturnLevel() {
 void CMillInput::GoOverHole(double holeX, double holeY) {
   const GCodePoint c = modal.CurrentPosition();
   const double t = Tolerance();
-  if (twoAxis || !zKnown || c.z <= modal.RLevel() + t || (Near(holeX, c.x, t) && Near(holeY, c.y, t))) return;
+  if (twoAxis || !zKnown || c.z <= RLevel() + t || (Near(holeX, c.x, t) && Near(holeY, c.y, t))) return;
   // A rapid that wrote no record of its own ends where the tool stands: it goes there first.
   if (!style.rapidWritesPosition && modal.lastMotionRecord == 1) WriteRapidEnd();
   modal.current.x = holeX;
@@ -604,13 +597,13 @@ void CMillInput::WriteCannedCycle(int cycle) {
   // A DRILL or TAP record leaves the tool at its R level, and the next hole's approach goes over at the
   // height the tool stands at: under G98 the tool first goes back up to where the file's cycles began,
   // so it crosses to the next hole above what lies between, as the file's does.
-  if (!twoAxis && zKnown && returnLevel > modal.RLevel() + Tolerance()) WriteRapidEnd();
+  if (!twoAxis && zKnown && returnLevel > RLevel() + Tolerance()) WriteRapidEnd();
 }
 
 void CMillInput::WriteCycleRecord(int cycle) {
   EnsureHeader();
-  const double rLevel = modal.RLevel();
-  const double depth = modal.CycleDepth();
+  const double rLevel = RLevel();
+  const double depth = modal.CycleDepth(cycleStartLevel);
   int pecks = 1;
   int drillOrBore = 1;
   double dwell = 0.0;
@@ -619,7 +612,7 @@ void CMillInput::WriteCycleRecord(int cycle) {
   switch (cycle) {
     case 1: pecks = CyclePecks(rLevel, depth); break;
     case 3:
-    case 5: dwell = modal.p * style.dwellScale; break;
+    case 5: dwell = modal.cycleDwell * style.dwellScale; break;
     case 4: drillOrBore = 2; break;
     case 6:
       tapping = true;

@@ -43,9 +43,7 @@ class CMillInput : public CGCodeConverter {
   virtual void InterpretMCode(int code);
   // The G codes the mill dialects share; false for any other.
   bool ApplySharedGCode(int code);
-  bool CutsArc(bool motionCode) const;
-  bool CentreWordsUnused(bool motionCode) const override;
-  bool RadiusWordUnused(bool motionCode) const override;
+  void CycleEnded() override;
   void EndOfBlock() override;
   virtual void HandleStops();
   // The axis shift of G92 (FADAL only).
@@ -67,6 +65,8 @@ class CMillInput : public CGCodeConverter {
   void WriteCannedCycle(int cycle);
   // The level a cycle goes back up to after its hole: R under G99, else where its group began.
   double CycleReturnLevel();
+  // The R level of the cycle's hole, once its group is open (under G91 R counts from where it began).
+  double RLevel() const { return modal.RLevel(cycleStartLevel); }
   void OpenCycleGroup();
   // After a G98 hole whose cycles began before the file set a Z, the file's tool stands at the height
   // where the run starts, which no record can name: a block that moves on from there without setting

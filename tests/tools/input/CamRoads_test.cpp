@@ -1458,3 +1458,234 @@ TEST_F(CamLatheRoads, AnArcAfterAFeedAlongTheAxisKeepsTheFilesRadius) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three mill dialects, each file with its own first line; the run path reads the same lines after a
+// "%".
+struct MillDialect {
+  int sourceCode;
+  const char* firstLine;
+};
+constexpr MillDialect kMillDialects[] = {{103, "%\n"}, {104, "O100\n"}, {107, "%\n"}};
+
+// G0, G1, G2 or G3 ends a drilling cycle as G80 does: the move after the holes goes from where the cycle
+// left the tool (R under G99, the height it began at under G98), never down at the holes' depth where no
+// hole is. The run path cuts it as the reference interpreter does, and every converter as the run path.
+TEST_F(CamRoads, AMotionCodeEndsACycleAsG80Does) {
+  const std::string head = "G21 G17 G90\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
+  const struct {
+    const char* name;
+    std::string moves;
+    double travelZ;  // the height of the moves after the last hole, from the reference interpreter
+  } cases[] = {
+      {"G99 holes, then a rapid and a feed", "G99 G81 X10 Y10 Z-5 R2\nX20\nG0 X50 Y50\nG1 X60 Y60\nG0 Z10\nM30\n", 2},
+      {"G98 pecks, then a feed", "G98 G83 X10 Y10 Z-6 R2 Q2\nG1 X20 Y20\nG0 Z10\nM30\n", 10},
+      {"G99 holes, then an arc", "G99 G81 X10 Y10 Z-5 R2\nG3 X20 Y20 I5 J5\nG0 Z10\nM30\n", 2},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Cut> direct = Moves(DirectRoad("%\n" + head + c.moves));
+    ASSERT_FALSE(direct.empty()) << c.name;
+    const auto lastHole = std::find_if(direct.rbegin(), direct.rend(), [](const Cut& m) {
+      return m.kind == "line" && Vertical(m.start, m.end);
+    });
+    ASSERT_NE(lastHole, direct.rend()) << c.name;
+    for (auto m = lastHole.base(); m != direct.end(); ++m) {
+      if (!Vertical(m->start, m->end)) {
+        EXPECT_NEAR(m->start[2], c.travelZ, kSame) << c.name << ": " << Describe(*m);
+        EXPECT_NEAR(m->end[2], c.travelZ, kSame) << c.name << ": " << Describe(*m);
+      }
+    }
+    for (const MillDialect& dialect : kMillDialects) {
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);
+      EXPECT_TRUE(refusals.empty()) << refusals[0];
+    }
+  }
+}
+
+// A drilling cycle's hole needs its R, and a G82 its dwell, from a block of the cycle: without R the hole
+// would be drilled from where the tool stands, and the P of a G64 before it is a tolerance, no dwell. Both
+// roads refuse the file at that hole's line, each dialect with its notice.
+TEST_F(CamRoads, ACycleWithoutItsOwnWordsIsRefusedOnBothRoads) {
+  const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
+  const struct {
+    const char* name;
+    std::string moves;
+    int line;  // of the file after its first line
+    const char* notice;
+  } cases[] = {
+      {"G81 without R", "G81 X10 Y10 Z-5\nG80\nM30\n", 7, kCycleWithoutLevelNotice},
+      {"G83 without R", "G99 G83 X10 Y10 Z-5 Q2\nX20\nG80\nM30\n", 7, kCycleWithoutLevelNotice},
+      {"G82 after G64 P500, without P", "G64 P500\nG82 X10 Y10 Z-5 R2\nG80\nM30\n", 8, kCycleWithoutDwellNotice},
+      {"G82 whose P is a dwell's, G4's", "G4 P500\nG82 X10 Y10 Z-5 R2\nG80\nM30\n", 8, kCycleWithoutDwellNotice},
+      {"the R of a cycle ended by G80", "G81 X10 Y10 Z-5 R2\nG80\nG81 X20 Y10 Z-5\nG80\nM30\n", 9,
+       kCycleWithoutLevelNotice},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), "9266 line " + std::to_string(c.line)) << c.name;
+    for (const MillDialect& dialect : kMillDialects) {
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      const auto converter = Converted(dialect.firstLine + head + c.moves, dialect.sourceCode);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_EQ(conversionStatus, 12);
+      EXPECT_EQ(converter->FaultLine(), c.line);
+      EXPECT_EQ(converter->Notice(), c.notice);
+    }
+  }
+}
+
+// A T word alone names the next tool: the tool in the spindle stays until M6, so compensation offsets by
+// its radius (T1's 1.5 mm, not T2's 3 mm), and a D names that tool. M6 alone then puts T2 in.
+TEST_F(CamRoads, ATWordWithoutM6NamesTheNextTool) {
+  const std::string program =
+      "G21\nT1 M6\nT2\nS1000 M3\nG0 X-10 Y-10\nZ5\nG1 Z-1 F100\nG41 D1 G1 X0 Y0\nG1 Y20\nX20\nY0\nX0\n"
+      "G40 G1 X-10 Y-10\nG0 Z20\nM6\nG0 X30 Y30\nG1 Z-1\nX40\nG0 Z20\nM30\n";
+  GetSysStat().GetToolTable().GetRecord(2).SetDiameter(6.0);
+  const std::vector<std::string> directCalls = DirectRoad("%\n" + program);
+  const std::vector<Cut> direct = Moves(directCalls);
+  ASSERT_FALSE(direct.empty());
+  // The contour's first side stands the spindle tool's radius off the file's line X0.
+  const auto side = std::find_if(direct.begin(), direct.end(), [](const Cut& m) {
+    return m.kind == "line" && std::fabs(m.end[1] - 20) < kSame;
+  });
+  ASSERT_NE(side, direct.end()) << Listing(direct);
+  EXPECT_NEAR(side->end[0], -1.5, kSame) << Listing(direct);
+  for (const MillDialect& dialect : kMillDialects) {
+    SCOPED_TRACE(dialect.sourceCode);
+    const std::vector<std::string> convertedCalls = ConvertedRoad(dialect.firstLine + program, dialect.sourceCode);
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    ExpectSameCuts(ArcsJoined(direct), ArcsJoined(Moves(convertedCalls)), program);
+    // The converted program's G-code changes to T1, then at the file's M6 to T2.
+    std::vector<std::string> changes;
+    std::istringstream lines(converted);
+    for (std::string text; std::getline(lines, text);)
+      if (text.size() > 1 && text[0] == 'T' && std::isdigit(static_cast<unsigned char>(text[1]))) changes.push_back(text);
+    EXPECT_EQ(changes, (std::vector<std::string>{"T1 M06", "T2 M06"})) << converted;
+  }
+  // D2 names the next tool, not the one in the spindle: refused on both roads.
+  const std::string otherTool = "G21\nT1 M6\nT2\nG0 X-10 Y-10 Z5\nG1 Z-1 F100\nG41 D2 G1 X0 Y0\nG40 G1 X-10 Y-10\nM30\n";
+  EXPECT_EQ(DirectRefusalAndPlace("%\n" + otherTool), "9265 D at line 7");
+  for (const MillDialect& dialect : kMillDialects) {
+    const auto converter = Converted(dialect.firstLine + otherTool, dialect.sourceCode);
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(converter->FaultLine(), 7) << dialect.sourceCode;
+    EXPECT_EQ(converter->Notice(), kOffsetOfAnotherToolNotice) << dialect.sourceCode;
+  }
+}
+
+// Between the holes of a cycle, G91 reads the cycle's R from the height the cycles began at and its Z from
+// R, as the reference interpreter reads them, also the R and Z a hole under G99 keeps. The run path reads
+// no G91 (9244): the converted program cuts what the file written absolute by hand cuts straight through.
+TEST_F(CamRoads, G91BetweenACyclesHolesReadsRAndZAsTheReferenceDoes) {
+  const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
+  const struct {
+    const char* name;
+    std::string moves;
+    std::string absolute;  // the reference interpreter's holes, written absolute
+  } cases[] = {
+      {"G91 on the holes after a G99 hole", "G99 G81 X10 Y10 Z-5 R2\nG91 X10 R-8 Z-7\nX10\nG90 G80\nG0 Z20\nM30\n",
+       "G99 G81 X10 Y10 Z-5 R2\nX20\nX30\nG80\nG0 Z20\nM30\n"},
+      {"G91 from the cycle's first line", "G91 G99 G81 X10 Y10 Z-3 R-8\nX10\nG90 G80\nG0 Z20\nM30\n",
+       "G99 G81 X10 Y10 Z-1 R2\nX20\nG80\nG0 Z20\nM30\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DirectRefusal("%\n" + head + c.moves), "9244") << c.name;
+    const std::vector<Cut> direct = Moves(DirectRoad("%\n" + head + c.absolute));
+    ASSERT_FALSE(direct.empty()) << c.name;
+    for (const MillDialect& dialect : kMillDialects) {
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);
+      EXPECT_TRUE(refusals.empty()) << refusals[0];
+    }
+  }
+}
+
+// G41 or G42 with a tool whose radius the tool table does not hold would cut on the file's line, the
+// tool's radius into every wall. The run path refuses the file before any move, naming the tool. The
+// converter knows no radius (the file gives none): the converted program's events offset its path by the
+// radius the control's table gives them when they write its G-code, and there the compensated element of
+// a tool without a diameter says so (9044) and the program is not written (9229), so nothing moves.
+TEST_F(CamRoads, CompensationWithAToolNotInTheTableIsRefusedOnBothRoads) {
+  const struct {
+    const char* name;
+    std::string program;
+    std::string refusal;  // the run path's
+  } cases[] = {
+      {"G41 D5 with tool 5 in the spindle",
+       "G21\nT5 M6\nS1000 M3\nG0 X-10 Y-10\nZ5\nG1 Z-1 F100\nG41 D5 G1 X0 Y0\nG1 Y20\nX20\nG40 G1 X30 Y30\n"
+       "G0 Z20\nM30\n",
+       "9268 T5 at line 8"},
+      {"G42 alone with tool 5 in the spindle, an arc on the path",
+       "G21\nT5 M6\nS1000 M3\nG0 X-10 Y-10\nZ5\nG1 Z-1 F100\nG42 G1 X0 Y0\nG2 X20 Y0 I10 J0\nG40 G1 X30 Y-10\n"
+       "G0 Z20\nM30\n",
+       "9268 T5 at line 8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DirectRefusalAndPlace("%\n" + c.program), c.refusal) << c.name;
+    for (const MillDialect& dialect : kMillDialects) {
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      ASSERT_NE(Converted(dialect.firstLine + c.program, dialect.sourceCode), nullptr);
+      ASSERT_EQ(conversionStatus, 0);
+      Doc().Reset("0");
+      CProgramStream loading(1);
+      ASSERT_TRUE(Doc().SerializeProgram(loading, "C:\\QEN\\CAM.QEN"));
+      std::vector<int> boxes;
+      GetProgramPreprocessor().SetMessageBox([&boxes](int textId, int, int) {
+        boxes.push_back(textId);
+        return 0;
+      });
+      std::vector<int> eventMessages;
+      SetEventMessageSink([&eventMessages](int, int textId, int) { eventMessages.push_back(textId); });
+      EXPECT_NE(GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CAMOUT.GCD", 1), 0);
+      SetEventMessageSink(nullptr);
+      GetProgramPreprocessor().SetMessageBox(nullptr);
+      EXPECT_EQ(eventMessages, std::vector<int>{kNoToolDiameterMessage});
+      EXPECT_EQ(boxes, std::vector<int>{9229});
+    }
+  }
+}
+
+// FADAL's fixture word: E1 is the first fixture, as G54 is, E2 the second; the converted program cuts in
+// that fixture what the run path cuts from the same file with G54 or G55.
+TEST_F(CamRoads, FadalsFixtureWordIsTheFixtureItNames) {
+  const std::string moves = "T1 M6\nS1000 M3\nG0 X0 Y0\nZ5\nG1 Z-1 F100\nX20\nG0 Z20\nM30\n";
+  const struct {
+    const char* word;
+    const char* code;
+    int fixture;
+  } cases[] = {{"E1", "G54", 1}, {"E2", "G55", 2}, {"E6", "G59", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::vector<Cut> direct = Moves(DirectRoad(std::string("%\nG21\n") + c.code + "\n" + moves));
+    ASSERT_FALSE(direct.empty());
+    ExpectSameCuts(direct, Moves(ConvertedRoad(std::string("%\nG21\n") + c.word + "\n" + moves, 107)), moves);
+    const std::string events = qen::test::FileBytes(machine.QenFolder() / "CAM.QEN");
+    EXPECT_NE(events.find("USE_FIXTURE\t1"), std::string::npos);
+    EXPECT_NE(events.find("FIXTURE\t\t" + std::to_string(c.fixture) + "\r\n"), std::string::npos) << events;
+  }
+}
+
+// After a drilling cycle the file's tool stands at the cycle's R level: the rapid and the facing cut
+// after G80 start there, not at the hole's bottom where the cycle's record ends.
+TEST_F(CamLatheRoads, TheMoveAfterADrillingCycleStartsAtItsRLevel) {
+  const std::string program = "%A\nN10 G21 G97 G99\nS500 M3\nG0 X0 Z5\nG83 X0 Z-10 R2 Q3 F0.1\nG80\nG0 X20\n"
+                              "G1 X30 F0.1\nM30\n";
+  const double from[3] = {0, 0, 0};
+  const std::vector<Cut> cuts = CutsOf(ConvertedRoad(program), from);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  // The board's X is the radius, its Y the lathe's Z. Below Z2 only the hole's own moves, on the axis.
+  for (const Cut& c : cuts) {
+    if (std::min(c.start[1], c.end[1]) < 2 - kSame) {
+      EXPECT_NEAR(c.start[0], 0, kSame) << Describe(c) << "\n" << Listing(cuts) << converted;
+      EXPECT_NEAR(c.end[0], 0, kSame) << Describe(c) << "\n" << Listing(cuts) << converted;
+    }
+  }
+  ASSERT_GE(cuts.size(), 2u);
+  const Cut& facing = cuts.back();
+  EXPECT_EQ(facing.kind, "line") << Listing(cuts);
+  const double faceStart[3] = {10, 2, 0}, faceEnd[3] = {15, 2, 0};
+  EXPECT_TRUE(Near(facing.start, faceStart) && Near(facing.end, faceEnd)) << Listing(cuts) << converted;
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "tests/tools/input/ConverterRun.h"
 #include "tools/input/CamLatheInput.h"
 #include "tools/input/CamMillInput.h"
+#include "tools/input/FadalInput.h"
 #include "tools/input/GCodeInput.h"
 #include "tools/input/HaasInput.h"
 
@@ -476,6 +477,14 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       {"a lathe M98", 602, "%A\nG21\nM98 P100\n", std::string("line 3: ") + kSubprogramNotFollowedNotice},
       {"a G90.1 arc with half a centre", 103, "G21 G90.1\nG0 X10 Y0\nG2 X0 Y0 I5 R5 F100\n",
        std::string("line 3: ") + kArcWithoutCentreNotice},
+      // FADAL's E names a fixture, as G54 to G59 do: E1 the first; E0 (none) and one the converter does not
+      // write are refused by name.
+      {"a FADAL E1", 107, "%\nG21\nE1\nG0 X1\n", ""},
+      {"a FADAL E6 beside a move", 107, "%\nG21\nG0 X1 E6\n", ""},
+      {"a FADAL E0", 107, "%\nG21\nE0\nG0 X1\n", std::string("line 3: E0") + kNoFixtureNotice},
+      {"a FADAL E7", 107, "%\nG21\nG0 X1\nE7\n", std::string("line 4: E7") + kFixtureNotWrittenNotice},
+      {"a FADAL E with a fraction", 107, "%\nG21\nE1.5\n", std::string("line 3: E1.5") + kFractionalCodeNotice},
+      {"an E in a CAM mill file", 103, "G21\nE1\n", std::string("line 2: E") + kNotAWordNotice},
   };
   for (const Case& c : cases) {
     ConverterMachine machine;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "board/ToolTable.h"
+#include "converters/ConvertCodes.h"
 #include "converters/ConvertRequest.h"
 #include "events/Event.h"
 #include "tests/oracle/LatheProgramMaker.h"
@@ -43,7 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCamLathe = 602;
 // The board holds a feed per revolution in 1/4096 mm.
 constexpr double kFeedPerRevolutionStep = 1.0 / 4096;
 
@@ -255,13 +255,19 @@ std::string LatheDifference(const std::vector<LatheMove>& expected, const std::v
   return text.str();
 }
 
-// Where this control's lathe reads a program otherwise than the reference on purpose; each is applied to
-// the reference's text of both roads, and stated in the README.
+// Where this control's lathe reads a program otherwise than the reference on purpose, each stated in the
+// README: applied to the reference's text of both roads, or to its path on the converter's road with this
+// control's beside it.
 struct LatheDeviation {
   const char* name;
   const char* reason;
   std::string (*onReferenceText)(const std::string& text);
+  void (*onConvertedPair)(std::vector<LatheMove>& reference, const std::vector<LatheMove>& ours);
 };
+
+// The converters take a rapid to a place within 0.0005 of the file's units of where the tool stands (on X
+// of its diameter) as going nowhere: in inches 0.0127 mm along Z, 0.00635 mm across.
+constexpr double kConverterPlaceMm = 0.0127;
 
 // G2 and G3 swapped, as codes only (G20, G21 and G2.5 stay).
 std::string ArcCodesSwapped(const std::string& text) {
@@ -285,7 +291,23 @@ const LatheDeviation kLatheDeviations[] = {
      "the reference in G18 sees the same arc with Z across and X up, where it turns the other way: a file "
      "posted for the reference has its G2 and G3 swapped, so the reference gets them swapped (an arc by R "
      "then finds its centre on this control's side of the chord too)",
-     ArcCodesSwapped},
+     ArcCodesSwapped, nullptr},
+    {"rapids within the converters' place tolerance",
+     "the CAM lathe converter takes a rapid to within 0.0005 of the file's units of where the tool stands "
+     "(on X of the diameter) as going nowhere: such a hop of the reference's goes nowhere converted",
+     nullptr,
+     [](std::vector<LatheMove>& reference, const std::vector<LatheMove>& ours) {
+       for (size_t i = 0; i < reference.size(); ++i) {
+         const LatheMove& rapid = reference[i];
+         const bool hop = rapid.kind == LatheKind::Rapid &&
+                          std::fabs(rapid.end[0] - rapid.start[0]) < kConverterPlaceMm / 2 + rapid.tolerance &&
+                          std::fabs(rapid.end[1] - rapid.start[1]) < kConverterPlaceMm + rapid.tolerance;
+         if (hop && !(i < ours.size() && SameLatheMove(rapid, ours[i]))) {
+           reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(i));
+           --i;
+         }
+       }
+     }},
 };
 
 std::string Environment(const char* name, const std::string& otherwise) {
@@ -324,7 +346,8 @@ struct LatheTrial {
 };
 
 LatheReferenceRun RunReference(ReferenceProcess& reference, const fs::path& output, std::string text) {
-  for (const LatheDeviation& deviation : kLatheDeviations) text = deviation.onReferenceText(text);
+  for (const LatheDeviation& deviation : kLatheDeviations)
+    if (deviation.onReferenceText) text = deviation.onReferenceText(text);
   const ReferenceRun run = reference.Run(text);
   LatheReferenceRun answer;
   answer.started = run.started;
@@ -413,7 +436,7 @@ class LatheReference : public ProgramRunTest {
     RoadAnswer answer;
     convertedGCode.clear();
     std::ofstream(machine.QenFolder() / "LATHE.LNC", std::ios::binary) << program;
-    auto converter = MakeConverter(qen::test::RequestToEvents(kCamLathe, "LATHE.LNC", "LATHE.QEN"));
+    auto converter = MakeConverter(qen::test::RequestToEvents(eCodeCamLathe, "LATHE.LNC", "LATHE.QEN"));
     const int status = converter ? converter->RunConversion(nullptr) : -1;
     if (status != 0) {
       answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0) +
@@ -437,11 +460,14 @@ class LatheReference : public ProgramRunTest {
   }
 
   // What is wrong with a road's answer, empty when nothing is.
-  static std::string Fault(const LatheReferenceRun& reference, const RoadAnswer& road) {
+  static std::string Fault(const LatheReferenceRun& reference, const RoadAnswer& road, bool converted) {
     if (reference.refused)
       return road.refusal.empty() ? "the reference refuses (" + reference.message + "); this system runs the program" : "";
     if (!road.refusal.empty()) return "the reference runs the program; this system refuses it: " + road.refusal;
-    return LatheDifference(reference.path, road.path);
+    std::vector<LatheMove> expected = reference.path;
+    for (const LatheDeviation& deviation : kLatheDeviations)
+      if (converted && deviation.onConvertedPair) deviation.onConvertedPair(expected, road.path);
+    return LatheDifference(expected, road.path);
   }
 
   std::string convertedGCode;
@@ -476,8 +502,8 @@ TEST_F(LatheReference, EveryGeneratedLatheProgramMovesAsTheReferenceMovesIt) {
         << trial.cam.message << trial.own.message << "):\n" << trial.program.camReference;
     const RoadAnswer converted = Converted(trial.program.cam);
     const RoadAnswer direct = Direct(trial.program.own);
-    const std::string convertedFault = Fault(trial.cam, converted);
-    const std::string directFault = Fault(trial.own, direct);
+    const std::string convertedFault = Fault(trial.cam, converted, true);
+    const std::string directFault = Fault(trial.own, direct, false);
     camCompared += !trial.cam.refused && converted.refusal.empty();
     ownCompared += !trial.own.refused && direct.refusal.empty();
     ++tally[std::string(trial.cam.refused ? "reference refuses the CAM file" : "reference runs the CAM file") +
@@ -490,9 +516,9 @@ TEST_F(LatheReference, EveryGeneratedLatheProgramMovesAsTheReferenceMovesIt) {
     for (LatheForm form : trial.program.forms) forms += std::string(forms.empty() ? "" : ",") + LatheFormName(form);
     std::string fault;
     if (!convertedFault.empty())
-      fault += "converted (CAM lathe): " + convertedFault + "\nCAM lathe file:\n" + trial.program.cam +
+      fault += "lathe, converted (CAM lathe): " + convertedFault + "\nCAM lathe file:\n" + trial.program.cam +
                "converted G-code:\n" + convertedGCode;
-    if (!directFault.empty()) fault += "run path: " + directFault + "\nthis control's lathe G-code:\n" + trial.program.own;
+    if (!directFault.empty()) fault += "lathe, run path: " + directFault + "\nthis control's lathe G-code:\n" + trial.program.own;
     ADD_FAILURE() << "seed " << trial.seed << " (forms " << forms << ")\n" << fault;
   }
   std::string summary;

@@ -1,8 +1,10 @@
 #pragma once
 // Seeded mill programs in this control's G-code, mixed with the words and forms other controls' files
-// carry. Each form has a name; a run may leave any of them out (QEN_ORACLE_LEAVE_OUT). A program with
-// sections is also written with each call written out in place, for an interpreter that has no
-// sections of this kind.
+// carry. Each form has a name; a run may leave any of them out (QEN_ORACLE_LEAVE_OUT). Each program is
+// also written for the reference: each call written out in place, for an interpreter that has no
+// sections of this kind, and a form this control reads otherwise on purpose (a byte-order mark, an M
+// code it skips, a FADAL fixture word) written as this control reads it, so what the reference does
+// with the rest is what the program must do.
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +22,9 @@ enum class Form {
   Arcs, Helices, RArcs, Planes, UnitSwitches, NoUnits, Compensation, Cycles, Dwells, Tools, Comments,
   Sections, CallRepeats, M99, SpacedNumbers, CommaNumbers, NumberForms, DwellX, OtherAxes, DHWords,
   Variables, RAssignments, OWords, Checksums, Semicolons, Percent, NZero, FractionalCodes, OffsetCodes,
-  LowerCase, AxisAfterG80, Count
+  LowerCase, AxisAfterG80, CyclesWithoutR, G82AfterG64P, TWithoutM6, CyclesEndedByMotion, G91BetweenHoles,
+  LongBlockNumbers, ByteOrderMark, Fixtures, FadalFixtures, NearFullArcs, MissingTool, UnknownMWithS,
+  BlockDelete, Count
 };
 
 inline const char* FormName(Form form) {
@@ -28,7 +32,11 @@ inline const char* FormName(Form form) {
       "arcs", "helices", "r-arcs", "planes", "unit-switches", "no-units", "compensation", "cycles", "dwells",
       "tools", "comments", "sections", "call-repeats", "m99", "spaced-numbers", "comma-numbers", "number-forms",
       "dwell-x", "other-axes", "d-h-words", "variables", "r-assignments", "o-words", "checksums", "semicolons",
-      "percent", "n-zero", "fractional-codes", "offset-codes", "lower-case", "axis-after-g80"};
+      "percent", "n-zero", "fractional-codes", "offset-codes", "lower-case", "axis-after-g80",
+      "cycles-without-r", "g82-after-g64-p", "t-without-m6", "cycles-ended-by-motion", "g91-between-holes",
+      "long-block-numbers", "byte-order-mark", "fixtures", "fadal-fixtures", "near-full-arcs", "missing-tool",
+      "unknown-m-with-s", "block-delete"};
+  static_assert(sizeof names / sizeof names[0] == static_cast<size_t>(Form::Count));
   return names[static_cast<int>(form)];
 }
 
@@ -41,6 +49,8 @@ inline const std::vector<MakerTool>& MakerTools() {
   static const std::vector<MakerTool> tools = {{1, 3.0}, {2, 6.0}, {3, 10.0}, {4, 2.0}};
   return tools;
 }
+// Tools neither interpreter has.
+constexpr int kFirstMissingTool = 5, kLastMissingTool = 9;
 
 struct MadeProgram {
   std::string text;       // as this system reads it
@@ -52,7 +62,9 @@ struct MadeProgram {
 
 class MillProgramMaker {
  public:
-  MillProgramMaker(unsigned seed, std::set<Form> leftOut) : random(seed), leftOut(std::move(leftOut)) {}
+  // fadal: the program goes through the FADAL converter, whose dialect has the E fixture word.
+  MillProgramMaker(unsigned seed, std::set<Form> leftOut, bool fadal = false)
+      : random(seed), leftOut(std::move(leftOut)), fadal(fadal) {}
 
   MadeProgram Make() {
     sections.clear();
@@ -74,6 +86,7 @@ class MillProgramMaker {
     std::string text;
     int calls = -1;   // the label of the section it calls
     int repeats = 1;  // how often
+    std::string reference;  // as the reference gets it, where that differs
   };
   struct Section {
     std::vector<Line> body;
@@ -82,7 +95,7 @@ class MillProgramMaker {
     bool metric = true;
     int plane = 17;
     double at[3] = {0, 0, 0};
-    int motion = 0;  // -1: none in force
+    int motion = 0;  // -1: none in force, -2: a drilling cycle
     int tool = 1;
   };
 
@@ -94,7 +107,11 @@ class MillProgramMaker {
     if (uses) used.insert(form);
     return uses;
   }
-  static Line Plain(std::string text) { return Line{std::move(text)}; }
+  static Line Plain(std::string text) {
+    Line line;
+    line.text = std::move(text);
+    return line;
+  }
 
   // A number as written: plain, or in one of the forms other controls' files carry.
   std::string Number(double value, int decimals) {
@@ -183,9 +200,14 @@ class MillProgramMaker {
   // One block, or a short run of them that belong together (compensation, a cycle).
   void Block(std::vector<Line>& lines, bool inSection = false) {
     const int kind = Pick(0, 99);
-    if (kind < 22) return Straight(lines, 0);
-    if (kind < 42) return Straight(lines, 1);
-    if (kind < 56 && Uses(Form::Arcs, 1.0)) return Arc(lines);
+    if (kind < 42) {
+      Straight(lines, kind < 22 ? 0 : 1);
+      return Marked(lines.back());
+    }
+    if (kind < 56 && Uses(Form::Arcs, 1.0)) {
+      Arc(lines);
+      return Marked(lines.back());
+    }
     if (kind < 60 && Uses(Form::Planes, 1.0)) return PlaneSwitch(lines);
     if (kind < 63 && Uses(Form::UnitSwitches, 1.0)) return UnitSwitch(lines);
     if (kind < 68 && Uses(Form::Compensation, 1.0)) return CompensatedRun(lines);
@@ -202,6 +224,16 @@ class MillProgramMaker {
   std::string Words() {
     static const char* const words[] = {"ROUGH", "FINISH", "POCKET", "X10 Y20", "G1", "DRILL", "CONTOUR"};
     return words[Pick(0, 6)];
+  }
+
+  // Other controls' files number blocks past 99999, and mark with "/" blocks an operator may skip: this
+  // control runs every block, as the reference does with its block delete off.
+  void Marked(Line& line) {
+    std::string mark;
+    if (Uses(Form::LongBlockNumbers, 0.02)) mark = "N" + std::to_string(Pick(100000, 99999999)) + " ";
+    if (Uses(Form::BlockDelete, 0.01)) mark = (Chance(0.5) ? "/" : "/ ") + mark;
+    line.text = mark + line.text;
+    if (!line.reference.empty()) line.reference = mark + line.reference;
   }
 
   // A block's words get a comment between them, a ; comment or a checksum at their end, or lower case.
@@ -256,16 +288,24 @@ class MillProgramMaker {
     const double factor = state.metric ? 1000.0 : 10000.0;
     const int decimals = state.metric ? 3 : 4;
     const double radius = Between(2, 25);
-    const double from = Between(0, 2 * M_PI);
+    // Nearly a whole turn, from a quadrant's start or from inside one, to a few microns up to a few
+    // millimetres short of where it began.
+    const bool nearlyFull = Uses(Form::NearFullArcs, 0.1);
+    const double from =
+        nearlyFull ? Pick(0, 3) * M_PI / 2 + (Chance(0.3) ? 0.0 : Between(0, M_PI / 2)) : Between(0, 2 * M_PI);
     // The centre's offsets as written, in the program's units.
     const double ca = std::round(-radius * std::cos(from) / scale * factor) / factor;
     const double cu = std::round(-radius * std::sin(from) / scale * factor) / factor;
     const double centreA = state.at[p.across] + ca * scale;
     const double centreU = state.at[p.up] + cu * scale;
     const double r = std::hypot(ca, cu) * scale;
-    const bool full = Chance(0.1);
-    const double to = full ? from : Between(0, 2 * M_PI);
+    const bool full = !nearlyFull && Chance(0.1);
     const int motion = Chance(0.5) ? 2 : 3;
+    double to = full ? from : Between(0, 2 * M_PI);
+    if (nearlyFull) {
+      const double gap = 2 * std::asin(std::min(1.0, std::pow(10.0, Between(-3, 0.5)) / (2 * r)));
+      to = motion == 2 ? from + gap : from - gap;
+    }
     std::string text = MotionWord(state, motion);
     if (!full || Chance(0.5)) {
       text += Axis(state, p.across, centreA + r * std::cos(to)) + " ";
@@ -297,10 +337,22 @@ class MillProgramMaker {
     lines.push_back(Plain("T" + std::to_string(state.tool) + " M6"));
   }
 
+  // Other controls' files name the next tool before a cut (a T without M6: the spindle's tool still
+  // cuts), or change to a tool neither interpreter's table has.
+  void ToolBeforeCut(std::vector<Line>& lines) {
+    if (Uses(Form::MissingTool, 0.03)) {
+      state.tool = Pick(kFirstMissingTool, kLastMissingTool);
+      lines.push_back(Plain("T" + std::to_string(state.tool) + " M6"));
+    } else if (Uses(Form::TWithoutM6, 0.2)) {
+      lines.push_back(Plain("T" + std::to_string(MakerTools()[static_cast<size_t>(Pick(0, 3))].number)));
+    }
+  }
+
   // Compensation in XY: a lead-in line, lines and arcs round a corner or two, a lead-out line under G40.
   void CompensatedRun(std::vector<Line>& lines) {
     if (state.plane != 17) lines.push_back(Plain("G17"));
     state.plane = 17;
+    ToolBeforeCut(lines);
     std::string on = Chance(0.5) ? "G41" : "G42";
     if (Uses(Form::DHWords, 0.3)) on += " D" + std::to_string(Chance(0.8) ? state.tool : Pick(1, 9));
     double heading = Between(0, 2 * M_PI);
@@ -329,22 +381,67 @@ class MillProgramMaker {
     const double start = state.at[2];
     double rLevel = 0;
     const double depth = start - Between(3, 12);
+    // Other controls' files: a G82 after a G64 P and without a P of its own; a cycle without R, on its
+    // first block, on a later block of the same code (which keeps the R before) or of another code.
+    const bool tolerance = code == 82 && Uses(Form::G82AfterG64P, 0.1);
+    if (tolerance) lines.push_back(Plain("G64 P" + Number(Between(0.01, 0.5), 2)));
+    const int withoutR = Uses(Form::CyclesWithoutR, 0.1) ? Pick(0, 3) : -1;  // 0 first, 1 other code, 2-3 same
     std::string text = std::string(back ? "G98" : "G99") + " G" + std::to_string(code) + " ";
     text += Axis(state, 0, Between(-60, 60)) + " " + Axis(state, 1, Between(-60, 60)) + " ";
-    text += Axis(state, 2, depth) + " ";
-    text += "R" + Length(state, depth + Between(1, 6), rLevel) + " ";
-    if (code == 82) text += "P" + Number(Pick(0, 2000), 0) + " ";
-    if (code == 83) {
-      double q = 0;
-      text += "Q" + Length(state, Between(0.5, 4), q) + " ";
-    }
+    const std::string r = "R" + Length(state, depth + Between(1, 6), rLevel) + " ";
+    text += CycleWords(code, depth, withoutR == 0 ? "" : r, tolerance);
     text.pop_back();
     lines.push_back(Dressed(text));
     const int holes = Pick(0, 3);
-    for (int h = 0; h < holes; ++h) lines.push_back(Dressed(Axis(state, 0, Between(-60, 60)) + " " + Axis(state, 1, Between(-60, 60))));
-    lines.push_back(Plain("G80"));
+    bool incremental = false;  // where a hole under G91 leaves the tool is the reference's to say
+    for (int h = 0; h < holes; ++h) {
+      if (Uses(Form::G91BetweenHoles, 0.05)) {
+        double dx = 0, dy = 0;
+        const std::string x = Length(state, Between(-20, 20), dx), y = Length(state, Between(-20, 20), dy);
+        state.at[0] += dx;
+        state.at[1] += dy;
+        lines.push_back(Plain("G91"));
+        lines.push_back(Dressed("X" + x + " Y" + y));
+        lines.push_back(Plain("G90"));
+        incremental = true;
+        continue;
+      }
+      lines.push_back(Dressed(Axis(state, 0, Between(-60, 60)) + " " + Axis(state, 1, Between(-60, 60))));
+    }
+    if (withoutR >= 1) {
+      const int again = withoutR == 1 ? codes[(std::find(codes, codes + 4, code) - codes + Pick(1, 3)) % 4] : code;
+      std::string line = "G" + std::to_string(again) + " " + Axis(state, 0, Between(-60, 60)) + " " +
+                         Axis(state, 1, Between(-60, 60)) + " " + CycleWords(again, depth, "", false);
+      line.pop_back();
+      lines.push_back(Dressed(line));
+    }
     state.at[2] = back ? std::max(start, rLevel) : rLevel;
+    if (incremental) {
+      lines.push_back(Plain("G80"));
+      state.motion = -1;
+      return lines.push_back(Plain("G0 " + Axis(state, 2, Between(2, 15))));
+    }
+    // Other controls' files end a cycle with the next motion code, without G80.
+    if (Uses(Form::CyclesEndedByMotion, 0.2)) {
+      state.motion = -2;
+      const int motion = Pick(0, 2);
+      if (motion == 2 && Uses(Form::Arcs, 1.0)) return Arc(lines);
+      return Straight(lines, std::min(motion, 1));
+    }
+    lines.push_back(Plain("G80"));
     state.motion = -1;
+  }
+
+  // A cycle block's depth, its R, G82's dwell (left out after a G64 P) and G83's peck.
+  std::string CycleWords(int code, double depth, const std::string& r, bool withoutDwell) {
+    double written = 0;
+    std::string words = "Z" + Length(state, depth, written) + " " + r;
+    if (code == 82 && !withoutDwell) words += "P" + Number(Pick(0, 2000), 0) + " ";
+    if (code == 83) {
+      double q = 0;
+      words += "Q" + Length(state, Between(0.5, 4), q) + " ";
+    }
+    return words;
   }
 
   // A call of one of the sections made so far: in a section, those after it.
@@ -363,7 +460,7 @@ class MillProgramMaker {
   }
 
   void OtherControlsLine(std::vector<Line>& lines) {
-    const int kind = Pick(0, 11);
+    const int kind = Pick(0, 12);
     if (kind == 0 && Uses(Form::DwellX, 1.0)) return lines.push_back(Plain("G4 X" + Number(Between(0.1, 3), 1)));
     if (kind == 1 && Uses(Form::DHWords, 1.0)) return lines.push_back(Plain(Chance(0.5) ? "G43 H1" : "D" + std::to_string(Pick(1, 9))));
     if (kind == 2 && Uses(Form::Variables, 1.0)) {
@@ -387,7 +484,24 @@ class MillProgramMaker {
     if (kind == 7 && Uses(Form::OtherAxes, 1.0)) return lines.push_back(Plain(std::string(1, "ABCUVW"[Pick(0, 5)]) + Number(Pick(-90, 90), 0)));
     if (kind == 8) return lines.push_back(Plain(Chance(0.5) ? "M8" : "M9"));
     if (kind == 9) return lines.push_back(Plain(Chance(0.5) ? "G61" : "G64"));
-    if (kind == 10) return lines.push_back(Plain("G5" + std::to_string(Pick(4, 9))));
+    if (kind == 10 && Uses(Form::Fixtures, 1.0)) {
+      // FADAL's E1..E6 are its G54..G59.
+      if (fadal && Uses(Form::FadalFixtures, 0.5)) {
+        const int fixture = Pick(1, 6);
+        Line line = Plain("E" + std::to_string(fixture));
+        line.reference = "G" + std::to_string(53 + fixture);
+        return lines.push_back(line);
+      }
+      return lines.push_back(Plain("G5" + std::to_string(Pick(4, 9))));
+    }
+    if (kind == 11 && Uses(Form::UnknownMWithS, 1.0)) {
+      // This control skips an M code it does not know; the S beside it holds.
+      static const int codes[] = {10, 11, 13, 14, 19, 29, 41, 42};
+      const std::string speed = "S" + std::to_string(Pick(100, 9000));
+      Line line = Plain("M" + std::to_string(codes[Pick(0, 7)]) + " " + speed);
+      line.reference = speed;
+      return lines.push_back(line);
+    }
     return lines.push_back(Plain(Chance(0.5) ? "M5" : "M3 S" + std::to_string(Pick(100, 9000))));
   }
 
@@ -397,7 +511,7 @@ class MillProgramMaker {
       if (line.calls < 0 || depth > 8) {
         // A section's own end does not end the program it is written into.
         if (depth > 0 && i + 1 == lines.size()) continue;
-        made.reference += line.text + "\n";
+        made.reference += (line.reference.empty() ? line.text : line.reference) + "\n";
         made.referenceLines.push_back(numbers[i]);
         continue;
       }
@@ -409,32 +523,46 @@ class MillProgramMaker {
   MadeProgram Written(std::vector<Line> main) {
     MadeProgram made;
     const bool percent = !main.empty() && main.front().text == "%";
+    std::string whole;  // every line as the reference gets it
     std::vector<int> numbers;
     int lineNumber = 0;
     for (Line& line : main) {
       numbers.push_back(++lineNumber);
       made.text += line.text + "\n";
+      whole += (line.reference.empty() ? line.text : line.reference) + "\n";
     }
     sectionNumbers.clear();
     for (const auto& [label, section] : sections) {
       for (const Line& line : section.body) {
         sectionNumbers[label].push_back(++lineNumber);
         made.text += line.text + "\n";
+        whole += (line.reference.empty() ? line.text : line.reference) + "\n";
       }
     }
     Expand(main, numbers, made, 0);
     if (percent && !Uses(Form::Percent, 0.2)) {
       made.text += "%\n";
+      whole += "%\n";
       made.reference += "%\n";
-      made.referenceLines.push_back(lineNumber + 1);
+      made.referenceLines.push_back(++lineNumber);
     }
+    // A program that calls no section goes as it is.
+    if (std::none_of(main.begin(), main.end(), [](const Line& line) { return line.calls >= 0; })) {
+      made.reference = whole;
+      made.referenceLines.clear();
+      for (int line = 1; line <= lineNumber; ++line) made.referenceLines.push_back(line);
+    }
+    // Some editors write a byte-order mark first; this control reads past it.
+    if (Uses(Form::ByteOrderMark, 0.02)) made.text = "\xEF\xBB\xBF" + made.text;
     made.forms = used;
     return made;
   }
 
+
   std::mt19937 random;
   std::set<Form> used;
   std::set<Form> leftOut;
+  bool fadal;
   State state;
   std::map<int, Section> sections;  // by label
   std::map<int, State> ends;        // the state each section leaves

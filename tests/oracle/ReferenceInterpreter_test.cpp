@@ -32,6 +32,7 @@
 #include "tests/oracle/MillProgramMaker.h"
 #include "tests/oracle/PathMoves.h"
 #include "tests/oracle/ReferenceInterpreter.h"
+#include "tests/oracle/SectionExpansion.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/tools/input/ConverterRun.h"
 #include "tools/input/GCodeInput.h"
@@ -225,13 +226,13 @@ int RefusalLine(const std::string& place, const std::string& program) {
   return 0;
 }
 
-// A program of QEN_ORACLE_FILE, written without sections, in place of the generated ones.
+// A program of QEN_ORACLE_FILE in place of the generated ones; the reference gets its calls written out.
 MadeProgram ProgramOfFile(const std::string& path) {
   MadeProgram program;
   program.text = qen::test::FileBytes(path);
-  program.reference = program.text;
-  for (size_t line = 1; line <= static_cast<size_t>(std::count(program.text.begin(), program.text.end(), '\n')) + 1; ++line)
-    program.referenceLines.push_back(static_cast<int>(line));
+  const ExpandedProgram expanded = ExpandSections(program.text);
+  program.reference = expanded.text;
+  program.referenceLines = expanded.lines;
   return program;
 }
 
@@ -239,7 +240,7 @@ Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, ReferenceProcess& 
   Trial trial;
   trial.seed = seed;
   const std::string file = Environment("QEN_ORACLE_FILE", "");
-  trial.program = file.empty() ? MillProgramMaker(seed, leftOut).Make() : ProgramOfFile(file);
+  trial.program = file.empty() ? MillProgramMaker(seed, leftOut, ConverterOf(seed) == kFadal).Make() : ProgramOfFile(file);
   trial.reference = reference.Run(trial.program.reference);
   if (trial.reference.refused) trial.referenceLine = ReferenceLine(trial.program, trial.reference.lineText);
   for (const Deviation& deviation : kDeviations) {

@@ -1,7 +1,9 @@
 #include "EmulatorFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,103 @@ TEST_F(SlaveEmulatorTest, ClockwiseArcAndArcOntoItsCenter) {
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_NEAR(X(), 2, 1e-3) << "an arc ending on its center runs as a straight move";
   EXPECT_NEAR(Y(), 2, 1e-3);
+}
+
+// What an arc cut, tick by tick: the angle it turned about its centre (counter-clockwise positive),
+// the length of its path and how far it strayed from its circle.
+struct CutArc {
+  double turned = 0;
+  double length = 0;
+  double offCircle = 0;
+  bool ended = false;
+};
+
+class EmulatedArcTest : public EmulatorFixture {
+ protected:
+  CutArc Cut(double centreX, double centreY, double radius) {
+    CutArc cut;
+    double x = X(), y = Y();
+    double angle = std::atan2(y - centreY, x - centreX);
+    for (int tick = 0; tick < 100000 && !cut.ended; ++tick) {
+      Tick();
+      const double nextX = X(), nextY = Y();
+      const double nextAngle = std::atan2(nextY - centreY, nextX - centreX);
+      cut.turned += std::remainder(nextAngle - angle, 2 * std::numbers::pi);
+      cut.length += std::hypot(nextX - x, nextY - y);
+      cut.offCircle = std::max(cut.offCircle, std::fabs(std::hypot(nextX - centreX, nextY - centreY) - radius));
+      x = nextX;
+      y = nextY;
+      angle = nextAngle;
+      cut.ended = block->Thru == 1 && block->CommandPresent == 0 && block->Proceed == 0;
+    }
+    return cut;
+  }
+};
+
+// An arc turns the way its code says from its start to its end, from any start on the circle about any
+// centre: a sweep of a hair cuts a hair, one that ends a hair short of its start cuts all but that hair,
+// also where a post rounded the end off the circle (G2 X10 Y0.001 I-10 from X10 Y0), and one that ends
+// where it starts cuts the whole circle.
+TEST_F(EmulatedArcTest, EachArcTurnsItsOwnWayFromAnyStartByItsWholeSweep) {
+  constexpr double kRadius = 10;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  constexpr double kCircle = kTurn * kRadius;
+  constexpr double kCount = 1 / 6400.0;
+  struct Sweep {
+    const char* name;
+    double along;          // the length of the arc, millimetres
+    bool endOffTheCircle;  // the end short of the start along the tangent there, as a post rounds it
+  } const sweeps[] = {
+      {"a hair", 0.01, false},
+      {"a quarter", kCircle / 4, false},
+      {"three quarters", kCircle * 3 / 4, false},
+      {"359.85 degrees", kCircle * 359.85 / 360, false},
+      {"a whole turn less a micron", kCircle - 0.001, false},
+      {"ending 0.03 mm before its start, off the circle", kCircle - 0.03, true},
+      {"ending a micron before its start, off the circle", kCircle - 0.001, true},
+      {"a whole turn", kCircle, false},
+  };
+  struct Centre {
+    double x, y;
+  } const centres[] = {{0, 0}, {-35.5, 22.25}};
+  const double startDegrees[] = {0, 30, 90, 135, 180, 250, 270, 315};
+  block->StopContinue = 1;
+  // The points as the board takes them, in whole counts.
+  const auto counted = [](double millimetres) { return LONG(millimetres * 6400) / 6400.0; };
+  for (const Centre& centre : centres) {
+    for (const double degrees : startDegrees) {
+      for (const int code : {2, 3}) {
+        for (const Sweep& sweep : sweeps) {
+          const double sign = code == 3 ? 1 : -1;
+          const double from = degrees * std::numbers::pi / 180, to = from + sign * sweep.along / kRadius;
+          const double startX = centre.x + kRadius * std::cos(from), startY = centre.y + kRadius * std::sin(from);
+          double endX = centre.x + kRadius * std::cos(to), endY = centre.y + kRadius * std::sin(to);
+          if (sweep.along == kCircle) {
+            endX = startX;
+            endY = startY;
+          } else if (sweep.endOffTheCircle) {
+            const double short_ = kCircle - sweep.along;
+            endX = startX + sign * short_ * std::sin(from);
+            endY = startY - sign * short_ * std::cos(from);
+          }
+          const std::string name = "G" + std::to_string(code) + " about (" + std::to_string(centre.x) + ", " +
+                                   std::to_string(centre.y) + ") from " + std::to_string(degrees) + " degrees, " +
+                                   sweep.name;
+          Post({.group = 'G', .number = 0, .x = startX, .y = startY});
+          ASSERT_TRUE(RunUntilIdle()) << name;
+          Post({.group = 'G', .number = code, .x = endX, .y = endY, .xc = centre.x, .yc = centre.y, .feed = 1000});
+          const CutArc cut = Cut(counted(centre.x), counted(centre.y), kRadius);
+          ASSERT_TRUE(cut.ended) << name;
+          // The ends and the positions read back are whole counts: each may lie a count from the true one.
+          EXPECT_NEAR(cut.turned * kRadius, sign * sweep.along, 3 * kCount) << name << ": the turn, as length on the circle";
+          EXPECT_NEAR(cut.length, sweep.along, 3 * kCount + sweep.along * 1e-4) << name << ": the path cut";
+          EXPECT_LT(cut.offCircle, 3 * kCount) << name << ": the path strays from the circle";
+          EXPECT_NEAR(X(), counted(endX), 1.5 * kCount) << name;
+          EXPECT_NEAR(Y(), counted(endY), 1.5 * kCount) << name;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SlaveEmulatorTest, ReadyWordDuringAMoveStopsItAndEmptiesTheQueue) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 namespace {
@@ -53,6 +54,51 @@ TEST_F(SlaveEndToEndTest, LinearMoveAndArcReachTheirTargets) {
   EXPECT_NEAR(y, 10, 1e-3);
   EXPECT_NEAR(z, 5, 1e-3);
   EXPECT_STREQ(slave.GetFirmwareID(), "DEMO V.2.0");
+}
+
+// The host's call of a circle whose end a post rounded just before its start: the built-in board cuts
+// the circle, from the 3 o'clock point where the end lies a hair above the start and from others.
+TEST_F(SlaveEndToEndTest, ACircleWhoseEndWasRoundedIsCutWhole) {
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const struct {
+    const char* name;
+    double startX, startY, endX, endY, centreX, centreY;
+    bool clockwise;
+    double along;  // the arc's length
+  } cases[] = {
+      {"G2 from 3 o'clock, ending a micron above", 10, 0, 10, 0.001, 0, 0, true, kTurn * 10 - 0.001},
+      {"G2 from 3 o'clock, ending 0.03 mm above", 10, 0, 10, 0.03, 0, 0, true, kTurn * 10 - 0.03},
+      {"G2 about another centre", 45, -12, 45, -11.999, 40, -12, true, kTurn * 5 - 0.001},
+      {"G3 from 9 o'clock, ending a micron above", -10, 0, -10, 0.001, 0, 0, false, kTurn * 10 - 0.001},
+      {"G3 from 6 o'clock, ending a micron left", 0, -10, -0.001, -10, 0, 0, false, kTurn * 10 - 0.001},
+  };
+  slave.ServoGo();
+  slave.SetFeedRate(1000);
+  for (const auto& c : cases) {
+    slave.LinearMove(c.startX, c.startY, 0);
+    ASSERT_TRUE(RunToEnd()) << c.name;
+    double length = 0;
+    double x = CSlave::CountsToMM(slave.GetSharedBlock()->XAbs), y = CSlave::CountsToMM(slave.GetSharedBlock()->YAbs);
+    clock.onSleep = [&] {
+      slave.StepEmulator();
+      const double nextX = CSlave::CountsToMM(slave.GetSharedBlock()->XAbs);
+      const double nextY = CSlave::CountsToMM(slave.GetSharedBlock()->YAbs);
+      length += std::hypot(nextX - x, nextY - y);
+      x = nextX;
+      y = nextY;
+    };
+    if (c.clockwise) {
+      slave.ArcCw(c.endX, c.endY, 0, c.centreX, c.centreY, 0);
+    } else {
+      slave.ArcCcw(c.endX, c.endY, 0, c.centreX, c.centreY, 0);
+    }
+    ASSERT_TRUE(RunToEnd()) << c.name;
+    clock.onSleep = [this] { slave.StepEmulator(); };
+    EXPECT_NEAR(length, c.along, 0.01) << c.name << ": the path cut";
+    // The end is sent and read back in whole counts.
+    EXPECT_NEAR(x, c.endX, 0.00035) << c.name;
+    EXPECT_NEAR(y, c.endY, 0.00035) << c.name;
+  }
 }
 
 TEST_F(SlaveEndToEndTest, EmulatorKeepsServingAfterTheBoardObjectInitialisesAgain) {

@@ -465,6 +465,88 @@ TEST_F(SlaveEmulatorTest, SpindleReadOutFollowsTheSpeedOfTheMoves) {
   }
 }
 
+// In a run the spindle turns from the first cut that carries a speed (the program's M3 or M4 and S) and
+// stands from a program stop or a tool change (M0), M5, an abort, a trial run or the run's end, until a
+// cut starts it again. The stop that keeps it on (M10) and the abort that leaves it on do so. A rapid
+// cuts nothing and starts nothing; out of a run the operator starts it at the machine.
+TEST_F(SlaveEmulatorTest, TheSpindleTurnsFromARunsCutUntilAStopOrTheRunsEnd) {
+  enum class Stop { Command, Abort, RunEnds };
+  struct Case {
+    const char* name;
+    Stop stop;
+    char group;
+    int value;  // the command's number or the abort request
+    bool turningAfter;
+  } const cases[] = {
+      {"M5", Stop::Command, 'M', 5, false},
+      {"program stop or tool change", Stop::Command, 'M', 0, false},
+      {"stop that keeps the spindle on", Stop::Command, 'M', 10, true},
+      {"trial run", Stop::Command, 'O', 16, false},
+      {"abort", Stop::Abort, 0, 1, false},
+      {"abort leaving the spindle on", Stop::Abort, 0, 255, true},
+      {"run's end", Stop::RunEnds, 0, 0, false},
+  };
+  const auto turning = [this] { return block->SPNDON != 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick();
+    block->StopContinue = 1;
+    block->SpindleRPMOverride = 170;
+    block->RunMode = 0;
+    Post({.group = 'G', .number = 1, .x = 1, .feed = 1000, .spindle = 1200});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(turning()) << "a cut out of a run";
+
+    block->RunMode = 1;
+    Post({.group = 'G', .number = 0, .x = 2, .spindle = 1200});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(turning()) << "a rapid of the run";
+    Post({.group = 'G', .number = 1, .x = 3, .feed = 1000});
+    Tick(2);
+    EXPECT_TRUE(turning()) << "the run's first cut, at the speed programmed before";
+    EXPECT_EQ(WORD(block->CurrCalcPRM), 1200);
+    ASSERT_TRUE(RunUntilIdle());
+    switch (c.stop) {
+      case Stop::Command:
+        Post({.group = c.group, .number = c.value});
+        Tick(3);
+        break;
+      case Stop::Abort:
+        Post({.group = 'G', .number = 1, .x = 30, .feed = 1000});
+        Tick(3);
+        EXPECT_TRUE(turning()) << "while cutting";
+        block->ServoAbortFromMaster = BYTE(c.value);
+        Tick();
+        break;
+      case Stop::RunEnds:
+        block->RunMode = 0;
+        Tick();
+        break;
+    }
+    EXPECT_EQ(turning(), c.turningAfter) << "while the stop holds";
+    block->StopContinue = 1;  // GO
+    ASSERT_TRUE(RunUntilIdle());
+    Post({.group = 'G', .number = 0, .x = 4});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(turning(), c.turningAfter) << "until the next cut";
+
+    block->RunMode = 1;
+    if (c.group == 'O') {
+      Post({.group = 'G', .number = 1, .x = 5, .feed = 1000, .spindle = 2400});
+      ASSERT_TRUE(RunUntilIdle());
+      EXPECT_FALSE(turning()) << "a cut of the trial run";
+      Post({.group = 'O', .number = 17});
+      ASSERT_TRUE(RunUntilIdle());
+    }
+    Post({.group = 'G', .number = 1, .x = 6, .feed = 1000, .spindle = 2400});
+    Tick(2);
+    EXPECT_TRUE(turning()) << "a cut of the run starts it again";
+    EXPECT_EQ(WORD(block->CurrCalcPRM), 2400);
+    ASSERT_TRUE(RunUntilIdle());
+  }
+}
+
 struct TableCase {
   const char* name;
   EmulatorFixture::Command command;

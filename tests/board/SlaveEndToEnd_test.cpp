@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <thread>
 
@@ -99,6 +100,72 @@ TEST_F(SlaveEndToEndTest, ACircleWhoseEndWasRoundedIsCutWhole) {
     EXPECT_NEAR(x, c.endX, 0.00035) << c.name;
     EXPECT_NEAR(y, c.endY, 0.00035) << c.name;
   }
+}
+
+// A run's calls turn the built-in board's spindle as a machine's: the flag the spindle strip reads is set
+// from the run's first cut (a program's S and M3 or M4 ride on its cuts) and cleared by M5, a tool change,
+// a trial run, an abort and the run's end; the next cut of the run starts it again.
+TEST_F(SlaveEndToEndTest, TheSpindleTurnsFromARunsCutsUntilItsStopsAndItsEnd) {
+  bool heldOff = false;
+  const struct {
+    const char* name;
+    std::function<void()> call;
+    bool turning;
+  } steps[] = {
+      {"a cut before the run", [&] { slave.LinearMove(5, 0, 0); }, false},
+      {"the run's rapid to the tool-change position",
+       [&] {
+         slave.SetRunMode();
+         slave.MoveToToolChangePosition();
+       },
+       false},
+      {"the run's first cut", [&] { slave.LinearMove(10, 0, 0); }, true},
+      {"M5", [&] { slave.SpindleOff(); }, false},
+      {"a rapid", [&] { slave.RapidMove(10, 5, 0); }, false},
+      {"the next cut", [&] { slave.LinearMove(10, 10, 0); }, true},
+      {"a tool change, after GO",
+       [&] {
+         slave.ToolChangeStop(2, 1);
+         for (int i = 0; i < 5; ++i) clock.Sleep(10);
+         heldOff = !slave.IsSpindleOn();
+         slave.ServoGo();
+       },
+       false},
+      {"the cut after the tool change", [&] { slave.LinearMove(0, 10, 0); }, true},
+      {"a trial run's cut",
+       [&] {
+         slave.TrialRunOn();
+         slave.LinearMove(0, 0, 0);
+       },
+       false},
+      {"a cut after the trial run",
+       [&] {
+         slave.TrialRunOff();
+         slave.LinearMove(5, 0, 0);
+       },
+       true},
+      {"an abort",
+       [&] {
+         slave.ServoAbortAndWait();
+         slave.ServoGo();
+       },
+       false},
+      {"the cut after the abort", [&] { slave.LinearMove(5, 5, 0); }, true},
+      {"the run's end", [&] { slave.ClearRunMode(); }, false},
+  };
+  slave.ServoGo();
+  slave.SetFeedRate(3000);
+  slave.SetModalRpm(1500);
+  slave.SetSpindleOverride(100);
+  for (const auto& step : steps) {
+    step.call();
+    ASSERT_TRUE(RunToEnd()) << step.name;
+    EXPECT_EQ(slave.IsSpindleOn(), step.turning) << step.name;
+    if (step.turning) {
+      EXPECT_EQ(slave.GetCurrCalcPRM(), 1500) << step.name;
+    }
+  }
+  EXPECT_TRUE(heldOff) << "the spindle stands while the tool change waits for GO";
 }
 
 TEST_F(SlaveEndToEndTest, EmulatorKeepsServingAfterTheBoardObjectInitialisesAgain) {

@@ -359,9 +359,9 @@ TEST_F(EmulatedArcTest, EachArcTurnsItsOwnWayFromAnyStartByItsWholeSweep) {
             endX = startX;
             endY = startY;
           } else if (sweep.endOffTheCircle) {
-            const double short_ = kCircle - sweep.along;
-            endX = startX + sign * short_ * std::sin(from);
-            endY = startY - sign * short_ * std::cos(from);
+            const double gap = kCircle - sweep.along;
+            endX = startX + sign * gap * std::sin(from);
+            endY = startY - sign * gap * std::cos(from);
           }
           const std::string name = "G" + std::to_string(code) + " about (" + std::to_string(centre.x) + ", " +
                                    std::to_string(centre.y) + ") from " + std::to_string(degrees) + " degrees, " +

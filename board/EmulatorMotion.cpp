@@ -7,7 +7,6 @@
 
 namespace {
 
-using turns::kPi;
 using turns::kTwoPi;
 
 constexpr double kLinearLimit = 1248460800.0;
@@ -15,6 +14,8 @@ constexpr double kUnitsPerTurnFraction = 0.006135923046875;  // radians per 1/10
 constexpr double kAdvancePerTick = 0.0002;
 constexpr double kFixedTimeScale = 9.5367431640625e-07;  // 2^-20
 constexpr double kPerOverrideStep = 0.0058823529411764705;  // 1/170
+// Ends nearer than half a count are one point to the board: the arc between them is a whole turn.
+constexpr double kSamePointMillimetres = 0.5 / 6400;
 
 double Length(const EmulatorVector& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -127,15 +128,17 @@ void EmulatorMotion::SetupArcMove(int arcDirection) {
   inclination = PlaneAngle(command.inclinationInt, command.inclinationFraction);
   radius = (Length(Minus(target, center)) + Length(Minus(start, center))) / 2;
   inverseRadius = 1 / radius;
-  const auto planeAngle = [this](const EmulatorVector& point) {
-    const EmulatorVector v = RotateAboutX(RotateAboutZ(Minus(point, center), bearing), inclination);
-    return AngleOf(v[0], v[1]);
+  const auto inPlane = [this](const EmulatorVector& point) {
+    return RotateAboutX(RotateAboutZ(Minus(point, center), bearing), inclination);
   };
-  startAngle = planeAngle(start);
+  const EmulatorVector startInPlane = inPlane(start);
+  const EmulatorVector endInPlane = inPlane(target);
+  startAngle = AngleOf(startInPlane[0], startInPlane[1]);
   currentAngle = startAngle;
-  endAngle = planeAngle(target);
-  remainingSweep = direction == 1 ? endAngle - startAngle : startAngle - endAngle;
-  if (remainingSweep < 0) remainingSweep += kTwoPi;
+  endAngle = AngleOf(endInPlane[0], endInPlane[1]);
+  const bool endsWhereItStarts =
+      std::hypot(endInPlane[0] - startInPlane[0], endInPlane[1] - startInPlane[1]) < kSamePointMillimetres;
+  remainingSweep = endsWhereItStarts ? kTwoPi : Sweep(startAngle, endAngle, direction);
   baseAngularStep = inverseRadius * speed * kAdvancePerTick;
 }
 
@@ -215,17 +218,15 @@ EmulatorVector EmulatorMotion::RotateAboutX(const EmulatorVector& v, double angl
   return SnapTinyToZero({v[0], v[1] * c + v[2] * s, v[2] * c - v[1] * s});
 }
 
-double EmulatorMotion::AngleOf(double x, double y) const {
-  x = std::fmax(-radius, std::fmin(radius, x));
-  y = std::fmax(-radius, std::fmin(radius, y));
-  const double s = std::fabs(y) / radius;
-  const double c = std::fabs(x) / radius;
-  const double t = c >= s ? std::acos(c) : std::asin(s);
-  double angle;
-  if (y >= 0) {
-    angle = x >= 0 ? t : kPi - t;
-  } else {
-    angle = x <= 0 ? kPi + t : kTwoPi - t;
-  }
-  return angle >= kTwoPi ? 0 : angle;
+double EmulatorMotion::AngleOf(double x, double y) {
+  const double angle = std::atan2(y, x);
+  if (angle >= 0) return angle;
+  // Just below 0 the sum rounds to a whole turn, which is 0 again.
+  const double turned = angle + kTwoPi;
+  return turned < kTwoPi ? turned : 0;
+}
+
+double EmulatorMotion::Sweep(double fromAngle, double toAngle, int arcDirection) {
+  const double sweep = arcDirection == 1 ? toAngle - fromAngle : fromAngle - toAngle;
+  return sweep < 0 ? sweep + kTwoPi : sweep;
 }

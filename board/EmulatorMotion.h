@@ -44,7 +44,10 @@ struct EmulatorMotion {
   static double PlaneAngle(double whole, double fraction);
   static EmulatorVector RotateAboutZ(const EmulatorVector& v, double angle);
   static EmulatorVector RotateAboutX(const EmulatorVector& v, double angle);
-  double AngleOf(double x, double y) const;
+  // The angle of a point in the arc's plane, 0 to 2 pi, exact on and near the axes.
+  static double AngleOf(double x, double y);
+  // The angle an arc turns from one angle to the other in its direction (1 counter-clockwise), 0 to 2 pi.
+  static double Sweep(double fromAngle, double toAngle, int arcDirection);
 
   EmulatorCommand command;
   bool ended = true;

@@ -13,6 +13,8 @@ constexpr double kMillimetresPerCount = 0.00015625;
 constexpr BYTE kAbortLeavingSpindleOn = 255;
 
 bool IsMoveNumber(BYTE number) { return number <= 3 || (number >= 11 && number <= 13); }
+// The feed moves and the thread passes: what cuts, with the spindle turning. A rapid cuts nothing.
+bool IsCutNumber(BYTE number) { return number != 0 && (IsMoveNumber(number) || number == 8 || number == 9); }
 
 }  // namespace
 
@@ -30,6 +32,8 @@ bool SlaveEmulator::Start(BYTE* block) {
   queue_.Clear();
   g5Waiting_ = false;
   spindleRpm_ = 0;
+  spindleTurning_ = false;
+  trialRun_ = false;
   commandCurrent_ = false;
   threadInfeed_ = false;
   threadPassToStart_ = false;
@@ -178,6 +182,11 @@ void SlaveEmulator::StartCommand() {
       block_->ServosOn = 1;
       // A move carries the speed the spindle runs at, as the board takes it.
       if (command.spindleSpeed != 0 && IsMoveNumber(command.number)) spindleRpm_ = command.spindleSpeed;
+      // A run starts the spindle with a cut at the speed it programmed; out of a run the operator
+      // starts it at the machine, and a trial run cuts nothing.
+      if (IsCutNumber(command.number) && block_->RunMode != 0 && !trialRun_ && spindleRpm_ != 0) {
+        spindleTurning_ = true;
+      }
       switch (command.number) {
         case 0:
           motion_.speed = motion_.rapidSpeed;
@@ -224,6 +233,8 @@ void SlaveEmulator::StartCommand() {
       motion_.increments = {};
       switch (command.number) {
         case 0:
+          // A program stop and a tool change stop the spindle; M10 is the stop that leaves it turning.
+          spindleTurning_ = false;
           block_->Thru = 1;
           block_->StopContinue = 0;
           block_->ServosOn = 1;
@@ -245,6 +256,7 @@ void SlaveEmulator::StartCommand() {
           break;
         case 5:
           spindleRpm_ = 0;
+          spindleTurning_ = false;
           break;
         default:
           break;
@@ -378,6 +390,9 @@ void SlaveEmulator::ActOCommand() {
     const int axis = number - 1;
     SetAxisPosition(axis, motion_.command.endX);
     motion_.target[axis] = motion_.command.endX;
+  } else if (number == 16 || number == 17) {
+    trialRun_ = number == 16;
+    if (trialRun_) spindleTurning_ = false;
   }
   motion_.ended = true;
 }
@@ -490,12 +505,18 @@ void SlaveEmulator::WriteOutputs() {
   }
   if (b.ServoAbortFromMaster != 0) {
     // An abort stops the spindle too, unless it is the one that leaves it running.
-    if (b.ServoAbortFromMaster != kAbortLeavingSpindleOn) spindleRpm_ = 0;
+    if (b.ServoAbortFromMaster != kAbortLeavingSpindleOn) {
+      spindleRpm_ = 0;
+      spindleTurning_ = false;
+    }
     queue_.Clear();
     b.ServosOn = 0;
     b.ServoAbortFromMaster = 0;
   }
   b.CommandPresent = motion_.ended ? 0 : 1;
+  // The run's end stops the spindle.
+  if (b.RunMode == 0) spindleTurning_ = false;
+  b.SPNDON = spindleTurning_ ? 1 : 0;
   // The spindle read-out: the programmed speed and the speed it turns at under the override (170 is
   // 100 %), as a board reports them.
   b.CurrProgRPM = static_cast<WORD>(spindleRpm_);

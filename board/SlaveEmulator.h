@@ -74,7 +74,9 @@ class SlaveEmulator {
   EmulatorMotion motion_;
   EmulatorAxes axes_;
   bool g5Waiting_ = false;
-  unsigned spindleRpm_ = 0;  // the speed the spindle turns at, 0 while it stands
+  unsigned spindleRpm_ = 0;  // the speed the moves programmed, 0 after M5 or an abort
+  bool spindleTurning_ = false;  // what the board reports in SPNDON
+  bool trialRun_ = false;        // O16 to O17: the run goes through its moves with the spindle standing
   bool commandCurrent_ = false;
   bool threadInfeed_ = false;      // a G8 is on its way to the pass's start
   bool threadPassToStart_ = false;  // the infeed has arrived: the pass starts on the next tick

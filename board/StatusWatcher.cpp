@@ -180,9 +180,15 @@ void StatusWatcher::ReportSwitches() {
   const bool chuck = slave.IsChuckOpen();
   const bool noGear = slave.GetSpindleGear() == 0;
   const bool oil = slave.GetOilPressureFlag();
-  if (chuck != lastChuck || noGear != lastNoGear || oil != lastOil || (SysStat::IsLathe() && gear != lastGear)) {
+  // The spindle strip says whether the spindle turns and how fast, also while the axes stand.
+  const bool spindleOn = slave.IsSpindleOn();
+  const double spindleSpeed = slave.GetCurrCalcPRM();
+  if (chuck != lastChuck || noGear != lastNoGear || oil != lastOil || (SysStat::IsLathe() && gear != lastGear) ||
+      spindleOn != lastSpindleOn || spindleSpeed != lastSpindleSpeed) {
     update = true;
   }
+  lastSpindleOn = spindleOn;
+  lastSpindleSpeed = spindleSpeed;
   lastChuck = chuck;
   lastNoGear = noGear;
   lastOil = oil;

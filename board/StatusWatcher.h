@@ -70,6 +70,8 @@ class StatusWatcher {
   bool lastNoGear = false;
   bool lastOil = false;
   int lastGear = 0;
+  bool lastSpindleOn = false;
+  double lastSpindleSpeed = 0;
   int gear = 0;
   bool update = false;
   bool posted = false;

@@ -1,7 +1,9 @@
 #include "EmulatorFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,103 @@ TEST_F(SlaveEmulatorTest, ClockwiseArcAndArcOntoItsCenter) {
   EXPECT_NEAR(Y(), 2, 1e-3);
 }
 
+// What an arc cut, tick by tick: the angle it turned about its centre (counter-clockwise positive),
+// the length of its path and how far it strayed from its circle.
+struct CutArc {
+  double turned = 0;
+  double length = 0;
+  double offCircle = 0;
+  bool ended = false;
+};
+
+class EmulatedArcTest : public EmulatorFixture {
+ protected:
+  CutArc Cut(double centreX, double centreY, double radius) {
+    CutArc cut;
+    double x = X(), y = Y();
+    double angle = std::atan2(y - centreY, x - centreX);
+    for (int tick = 0; tick < 100000 && !cut.ended; ++tick) {
+      Tick();
+      const double nextX = X(), nextY = Y();
+      const double nextAngle = std::atan2(nextY - centreY, nextX - centreX);
+      cut.turned += std::remainder(nextAngle - angle, 2 * std::numbers::pi);
+      cut.length += std::hypot(nextX - x, nextY - y);
+      cut.offCircle = std::max(cut.offCircle, std::fabs(std::hypot(nextX - centreX, nextY - centreY) - radius));
+      x = nextX;
+      y = nextY;
+      angle = nextAngle;
+      cut.ended = block->Thru == 1 && block->CommandPresent == 0 && block->Proceed == 0;
+    }
+    return cut;
+  }
+};
+
+// An arc turns the way its code says from its start to its end, from any start on the circle about any
+// centre: a sweep of a hair cuts a hair, one that ends a hair short of its start cuts all but that hair,
+// also where a post rounded the end off the circle (G2 X10 Y0.001 I-10 from X10 Y0), and one that ends
+// where it starts cuts the whole circle.
+TEST_F(EmulatedArcTest, EachArcTurnsItsOwnWayFromAnyStartByItsWholeSweep) {
+  constexpr double kRadius = 10;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  constexpr double kCircle = kTurn * kRadius;
+  constexpr double kCount = 1 / 6400.0;
+  struct Sweep {
+    const char* name;
+    double along;          // the length of the arc, millimetres
+    bool endOffTheCircle;  // the end short of the start along the tangent there, as a post rounds it
+  } const sweeps[] = {
+      {"a hair", 0.01, false},
+      {"a quarter", kCircle / 4, false},
+      {"three quarters", kCircle * 3 / 4, false},
+      {"359.85 degrees", kCircle * 359.85 / 360, false},
+      {"a whole turn less a micron", kCircle - 0.001, false},
+      {"ending 0.03 mm before its start, off the circle", kCircle - 0.03, true},
+      {"ending a micron before its start, off the circle", kCircle - 0.001, true},
+      {"a whole turn", kCircle, false},
+  };
+  struct Centre {
+    double x, y;
+  } const centres[] = {{0, 0}, {-35.5, 22.25}};
+  const double startDegrees[] = {0, 30, 90, 135, 180, 250, 270, 315};
+  block->StopContinue = 1;
+  // The points as the board takes them, in whole counts.
+  const auto counted = [](double millimetres) { return LONG(millimetres * 6400) / 6400.0; };
+  for (const Centre& centre : centres) {
+    for (const double degrees : startDegrees) {
+      for (const int code : {2, 3}) {
+        for (const Sweep& sweep : sweeps) {
+          const double sign = code == 3 ? 1 : -1;
+          const double from = degrees * std::numbers::pi / 180, to = from + sign * sweep.along / kRadius;
+          const double startX = centre.x + kRadius * std::cos(from), startY = centre.y + kRadius * std::sin(from);
+          double endX = centre.x + kRadius * std::cos(to), endY = centre.y + kRadius * std::sin(to);
+          if (sweep.along == kCircle) {
+            endX = startX;
+            endY = startY;
+          } else if (sweep.endOffTheCircle) {
+            const double gap = kCircle - sweep.along;
+            endX = startX + sign * gap * std::sin(from);
+            endY = startY - sign * gap * std::cos(from);
+          }
+          const std::string name = "G" + std::to_string(code) + " about (" + std::to_string(centre.x) + ", " +
+                                   std::to_string(centre.y) + ") from " + std::to_string(degrees) + " degrees, " +
+                                   sweep.name;
+          Post({.group = 'G', .number = 0, .x = startX, .y = startY});
+          ASSERT_TRUE(RunUntilIdle()) << name;
+          Post({.group = 'G', .number = code, .x = endX, .y = endY, .xc = centre.x, .yc = centre.y, .feed = 1000});
+          const CutArc cut = Cut(counted(centre.x), counted(centre.y), kRadius);
+          ASSERT_TRUE(cut.ended) << name;
+          // The ends and the positions read back are whole counts: each may lie a count from the true one.
+          EXPECT_NEAR(cut.turned * kRadius, sign * sweep.along, 3 * kCount) << name << ": the turn, as length on the circle";
+          EXPECT_NEAR(cut.length, sweep.along, 3 * kCount + sweep.along * 1e-4) << name << ": the path cut";
+          EXPECT_LT(cut.offCircle, 3 * kCount) << name << ": the path strays from the circle";
+          EXPECT_NEAR(X(), counted(endX), 1.5 * kCount) << name;
+          EXPECT_NEAR(Y(), counted(endY), 1.5 * kCount) << name;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SlaveEmulatorTest, ReadyWordDuringAMoveStopsItAndEmptiesTheQueue) {
   block->StopContinue = 1;
   Post({.group = 'G', .number = 1, .x = 10, .feed = 1000});
@@ -363,6 +462,88 @@ TEST_F(SlaveEmulatorTest, SpindleReadOutFollowsTheSpeedOfTheMoves) {
     }
     EXPECT_EQ(WORD(block->CurrProgRPM), c.turningAfter) << c.name;
     EXPECT_EQ(WORD(block->CurrCalcPRM), c.turningAfter) << c.name;
+  }
+}
+
+// In a run the spindle turns from the first cut that carries a speed (the program's M3 or M4 and S) and
+// stands from a program stop or a tool change (M0), M5, an abort, a trial run or the run's end, until a
+// cut starts it again. The stop that keeps it on (M10) and the abort that leaves it on do so. A rapid
+// cuts nothing and starts nothing; out of a run the operator starts it at the machine.
+TEST_F(SlaveEmulatorTest, TheSpindleTurnsFromARunsCutUntilAStopOrTheRunsEnd) {
+  enum class Stop { Command, Abort, RunEnds };
+  struct Case {
+    const char* name;
+    Stop stop;
+    char group;
+    int value;  // the command's number or the abort request
+    bool turningAfter;
+  } const cases[] = {
+      {"M5", Stop::Command, 'M', 5, false},
+      {"program stop or tool change", Stop::Command, 'M', 0, false},
+      {"stop that keeps the spindle on", Stop::Command, 'M', 10, true},
+      {"trial run", Stop::Command, 'O', 16, false},
+      {"abort", Stop::Abort, 0, 1, false},
+      {"abort leaving the spindle on", Stop::Abort, 0, 255, true},
+      {"run's end", Stop::RunEnds, 0, 0, false},
+  };
+  const auto turning = [this] { return block->SPNDON != 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(emulator.Start(memory.data()));
+    Tick();
+    block->StopContinue = 1;
+    block->SpindleRPMOverride = 170;
+    block->RunMode = 0;
+    Post({.group = 'G', .number = 1, .x = 1, .feed = 1000, .spindle = 1200});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(turning()) << "a cut out of a run";
+
+    block->RunMode = 1;
+    Post({.group = 'G', .number = 0, .x = 2, .spindle = 1200});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(turning()) << "a rapid of the run";
+    Post({.group = 'G', .number = 1, .x = 3, .feed = 1000});
+    Tick(2);
+    EXPECT_TRUE(turning()) << "the run's first cut, at the speed programmed before";
+    EXPECT_EQ(WORD(block->CurrCalcPRM), 1200);
+    ASSERT_TRUE(RunUntilIdle());
+    switch (c.stop) {
+      case Stop::Command:
+        Post({.group = c.group, .number = c.value});
+        Tick(3);
+        break;
+      case Stop::Abort:
+        Post({.group = 'G', .number = 1, .x = 30, .feed = 1000});
+        Tick(3);
+        EXPECT_TRUE(turning()) << "while cutting";
+        block->ServoAbortFromMaster = BYTE(c.value);
+        Tick();
+        break;
+      case Stop::RunEnds:
+        block->RunMode = 0;
+        Tick();
+        break;
+    }
+    EXPECT_EQ(turning(), c.turningAfter) << "while the stop holds";
+    block->StopContinue = 1;  // GO
+    ASSERT_TRUE(RunUntilIdle());
+    Post({.group = 'G', .number = 0, .x = 4});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(turning(), c.turningAfter) << "until the next cut";
+
+    block->RunMode = 1;
+    if (c.group == 'O') {
+      Post({.group = 'G', .number = 1, .x = 5, .feed = 1000, .spindle = 2400});
+      ASSERT_TRUE(RunUntilIdle());
+      EXPECT_FALSE(turning()) << "a cut of the trial run";
+      Post({.group = 'O', .number = 17});
+      ASSERT_TRUE(RunUntilIdle());
+    }
+    Post({.group = 'G', .number = 1, .x = 6, .feed = 1000, .spindle = 2400});
+    Tick(2);
+    EXPECT_TRUE(turning()) << "a cut of the run starts it again";
+    EXPECT_EQ(WORD(block->CurrCalcPRM), 2400);
+    ASSERT_TRUE(RunUntilIdle());
   }
 }
 

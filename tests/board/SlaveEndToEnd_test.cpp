@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <thread>
 
 namespace {
@@ -53,6 +55,117 @@ TEST_F(SlaveEndToEndTest, LinearMoveAndArcReachTheirTargets) {
   EXPECT_NEAR(y, 10, 1e-3);
   EXPECT_NEAR(z, 5, 1e-3);
   EXPECT_STREQ(slave.GetFirmwareID(), "DEMO V.2.0");
+}
+
+// The host's call of a circle whose end a post rounded just before its start: the built-in board cuts
+// the circle, from the 3 o'clock point where the end lies a hair above the start and from others.
+TEST_F(SlaveEndToEndTest, ACircleWhoseEndWasRoundedIsCutWhole) {
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const struct {
+    const char* name;
+    double startX, startY, endX, endY, centreX, centreY;
+    bool clockwise;
+    double along;  // the arc's length
+  } cases[] = {
+      {"G2 from 3 o'clock, ending a micron above", 10, 0, 10, 0.001, 0, 0, true, kTurn * 10 - 0.001},
+      {"G2 from 3 o'clock, ending 0.03 mm above", 10, 0, 10, 0.03, 0, 0, true, kTurn * 10 - 0.03},
+      {"G2 about another centre", 45, -12, 45, -11.999, 40, -12, true, kTurn * 5 - 0.001},
+      {"G3 from 9 o'clock, ending a micron above", -10, 0, -10, 0.001, 0, 0, false, kTurn * 10 - 0.001},
+      {"G3 from 6 o'clock, ending a micron left", 0, -10, -0.001, -10, 0, 0, false, kTurn * 10 - 0.001},
+  };
+  slave.ServoGo();
+  slave.SetFeedRate(1000);
+  for (const auto& c : cases) {
+    slave.LinearMove(c.startX, c.startY, 0);
+    ASSERT_TRUE(RunToEnd()) << c.name;
+    double length = 0;
+    double x = CSlave::CountsToMM(slave.GetSharedBlock()->XAbs), y = CSlave::CountsToMM(slave.GetSharedBlock()->YAbs);
+    clock.onSleep = [&] {
+      slave.StepEmulator();
+      const double nextX = CSlave::CountsToMM(slave.GetSharedBlock()->XAbs);
+      const double nextY = CSlave::CountsToMM(slave.GetSharedBlock()->YAbs);
+      length += std::hypot(nextX - x, nextY - y);
+      x = nextX;
+      y = nextY;
+    };
+    if (c.clockwise) {
+      slave.ArcCw(c.endX, c.endY, 0, c.centreX, c.centreY, 0);
+    } else {
+      slave.ArcCcw(c.endX, c.endY, 0, c.centreX, c.centreY, 0);
+    }
+    ASSERT_TRUE(RunToEnd()) << c.name;
+    clock.onSleep = [this] { slave.StepEmulator(); };
+    EXPECT_NEAR(length, c.along, 0.01) << c.name << ": the path cut";
+    // The end is sent and read back in whole counts.
+    EXPECT_NEAR(x, c.endX, 0.00035) << c.name;
+    EXPECT_NEAR(y, c.endY, 0.00035) << c.name;
+  }
+}
+
+// A run's calls turn the built-in board's spindle as a machine's: the flag the spindle strip reads is set
+// from the run's first cut (a program's S and M3 or M4 ride on its cuts) and cleared by M5, a tool change,
+// a trial run, an abort and the run's end; the next cut of the run starts it again.
+TEST_F(SlaveEndToEndTest, TheSpindleTurnsFromARunsCutsUntilItsStopsAndItsEnd) {
+  bool heldOff = false;
+  const struct {
+    const char* name;
+    std::function<void()> call;
+    bool turning;
+  } steps[] = {
+      {"a cut before the run", [&] { slave.LinearMove(5, 0, 0); }, false},
+      {"the run's rapid to the tool-change position",
+       [&] {
+         slave.SetRunMode();
+         slave.MoveToToolChangePosition();
+       },
+       false},
+      {"the run's first cut", [&] { slave.LinearMove(10, 0, 0); }, true},
+      {"M5", [&] { slave.SpindleOff(); }, false},
+      {"a rapid", [&] { slave.RapidMove(10, 5, 0); }, false},
+      {"the next cut", [&] { slave.LinearMove(10, 10, 0); }, true},
+      {"a tool change, after GO",
+       [&] {
+         slave.ToolChangeStop(2, 1);
+         for (int i = 0; i < 5; ++i) clock.Sleep(10);
+         heldOff = !slave.IsSpindleOn();
+         slave.ServoGo();
+       },
+       false},
+      {"the cut after the tool change", [&] { slave.LinearMove(0, 10, 0); }, true},
+      {"a trial run's cut",
+       [&] {
+         slave.TrialRunOn();
+         slave.LinearMove(0, 0, 0);
+       },
+       false},
+      {"a cut after the trial run",
+       [&] {
+         slave.TrialRunOff();
+         slave.LinearMove(5, 0, 0);
+       },
+       true},
+      {"an abort",
+       [&] {
+         slave.ServoAbortAndWait();
+         slave.ServoGo();
+       },
+       false},
+      {"the cut after the abort", [&] { slave.LinearMove(5, 5, 0); }, true},
+      {"the run's end", [&] { slave.ClearRunMode(); }, false},
+  };
+  slave.ServoGo();
+  slave.SetFeedRate(3000);
+  slave.SetModalRpm(1500);
+  slave.SetSpindleOverride(100);
+  for (const auto& step : steps) {
+    step.call();
+    ASSERT_TRUE(RunToEnd()) << step.name;
+    EXPECT_EQ(slave.IsSpindleOn(), step.turning) << step.name;
+    if (step.turning) {
+      EXPECT_EQ(slave.GetCurrCalcPRM(), 1500) << step.name;
+    }
+  }
+  EXPECT_TRUE(heldOff) << "the spindle stands while the tool change waits for GO";
 }
 
 TEST_F(SlaveEndToEndTest, EmulatorKeepsServingAfterTheBoardObjectInitialisesAgain) {

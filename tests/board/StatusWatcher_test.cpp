@@ -75,6 +75,28 @@ TEST_F(StatusWatcherTest, ServoStopAndDoorPostTheirKeys) {
   EXPECT_EQ(Pass(), std::vector<int>{130});
 }
 
+// The spindle strip is shown again when the spindle starts, changes speed or stops, though the axes
+// stand: at a tool change the speed would stay on the strip of a spindle that stopped.
+TEST_F(StatusWatcherTest, TheSpindleStartingChangingSpeedAndStoppingRedrawTheStrips) {
+  const struct {
+    const char* name;
+    BYTE on;
+    WORD speed;
+    std::vector<int> keys;
+  } steps[] = {
+      {"start", 1, 1200, {130}},
+      {"turning on", 1, 1200, {}},
+      {"override", 1, 900, {130}},
+      {"stop", 0, 900, {130}},
+      {"standing", 0, 900, {}},
+  };
+  for (const auto& step : steps) {
+    block->SPNDON = step.on;
+    block->CurrCalcPRM = step.speed;
+    EXPECT_EQ(Pass(), step.keys) << step.name;
+  }
+}
+
 TEST_F(StatusWatcherTest, AGoAndItsStopBetweenTwoLooksAreStillShownAndReported) {
   EXPECT_EQ(Pass(), std::vector<int>());
   threadHost.lines.clear();

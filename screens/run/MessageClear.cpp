@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Window.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -86,10 +87,22 @@ void PlaceMessageClear(const MessageObstacles& obstacles) {
   popup.SetRect(place.x - info.left, place.y - info.top, width, height);
 }
 
+MessageObstacles ReadOutObstacles() {
+  CMainWindow& main = GetMainWindow();
+  MessageObstacles obstacles{{main.BigDro.GetHwnd(), main.FeedStrip.GetHwnd(), main.SpindleStrip.GetHwnd()}, {}};
+  // The rows stand on their own, a little past the read-out's grey.
+  for (int i = 0; i < main.BigDro.GetAxisCount(); ++i) obstacles.windows.push_back(main.BigDro.GetAxisDisplay(i)->GetHwnd());
+  CFlashingMessages& warnings = GetFlashingMessages();
+  for (int i = 0; i < CFlashingMessages::kShownSlots; ++i) obstacles.windows.push_back(warnings.GetBox(i).GetHwnd());
+  return obstacles;
+}
+
+void KeepReadOutMessageClear() { PlaceMessageClear(ReadOutObstacles()); }
+
 void KeepRunMessageClear() {
   CMainWindow& main = GetMainWindow();
-  MessageObstacles obstacles{{main.BigDro.GetHwnd(), main.FeedStrip.GetHwnd(), main.SpindleStrip.GetHwnd()},
-                             {&main.Sheet1, &main.Sheet2}};
+  MessageObstacles obstacles = ReadOutObstacles();
+  obstacles.sheets = {&main.Sheet1, &main.Sheet2};
   for (int i = 0; i < CRunStatusStrip::eFieldCount; ++i) obstacles.windows.push_back(main.RunStrip.GetField(i).GetHwnd());
   PlaceMessageClear(obstacles);
 }

@@ -6,6 +6,7 @@
 #include "screens/setup/LatheToolSetupScreens.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SoftkeyLabels.h"
 
 #include <string>
@@ -23,6 +24,7 @@ constexpr int kLatheModel = 3;
 constexpr int kPressGoText = 225, kToolText = 820, kRunOverText = 139, kTouchOffXText = 972;
 constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
 constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
+constexpr int kFixtureText = 993;
 
 std::string Text(int id) { return GetLanguageText(id); }
 
@@ -129,6 +131,40 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
     return values;
   }
 
+  // How the fixture's label and value box read: the label whole in its box, the value box white on the
+  // screen, and neither under the read-out. Empty when a person reads both.
+  static std::string FixtureUnread() {
+    CMainWindow& main = GetMainWindow();
+    CLockedField& label = main.RunStrip.GetField(CRunStatusStrip::eFixtureLabel);
+    CLockedField& value = main.RunStrip.GetField(CRunStatusStrip::eFixtureValue);
+    if (!IsWindowVisible(label.GetHwnd()) || !IsWindowVisible(value.GetHwnd())) return "the fixture is not shown";
+    std::string unread;
+    std::vector<Shown> readOut = {{"the read-out", main.BigDro.GetHwnd()}};
+    for (int i = 0; i < main.BigDro.GetAxisCount(); ++i)
+      readOut.push_back({"the read-out's row " + std::to_string(i), main.BigDro.GetAxisDisplay(i)->GetHwnd()});
+    for (CLockedField* field : {&label, &value}) {
+      RECT place{};
+      GetWindowRect(field->GetHwnd(), &place);
+      for (const Shown& over : readOut) {
+        for (const RECT& covering : ReadPlaces(over)) {
+          RECT common{};
+          if (IntersectRect(&common, &place, &covering))
+            unread += over.name + " " + Describe(covering) + " covers the fixture's field " + Describe(place) + "; ";
+        }
+      }
+    }
+    const std::string text = qen::test::Narrow(label.GetTextW());
+    if (text != Text(kFixtureText)) unread += "the label reads '" + text + "'; ";
+    if (!qen::test::TextFits(label)) unread += "'" + text + "' is wider than its box; ";
+    RECT place{};
+    GetWindowRect(value.GetHwnd(), &place);
+    const qen::test::Screenshot valueShot(place);
+    const RECT whole{0, 0, valueShot.Width(), valueShot.Height()};
+    if (valueShot.Count(whole, 0xFFFFFF) * 2 < valueShot.Width() * valueShot.Height())
+      unread += "the value box " + Describe(place) + " is not white; ";
+    return unread;
+  }
+
   // The message checked in each view: it stands where it covers nothing.
   void ExpectClearIn(const std::vector<int>& views, const std::string& prompt) {
     for (const int view : views) {
@@ -194,6 +230,32 @@ TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
   qen::test::PumpPending();
   EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kRunOverText);
   SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-run-over.png");
+  EXPECT_EQ(boxes.Shown(), 0) << State();
+}
+
+// A program that uses fixtures shows the fixture in the run strip's second row: the read-out, laid out to
+// keep room for the run's messages, covered its label down to "FIXTU" and its value box whole.
+TEST_F(QEN_SIZED_SUITE, TheRunStripsFixtureReadsWholeBesideTheReadOut) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  qen::test::BoxReader boxes;
+  SetEndMill(1, 6.0);
+  AppendOk(qen::test::NewMillPosition(10, 10, 5, 1));
+  AppendOk(qen::test::NewMillLine(10, 10, 40, 10, -1, 1));
+  CurrentProgramDoc().USE_FIXTURE = 1;
+  ASSERT_TRUE(PressLabelled(kRunLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(FixtureUnread(), "") << kScreenWidth << "x" << kScreenHeight << ", the run screen";
+  SaveScreen("fixture-" + std::to_string(kScreenWidth) + "-run.png");
+  ASSERT_TRUE(PressLabelled(kStartLabel));
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
+           Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
+  }, 30)) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(FixtureUnread(), "") << kScreenWidth << "x" << kScreenHeight << ", the run's start";
+  EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kPressGoText);
+  SaveScreen("fixture-" + std::to_string(kScreenWidth) + "-start.png");
   EXPECT_EQ(boxes.Shown(), 0) << State();
 }
 

@@ -6,6 +6,7 @@
 #include "screens/setup/LatheToolSetupScreens.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/GCodeProgramFile.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SoftkeyLabels.h"
 
@@ -25,6 +26,7 @@ constexpr int kPressGoText = 225, kToolText = 820, kRunOverText = 139, kTouchOff
 constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
 constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
 constexpr int kFixtureText = 993;
+constexpr COLORREF kMessageGreen = 0x007F00;
 
 std::string Text(int id) { return GetLanguageText(id); }
 
@@ -43,7 +45,7 @@ std::string Describe(const RECT& r) {
 }
 
 // A window shown to the operator: read whole (a read-out, a bar, a picture, a field) or, for a sheet, in its
-// cells that hold text.
+// cells that hold text, as far as the sheet shows them.
 struct Shown {
   std::string name;
   HWND window;
@@ -60,13 +62,16 @@ std::vector<RECT> ReadPlaces(const Shown& value) {
     places.push_back(place);
     return places;
   }
+  // A cell past the sheet's edge is not on the screen; one cut by it is read as far as it shows.
+  RECT sheet{};
+  GetWindowRect(value.window, &sheet);
   for (int row = 0; row < value.sheet->GetRowCount(); ++row) {
     for (int column = 0; column < value.sheet->GetColumnCount(); ++column) {
       TString text;
       value.sheet->GetCellText(row, column, text);
       if (!text.GetText() || !text.GetText()[0]) continue;
       GetWindowRect(value.sheet->GetCell(row, column)->GetHwnd(), &place);
-      places.push_back(place);
+      if (IntersectRect(&place, &place, &sheet)) places.push_back(place);
     }
   }
   return places;
@@ -129,6 +134,44 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
     for (int i = 0; i < CRunStatusStrip::eFieldCount; ++i)
       values.push_back({"the run strip's field " + std::to_string(i), main.RunStrip.GetField(i).GetHwnd()});
     return values;
+  }
+
+  // RUN, START, LISTING, then GO to each of tools 1 to 3 in turn: each prompt as it comes up.
+  void ExpectToolPromptsClearOfTheListing(const std::string& program) {
+    qen::test::BoxReader boxes;
+    SetEndMill(1, 6.0);
+    SetEndMill(2, 10.0);
+    SetEndMill(3, 8.0);
+    ASSERT_TRUE(PressLabelled(kRunLabel));
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
+    ASSERT_TRUE(PressLabelled(kStartLabel));
+    ASSERT_TRUE(HandleKeysUntil([] {
+      return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
+             Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
+    }, 30)) << State();
+    ASSERT_TRUE(PressLabelled(kListingLabel));
+    ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::ProgramView; })) << State();
+    for (const int tool : {1, 2, 3}) {
+      Press(qen::test::controlkeys::Go);
+      ASSERT_TRUE(HandleKeysUntil([tool] {
+        return WaitingAtToolChange() && Run_Start.GetToolChangeTool() == tool && GetMainWindow().IsMessageShown() &&
+               qen::test::Narrow(GetMainWindow().GetMessageText()).starts_with(Text(kToolText) + std::to_string(tool));
+      }, 60)) << "tool " << tool << ": " << State();
+      qen::test::PumpPending();
+      EXPECT_TRUE(MessageSeen()) << program << ", tool " << tool << "'s prompt does not show on the screen";
+      EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << program << ", tool " << tool
+                                         << "'s prompt in the " << Text(kListingLabel) << " view";
+      SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-listing-" + program + "-" + std::to_string(tool) + ".png");
+    }
+    EXPECT_EQ(boxes.Shown(), 0) << State();
+  }
+
+  // Whether the screen shows the message where it stands: its green over most of its place.
+  static bool MessageSeen() {
+    RECT place{};
+    GetWindowRect(GetMainWindow().Popup.GetHwnd(), &place);
+    const qen::test::Screenshot shot(place);
+    return shot.Count({0, 0, shot.Width(), shot.Height()}, kMessageGreen, 24) * 2 > shot.Width() * shot.Height();
   }
 
   // How the fixture's label and value box read: the label whole in its box, the value box white on the
@@ -231,6 +274,28 @@ TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
   EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kRunOverText);
   SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-run-over.png");
   EXPECT_EQ(boxes.Shown(), 0) << State();
+}
+
+// The tool's prompt stops the run in the LISTING view as in the others: shown on the screen, whole, and
+// clear of the listing's lines, also once the listing is full (an event before and an event of as many
+// rows as the sheets hold, or a G-code file longer than the screen).
+TEST_F(QEN_SIZED_SUITE, TheToolPromptsShowClearOfAFullListingOfEvents) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  AppendOk(qen::test::NewMillPosition(10, 10, 5, 1));
+  AppendOk(qen::test::NewMillLine(10, 10, 40, 10, -1, 1));
+  AppendOk(qen::test::NewMillLine(10, 20, 40, 20, -1, 2));
+  AppendOk(qen::test::NewMillLine(10, 30, 40, 30, -1, 3));
+  ExpectToolPromptsClearOfTheListing("events");
+}
+
+TEST_F(QEN_SIZED_SUITE, TheToolPromptsShowClearOfAFullListingOfGCode) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  std::string text = "G90 G21\r\nT1 M6\r\nG0 X0 Y0 Z2\r\nG1 Z-1 F300\r\n";
+  for (int i = 1; i <= 20; ++i) text += "G1 X" + std::to_string(2 * i) + " Y" + std::to_string(i % 5) + "\r\n";
+  text += "G0 Z5\r\nT2 M6\r\nG0 X10 Y10\r\nG1 Z-1\r\nG1 X30\r\nG0 Z5\r\n";
+  text += "T3 M6\r\nG0 X10 Y20\r\nG1 Z-1\r\nG1 X30\r\nG0 Z5\r\nM30\r\n";
+  qen::test::UseGCodeProgram("C:\\QEN", "TOOLS", text);
+  ExpectToolPromptsClearOfTheListing("gcode");
 }
 
 // A program that uses fixtures shows the fixture in the run strip's second row: the read-out, laid out to

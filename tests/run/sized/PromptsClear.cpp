@@ -1,7 +1,7 @@
 // The prompts of the run screen and of the lathe's tool touch-off, as the operator reads them at the display
 // size the program is built for: each stands whole inside the screen and covers none of the values, the
-// listing's rows, the feed and override bars or the tool's picture shown beside it. Keys are found by their
-// labels.
+// listing's rows, the feed and override bars or the tool's picture shown beside it; the read-out leaves the
+// run strip's fields whole. Keys are found by their labels.
 
 #include "screens/setup/LatheToolSetupScreens.h"
 #include "tests/shell/ControlSessionTest.h"
@@ -9,6 +9,7 @@
 #include "tests/support/GCodeProgramFile.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SoftkeyLabels.h"
+#include "widgets/PanelLook.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ constexpr int kPressGoText = 225, kToolText = 820, kRunOverText = 139, kTouchOff
 constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
 constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
 constexpr int kFixtureText = 993;
-constexpr COLORREF kMessageGreen = 0x007F00;
 
 std::string Text(int id) { return GetLanguageText(id); }
 
@@ -203,7 +203,7 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
     GetWindowRect(value.GetHwnd(), &place);
     const qen::test::Screenshot valueShot(place);
     const RECT whole{0, 0, valueShot.Width(), valueShot.Height()};
-    if (valueShot.Count(whole, 0xFFFFFF) * 2 < valueShot.Width() * valueShot.Height())
+    if (valueShot.Count(whole, kWhite) * 2 < valueShot.Width() * valueShot.Height())
       unread += "the value box " + Describe(place) + " is not white; ";
     return unread;
   }

@@ -11,6 +11,7 @@
 #include "tests/support/SoftkeyLabels.h"
 #include "tests/support/WindowManager.h"
 #include "widgets/FlashingMessages.h"
+#include "widgets/PanelLook.h"
 
 #include <atomic>
 #include <fstream>
@@ -27,9 +28,8 @@ using qen::test::control::Mill;
 constexpr int kScreenWidth = QEN_TEST_SCREEN_WIDTH;
 constexpr int kScreenHeight = QEN_TEST_SCREEN_HEIGHT;
 constexpr COLORREF kWarningBar = 0x0080FF;
-// The bare desktop, with no window on it, and the control's message.
+// The bare desktop, with no window on it.
 constexpr COLORREF kDesktop = 0x000000;
-constexpr COLORREF kMessageGreen = 0x007F00;
 // The most a window manager's frame reaches past a window's content at its sides and bottom.
 constexpr int kFrameBorder = 8;
 constexpr int kJogMessage = 952;

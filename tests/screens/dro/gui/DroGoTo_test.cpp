@@ -15,7 +15,6 @@ namespace {
 using qen::test::DroTest;
 
 constexpr int kGoToLabel = 64;
-constexpr COLORREF kMessageGreen = 0x007F00;
 
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +

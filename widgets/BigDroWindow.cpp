@@ -16,8 +16,8 @@ constexpr COLORREF kHighlight = 0x00C0FF;
 constexpr int kRowWidth = 450;
 constexpr int kRowHeight = 70;
 constexpr int kLargeRowTops[3] = {1, 70, 140};
-constexpr int kRoomyRowHeight = 56;
-constexpr int kRoomyRowTops[3] = {1, 57, 113};
+constexpr int kRoomyRowHeight = 53;
+constexpr int kRoomyRowTops[3] = {1, 54, 107};
 constexpr int kSmallRowTops[3] = {1, 22, 43};
 
 }  // namespace
@@ -69,7 +69,7 @@ void CDRO1AxisDisplay::SetLayout(int layout) {
     int letterSize, letterWeight, labelSize, valueSize, valueLeft, labelTop;
   };
   static constexpr Faces kFaces[] = {
-      {"Arial", 68, 700, 30, 68, 55, 30}, {"Arial Narrow", 16, 600, 15, 17, 20, 1}, {"Arial", 54, 700, 24, 54, 55, 24}};
+      {"Arial", 68, 700, 30, 68, 55, 30}, {"Arial Narrow", 16, 600, 15, 17, 20, 1}, {"Arial", 51, 700, 23, 51, 55, 22}};
   if (layout < 0 || layout >= static_cast<int>(std::size(kFaces))) return;
   const Faces& faces = kFaces[layout];
   HFONT label = nullptr;
@@ -494,8 +494,8 @@ void CBigDroWindow::LayoutGrey(TWin* parent, int top, int height, int rowHeight,
 
 void CBigDroWindow::LayoutLarge(TWin* parent) { LayoutGrey(parent, 60, 220, kRowHeight, kLargeRowTops, 0); }
 
-void CBigDroWindow::LayoutWithMessageRoom(TWin* parent) {
-  LayoutGrey(parent, 31, kRoomyRowTops[2] + kRoomyRowHeight, kRoomyRowHeight, kRoomyRowTops, 2);
+void CBigDroWindow::LayoutWithMessageRoom(TWin* parent, int top) {
+  LayoutGrey(parent, top, kRoomyRowTops[2] + kRoomyRowHeight, kRoomyRowHeight, kRoomyRowTops, 2);
 }
 
 void CBigDroWindow::LayoutSmall(TWin* parent) {

@@ -123,9 +123,10 @@ class CBigDroWindow : public CWidget {
   void PresetIncremental(char letter, double value);
   void HalveAxis(char letter);
   void LayoutLarge(TWin* parent);
-  // The run screens' read-out: rows a little lower, so the band above the feed and spindle bars holds
-  // a message of three lines without covering a value.
-  void LayoutWithMessageRoom(TWin* parent);
+  // The run screens' read-out, from the top given (below the run strip's fields) down: rows a little
+  // lower, so the band above the feed and spindle bars holds a message of three lines without covering a
+  // value.
+  void LayoutWithMessageRoom(TWin* parent, int top);
   void LayoutSmall(TWin* parent);
 
  private:

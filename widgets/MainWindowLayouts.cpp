@@ -404,7 +404,8 @@ void CMainWindow::LayoutServiceCodeDro() {
 }
 
 void CMainWindow::LayoutRun() {
-  BigDro.LayoutWithMessageRoom(&InfoWindow);
+  // The read-out starts below the run strip's fixture row, which it would cover.
+  BigDro.LayoutWithMessageRoom(&InfoWindow, RunStrip.GetFieldsBottom() + 1);
   Title(*this, 140);
   ShowToolGroupType();
   TopStrip.ShowStandard();

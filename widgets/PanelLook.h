@@ -7,6 +7,8 @@
 constexpr COLORREF kGrey = 0xC0C0C0;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kGreen = 0x00FF00;
+// The background of the main window's message.
+constexpr COLORREF kMessageGreen = 0x007F00;
 // The kinds of TWin::SetEdge.
 constexpr int kRaisedEdge = 5;
 constexpr int kSunkenEdge = 10;

@@ -2,6 +2,7 @@
 
 #include "framework/ResourceText.h"
 #include "widgets/MainWindow.h"
+#include "widgets/PanelLook.h"
 #include "widgets/WideText.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ CPopupMessage::CPopupMessage(TWin* parent) {
   // A hidden top-level window owned by the information window.
   SetStyle(WS_POPUP);
   SetEdge(5);
-  SetBackgroundColor(0x007F00);
+  SetBackgroundColor(kMessageGreen);
   SetFont("Arial", 18, 400, 0);
   SetTextFormat(DT_CENTER | DT_VCENTER);
   SetTextFromRes(135, TRANSPARENT);

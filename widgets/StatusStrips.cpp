@@ -4,6 +4,10 @@
 
 namespace {
 constexpr int kStripHeight = 28;
+// The run strip's two rows of fields.
+constexpr int kRunFirstRowTop = 2;
+constexpr int kRunSecondRowTop = 25;
+constexpr int kRunFieldHeight = 23;
 }  // namespace
 
 void MakeStripField(CWidget& field, TWin* strip, const StripField& look) {
@@ -100,14 +104,17 @@ CRunStatusStrip::CRunStatusStrip(TWin* parent) {
   Create();
   const int w = GetWidth();
   const int textX = 2 + 100 + 60 + 10;
-  MakeStripField(fields[eLabel1], this, {2, 2, 100, 23, 16, 800, 38, false, false, 585, nullptr});
-  MakeStripField(fields[eValue1], this, {106, 2, 60, 23, 16, 800, 5, true, true, 0, "1"});
-  MakeStripField(fields[eLabel2], this, {textX, 2, 280, 23, 16, 800, 36, false, false, 183, nullptr});
-  MakeStripField(fields[eLabel3], this, {w - 204, 2, 120, 23, 16, 800, 38, false, false, 584, nullptr});
-  MakeStripField(fields[eValue3], this, {w - 80, 2, 60, 23, 16, 800, 5, true, true, 0, "1"});
-  MakeStripField(fields[eText], this, {textX, 25, 280, 23, 16, 800, 38, false, false, 0, ""});
-  MakeStripField(fields[eFixtureLabel], this, {2, 25, 100, 23, 16, 800, 38, false, false, 993, nullptr});
-  MakeStripField(fields[eFixtureValue], this, {106, 25, 60, 23, 16, 800, 5, true, true, 0, "1"});
+  constexpr int top = kRunFirstRowTop, second = kRunSecondRowTop, height = kRunFieldHeight;
+  MakeStripField(fields[eLabel1], this, {2, top, 100, height, 16, 800, 38, false, false, 585, nullptr});
+  MakeStripField(fields[eValue1], this, {106, top, 60, height, 16, 800, 5, true, true, 0, "1"});
+  MakeStripField(fields[eLabel2], this, {textX, top, 280, height, 16, 800, 36, false, false, 183, nullptr});
+  MakeStripField(fields[eLabel3], this, {w - 204, top, 120, height, 16, 800, 38, false, false, 584, nullptr});
+  MakeStripField(fields[eValue3], this, {w - 80, top, 60, height, 16, 800, 5, true, true, 0, "1"});
+  MakeStripField(fields[eText], this, {textX, second, 280, height, 16, 800, 38, false, false, 0, ""});
+  MakeStripField(fields[eFixtureLabel], this, {2, second, 100, height, 16, 800, 38, false, false, 993, nullptr});
+  MakeStripField(fields[eFixtureValue], this, {106, second, 60, height, 16, 800, 5, true, true, 0, "1"});
   MakeStripField(fields[eLargeText], this, {textX, 0, 280, 46, 36, 800, 33, false, false, 65, nullptr});
   fields[eLargeText].HideWidget();
 }
+
+int CRunStatusStrip::GetFieldsBottom() const { return GetY() + kRunSecondRowTop + kRunFieldHeight; }

@@ -40,6 +40,8 @@ class CRunStatusStrip : public CWidget {
 
   explicit CRunStatusStrip(TWin* parent);
   CLockedField& GetField(int index) { return fields[index < 0 || index >= eFieldCount ? 0 : index]; }
+  // The lower edge of its second row of fields (the fixture and the comment), in its parent.
+  int GetFieldsBottom() const;
 
  private:
   CLockedField fields[eFieldCount];

@@ -7,6 +7,7 @@
 #include "framework/TKeyMask.h"
 #include "screens/dro/DroCommon.h"
 #include "screens/dro/DroScreens.h"
+#include "screens/run/MessageClear.h"
 #include "settings/CConfig.h"
 #include "widgets/MainWindow.h"
 
@@ -97,7 +98,10 @@ int Dro_GoToScreen::OnTrigger(int key) {
       if (!SysStat::IsLathe()) BeginY();
       break;
     case 'Z': BeginZ(); break;
-    case KEY_STATUS_SHOWN_CHANGED: GetMainWindow().ShowWarningFlags(0); break;
+    case KEY_STATUS_SHOWN_CHANGED:
+      GetMainWindow().ShowWarningFlags(0);
+      KeepReadOutMessageClear();
+      break;
     case dro::kAbsInc: status.ToggleDroAbsInc(); break;
     case dro::kInchMm:
       status.ToggleUnits();
@@ -131,6 +135,7 @@ void Dro_GoToScreen::ShowSummary() {
   const std::string text = GetLanguageText(kStonewallPrompts[0]) + dro::AxisText(s.v[0]) + unit + "Y = " +
                            dro::AxisText(s.v[1]) + unit + "Z = " + dro::AxisText(s.v[2]) + unit;
   GetMainWindow().Popup.ShowText(text.c_str(), kMillPlacement, 0);
+  KeepReadOutMessageClear();
 }
 
 void Dro_GoTo_LatheScreen::BeginX() {
@@ -162,6 +167,7 @@ void Dro_GoTo_LatheScreen::ShowSummary() {
   const std::string text = GetLanguageText(kStonewallPrompts[0]) + dro::AxisText(2 * (s.v[0] - noseX)) + " " +
                            "Z = " + dro::AxisText(s.v[2] - noseZ) + " ";
   GetMainWindow().Popup.ShowText(text.c_str(), kLathePlacement, 0);
+  KeepReadOutMessageClear();
 }
 
 void Dro_SpindleSpeedScreen::InitProc() {

@@ -1,5 +1,6 @@
 #include "screens/editor/EventSheets.h"
 
+#include <algorithm>
 #include <string>
 
 #include "events/Event.h"
@@ -13,6 +14,7 @@
 namespace {
 constexpr int kLeft = 0, kCentred = 1;
 constexpr int kRows = 25, kColumns = 3;
+constexpr int kHeaderRowHeight = 38, kRowHeight = 22;
 constexpr COLORREF kWhite = 0xFFFFFF, kPromptRed = 0xBF0000, kComputed = 255;
 constexpr COLORREF kHighlight = 0x8C0000, kSolved = 0x808000, kOpen = 0x0080FF;
 constexpr int kEventLabel = 194, kTeachPending = 65, kPosnName = 180, kAbsMark = 216, kIncMark = 217;
@@ -78,18 +80,24 @@ bool FieldDisplay(CEventField& field, bool showComputed, std::string& value, int
   return true;
 }
 
-void LayoutEventSheets(int top) {
+void LayoutEventSheets(int top, int roomBelow) {
   CMainWindow& main = GetMainWindow();
   int width = 0;
   int height = 0;
   GetInfoWindowSize(width, height);
   const int half = (width - 5) / 2;
+  int sheetHeight = height - top - 1;
+  // Sheets that leave room under them end at a whole row: none shows cut at their edge.
+  if (roomBelow > 0) {
+    sheetHeight -= roomBelow;
+    sheetHeight = kHeaderRowHeight + std::max(0, sheetHeight - kHeaderRowHeight) / kRowHeight * kRowHeight;
+  }
   main.Sheet1.Reset();
   main.Sheet2.Reset();
   main.Sheet1.SetPos(2, top);
-  main.Sheet1.TWin::SetSize(half - 2, height - top - 1);
+  main.Sheet1.TWin::SetSize(half - 2, sheetHeight);
   main.Sheet2.SetPos(half + 3, top);
-  main.Sheet2.TWin::SetSize(half, height - top - 1);
+  main.Sheet2.TWin::SetSize(half, sheetHeight);
 }
 
 void FormatEventSheet(CSpreadSheet& sheet) {
@@ -106,8 +114,8 @@ void FormatEventSheet(CSpreadSheet& sheet) {
   sheet.SetCellTextColour(0, 0, 0);
   sheet.SetCellFont(0, 1, "Arial Narrow", 22, 800, 0);
   sheet.SetCellFont(0, 2, "Arial Narrow", 16, 600, 0);
-  sheet.SetRowsHeight(1, 22, -1);
-  sheet.SetRowHeight(0, 38);
+  sheet.SetRowsHeight(1, kRowHeight, -1);
+  sheet.SetRowHeight(0, kHeaderRowHeight);
   sheet.Show();
   // The number cell gives room to the event's name (a left-aligned text starts 5 pixels in): as
   // narrow as "EVENT 999" allows; the status cell sits at the right.
@@ -209,9 +217,9 @@ void FillEventSheet() {
   ShowEventStatusCell(event, sheet);
 }
 
-void ShowProgramEditLayout(int top) {
+void ShowProgramEditLayout(int top, int roomBelow) {
   CMainWindow& main = GetMainWindow();
-  LayoutEventSheets(top);
+  LayoutEventSheets(top, roomBelow);
   FormatEventSheet(main.Sheet1);
   FormatEventSheet(main.Sheet2);
   ProgEditor.LoadCurrentEvent();

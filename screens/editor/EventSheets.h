@@ -14,8 +14,9 @@ class CSpreadSheet;
 // buffer per thread, so the first is copied before the second is read.
 std::string TextsJoined(int first, const char* between, int second);
 
-// The sheets start at top within the information window (below whatever stands over its top).
-void LayoutEventSheets(int top = 2);
+// The sheets start at top within the information window (below whatever stands over its top) and leave
+// the room given free under them.
+void LayoutEventSheets(int top = 2, int roomBelow = 0);
 // White, 25 rows of prompt, value and mark.
 void FormatEventSheet(CSpreadSheet& sheet);
 // Column 1 of the header rows of sheet 1, in the rows the header item mask gives.
@@ -25,7 +26,7 @@ void ShowEventStatusCell(CEvent* event, CSpreadSheet& sheet);
 // Sheet 1 from the current program and its current event number.
 void FillEventSheet();
 // Both sheets laid out and formatted, the current event loaded into the editor, sheet 1 filled.
-void ShowProgramEditLayout(int top = 2);
+void ShowProgramEditLayout(int top = 2, int roomBelow = 0);
 
 // The header rows' label text ids in screen order, as the document's item mask shows them; the
 // program name first. Returns the count.

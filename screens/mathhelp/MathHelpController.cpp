@@ -21,11 +21,9 @@ constexpr int kTypeNumRow = 184;
 constexpr int kCurrentCalculatorRow = 203;
 constexpr int kTrigRow = 206;
 constexpr int kTriangleRow = 220;
-// Far outside any display, where the main window waits while Math Help stands in its place.
-constexpr int kOutOfSight = 1024;
-
 // A window manager puts the main window back in its own time; the next place read of it (the next
-// Math Help, a box) must find it back, not where it waited. Bounded, as a manager may place it otherwise.
+// Math Help, a box) must find it back, not where the manager first showed it. Bounded, as a manager may
+// place it otherwise.
 void WaitUntilBackInPlace(const TWin& frame, POINT home) {
   constexpr DWORD kLimitMs = 2000;
   const DWORD start = GetTickCount();
@@ -136,9 +134,9 @@ void CMathHelpController::Run(bool editor, CEvent* edited, bool* editorModified)
   modifiedFlag = editor ? editorModified : nullptr;
   CMainWindow& main = GetMainWindow();
   const POINT home = main.Frame.GetDesktopPlace();
-  main.Frame.SetPos(kOutOfSight, kOutOfSight);
-  main.Frame.Move();
-  main.Frame.Invalidate();
+  // Hidden, not moved off the screen, while Math Help stands in its place: a window manager keeps a window
+  // partly on the screen, and its corner would show beside Math Help.
+  main.Frame.Hide();
 
   CMathHelpWindow& window = GetMathHelpWindow();
   window.MoveAndShow(home.x, home.y);
@@ -152,7 +150,6 @@ void CMathHelpController::Run(bool editor, CEvent* edited, bool* editorModified)
 
   window.Hide();
   main.Frame.SetPos(home.x, home.y);
-  main.Frame.Move();
   main.Frame.Show();
   WaitUntilBackInPlace(main.Frame, home);
   SetForegroundWindow(main.Frame.GetHwnd());

@@ -822,18 +822,20 @@ void BpRun_Start::ShowProgramListing() {
   ClosePathWindow(0);
   ShowListingPanels();
   CProgramDoc& doc = CurrentProgramDoc();
-  // The run strip stands over the top of the information window: the listing starts below it.
+  // The run strip stands over the top of the information window: the listing starts below it. Under it,
+  // as under the read-out, a band stays free for the run's messages.
   const CRunStatusStrip& strip = Window().RunStrip;
   const int top = strip.GetY() + strip.GetHeight() + 2;
+  const int messageRoom = RunMessageRoom();
   if (doc.gcodeProgram != 0) {
     std::string path;
     doc.GetFullPath(path);
-    ShowGCodeListing(TranslatePath(path).c_str(), top);
+    ShowGCodeListing(TranslatePath(path).c_str(), top, messageRoom);
     return;
   }
   doc.currentEventNumber = 1;
   // The edit layout loads the current event and fills the sheet in front of it.
-  ShowProgramEditLayout(top);
+  ShowProgramEditLayout(top, messageRoom);
   ProgEditor.FillEditSheet();
 }
 

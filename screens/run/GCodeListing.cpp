@@ -13,7 +13,7 @@ constexpr int kLeftAligned = 0;
 
 }  // namespace
 
-void ShowGCodeListing(const char* hostPath, int top) {
+void ShowGCodeListing(const char* hostPath, int top, int roomBelow) {
   CMainWindow& main = GetMainWindow();
   int width = 0;
   int height = 0;
@@ -22,8 +22,9 @@ void ShowGCodeListing(const char* hostPath, int top) {
   CSpreadSheet& sheet = main.Sheet1;
   sheet.Reset();
   sheet.SetPos(2, top);
-  sheet.TWin::SetSize(width - 5, height - top - 1);
-  const int rows = std::max(1, (height - top - 1) / kRowHeight);
+  const int sheetHeight = height - top - 1 - roomBelow;
+  sheet.TWin::SetSize(width - 5, sheetHeight);
+  const int rows = std::max(1, sheetHeight / kRowHeight);
   sheet.SetBackground(0xFFFFFF);
   sheet.SetSize(rows, 1);
   sheet.SetColumnWidth(0, width - 5);

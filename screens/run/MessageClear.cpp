@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Window.h"
+#include "widgets/FlashingMessages.h"
 #include "widgets/MainWindow.h"
 
 namespace {
@@ -22,12 +23,17 @@ std::vector<RECT> ShownRectangles(const MessageObstacles& obstacles) {
   };
   for (HWND window : obstacles.windows) add(window);
   for (CSpreadSheet* sheet : obstacles.sheets) {
-    if (!sheet || !sheet->IsVisible()) continue;
+    RECT sheetPlace{};
+    if (!sheet || !sheet->IsVisible() || !GetWindowRect(sheet->GetHwnd(), &sheetPlace)) continue;
     for (int row = 0; row < sheet->GetRowCount(); ++row) {
       for (int column = 0; column < sheet->GetColumnCount(); ++column) {
         TString text;
         sheet->GetCellText(row, column, text);
-        if (text.GetText() && text.GetText()[0]) add(sheet->GetCell(row, column)->GetHwnd());
+        RECT cell{}, shownPart{};
+        // A cell below the sheet's edge is not on the screen.
+        if (text.GetText() && text.GetText()[0] && GetWindowRect(sheet->GetCell(row, column)->GetHwnd(), &cell) &&
+            IntersectRect(&shownPart, &cell, &sheetPlace))
+          shown.push_back(shownPart);
       }
     }
   }
@@ -86,10 +92,33 @@ void PlaceMessageClear(const MessageObstacles& obstacles) {
   popup.SetRect(place.x - info.left, place.y - info.top, width, height);
 }
 
+int RunMessageRoom() {
+  CPopupMessage& popup = GetMainWindow().Popup;
+  HDC dc = GetDC(popup.GetHwnd());
+  HGDIOBJ previous = popup.GetFont() ? SelectObject(dc, popup.GetFont()) : nullptr;
+  int width = 0, height = 0;
+  MeasureTextLinesW(dc, u"M\nM\nM", width, height);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(popup.GetHwnd(), dc);
+  return height + 2 * kMargin;
+}
+
+MessageObstacles ReadOutObstacles() {
+  CMainWindow& main = GetMainWindow();
+  MessageObstacles obstacles{{main.BigDro.GetHwnd(), main.FeedStrip.GetHwnd(), main.SpindleStrip.GetHwnd()}, {}};
+  // The rows stand on their own, a little past the read-out's grey.
+  for (int i = 0; i < main.BigDro.GetAxisCount(); ++i) obstacles.windows.push_back(main.BigDro.GetAxisDisplay(i)->GetHwnd());
+  CFlashingMessages& warnings = GetFlashingMessages();
+  for (int i = 0; i < CFlashingMessages::kShownSlots; ++i) obstacles.windows.push_back(warnings.GetBox(i).GetHwnd());
+  return obstacles;
+}
+
+void KeepReadOutMessageClear() { PlaceMessageClear(ReadOutObstacles()); }
+
 void KeepRunMessageClear() {
   CMainWindow& main = GetMainWindow();
-  MessageObstacles obstacles{{main.BigDro.GetHwnd(), main.FeedStrip.GetHwnd(), main.SpindleStrip.GetHwnd()},
-                             {&main.Sheet1, &main.Sheet2}};
+  MessageObstacles obstacles = ReadOutObstacles();
+  obstacles.sheets = {&main.Sheet1, &main.Sheet2};
   for (int i = 0; i < CRunStatusStrip::eFieldCount; ++i) obstacles.windows.push_back(main.RunStrip.GetField(i).GetHwnd());
   PlaceMessageClear(obstacles);
 }

@@ -18,6 +18,16 @@ struct MessageObstacles {
 // information window; nothing when no message is shown or no place is free.
 void PlaceMessageClear(const MessageObstacles& obstacles);
 
-// The run screens' message: clear of the read-out, the feed and spindle bars, the run strip's fields and
-// the listing's rows, in whichever view is shown.
+// The height a run's message of three lines takes, with the room kept around it: the run's listing
+// leaves it free at the bottom of the information window.
+int RunMessageRoom();
+
+// The read-out's values: its rows, the feed and spindle bars under it and the warnings shown over it.
+MessageObstacles ReadOutObstacles();
+
+// The DRO screens' message: clear of the read-out's values.
+void KeepReadOutMessageClear();
+
+// The run screens' message: clear of the read-out's values, the run strip's fields and the listing's rows,
+// in whichever view is shown.
 void KeepRunMessageClear();

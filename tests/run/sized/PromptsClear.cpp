@@ -1,12 +1,15 @@
 // The prompts of the run screen and of the lathe's tool touch-off, as the operator reads them at the display
 // size the program is built for: each stands whole inside the screen and covers none of the values, the
-// listing's rows, the feed and override bars or the tool's picture shown beside it. Keys are found by their
-// labels.
+// listing's rows, the feed and override bars or the tool's picture shown beside it; the read-out leaves the
+// run strip's fields whole. Keys are found by their labels.
 
 #include "screens/setup/LatheToolSetupScreens.h"
 #include "tests/shell/ControlSessionTest.h"
 #include "tests/shell/gui/ProgramEvents.h"
+#include "tests/support/GCodeProgramFile.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SoftkeyLabels.h"
+#include "widgets/PanelLook.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@ constexpr int kLatheModel = 3;
 constexpr int kPressGoText = 225, kToolText = 820, kRunOverText = 139, kTouchOffXText = 972;
 constexpr int kRunLabel = 140, kSetupLabel = 143, kLatheToolsLabel = 630;
 constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel = 11;
+constexpr int kFixtureText = 993;
 
 std::string Text(int id) { return GetLanguageText(id); }
 
@@ -41,7 +45,7 @@ std::string Describe(const RECT& r) {
 }
 
 // A window shown to the operator: read whole (a read-out, a bar, a picture, a field) or, for a sheet, in its
-// cells that hold text.
+// cells that hold text, as far as the sheet shows them.
 struct Shown {
   std::string name;
   HWND window;
@@ -58,13 +62,16 @@ std::vector<RECT> ReadPlaces(const Shown& value) {
     places.push_back(place);
     return places;
   }
+  // A cell past the sheet's edge is not on the screen; one cut by it is read as far as it shows.
+  RECT sheet{};
+  GetWindowRect(value.window, &sheet);
   for (int row = 0; row < value.sheet->GetRowCount(); ++row) {
     for (int column = 0; column < value.sheet->GetColumnCount(); ++column) {
       TString text;
       value.sheet->GetCellText(row, column, text);
       if (!text.GetText() || !text.GetText()[0]) continue;
       GetWindowRect(value.sheet->GetCell(row, column)->GetHwnd(), &place);
-      places.push_back(place);
+      if (IntersectRect(&place, &place, &sheet)) places.push_back(place);
     }
   }
   return places;
@@ -127,6 +134,78 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
     for (int i = 0; i < CRunStatusStrip::eFieldCount; ++i)
       values.push_back({"the run strip's field " + std::to_string(i), main.RunStrip.GetField(i).GetHwnd()});
     return values;
+  }
+
+  // RUN, START, LISTING, then GO to each of tools 1 to 3 in turn: each prompt as it comes up.
+  void ExpectToolPromptsClearOfTheListing(const std::string& program) {
+    qen::test::BoxReader boxes;
+    SetEndMill(1, 6.0);
+    SetEndMill(2, 10.0);
+    SetEndMill(3, 8.0);
+    ASSERT_TRUE(PressLabelled(kRunLabel));
+    ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
+    ASSERT_TRUE(PressLabelled(kStartLabel));
+    ASSERT_TRUE(HandleKeysUntil([] {
+      return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
+             Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
+    }, 30)) << State();
+    ASSERT_TRUE(PressLabelled(kListingLabel));
+    ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::ProgramView; })) << State();
+    for (const int tool : {1, 2, 3}) {
+      Press(qen::test::controlkeys::Go);
+      ASSERT_TRUE(HandleKeysUntil([tool] {
+        return WaitingAtToolChange() && Run_Start.GetToolChangeTool() == tool && GetMainWindow().IsMessageShown() &&
+               qen::test::Narrow(GetMainWindow().GetMessageText()).starts_with(Text(kToolText) + std::to_string(tool));
+      }, 60)) << "tool " << tool << ": " << State();
+      qen::test::PumpPending();
+      EXPECT_TRUE(MessageSeen()) << program << ", tool " << tool << "'s prompt does not show on the screen";
+      EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << program << ", tool " << tool
+                                         << "'s prompt in the " << Text(kListingLabel) << " view";
+      SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-listing-" + program + "-" + std::to_string(tool) + ".png");
+    }
+    EXPECT_EQ(boxes.Shown(), 0) << State();
+  }
+
+  // Whether the screen shows the message where it stands: its green over most of its place.
+  static bool MessageSeen() {
+    RECT place{};
+    GetWindowRect(GetMainWindow().Popup.GetHwnd(), &place);
+    const qen::test::Screenshot shot(place);
+    return shot.Count({0, 0, shot.Width(), shot.Height()}, kMessageGreen, 24) * 2 > shot.Width() * shot.Height();
+  }
+
+  // How the fixture's label and value box read: the label whole in its box, the value box white on the
+  // screen, and neither under the read-out. Empty when a person reads both.
+  static std::string FixtureUnread() {
+    CMainWindow& main = GetMainWindow();
+    CLockedField& label = main.RunStrip.GetField(CRunStatusStrip::eFixtureLabel);
+    CLockedField& value = main.RunStrip.GetField(CRunStatusStrip::eFixtureValue);
+    if (!IsWindowVisible(label.GetHwnd()) || !IsWindowVisible(value.GetHwnd())) return "the fixture is not shown";
+    std::string unread;
+    std::vector<Shown> readOut = {{"the read-out", main.BigDro.GetHwnd()}};
+    for (int i = 0; i < main.BigDro.GetAxisCount(); ++i)
+      readOut.push_back({"the read-out's row " + std::to_string(i), main.BigDro.GetAxisDisplay(i)->GetHwnd()});
+    for (CLockedField* field : {&label, &value}) {
+      RECT place{};
+      GetWindowRect(field->GetHwnd(), &place);
+      for (const Shown& over : readOut) {
+        for (const RECT& covering : ReadPlaces(over)) {
+          RECT common{};
+          if (IntersectRect(&common, &place, &covering))
+            unread += over.name + " " + Describe(covering) + " covers the fixture's field " + Describe(place) + "; ";
+        }
+      }
+    }
+    const std::string text = qen::test::Narrow(label.GetTextW());
+    if (text != Text(kFixtureText)) unread += "the label reads '" + text + "'; ";
+    if (!qen::test::TextFits(label)) unread += "'" + text + "' is wider than its box; ";
+    RECT place{};
+    GetWindowRect(value.GetHwnd(), &place);
+    const qen::test::Screenshot valueShot(place);
+    const RECT whole{0, 0, valueShot.Width(), valueShot.Height()};
+    if (valueShot.Count(whole, kWhite) * 2 < valueShot.Width() * valueShot.Height())
+      unread += "the value box " + Describe(place) + " is not white; ";
+    return unread;
   }
 
   // The message checked in each view: it stands where it covers nothing.
@@ -194,6 +273,54 @@ TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
   qen::test::PumpPending();
   EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kRunOverText);
   SaveScreen("prompt-" + std::to_string(kScreenWidth) + "-run-over.png");
+  EXPECT_EQ(boxes.Shown(), 0) << State();
+}
+
+// The tool's prompt stops the run in the LISTING view as in the others: shown on the screen, whole, and
+// clear of the listing's lines, also once the listing is full (an event before and an event of as many
+// rows as the sheets hold, or a G-code file longer than the screen).
+TEST_F(QEN_SIZED_SUITE, TheToolPromptsShowClearOfAFullListingOfEvents) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  AppendOk(qen::test::NewMillPosition(10, 10, 5, 1));
+  AppendOk(qen::test::NewMillLine(10, 10, 40, 10, -1, 1));
+  AppendOk(qen::test::NewMillLine(10, 20, 40, 20, -1, 2));
+  AppendOk(qen::test::NewMillLine(10, 30, 40, 30, -1, 3));
+  ExpectToolPromptsClearOfTheListing("events");
+}
+
+TEST_F(QEN_SIZED_SUITE, TheToolPromptsShowClearOfAFullListingOfGCode) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  std::string text = "G90 G21\r\nT1 M6\r\nG0 X0 Y0 Z2\r\nG1 Z-1 F300\r\n";
+  for (int i = 1; i <= 20; ++i) text += "G1 X" + std::to_string(2 * i) + " Y" + std::to_string(i % 5) + "\r\n";
+  text += "G0 Z5\r\nT2 M6\r\nG0 X10 Y10\r\nG1 Z-1\r\nG1 X30\r\nG0 Z5\r\n";
+  text += "T3 M6\r\nG0 X10 Y20\r\nG1 Z-1\r\nG1 X30\r\nG0 Z5\r\nM30\r\n";
+  qen::test::UseGCodeProgram("C:\\QEN", "TOOLS", text);
+  ExpectToolPromptsClearOfTheListing("gcode");
+}
+
+// A program that uses fixtures shows the fixture in the run strip's second row: the read-out, laid out to
+// keep room for the run's messages, covered its label down to "FIXTU" and its value box whole.
+TEST_F(QEN_SIZED_SUITE, TheRunStripsFixtureReadsWholeBesideTheReadOut) {
+  ASSERT_NO_FATAL_FAILURE(StartControl(Mill));
+  qen::test::BoxReader boxes;
+  SetEndMill(1, 6.0);
+  AppendOk(qen::test::NewMillPosition(10, 10, 5, 1));
+  AppendOk(qen::test::NewMillLine(10, 10, 40, 10, -1, 1));
+  CurrentProgramDoc().USE_FIXTURE = 1;
+  ASSERT_TRUE(PressLabelled(kRunLabel));
+  ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(FixtureUnread(), "") << kScreenWidth << "x" << kScreenHeight << ", the run screen";
+  SaveScreen("fixture-" + std::to_string(kScreenWidth) + "-run.png");
+  ASSERT_TRUE(PressLabelled(kStartLabel));
+  ASSERT_TRUE(HandleKeysUntil([] {
+    return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
+           Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
+  }, 30)) << State();
+  qen::test::PumpPending();
+  EXPECT_EQ(FixtureUnread(), "") << kScreenWidth << "x" << kScreenHeight << ", the run's start";
+  EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kPressGoText);
+  SaveScreen("fixture-" + std::to_string(kScreenWidth) + "-start.png");
   EXPECT_EQ(boxes.Shown(), 0) << State();
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/SoftkeyLabels.h"
 #include "tests/support/WindowManager.h"
 #include "widgets/FlashingMessages.h"
+#include "widgets/PanelLook.h"
 
 #include <atomic>
 #include <fstream>
@@ -27,6 +28,10 @@ using qen::test::control::Mill;
 constexpr int kScreenWidth = QEN_TEST_SCREEN_WIDTH;
 constexpr int kScreenHeight = QEN_TEST_SCREEN_HEIGHT;
 constexpr COLORREF kWarningBar = 0x0080FF;
+// The bare desktop, with no window on it.
+constexpr COLORREF kDesktop = 0x000000;
+// The most a window manager's frame reaches past a window's content at its sides and bottom.
+constexpr int kFrameBorder = 8;
 constexpr int kJogMessage = 952;
 
 // The next box the control shows, as a person at the screen meets it: whether its caption bar stands
@@ -171,13 +176,42 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     return now.x == corner.x && now.y == corner.y && GetForegroundWindow() == Frame();
   }
 
+  // What the screen shows of the control while Math Help is up: beside Math Help's window, its frame and
+  // border included, the pixels that are not the bare desktop's, and over it, those of the control's
+  // message where it stood.
+  static int ControlShownWithMathHelp() {
+    HWND help = FindWindow(nullptr, "Math Help");
+    RECT client{};
+    POINT corner{0, 0};
+    if (!help || !GetClientRect(help, &client) || !ClientToScreen(help, &corner)) return -1;
+    POINT frame{};
+    if (!GetDesktopPlace(help, &frame)) return -1;
+    const RECT window{frame.x, frame.y, corner.x + client.right + kFrameBorder, corner.y + client.bottom + kFrameBorder};
+    const qen::test::Screenshot screen;
+    const RECT whole{0, 0, screen.Width(), screen.Height()};
+    const RECT above{0, 0, screen.Width(), window.top}, below{0, window.bottom, screen.Width(), screen.Height()};
+    const RECT left{0, window.top, window.left, window.bottom}, right{window.right, window.top, screen.Width(), window.bottom};
+    int shown = 0;
+    for (const RECT& part : {above, below, left, right}) {
+      RECT inside{};
+      if (!IntersectRect(&inside, &part, &whole)) continue;
+      shown += (inside.right - inside.left) * (inside.bottom - inside.top) - screen.Count(inside, kDesktop);
+    }
+    RECT message{}, inside{};
+    GetWindowRect(GetMainWindow().Popup.GetHwnd(), &message);
+    if (IntersectRect(&inside, &message, &whole)) shown += screen.Count(inside, kMessageGreen, 24);
+    return shown;
+  }
+
   // HELP (Alt+H on the keyboard, as the key loop reads it), and Esc once Math Help shows on the screen:
   // its own loop holds the control's thread meanwhile. An Esc the keys did not take still ends it, so
-  // that it holds no test. Math Help stands in the control's place: its content where the control's was.
+  // that it holds no test. Math Help stands in the control's place: its content where the control's was,
+  // and nothing of the control beside it or over it.
   void OpenAndLeaveMathHelp(const std::string& picture, POINT controlCorner) {
     const DWORD gui = GetCurrentThreadId();
     std::atomic<bool> shown{false};
     std::atomic<bool> left{false};
+    std::atomic<int> control{-1};
     POINT helpCorner{};
     std::thread leaver([&] {
       // In front and with the keys, as the manager gives them in its own time.
@@ -186,6 +220,8 @@ class FramedControlTest : public qen::test::ControlSessionTest {
         return help && IsWindowVisible(help) && GetForegroundWindow() == help && qen::test::HasFocus(help);
       }, 30000);
       ClientToScreen(FindWindow(nullptr, "Math Help"), &helpCorner);
+      // The manager takes the control's window off the screen in its own time too.
+      qen::test::PumpUntil([&control] { return (control = ControlShownWithMathHelp()) == 0; }, 5000);
       qen::test::Screenshot().SavePng(qen::test::OutputPath(picture));
       qen::test::TypeKey(VK_ESCAPE);
       if (!qen::test::PumpUntil([] { return !IsWindowVisible(FindWindow(nullptr, "Math Help")); }, 10000))
@@ -197,6 +233,7 @@ class FramedControlTest : public qen::test::ControlSessionTest {
     leaver.join();
     ASSERT_TRUE(shown) << "Math Help did not come to the front with the keys: " << State();
     ASSERT_TRUE(back) << "Math Help did not end: " << State();
+    EXPECT_EQ(control, 0) << "pixels of the control showed with Math Help: " << picture;
     EXPECT_TRUE(helpCorner.x == controlCorner.x && helpCorner.y == controlCorner.y)
         << "Math Help at (" << helpCorner.x << ", " << helpCorner.y << "), the control at (" << controlCorner.x << ", "
         << controlCorner.y << ")";

@@ -23,7 +23,7 @@ constexpr int MathHelpMenuRow = 1;
 class DroMathHelpTest : public DroTest {
  protected:
   // HELP on the current screen; once the Math Help menu stands, BACK. True when Math Help showed its
-  // menu in its own window while the main window stood aside.
+  // menu in its own window while the main window was out of sight.
   static bool HelpAndBack() {
     ScreenTable& help = GetMathHelpController().Table();
     help.SetCurrent(0);
@@ -37,7 +37,7 @@ class DroMathHelpTest : public DroTest {
       // Math Help drains what is queued before its menu stands, so BACK goes once the menu is there.
       menuSeen = look.WaitFor([&] {
         if (help.GetCurrent() != MathHelpMenuRow) return false;
-        mainAside = main.Frame.GetX() != x || main.Frame.GetY() != y;
+        mainAside = !IsWindowVisible(main.Frame.GetHwnd());
         return true;
       });
       PostThreadMessage(gui, WM_KEYDOWN, Back, 0);
@@ -49,7 +49,7 @@ class DroMathHelpTest : public DroTest {
     EXPECT_EQ(main.Frame.GetY(), y);
     EXPECT_FALSE(IsWindowVisible(GetMathHelpWindow().Frame.GetHwnd()));
     EXPECT_TRUE(menuSeen) << "Math Help showed its menu";
-    EXPECT_TRUE(mainAside) << "the main window stood aside meanwhile, from (" << x << ", " << y << ")";
+    EXPECT_TRUE(mainAside) << "the main window was out of sight meanwhile";
     return menuSeen && mainAside;
   }
 };

@@ -283,6 +283,7 @@ TEST_F(MathHelpScreenTest, MathHelpStandsInForTheMainWindowUntilBack) {
   }
   EXPECT_EQ(main.Frame.GetX(), x);
   EXPECT_EQ(main.Frame.GetY(), y);
+  EXPECT_TRUE(IsWindowVisible(main.Frame.GetHwnd())) << "the main window is back in sight";
   EXPECT_FALSE(IsWindowVisible(Window().Frame.GetHwnd()));
   EXPECT_EQ(Table().GetCurrent(), MenuRow);
   Open();

@@ -1457,6 +1457,49 @@ TEST_F(CamLatheRoads, AnArcAfterAFeedAlongTheAxisKeepsTheFilesRadius) {
   EXPECT_NE(events.find("RADIUS\t\t2.000000"), std::string::npos) << events;
 }
 
+// A feed along the axis from the centre line is a DRILL record, which goes back up to where the feed
+// began; the file's tool stays at the hole's bottom, and the cut after it begins there, as the reference
+// interpreter cuts it: a facing cut, a slope after a second feed along the axis that a rapid along the axis
+// began, an arc. The board's X is the radius, its Y the lathe's Z.
+TEST_F(CamLatheRoads, TheCutAfterAFeedAlongTheAxisBeginsAtTheHolesBottom) {
+  const auto line = [](double r0, double z0, double r1, double z1) {
+    Cut c;
+    c.kind = "line";
+    c.start[0] = r0, c.start[1] = z0, c.end[0] = r1, c.end[1] = z1;
+    return c;
+  };
+  Cut arc = line(0, -10, 10, -20);
+  arc.kind = "ccw";
+  arc.centre[0] = 10, arc.centre[1] = -10;
+  const struct {
+    const char* name;
+    std::string moves;
+    std::vector<Cut> feeds;
+  } cases[] = {
+      {"a facing cut", "G0 X0 Z2\nG1 Z-10 F0.1\nG1 X40\nG0 X60 Z10\nM30\n",
+       {line(0, 2, 0, -10), line(0, -10, 20, -10)}},
+      {"a slope after a rapid back and down the axis",
+       "G0 X0 Z2\nG1 Z-5 F0.1\nG0 Z2\nG0 Z-3\nG1 Z-12\nG1 X30 Z-6\nG1 X10\nG0 X60 Z10\nM30\n",
+       {line(0, 2, 0, -5), line(0, -3, 0, -12), line(0, -12, 15, -6), line(15, -6, 5, -6)}},
+      {"an arc", "G0 X0 Z2\nG1 Z-10 F0.1\nG3 X20 Z-20 I10 K0\nG0 X60 Z10\nM30\n", {line(0, 2, 0, -10), arc}},
+  };
+  for (const auto& c : cases) {
+    const std::string program = "%A\nN10 G21 G97 G99\nT0101\nS500 M3\n" + c.moves;
+    const double from[3] = {0, 0, 0};
+    std::vector<Cut> feeds;
+    for (const Cut& cut : ArcsJoined(CutsOf(ConvertedRoad(program), from)))
+      if (cut.kind != "rapid") feeds.push_back(cut);
+    EXPECT_TRUE(refusals.empty()) << c.name << ": " << refusals[0];
+    bool same = feeds.size() == c.feeds.size();
+    for (std::size_t i = 0; same && i < feeds.size(); ++i) {
+      const Cut& want = c.feeds[i];
+      same = feeds[i].kind == want.kind && Near(feeds[i].start, want.start) && Near(feeds[i].end, want.end) &&
+             (want.kind == "line" || Near(feeds[i].centre, want.centre));
+    }
+    EXPECT_TRUE(same) << c.name << "\nexpected:\n" << Listing(c.feeds) << "converted:\n" << Listing(feeds) << converted;
+  }
+}
+
 }  // namespace
 
 namespace {

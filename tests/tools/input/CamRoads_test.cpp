@@ -1547,9 +1547,11 @@ TEST_F(CamRoads, AMotionCodeEndsACycleAsG80Does) {
   }
 }
 
-// A drilling cycle's hole needs its R, and a G82 its dwell, from a block of the cycle: without R the hole
-// would be drilled from where the tool stands, and the P of a G64 before it is a tolerance, no dwell. Both
-// roads refuse the file at that hole's line, each dialect with its notice.
+// A drilling cycle's hole needs its R, and a G82 its dwell, from a block of the cycle code in force: without
+// R the hole would be drilled from where the tool stands, the P of a G64 before it is a tolerance, no dwell,
+// and the R and P of another cycle code, as of a cycle ended by G80, are none of its own (the reference
+// interpreter refuses such a hole too). Both roads refuse the file at that hole's line, each dialect with
+// its notice.
 TEST_F(CamRoads, ACycleWithoutItsOwnWordsIsRefusedOnBothRoads) {
   const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
   const struct {
@@ -1564,6 +1566,10 @@ TEST_F(CamRoads, ACycleWithoutItsOwnWordsIsRefusedOnBothRoads) {
       {"G82 whose P is a dwell's, G4's", "G4 P500\nG82 X10 Y10 Z-5 R2\nG80\nM30\n", 8, kCycleWithoutDwellNotice},
       {"the R of a cycle ended by G80", "G81 X10 Y10 Z-5 R2\nG80\nG81 X20 Y10 Z-5\nG80\nM30\n", 9,
        kCycleWithoutLevelNotice},
+      {"the R of another cycle code", "G99 G81 X10 Y10 Z-5 R2\nG82 X20 Y10 Z-5 P500\nG80\nM30\n", 8,
+       kCycleWithoutLevelNotice},
+      {"the dwell of a G82 before another cycle code",
+       "G82 X10 Y10 Z-5 R2 P500\nG81 X20 Y10 Z-5 R2\nG82 X30 Y10 Z-5 R2\nG80\nM30\n", 9, kCycleWithoutDwellNotice},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), "9266 line " + std::to_string(c.line)) << c.name;
@@ -1640,6 +1646,43 @@ TEST_F(CamRoads, G91BetweenACyclesHolesReadsRAndZAsTheReferenceDoes) {
       SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
       ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);
       EXPECT_TRUE(refusals.empty()) << refusals[0];
+    }
+  }
+}
+
+// A hole whose R level lies below its Z would have the tool rapid below the hole's bottom and cross to
+// the next hole there. The reference interpreter refuses it, the run path too (9245), and so does every
+// mill converter at the hole's line: also where G91 between the holes reads the R and Z the cycle keeps
+// from the height the cycles began at and from R, so the R level comes below the depth (the run path
+// refuses the G91 before, 9244). HAAS: a bolt-hole circle of such a cycle.
+TEST_F(CamRoads, AHoleWhoseRLiesBelowItsZIsRefusedOnEveryRoad) {
+  const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
+  const struct {
+    const char* name;
+    std::string moves;
+    int line;             // of the file after its first line, where every converter refuses it
+    std::string refusal;  // the run path's
+    bool haasOnly;
+  } cases[] = {
+      {"R below the bottom", "G98 G81 X10 Y10 Z-5 R-10\nX20\nG80\nM30\n", 7, "9245 line 7", false},
+      {"R below the bottom on the cycle's second code", "G99 G81 X10 Y10 Z-5 R2\nG82 X20 Z-5 R-6 P500\nG80\nM30\n", 8,
+       "9245 line 8", false},
+      {"G91 between holes whose Z lies above 0", "G98 G81 X10 Y10 Z1 R3\nG91\nX10\nG90\nG80\nM30\n", 9,
+       "9244 line 8", false},
+      {"a HAAS bolt-hole circle", "G99 G81 X30. Y30. Z-5. R-8. L0\nG70 I20. J0 L4\nG80\nM30\n", 8, "", true},
+  };
+  for (const auto& c : cases) {
+    if (!c.haasOnly) {
+      EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), c.refusal) << c.name;
+    }
+    for (const MillDialect& dialect : kMillDialects) {
+      if (c.haasOnly && dialect.sourceCode != 104) continue;
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      const auto converter = Converted(dialect.firstLine + head + c.moves, dialect.sourceCode);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_EQ(conversionStatus, 12);
+      EXPECT_EQ(converter->FaultLine(), c.line);
+      EXPECT_EQ(converter->Notice(), kCycleLevelBelowBottomNotice);
     }
   }
 }

@@ -162,6 +162,11 @@ void CGCodeModalState::EndCycle() {
     rWord.Clear();
     rNumberGiven = false;
   }
+  ForgetCycleWords();
+}
+
+void CGCodeModalState::ForgetCycleWords() {
+  cycleWordsCode = 0;
   cycleLevelGiven = cycleDwellGiven = false;
   cycleDwell = cyclePeck = 0.0;
 }

@@ -42,6 +42,8 @@ class CGCodeModalState {
   // No drilling cycle is in force any more: what it kept from the blocks before goes with it, so a move
   // after it stays at the height where the cycle left the tool.
   void EndCycle();
+  // What the drilling cycle kept of its blocks (its level, dwell and peck) is no word of the cycle now in force.
+  void ForgetCycleWords();
   void SetComment(const std::string& text);
   void ClearComment() { comment.clear(); }
 
@@ -116,6 +118,7 @@ class CGCodeModalState {
   // its level (R), its dwell (P of G82 or G89) and its peck (Q of G73 or G83).
   double rNumber = 0.0, zNumber = 0.0;
   bool rNumberGiven = false, zNumberGiven = false;
+  int cycleWordsCode = 0;  // the cycle code in force when they were given, 0 for none
   bool cycleLevelGiven = false, cycleDwellGiven = false;
   double cycleDwell = 0.0, cyclePeck = 0.0;
   GCodePoint current;

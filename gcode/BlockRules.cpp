@@ -77,6 +77,8 @@ int CycleAfter(int before, const CodeSet& gCodes, const BlockDialect& dialect) {
   return gCodes.Common(dialect.cycleEnders).Empty() ? before : 0;
 }
 
+bool CycleKeepsWords(int keptBy, int cycle) { return cycle != 0 && keptBy == cycle; }
+
 char CycleWordMissing(int cycle, bool levelGiven, bool dwellGiven, const BlockDialect& dialect) {
   if (cycle == 0) return 0;
   if (!levelGiven) return 'R';

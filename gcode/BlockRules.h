@@ -123,6 +123,11 @@ bool CycleTakes(char letter, const BlockCodes& codes, const BlockDialect& dialec
 // The drilling cycle in force after a block that gives the G codes, from the one in force before it: the
 // cycle the block names, none where it names G80 or a motion code, else the one before.
 int CycleAfter(int before, const CodeSet& gCodes, const BlockDialect& dialect);
+// Whether the words a drilling cycle kept from its blocks (its R, a G82's dwell, a G83's pecks), given
+// while the cycle `keptBy` was in force, still hold for a block after which `cycle` is in force: only
+// while the same cycle code stays in force. Another cycle code needs them anew, as after G80 or a motion
+// code (0 for no cycle).
+bool CycleKeepsWords(int keptBy, int cycle);
 // The word a drilling cycle lacks: 'R' where no block of it gave its level, 'P' where it takes a dwell
 // and no block of it gave one; 0 where it has both.
 char CycleWordMissing(int cycle, bool levelGiven, bool dwellGiven, const BlockDialect& dialect);

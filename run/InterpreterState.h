@@ -94,10 +94,11 @@ class CInterpreterState {
   bool motionEndedByG80 = false;
   // The line being read holds a comment, which an M0 on it shows.
   bool lineComment = false;
-  // The words a drilling cycle holds from the block of the cycle that gives them until G80 ends it: an R
-  // was given, G82's dwell (P) and G83's pecks (Q, I, J, K). A word of another block before the cycle
-  // (an arc's I, a G64's P) is none of them.
+  // The words a drilling cycle holds from the block of the cycle that gives them until G80, a motion code
+  // or another cycle code ends it: an R was given, G82's dwell (P) and G83's pecks (Q, I, J, K). A word of
+  // another block before the cycle (an arc's I, a G64's P) is none of them.
   struct CycleWords {
+    int cycle = 0;  // the cycle code they were given under, 0 for none
     bool levelGiven = false;
     IntWord dwell;
     double q = 0, i = 0, j = 0, k = 0;

@@ -288,9 +288,14 @@ int CInterpreterState::BuildRunRecord(TString& out) {
     previous.Z.value = previous.returnLevel.value;
     if (!current.Z.given) current.Z.Set(previous.returnLevel.value);
   }
-  if (current.cannedCycle.given && current.cannedCycle.value == 80) {
+  // G80, a motion code or another cycle code given in the block ends what the cycle kept (a restart's
+  // lines before its block give none: the block's cycle goes on with its words).
+  const int cycle = current.cannedCycle.value != 80 ? current.cannedCycle.value : 0;
+  if (current.cannedCycle.given && !CycleKeepsWords(cycleWords.cycle, cycle)) {
     cycleWords = CycleWords{};
-  } else if (current.cannedCycle.value != 80) {
+    cycleWords.cycle = cycle;
+  }
+  if (cycle != 0) {
     if (current.R.given) cycleWords.levelGiven = true;
     if (current.CycleDwellGiven()) cycleWords.dwell.Set(current.P.value);
     if (current.Q.given) cycleWords.q = current.Q.value;

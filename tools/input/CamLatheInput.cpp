@@ -202,7 +202,7 @@ void CCamLatheInput::EndLatheRecord() {
   modal.ClearComment();
   commentsUsed = true;
   output.Printf("ENDREC\n");
-  standsAtReturnLevel = false;
+  standsAtReturnLevel = standsAtHoleBottom = false;
 }
 
 void CCamLatheInput::WriteSpeedLine(double speed, bool surfaceSpeed) {
@@ -220,7 +220,7 @@ void CCamLatheInput::WriteCoordinate(const char* name, double value, const std::
 }
 
 void CCamLatheInput::WriteBeginFields(const GCodePoint& c) {
-  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel) {
+  if (modal.lastMotionRecord == 1 || positionPending || standsAtReturnLevel || standsAtHoleBottom) {
     // On an axis the file has not set the cut begins where the run started the tool, not at 0.
     WriteCoordinate("XBEG\t\t", xKnown ? unitFactor * c.x : 0.0, xKnown ? "A" : "I");
     WriteCoordinate("ZBEG\t\t", zKnown ? unitFactor * c.z : 0.0, zKnown ? "A" : "I");
@@ -277,9 +277,10 @@ void CCamLatheInput::WriteTurn() {
   if (c.x == 0.0 && modal.xWord.value == 0.0) {
     const GCodePoint end = modal.TargetOf();
     WriteDrillOrBore(1);
-    // The feed ends at the hole's bottom, and so does the DRILL record: the next event begins there,
-    // also after a rapid (where a cycle's tool would stay up).
+    // The file's feed ends at the hole's bottom, the DRILL record back up where it began: the next event
+    // begins at the bottom, also after a rapid (where a cycle's tool would stay up).
     modal.current = end;
+    standsAtHoleBottom = true;
     return;
   }
   BeginLatheRecord(EventKind::eMill, "\t\tTURN");

@@ -67,6 +67,9 @@ class CCamLatheInput : public CGCodeConverter {
   std::size_t positionOffset = 0;
   // A drilling cycle's record ends at the hole's bottom; the file's tool stands at the cycle's R level.
   bool standsAtReturnLevel = false;
+  // A feed along the axis is a DRILL record, which goes back up to where the feed began; the file's tool
+  // stands at the hole's bottom, where the next cut begins.
+  bool standsAtHoleBottom = false;
   // The thread whose passes are still coming: its record is the last one written.
   bool threadIsLast = false;
   double threadStartX = 0.0;

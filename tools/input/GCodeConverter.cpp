@@ -258,7 +258,10 @@ BlockCodes CGCodeConverter::TakeBlockCodes() {
     if (word.given) codes.words.Add(word.letter);
   }
   codes.offsetOfSpindleTool = !blockD || *blockD == RecordTool();
-  // What the cycle in force keeps of its block: its level, and the dwell and peck that it takes.
+  // What the cycle in force keeps of its blocks: its level, and the dwell and peck that it takes; a cycle
+  // code that takes the place of another keeps none of the other's.
+  if (!CycleKeepsWords(modal.cycleWordsCode, codes.cycle)) modal.ForgetCycleWords();
+  modal.cycleWordsCode = codes.cycle;
   if (codes.cycle != 0) {
     if (modal.rGiven) modal.cycleLevelGiven = true;
     if (CycleTakes('P', codes, dialect)) {

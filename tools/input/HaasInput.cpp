@@ -203,6 +203,7 @@ void CHaasInput::WriteBoltHole(int cycle) {
   EnsureHeader();
   if (RefusedAtLostHeight()) return;
   const double returnLevel = CycleReturnLevel();
+  if (RefusedLevelBelowBottom()) return;
   const double rLevel = RLevel();
   const double depth = modal.CycleDepth(cycleStartLevel);
   const int pecks = cycle == 1 ? CyclePecks(rLevel, depth) : 1;

@@ -562,6 +562,12 @@ bool CMillInput::RefusedAtLostHeight() {
   return true;
 }
 
+bool CMillInput::RefusedLevelBelowBottom() {
+  if (RLevel() >= modal.CycleDepth(cycleStartLevel)) return false;
+  RefuseLine(kCycleLevelBelowBottomNotice);
+  return true;
+}
+
 void CMillInput::LeaveAtReturnLevel() {
   const bool atStartHeight = modal.returnPlane != 1 && !cycleStartKnown && !twoAxis;
   zKnown = !atStartHeight;
@@ -584,6 +590,7 @@ void CMillInput::GoOverHole(double holeX, double holeY) {
 void CMillInput::WriteCannedCycle(int cycle) {
   if (RefusedAtLostHeight()) return;
   const double returnLevel = CycleReturnLevel();
+  if (RefusedLevelBelowBottom()) return;
   // The file's cycle goes over to its hole at the height the tool stands at and only then down to R;
   // the DRILL record's approach would go straight to the hole's R level, down across whatever lies
   // between. A POSITION over the hole at that height comes first.

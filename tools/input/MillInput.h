@@ -23,6 +23,12 @@ inline constexpr const char* kReturnToUnknownHeightNotice =
     "A move after G98 before the file sets a Z: the height the cycle went back up to is not known; set a Z "
     "before the cycle.";
 
+// The refusal of a hole whose R level lies below its depth (under G91 R counts from where the cycles began
+// and Z from R): the tool would rapid below the hole's bottom and cross to the next hole there.
+inline constexpr const char* kCycleLevelBelowBottomNotice =
+    "A drilling cycle whose R lies below its Z: the tool would rapid below the hole's bottom and cross to the "
+    "next hole there. Give R a level above Z (under G91 R counts from where the cycles began, Z from R).";
+
 // The words of the mill dialects.
 inline constexpr WordLetters kMillLetters("FGIJKLMNPQRSTXYZ");
 
@@ -72,6 +78,8 @@ class CMillInput : public CGCodeConverter {
   // where the run starts, which no record can name: a block that moves on from there without setting
   // its own Z is refused (true), with the notice.
   bool RefusedAtLostHeight();
+  // A hole whose R level lies below its depth is refused (true), with the notice; its group is open.
+  bool RefusedLevelBelowBottom();
   // Where the tool's height stands after a hole: known, or lost at the height where the run starts.
   void LeaveAtReturnLevel();
   // Takes the tool over to the hole at the height it stands at before a cycle goes down to its R level.

@@ -1457,6 +1457,49 @@ TEST_F(CamLatheRoads, AnArcAfterAFeedAlongTheAxisKeepsTheFilesRadius) {
   EXPECT_NE(events.find("RADIUS\t\t2.000000"), std::string::npos) << events;
 }
 
+// A feed along the axis from the centre line is a DRILL record, which goes back up to where the feed
+// began; the file's tool stays at the hole's bottom, and the cut after it begins there, as the reference
+// interpreter cuts it: a facing cut, a slope after a second feed along the axis that a rapid along the axis
+// began, an arc. The board's X is the radius, its Y the lathe's Z.
+TEST_F(CamLatheRoads, TheCutAfterAFeedAlongTheAxisBeginsAtTheHolesBottom) {
+  const auto line = [](double r0, double z0, double r1, double z1) {
+    Cut c;
+    c.kind = "line";
+    c.start[0] = r0, c.start[1] = z0, c.end[0] = r1, c.end[1] = z1;
+    return c;
+  };
+  Cut arc = line(0, -10, 10, -20);
+  arc.kind = "ccw";
+  arc.centre[0] = 10, arc.centre[1] = -10;
+  const struct {
+    const char* name;
+    std::string moves;
+    std::vector<Cut> feeds;
+  } cases[] = {
+      {"a facing cut", "G0 X0 Z2\nG1 Z-10 F0.1\nG1 X40\nG0 X60 Z10\nM30\n",
+       {line(0, 2, 0, -10), line(0, -10, 20, -10)}},
+      {"a slope after a rapid back and down the axis",
+       "G0 X0 Z2\nG1 Z-5 F0.1\nG0 Z2\nG0 Z-3\nG1 Z-12\nG1 X30 Z-6\nG1 X10\nG0 X60 Z10\nM30\n",
+       {line(0, 2, 0, -5), line(0, -3, 0, -12), line(0, -12, 15, -6), line(15, -6, 5, -6)}},
+      {"an arc", "G0 X0 Z2\nG1 Z-10 F0.1\nG3 X20 Z-20 I10 K0\nG0 X60 Z10\nM30\n", {line(0, 2, 0, -10), arc}},
+  };
+  for (const auto& c : cases) {
+    const std::string program = "%A\nN10 G21 G97 G99\nT0101\nS500 M3\n" + c.moves;
+    const double from[3] = {0, 0, 0};
+    std::vector<Cut> feeds;
+    for (const Cut& cut : ArcsJoined(CutsOf(ConvertedRoad(program), from)))
+      if (cut.kind != "rapid") feeds.push_back(cut);
+    EXPECT_TRUE(refusals.empty()) << c.name << ": " << refusals[0];
+    bool same = feeds.size() == c.feeds.size();
+    for (std::size_t i = 0; same && i < feeds.size(); ++i) {
+      const Cut& want = c.feeds[i];
+      same = feeds[i].kind == want.kind && Near(feeds[i].start, want.start) && Near(feeds[i].end, want.end) &&
+             (want.kind == "line" || Near(feeds[i].centre, want.centre));
+    }
+    EXPECT_TRUE(same) << c.name << "\nexpected:\n" << Listing(c.feeds) << "converted:\n" << Listing(feeds) << converted;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -1504,9 +1547,11 @@ TEST_F(CamRoads, AMotionCodeEndsACycleAsG80Does) {
   }
 }
 
-// A drilling cycle's hole needs its R, and a G82 its dwell, from a block of the cycle: without R the hole
-// would be drilled from where the tool stands, and the P of a G64 before it is a tolerance, no dwell. Both
-// roads refuse the file at that hole's line, each dialect with its notice.
+// A drilling cycle's hole needs its R, and a G82 its dwell, from a block of the cycle code in force: without
+// R the hole would be drilled from where the tool stands, the P of a G64 before it is a tolerance, no dwell,
+// and the R and P of another cycle code, as of a cycle ended by G80, are none of its own (the reference
+// interpreter refuses such a hole too). Both roads refuse the file at that hole's line, each dialect with
+// its notice.
 TEST_F(CamRoads, ACycleWithoutItsOwnWordsIsRefusedOnBothRoads) {
   const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
   const struct {
@@ -1521,6 +1566,10 @@ TEST_F(CamRoads, ACycleWithoutItsOwnWordsIsRefusedOnBothRoads) {
       {"G82 whose P is a dwell's, G4's", "G4 P500\nG82 X10 Y10 Z-5 R2\nG80\nM30\n", 8, kCycleWithoutDwellNotice},
       {"the R of a cycle ended by G80", "G81 X10 Y10 Z-5 R2\nG80\nG81 X20 Y10 Z-5\nG80\nM30\n", 9,
        kCycleWithoutLevelNotice},
+      {"the R of another cycle code", "G99 G81 X10 Y10 Z-5 R2\nG82 X20 Y10 Z-5 P500\nG80\nM30\n", 8,
+       kCycleWithoutLevelNotice},
+      {"the dwell of a G82 before another cycle code",
+       "G82 X10 Y10 Z-5 R2 P500\nG81 X20 Y10 Z-5 R2\nG82 X30 Y10 Z-5 R2\nG80\nM30\n", 9, kCycleWithoutDwellNotice},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), "9266 line " + std::to_string(c.line)) << c.name;
@@ -1597,6 +1646,43 @@ TEST_F(CamRoads, G91BetweenACyclesHolesReadsRAndZAsTheReferenceDoes) {
       SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
       ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);
       EXPECT_TRUE(refusals.empty()) << refusals[0];
+    }
+  }
+}
+
+// A hole whose R level lies below its Z would have the tool rapid below the hole's bottom and cross to
+// the next hole there. The reference interpreter refuses it, the run path too (9245), and so does every
+// mill converter at the hole's line: also where G91 between the holes reads the R and Z the cycle keeps
+// from the height the cycles began at and from R, so the R level comes below the depth (the run path
+// refuses the G91 before, 9244). HAAS: a bolt-hole circle of such a cycle.
+TEST_F(CamRoads, AHoleWhoseRLiesBelowItsZIsRefusedOnEveryRoad) {
+  const std::string head = "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nF100\n";
+  const struct {
+    const char* name;
+    std::string moves;
+    int line;             // of the file after its first line, where every converter refuses it
+    std::string refusal;  // the run path's
+    bool haasOnly;
+  } cases[] = {
+      {"R below the bottom", "G98 G81 X10 Y10 Z-5 R-10\nX20\nG80\nM30\n", 7, "9245 line 7", false},
+      {"R below the bottom on the cycle's second code", "G99 G81 X10 Y10 Z-5 R2\nG82 X20 Z-5 R-6 P500\nG80\nM30\n", 8,
+       "9245 line 8", false},
+      {"G91 between holes whose Z lies above 0", "G98 G81 X10 Y10 Z1 R3\nG91\nX10\nG90\nG80\nM30\n", 9,
+       "9244 line 8", false},
+      {"a HAAS bolt-hole circle", "G99 G81 X30. Y30. Z-5. R-8. L0\nG70 I20. J0 L4\nG80\nM30\n", 8, "", true},
+  };
+  for (const auto& c : cases) {
+    if (!c.haasOnly) {
+      EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), c.refusal) << c.name;
+    }
+    for (const MillDialect& dialect : kMillDialects) {
+      if (c.haasOnly && dialect.sourceCode != 104) continue;
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      const auto converter = Converted(dialect.firstLine + head + c.moves, dialect.sourceCode);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_EQ(conversionStatus, 12);
+      EXPECT_EQ(converter->FaultLine(), c.line);
+      EXPECT_EQ(converter->Notice(), kCycleLevelBelowBottomNotice);
     }
   }
 }

@@ -296,12 +296,13 @@ class ReferenceInterpreter : public ProgramRunTest {
     // The same line, or before it a form refused on purpose.
     if (refused.line > 0 && refused.line == trial.referenceLine) return "";
     if (tied != nullptr && (trial.referenceLine == 0 || refused.line <= trial.referenceLine)) return "";
-    // The run path reads every word of a file before it plans the compensated path: a word it refuses
-    // further on is named before the gouge. Either refusal keeps the program off the board.
+    // The run path reads every word of a file before it plans the compensated path: a word it refuses on
+    // purpose further on is named before the gouge, and its own refusal of the gouge (9223) may name
+    // another line of the compensated run.
     const bool gouge = reference.message.find("gouging") != std::string::npos ||
                        reference.message.find("with comp") != std::string::npos ||
                        reference.message.find("cutter radius comp") != std::string::npos;
-    if (gouge) return "";
+    if (gouge && (tied != nullptr || refused.id == "9223" || refused.id == "converted 9223")) return "";
     return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message + ": " +
            reference.lineText + "); this system refuses otherwise: " + road.refusal;
   }

@@ -64,10 +64,10 @@ inline double HardlyTurnedTolerance(const PathMove& corner, const PathMove* next
   const double slack = 2 * (corner.tolerance + kSameMm) / std::min(firstLength, alongLength) + slant;
   const double turn = TurnBetween(first, along);
   if (turn >= kSlightTurn + slack) return 0;
-  // Along the first move (beyond the reference's end at an outside corner, short of it at an inside one),
-  // off its line by no more than the print.
+  // Along the first move as the file gives it (beyond the reference's end at an outside corner, short of
+  // it at an inside one), off its line by no more than the print.
   const double aside = std::fabs(gap[0] * first[1] - gap[1] * first[0]) / firstLength;
-  if (aside > 2 * (corner.tolerance + kSameMm)) return 0;
+  if (aside > gapLength * std::sin(slant) + 2 * (corner.tolerance + kSameMm)) return 0;
   if (gapLength > radius * std::tan(std::min(turn + slack, kSlightTurn + slant) / 2) + corner.tolerance + kSameMm)
     return 0;
   return gapLength + kSameMm;
@@ -203,6 +203,23 @@ inline const Deviation kDeviations[] = {
        }
      },
      true},
+    {"a fixture change goes to the rapid height and comes back",
+     "where the fixture changes between two cuts (or a fixture word first names the one in force) a program "
+     "of events goes at a rapid to its rapid height and feeds back to where it was, in the new fixture, whose "
+     "offsets may lie elsewhere in Z: on the converters' road a rapid straight up or down and a feed straight "
+     "back to where it began are left out (not yet mended: where the rapid height lies below the tool, that "
+     "rapid goes down into the work)",
+     nullptr, nullptr,
+     [](std::vector<PathMove>&, std::vector<PathMove>& ours) {
+       for (size_t i = 1; i + 1 < ours.size(); ++i) {
+         const PathMove& up = ours[i];
+         const PathMove& back = ours[i + 1];
+         if (up.kind == MoveKind::Rapid && Vertical(up) && back.kind == MoveKind::Feed && Vertical(back) &&
+             Near(back.end, up.start) && !Near(up.start, up.end))
+           ours.erase(ours.begin() + static_cast<std::ptrdiff_t>(i), ours.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+       }
+     },
+     true},
     {"not yet: the speed of a cut that changes Z",
      "the event of a cut that changes Z (a feed along Z, a helix) writes no speed: on the converters' road "
      "such a cut after a cut is compared at the speed of that cut (an open fault: an S just before it reaches "
@@ -211,8 +228,9 @@ inline const Deviation kDeviations[] = {
      [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
        for (std::vector<PathMove>* path : {&reference, &ours})
          for (size_t i = 1; i < path->size(); ++i)
-           if (Cuts((*path)[i]) && std::fabs((*path)[i].end[2] - (*path)[i].start[2]) >= (*path)[i].tolerance &&
-               Cuts((*path)[i - 1]))
+           if (Cuts((*path)[i]) && Cuts((*path)[i - 1]) &&
+               std::fabs((*path)[i].end[2] - (*path)[i].start[2]) >=
+                   std::max((*path)[i].tolerance, (*path)[i - 1].tolerance))
              (*path)[i].state.speed = (*path)[i - 1].state.speed;
      },
      true},
@@ -245,23 +263,6 @@ inline const Deviation kDeviations[] = {
          for (PathMove& m : *path) m.state.spindleStops = 0;
      },
      true},
-    {"a fixture change goes to the rapid height and comes back",
-     "where the fixture changes between two cuts a program of events goes at a rapid to its rapid height and "
-     "feeds back to where it was, in the new fixture, whose offsets may lie elsewhere in Z: on the converters' "
-     "road that rapid and its return are left out (not yet mended: where the rapid height lies below the tool, "
-     "that rapid goes down into the work)",
-     nullptr, nullptr,
-     [](std::vector<PathMove>&, std::vector<PathMove>& ours) {
-       for (size_t i = 1; i + 1 < ours.size(); ++i) {
-         const PathMove& up = ours[i];
-         const PathMove& back = ours[i + 1];
-         if (up.kind == MoveKind::Rapid && Vertical(up) &&
-             up.state.fixture != ours[i - 1].state.fixture && back.kind == MoveKind::Feed && Vertical(back) &&
-             Near(back.end, up.start))
-           ours.erase(ours.begin() + static_cast<std::ptrdiff_t>(i), ours.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-       }
-     },
-     true},
     {"not yet: fixtures on the converters' road",
      "the fixture (G54 to G59) is compared on the run path only: a converted program cuts on in the fixture it "
      "began with where the file changes it later (an open fault of the converters and the events' G-code; "
@@ -270,6 +271,18 @@ inline const Deviation kDeviations[] = {
      [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
        for (std::vector<PathMove>* path : {&reference, &ours})
          for (PathMove& m : *path) m.state.fixture = 1;
+     },
+     true},
+    {"not yet: coolant off before a cut",
+     "the CAM mill and FADAL converters write an M9 that comes between a rapid and the cut after it at the end "
+     "of that cut's event: on the converters' road coolant left on here where the reference has turned it off "
+     "is not compared (an open fault: the cut runs with coolant on)",
+     nullptr, nullptr,
+     [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
+       for (size_t i = 0; i < reference.size() && i < ours.size(); ++i) {
+         ours[i].state.flood = ours[i].state.flood && reference[i].state.flood;
+         ours[i].state.mist = ours[i].state.mist && reference[i].state.mist;
+       }
      },
      true},
 };

@@ -24,9 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,6 +102,36 @@ int ReferenceLine(const MadeProgram& program, const std::string& printed) {
   return 0;
 }
 
+// The program's line of a number, empty past its end.
+std::string LineOf(const std::string& program, int number) {
+  std::istringstream lines(program);
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n)
+    if (n == number) return line;
+  return "";
+}
+
+// Whether a line of the program runs before another (or never runs, as a section never called): the
+// order of the text the reference ran, each call written out in place.
+bool RunsBefore(const MadeProgram& program, int line, int other) {
+  const auto at = [&](int wanted) {
+    return std::find(program.referenceLines.begin(), program.referenceLines.end(), wanted) - program.referenceLines.begin();
+  };
+  const auto size = static_cast<std::ptrdiff_t>(program.referenceLines.size());
+  return other == 0 || at(line) == size || at(line) <= at(other);
+}
+
+// Whether the reference ran a line holding a form this control refuses on purpose before it refused a
+// line, or at that line.
+bool RanRefusedForm(const Trial& trial) {
+  const std::vector<int>& ran = trial.program.referenceLines;
+  const auto refusedAt = std::find(ran.begin(), ran.end(), trial.referenceLine);
+  if (trial.referenceLine == 0 || refusedAt == ran.end()) return false;
+  return std::any_of(ran.begin(), refusedAt + 1, [&](int line) {
+    return HoldsRefusedForm(trial.program.forms, LineOf(trial.program.text, line));
+  });
+}
+
 // A program of QEN_ORACLE_FILE, written without sections, in place of the generated ones.
 MadeProgram ProgramOfFile(const std::string& path) {
   MadeProgram program;
@@ -112,16 +142,14 @@ MadeProgram ProgramOfFile(const std::string& path) {
   return program;
 }
 
-// Most programs leave out every form that one side refuses on purpose (a row of RefusedForms.h, or an
-// axis word after G80, which the reference refuses), so that most reach a comparison of moves; the rest
-// carry every form. Arcs stay in every program.
+// Most programs leave out every form that one side refuses on purpose (a row of RefusedForms.h), so that
+// most reach a comparison of moves; the rest carry every form. Arcs stay in every program.
 constexpr unsigned kPlainInTen = 7;
 
 std::set<Form> LeftOutOf(unsigned seed, std::set<Form> leftOut) {
   if (seed % 10 >= kPlainInTen) return leftOut;
   for (const RefusedForm& row : kRefusedForms)
     if (row.form != Form::Arcs) leftOut.insert(row.form);
-  leftOut.insert(Form::AxisAfterG80);
   return leftOut;
 }
 
@@ -137,15 +165,6 @@ Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, ReferenceProcess& 
     if (deviation.onBoth) deviation.onBoth(trial.reference.path);
   }
   return trial;
-}
-
-// The program's line of a number, empty past its end.
-std::string LineOf(const std::string& program, int number) {
-  std::istringstream lines(program);
-  std::string line;
-  for (int n = 1; std::getline(lines, line); ++n)
-    if (n == number) return line;
-  return "";
 }
 
 Slip ChosenSlip() {
@@ -293,9 +312,14 @@ class ReferenceInterpreter : public ProgramRunTest {
       return "this system refuses (" + road.refusal + ") where the reference runs the program, and no row of the "
              "table ties that refusal to a form the program holds on that line";
     }
-    // The same line, or before it a form refused on purpose.
+    // The same line, or before it as the program runs (a section's lines where it is called) a form
+    // refused on purpose; this control checks every line, a section never called among them.
     if (refused.line > 0 && refused.line == trial.referenceLine) return "";
-    if (tied != nullptr && (trial.referenceLine == 0 || refused.line <= trial.referenceLine)) return "";
+    if (tied != nullptr && RunsBefore(trial.program, refused.line, trial.referenceLine)) return "";
+    // Where the reference has run, up to the line it refuses, a form this control refuses on purpose, this
+    // control refuses the program for it too, and may name another line first: it checks the file in the
+    // order it is written, sections where they stand.
+    if (RanRefusedForm(trial)) return "";
     // The run path reads every word of a file before it plans the compensated path: a word it refuses on
     // purpose further on is named before the gouge, and its own refusal of the gouge (9223) may name
     // another line of the compensated run.

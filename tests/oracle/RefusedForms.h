@@ -126,7 +126,7 @@ inline const RefusedForm kRefusedForms[] = {
      "the control offsets by the radius and length of the tool in the spindle, not of the one D or H names"},
     {Form::DHWords, "converter 12", "D without G41 or G42", [](const std::string& w) { return HasAny(w, "D"); },
      "a D without G41 or G42 names no radius: the control takes the tool's own from its table"},
-    {Form::Helices, "9238", nullptr, [](const std::string& w) { return HasAny(w, "Z") && HasAny(w, "IJKR"); },
+    {Form::Helices, "9238", nullptr, [](const std::string& w) { return HasAny(w, "IJKR"); },
      "the run path cuts helices with G6 and G7; G2 and G3 stay in their plane, and helices come in through the "
      "converters"},
     {Form::Planes, "converter 11", nullptr, [](const std::string& w) { return HasCode(w, 'G', 18) || HasCode(w, 'G', 19); },
@@ -158,6 +158,9 @@ inline const RefusedForm kRefusedForms[] = {
      [](const std::string& w) { return HasAny(w, "IJK") && !HasCode(w, 'G', 2) && !HasCode(w, 'G', 3); },
      "the converters read an arc's centre only on the line of its G2 or G3: a full circle written as I and J "
      "alone under the arc motion in force is refused"},
+    {Form::AxisAfterG80, "9265", nullptr, [](const std::string& w) { return HasAny(w, "XYZ"); },
+     "after G80 an axis word needs a motion code again; the reference refuses it too where it runs the line, "
+     "and this control checks every line of a file, a section never called among them"},
     {Form::NoUnits, "9250", nullptr, nullptr, "a file names its units before its first length or feed word"},
     {Form::NoUnits, "converter 12", "units", nullptr, "a file names its units before its first length or feed word"},
 };
@@ -172,6 +175,15 @@ inline const RefusedForm* TiedForm(const RoadRefusal& refusal, const std::set<Fo
     return &row;
   }
   return nullptr;
+}
+
+// Whether a line holds a form that this control refuses on purpose and the program holds, arcs aside
+// (which every program holds).
+inline bool HoldsRefusedForm(const std::set<Form>& forms, const std::string& lineText) {
+  const std::string words = WordsOf(lineText);
+  for (const RefusedForm& row : kRefusedForms)
+    if (row.form != Form::Arcs && forms.count(row.form) != 0 && row.onLine != nullptr && row.onLine(words)) return true;
+  return false;
 }
 
 }  // namespace qen::oracle

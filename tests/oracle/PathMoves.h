@@ -2,7 +2,9 @@
 // A tool path as a list of moves, read from the canonical calls of the reference interpreter or from
 // the calls a recording board received, and brought to one form so that the two can be compared:
 // zero-length feeds left out, a run of rapids folded into one rapid to where the run ends, and the
-// pecks of a drilled hole joined into the one plunge from its top to its bottom.
+// pecks of a drilled hole joined into the one plunge from its top to its bottom. Each move carries what
+// the machine does besides moving, as it stands when the move is made: the feed, the spindle's speed,
+// the tool, the tool changes, spindle stops and program stops so far, the coolant and the fixture.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,23 @@ constexpr double kSameMm = 0.001;
 
 enum class MoveKind { Rapid, Feed, Cw, Ccw, Dwell };
 
+// What the machine does besides moving, as it stands when a move is made. The counts tell each tool
+// change, spindle stop and program stop apart, wherever it falls between two moves.
+struct MachineState {
+  double feed = 0;        // mm a minute
+  double speed = 0;       // the spindle's, a minute
+  int tool = 0;           // the tool in the spindle, 0 before the first change
+  int toolChanges = 0;
+  int spindleStops = 0;   // besides those of a tool change
+  int programStops = 0;   // M0 and M1
+  bool flood = false;
+  bool mist = false;
+  int fixture = 1;        // G54 to G59 as 1 to 6
+};
+
+// The feed and the speed are printed rounded: each is held to a thousandth of itself.
+constexpr double kSameRate = 0.001;
+
 struct PathMove {
   MoveKind kind = MoveKind::Rapid;
   double start[3] = {0, 0, 0};
@@ -29,6 +48,8 @@ struct PathMove {
   // The centre's, axis by axis: along the normal of its plane the centre is where the arc starts, the end
   // of the move before, printed in that move's units.
   double centreTolerance[3] = {kSameMm, kSameMm, kSameMm};
+  MachineState state;
+  bool compensated = false;  // under G41 or G42 (known from the reference's calls)
 };
 
 inline bool Near(const double a[3], const double b[3]) {
@@ -40,9 +61,11 @@ inline bool Vertical(const PathMove& m) {
   return std::fabs(m.start[0] - m.end[0]) < m.tolerance && std::fabs(m.start[1] - m.end[1]) < m.tolerance;
 }
 
+inline bool Cuts(const PathMove& m) { return m.kind == MoveKind::Feed || m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw; }
+
 inline std::string Describe(const PathMove& m) {
   static const char* const names[] = {"rapid", "feed", "cw", "ccw", "dwell"};
-  char text[200];
+  char text[300];
   if (m.kind == MoveKind::Dwell) {
     std::snprintf(text, sizeof text, "dwell %.0f ms", m.milliseconds);
   } else if (m.kind == MoveKind::Cw || m.kind == MoveKind::Ccw) {
@@ -52,7 +75,18 @@ inline std::string Describe(const PathMove& m) {
     std::snprintf(text, sizeof text, "%s to (%.4f %.4f %.4f)", names[static_cast<int>(m.kind)], m.end[0], m.end[1],
                   m.end[2]);
   }
-  return text;
+  const MachineState& s = m.state;
+  std::string said = text;
+  if (Cuts(m)) {
+    std::snprintf(text, sizeof text, " F%g", s.feed);
+    said += text;
+  }
+  std::snprintf(text, sizeof text, " S%g T%d (changes %d, spindle stops %d, program stops %d)%s%s G%d", s.speed, s.tool,
+                s.toolChanges, s.spindleStops, s.programStops, s.flood ? " flood" : "", s.mist ? " mist" : "",
+                53 + s.fixture);
+  said += text;
+  if (m.compensated) said += " compensated";
+  return said;
 }
 
 inline std::string Listing(const std::vector<PathMove>& moves) {
@@ -68,6 +102,9 @@ class PathBuilder {
 
   // How far from the true point the moves that follow may be printed.
   void PrintedTo(double resolution) { tolerance = kSameMm + resolution; }
+  // What the machine does besides moving, given to the moves that follow.
+  MachineState& State() { return state; }
+  void Compensation(bool on) { compensated = on; }
 
   void Straight(MoveKind kind, const double to[3]) {
     PathMove m;
@@ -95,6 +132,8 @@ class PathBuilder {
     std::copy(at, at + 3, m.start);
     std::copy(at, at + 3, m.end);
     m.milliseconds = milliseconds;
+    m.state = state;
+    m.compensated = compensated;
     moves.push_back(m);
   }
   const double* At() const { return at; }
@@ -108,6 +147,8 @@ class PathBuilder {
   void Add(PathMove m) {
     std::copy(m.end, m.end + 3, at);
     m.tolerance = tolerance;
+    m.state = state;
+    m.compensated = compensated;
     atTolerance = tolerance;
     moves.push_back(m);
   }
@@ -119,6 +160,8 @@ class PathBuilder {
       if (m.kind == MoveKind::Rapid && !folded.empty() && folded.back().kind == MoveKind::Rapid) {
         std::copy(m.end, m.end + 3, folded.back().end);
         folded.back().tolerance = std::max(folded.back().tolerance, m.tolerance);
+        // The run ends as its last rapid is made.
+        folded.back().state = m.state;
       } else {
         folded.push_back(m);
       }
@@ -194,6 +237,8 @@ class PathBuilder {
   }
 
   double at[3];
+  MachineState state;
+  bool compensated = false;
   double tolerance = kSameMm;
   double atTolerance = kSameMm;  // how far from the true point the tool's place was printed
   std::vector<PathMove> moves;
@@ -248,23 +293,119 @@ inline bool SameMove(const PathMove& a, const PathMove& b) {
   return true;
 }
 
-// The first place where two paths part, with both listings; empty when they are the same. The first
-// rapid's start is where each interpreter begins and is not compared.
+inline bool SameRate(double a, double b) { return std::fabs(a - b) <= kSameRate * std::max(std::fabs(a), std::fabs(b)) + 1e-6; }
+
+// What the machine does besides moving that differs between two moves made alike, named as a reader of
+// a failure looks for it; empty when nothing does. The feed is compared where the move cuts.
+inline std::string StateDifference(const PathMove& expected, const PathMove& got) {
+  const MachineState& a = expected.state;
+  const MachineState& b = got.state;
+  char text[200];
+  if (Cuts(expected) && Cuts(got) && !SameRate(a.feed, b.feed)) {
+    std::snprintf(text, sizeof text, "feed %g mm a minute in the reference, %g here", a.feed, b.feed);
+    return text;
+  }
+  if (!SameRate(a.speed, b.speed)) {
+    std::snprintf(text, sizeof text, "spindle speed %g in the reference, %g here", a.speed, b.speed);
+    return text;
+  }
+  if (a.tool != b.tool || a.toolChanges != b.toolChanges) {
+    std::snprintf(text, sizeof text, "tool %d after %d changes in the reference, tool %d after %d here%s", a.tool,
+                  a.toolChanges, b.tool, b.toolChanges, expected.compensated ? " (a compensated cut)" : "");
+    return text;
+  }
+  if (a.spindleStops != b.spindleStops) {
+    std::snprintf(text, sizeof text, "spindle stopped %d times in the reference, %d here", a.spindleStops, b.spindleStops);
+    return text;
+  }
+  if (a.programStops != b.programStops) {
+    std::snprintf(text, sizeof text, "program stops %d in the reference, %d here", a.programStops, b.programStops);
+    return text;
+  }
+  if (a.flood != b.flood || a.mist != b.mist) {
+    std::snprintf(text, sizeof text, "coolant flood %d mist %d in the reference, flood %d mist %d here", a.flood, a.mist,
+                  b.flood, b.mist);
+    return text;
+  }
+  if (a.fixture != b.fixture) {
+    std::snprintf(text, sizeof text, "fixture G%d in the reference, G%d here", 53 + a.fixture, 53 + b.fixture);
+    return text;
+  }
+  return "";
+}
+
+// How two moves differ in their kind or places, named; empty when they are the same move.
+inline std::string PlaceDifference(const PathMove& expected, const PathMove& got) {
+  static const char* const names[] = {"rapid", "feed", "cw", "ccw", "dwell"};
+  if (expected.kind != got.kind)
+    return std::string("a ") + names[static_cast<int>(expected.kind)] + " in the reference, a " +
+           names[static_cast<int>(got.kind)] + " here";
+  if (SameMove(expected, got)) return "";
+  char text[200];
+  if (expected.kind == MoveKind::Dwell) {
+    std::snprintf(text, sizeof text, "dwell %g in the reference, %g here", expected.milliseconds, got.milliseconds);
+    return text;
+  }
+  const double tolerance = std::max(expected.tolerance, got.tolerance);
+  if (!Within(expected.end, got.end, tolerance)) {
+    std::snprintf(text, sizeof text, "end %.4f mm off",
+                  std::hypot(expected.end[0] - got.end[0], expected.end[1] - got.end[1], expected.end[2] - got.end[2]));
+    return text;
+  }
+  std::snprintf(text, sizeof text, "arc centre %.4f mm off",
+                std::hypot(expected.centre[0] - got.centre[0], expected.centre[1] - got.centre[1],
+                           expected.centre[2] - got.centre[2]));
+  return text;
+}
+
+// The first place where two paths part, what parts them, with both listings; empty when they are the
+// same. The first rapid's start is where each interpreter begins and is not compared.
 inline std::string Difference(const std::vector<PathMove>& expected, const std::vector<PathMove>& got) {
   const size_t common = std::min(expected.size(), got.size());
+  std::string what;
   size_t i = 0;
-  while (i < common && SameMove(expected[i], got[i])) ++i;
+  for (; i < common; ++i) {
+    what = PlaceDifference(expected[i], got[i]);
+    if (what.empty()) what = StateDifference(expected[i], got[i]);
+    if (!what.empty()) break;
+  }
   if (i == common && expected.size() == got.size()) return "";
+  // One move left out, or one more, where the rest agree.
+  const auto sameFrom = [](const std::vector<PathMove>& a, size_t ai, const std::vector<PathMove>& b, size_t bi) {
+    if (a.size() - ai != b.size() - bi) return false;
+    for (; ai < a.size(); ++ai, ++bi)
+      if (!PlaceDifference(a[ai], b[bi]).empty() || !StateDifference(a[ai], b[bi]).empty()) return false;
+    return true;
+  };
+  if (i < expected.size() && sameFrom(expected, i + 1, got, i))
+    what = "move missing here: the reference's " + Describe(expected[i]);
+  else if (i < got.size() && sameFrom(expected, i, got, i + 1))
+    what = "move more here: " + Describe(got[i]);
+  else if (what.empty())
+    what = std::to_string(expected.size()) + " moves in the reference, " + std::to_string(got.size()) + " here";
   std::ostringstream text;
-  text << "paths part at move " << i + 1 << "\nreference:\n" << Listing(expected) << "this system:\n" << Listing(got);
+  text << "paths part at move " << i + 1 << ": " << what << "\nreference:\n" << Listing(expected) << "this system:\n"
+       << Listing(got);
   return text.str();
 }
 
-// The board's calls (as the recording board writes them) as a path from where the run starts. A
-// drilling cycle goes over to its hole and down to R at a rapid, feeds to its depth (a dwell there for
-// G82, a feed back out to R for G84 and G85) and goes back up to its return level, as often as its L.
-inline std::vector<PathMove> BoardPath(const std::vector<std::string>& calls, const double from[3]) {
+// The board's calls (as the recording board writes them) as a path from where the run starts, and the
+// calls it could not read. A drilling cycle goes over to its hole and down to R at a rapid, feeds to
+// its depth (a dwell there for G82, a feed back out to R for G84 and G85) and goes back up to its
+// return level, as often as its L.
+struct BoardRun {
+  std::vector<PathMove> path;
+  std::string unread;  // the first call it does not know, empty when it knows every one
+};
+
+inline BoardRun BoardPath(const std::vector<std::string>& calls, const double from[3]) {
+  // Calls that change nothing compared here: the path mode, the section a move comes from, the plane's
+  // angles for the display, the lathe's speed and feed kinds, and the board's O codes and indexer pulse.
+  static const char* const unmoving[] = {"ExactStopOn", "ExactStopOff", "SetEventInfo", "SetPlaneAngles",
+                                         "SetModalSpeedType", "SetModalFeedType", "SendOCode", "PulseIndexer"};
+  BoardRun run;
   PathBuilder path(from);
+  MachineState& state = path.State();
   for (const std::string& line : calls) {
     const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
     const std::string& name = call.name;
@@ -277,6 +418,25 @@ inline std::vector<PathMove> BoardPath(const std::vector<std::string>& calls, co
       path.Arc(qen::test::HelixClockwise(call), v.data(), v.data() + 3);
     } else if (name == "Dwell" && !v.empty()) {
       path.Dwell(v[0]);
+    } else if (name == "SetFeedRate" && !v.empty()) {
+      state.feed = v[0];
+    } else if (name == "SetModalRpm" && !v.empty()) {
+      state.speed = v[0];
+    } else if (name == "ToolChange" && !v.empty()) {
+      state.tool = static_cast<int>(v[0]);
+      ++state.toolChanges;
+    } else if (name == "SpindleOff") {
+      ++state.spindleStops;
+    } else if (name == "ProgramStop" || (name == "SendMCode" && v.size() == 1 && v[0] == 1)) {
+      ++state.programStops;
+    } else if (name == "CoolantOn") {
+      state.flood = true;
+    } else if (name == "MisterOn") {
+      state.mist = true;
+    } else if (name == "CoolantOff") {
+      state.flood = state.mist = false;
+    } else if (name.rfind("SelectFixtureG5", 0) == 0 && name.size() == 16) {
+      state.fixture = name[15] - '3';
     } else if (name.rfind("CycleG8", 0) == 0 && v.size() >= 6) {
       const int times = std::max(1, static_cast<int>(v[5]));
       for (int time = 0; time < times; ++time) {
@@ -291,9 +451,12 @@ inline std::vector<PathMove> BoardPath(const std::vector<std::string>& calls, co
         if (name == "CycleG84" || name == "CycleG85") path.Straight(MoveKind::Feed, top);
         path.Straight(MoveKind::Rapid, back);
       }
+    } else if (std::find(std::begin(unmoving), std::end(unmoving), name) == std::end(unmoving) && run.unread.empty()) {
+      run.unread = line;
     }
   }
-  return path.Moves();
+  run.path = path.Moves();
+  return run;
 }
 
 }  // namespace qen::oracle

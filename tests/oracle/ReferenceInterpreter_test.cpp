@@ -1,12 +1,16 @@
 // Generated mill programs read by this control and by a trusted interpreter (LinuxCNC's rs274, a test
 // oracle only). Each program goes two roads: straight through the run path, and through the CAM mill
 // converter of QENInput, whose events write it back as G-code for the run path. Where a road takes a
-// program, the board's path is the interpreter's; where the interpreter refuses a program, each road
-// refuses it, the run path with its message and a line no later than the interpreter's.
+// program, the board's path is the interpreter's, and so is what the machine does between the moves
+// (feed, spindle speed, tools, coolant, stops, fixture); where the interpreter refuses a program, each
+// road refuses it at the same line; where a road refuses a program the interpreter runs, a row of
+// RefusedForms.h ties the refusal to a form the program holds. The share of programs that reach a
+// comparison of moves on each road is printed ("compared: ...") and must be 60 % or more.
 //
 // QEN_ORACLE_COUNT programs (2000 unless set) from seed QEN_ORACLE_SEED (1 unless set);
 // QEN_ORACLE_LEAVE_OUT names forms the programs leave out (comma-separated, as FormName gives them);
-// QEN_ORACLE_FILE runs one G-code file instead (with QEN_ORACLE_COUNT=1).
+// QEN_ORACLE_FILE runs one G-code file instead (with QEN_ORACLE_COUNT=1); QEN_ORACLE_SLIP makes one kind of
+// slip in this control's answers (Slips.h), which the run must then fail.
 // A failing program is always printed with its seed; with QEN_ORACLE_KEEP=1 one the run path reads
 // otherwise is also kept as a case of the run-path corpus (tests/run/cases/oracle-<seed>, its expectation
 // left for a person to write), so a run in a developer's tree writes nothing there unless asked.
@@ -22,6 +26,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,10 +34,14 @@
 
 #include "converters/ConvertRequest.h"
 #include "events/Event.h"
+#include "framework/KeyCodes.h"
+#include "tests/oracle/Deviations.h"
 #include "tests/oracle/MillProgramMaker.h"
 #include "tests/oracle/PathMoves.h"
 #include "tests/oracle/ReferenceInterpreter.h"
+#include "tests/oracle/RefusedForms.h"
 #include "tests/oracle/SectionExpansion.h"
+#include "tests/oracle/Slips.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/tools/input/ConverterRun.h"
 #include "tools/input/GCodeInput.h"
@@ -44,122 +53,8 @@ namespace fs = std::filesystem;
 
 constexpr int kCamMill = 103, kHaas = 104, kFadal = 107;
 
-// Where this control reads a program otherwise than the reference on purpose, and where the reference
-// cannot be held to 0.001 mm; each is applied to the reference's path (and, where it says so, to this
-// control's) before the paths are compared, and stated in the README's dialect section.
-struct Deviation {
-  const char* name;
-  const char* reason;
-  void (*onReference)(std::vector<PathMove>& path);
-  void (*onBoth)(std::vector<PathMove>& path);
-  // Applied to the reference's path with this control's beside it.
-  void (*onPair)(std::vector<PathMove>& reference, const std::vector<PathMove>& ours);
-  bool convertedOnly = false;  // a trait of the converters, not of the run path
-};
-
-constexpr double kConverterPlaceMm = 0.0127;  // places this close are one in a converted program
-
-constexpr double kJoinedTurn = 0.05;              // radians, at an outside corner
-constexpr double kSlightTurn = 5.0 * M_PI / 180;  // between two feeds
-
-// Where two compensated moves turn by a few degrees and the reference ends the first (corner) at its own
-// offset end, short of this control's exact corner (exact) before the next wall: the tolerance that takes
-// its point, 0 where it is no such corner. The point lies back along the first move, nearly along the
-// next wall, by no more than the largest tool radius times the tangent of half the turn.
-double HardlyTurnedTolerance(const PathMove& corner, const PathMove& exact, const PathMove& wall) {
-  double largestRadius = 0;
-  for (const MakerTool& tool : MakerTools()) largestRadius = std::max(largestRadius, tool.diameter / 2);
-  if (corner.kind != MoveKind::Feed || exact.kind != MoveKind::Feed || wall.kind != MoveKind::Feed) return 0;
-  if (std::fabs(corner.end[2] - exact.end[2]) > corner.tolerance) return 0;
-  const double gap[2] = {exact.end[0] - corner.end[0], exact.end[1] - corner.end[1]};
-  const double along[2] = {wall.end[0] - exact.end[0], wall.end[1] - exact.end[1]};
-  const double gapLength = std::hypot(gap[0], gap[1]);
-  if (gapLength <= corner.tolerance || std::hypot(along[0], along[1]) < kSameMm) return 0;
-  // The gap lies along the first move; its direction is known only as well as the reference prints.
-  const double slack = 2 * (corner.tolerance + kSameMm) / gapLength;
-  const double turn = std::fabs(std::atan2(gap[0] * along[1] - gap[1] * along[0], gap[0] * along[0] + gap[1] * along[1]));
-  const double least = std::min(turn, M_PI - turn);
-  if (least < kSlightTurn + slack &&
-      gapLength <= largestRadius * std::tan(std::min(least + slack, kSlightTurn) / 2) + corner.tolerance + kSameMm)
-    return gapLength + kSameMm;
-  return 0;
-}
-
-const Deviation kDeviations[] = {
-    {"dwell in milliseconds", "G4 P and G82 P count milliseconds, the board's unit; the reference counts seconds",
-     [](std::vector<PathMove>& path) {
-       for (PathMove& m : path)
-         if (m.kind == MoveKind::Dwell) m.milliseconds /= 1000.0;
-     },
-     nullptr, nullptr},
-    {"every outside corner has its arc",
-     "under compensation this control cuts the arc round every outside corner; the reference joins the walls "
-     "with a straight line where the corner turns by less than 0.05 radians: this control's arc of a tool's "
-     "radius, turning that little, stands in the reference where it goes straight on to this control's next end",
-     nullptr, nullptr,
-     [](std::vector<PathMove>& reference, const std::vector<PathMove>& ours) {
-       for (size_t i = 0; i + 1 < ours.size() && i < reference.size(); ++i) {
-         const PathMove& arc = ours[i];
-         if (arc.kind != MoveKind::Cw && arc.kind != MoveKind::Ccw) continue;
-         const double from[2] = {arc.start[0] - arc.centre[0], arc.start[1] - arc.centre[1]};
-         const double to[2] = {arc.end[0] - arc.centre[0], arc.end[1] - arc.centre[1]};
-         const double radius = std::hypot(from[0], from[1]);
-         const bool toolRadius = std::any_of(MakerTools().begin(), MakerTools().end(), [&](const MakerTool& tool) {
-           return std::fabs(tool.diameter / 2 - radius) < 2 * kSameMm;
-         });
-         double turn = std::atan2(from[0] * to[1] - from[1] * to[0], from[0] * to[0] + from[1] * to[1]);
-         if (arc.kind == MoveKind::Cw) turn = -turn;
-         if (turn < 0) turn += 2 * M_PI;
-         // The reference's move goes on to this control's next end, or short of it where that corner
-         // hardly turns.
-         const bool goesOn = SameMove(reference[i], ours[i + 1]) ||
-                             (i + 2 < ours.size() && HardlyTurnedTolerance(reference[i], ours[i + 1], ours[i + 2]) > 0);
-         // The arc's ends are known to the board's last digit: the turn, only as well as that.
-         const double slack = 2 * kSameMm / std::max(radius, kSameMm);
-         if (!toolRadius || turn >= kJoinedTurn + slack || SameMove(reference[i], arc) || !goesOn) continue;
-         PathMove corner = arc;
-         corner.tolerance = reference[i].tolerance;
-         reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(i), corner);
-       }
-     }},
-    {"corners that hardly turn",
-     "where two compensated moves turn by a few degrees the reference ends the first move at its own offset "
-     "end, short of the exact intersection of the offset walls on which this control places the corner; "
-     "its point is taken where it lies back along the first move, nearly along the next wall, by no more "
-     "than the largest tool radius times the tangent of half the turn",
-     nullptr, nullptr,
-     [](std::vector<PathMove>& reference, const std::vector<PathMove>& ours) {
-       for (size_t i = 0; i + 1 < reference.size() && i + 1 < ours.size(); ++i) {
-         const double tolerance = HardlyTurnedTolerance(reference[i], ours[i], ours[i + 1]);
-         if (tolerance > 0) reference[i].tolerance = tolerance;
-       }
-     }},
-    {"heights within the converters' place tolerance",
-     "the converters take places within 0.0127 mm (0.0005 in) of each other as one: a cycle's return to where "
-     "it began a few microns above R returns to R, and a rapid that ends where the reference's does but for a "
-     "height no further off than that is the same rapid",
-     nullptr, nullptr,
-     [](std::vector<PathMove>& reference, const std::vector<PathMove>& ours) {
-       for (size_t i = 0; i < reference.size(); ++i) {
-         PathMove& rapid = reference[i];
-         if (rapid.kind != MoveKind::Rapid) continue;
-         const bool oursRapid = i < ours.size() && ours[i].kind == MoveKind::Rapid;
-         if (oursRapid && std::fabs(rapid.end[0] - ours[i].end[0]) < rapid.tolerance &&
-             std::fabs(rapid.end[1] - ours[i].end[1]) < rapid.tolerance &&
-             std::fabs(rapid.end[2] - ours[i].end[2]) <= kConverterPlaceMm + rapid.tolerance) {
-           rapid.end[2] = ours[i].end[2];
-           continue;
-         }
-         // A hop no longer than that, where this control has no such move, goes nowhere here.
-         const bool hop = Within(rapid.start, rapid.end, kConverterPlaceMm + rapid.tolerance);
-         if (hop && !(i < ours.size() && SameMove(rapid, ours[i]))) {
-           reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(i));
-           --i;
-         }
-       }
-     },
-     true},
-};
+// The share of programs, in per cent, that must reach a comparison of moves on each road.
+constexpr int kLeastComparedPercent = 60;
 
 std::string Environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
@@ -208,22 +103,34 @@ int ReferenceLine(const MadeProgram& program, const std::string& printed) {
   return 0;
 }
 
-// The line a run-path refusal names: "line 3", "G38.2 at line 2", or a block's "N20".
-int RefusalLine(const std::string& place, const std::string& program) {
-  const size_t at = place.rfind("line ");
-  if (at != std::string::npos) return std::atoi(place.c_str() + at + 5);
-  const size_t n = place.find('N');
-  if (n == std::string::npos) return 0;
-  const std::string block = place.substr(n);
+// The program's line of a number, empty past its end.
+std::string LineOf(const std::string& program, int number) {
   std::istringstream lines(program);
-  int number = 0;
-  for (std::string line; std::getline(lines, line);) {
-    ++number;
-    std::string upper = line;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper.rfind(block + " ", 0) == 0 || upper == block) return number;
-  }
-  return 0;
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n)
+    if (n == number) return line;
+  return "";
+}
+
+// Whether a line of the program runs before another (or never runs, as a section never called): the
+// order of the text the reference ran, each call written out in place.
+bool RunsBefore(const MadeProgram& program, int line, int other) {
+  const auto at = [&](int wanted) {
+    return std::find(program.referenceLines.begin(), program.referenceLines.end(), wanted) - program.referenceLines.begin();
+  };
+  const auto size = static_cast<std::ptrdiff_t>(program.referenceLines.size());
+  return other == 0 || at(line) == size || at(line) <= at(other);
+}
+
+// Whether the reference ran a line holding a form this control refuses on purpose before it refused a
+// line, or at that line.
+bool RanRefusedForm(const Trial& trial) {
+  const std::vector<int>& ran = trial.program.referenceLines;
+  const auto refusedAt = std::find(ran.begin(), ran.end(), trial.referenceLine);
+  if (trial.referenceLine == 0 || refusedAt == ran.end()) return false;
+  return std::any_of(ran.begin(), refusedAt + 1, [&](int line) {
+    return HoldsRefusedForm(trial.program.forms, LineOf(trial.program.text, line));
+  });
 }
 
 // A program of QEN_ORACLE_FILE in place of the generated ones; the reference gets its calls written out.
@@ -236,11 +143,23 @@ MadeProgram ProgramOfFile(const std::string& path) {
   return program;
 }
 
+// Most programs leave out every form that one side refuses on purpose (a row of RefusedForms.h), so that
+// most reach a comparison of moves; the rest carry every form. Arcs stay in every program.
+constexpr unsigned kPlainInTen = 7;
+
+std::set<Form> LeftOutOf(unsigned seed, std::set<Form> leftOut) {
+  if (seed % 10 >= kPlainInTen) return leftOut;
+  for (const RefusedForm& row : kRefusedForms)
+    if (row.form != Form::Arcs) leftOut.insert(row.form);
+  return leftOut;
+}
+
 Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, ReferenceProcess& reference) {
   Trial trial;
   trial.seed = seed;
   const std::string file = Environment("QEN_ORACLE_FILE", "");
-  trial.program = file.empty() ? MillProgramMaker(seed, leftOut, ConverterOf(seed) == kFadal).Make() : ProgramOfFile(file);
+  trial.program = file.empty() ? MillProgramMaker(seed, LeftOutOf(seed, leftOut), ConverterOf(seed) == kFadal).Make()
+                                : ProgramOfFile(file);
   trial.reference = reference.Run(trial.program.reference);
   if (trial.reference.refused) trial.referenceLine = ReferenceLine(trial.program, trial.reference.lineText);
   for (const Deviation& deviation : kDeviations) {
@@ -248,6 +167,11 @@ Trial MakeTrial(unsigned seed, const std::set<Form>& leftOut, ReferenceProcess& 
     if (deviation.onBoth) deviation.onBoth(trial.reference.path);
   }
   return trial;
+}
+
+Slip ChosenSlip() {
+  static const Slip slip = SlipNamed(Environment("QEN_ORACLE_SLIP", ""));
+  return slip;
 }
 
 class ReferenceInterpreter : public ProgramRunTest {
@@ -263,81 +187,160 @@ class ReferenceInterpreter : public ProgramRunTest {
       table.push_back({tool.number, tool.diameter});
     }
     WriteToolTable(machine.Path() / "tools.tbl", table);
+    SetRunRefusalSink([this](int id, const RunLocation& where) {
+      if (!runRefusal) runRefusal = RoadRefusal{std::to_string(id), where.word, where.line};
+      refusals.push_back(std::to_string(id) + " " + DescribeLocation(where));
+    });
+    // The operator who wants the converted program written goes on past each event's warning.
+    GetProgramPreprocessor().SetMessageBox([this](int textId, int number, int) {
+      writerBoxes.push_back(std::to_string(textId) + " (event " + std::to_string(number) + ")");
+      return KEY_F8;
+    });
+  }
+  void TearDown() override {
+    GetProgramPreprocessor().SetMessageBox(nullptr);
+    ProgramRunTest::TearDown();
   }
 
-  // The run path's answer to a G-code file in C:\QEN: its refusal ("9247 line 3"), or the board's path.
+  // A road's answer to a program: its refusal, or the board's path.
   struct RoadAnswer {
-    std::string refusal;
+    std::string refusal;  // as the failure tells it, empty when the road runs the program
+    RoadRefusal refused;
     std::vector<PathMove> path;
+    std::string unread;  // a board call the path could not read
   };
 
-  RoadAnswer RunPath(const char* name) {
+  // The run path's answer to a G-code file in C:\QEN; lines: whether its refusal's line is one of the
+  // program's (not of G-code the converters wrote).
+  RoadAnswer RunPath(const char* name, bool lines) {
     RoadAnswer answer;
     refusals.clear();
+    runRefusal.reset();
     TString gcodePath((std::string("C:\\QEN\\") + name).c_str());
     TString runFilePath;
     SetRunRecordCount(1);
     if (!GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath)) {
       answer.refusal = refusals.empty() ? std::string("0 refused without a message") : refusals[0];
+      answer.refused = runRefusal.value_or(RoadRefusal{"0", "", 0});
+      if (!lines) answer.refused.line = 0;
       return answer;
     }
     std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
     if (runFile == nullptr) {
       answer.refusal = "0 no run file";
+      answer.refused = RoadRefusal{"0", "no run file", 0};
       return answer;
     }
     RecordingBoard board;
     // The operator goes on at once from every program stop and tool change.
-    board.onProgramStop = [] {
+    const auto goOn = [] {
       const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
       if (event) SetEvent(event);
       if (event) CloseHandle(event);
     };
+    board.onProgramStop = goOn;
+    board.onToolChange = goOn;
+    // Not a trial run, so that each tool change reaches the board; the run file was written as for one.
+    TrialRun(false);
     EXPECT_EQ(RunToEnd(runFile, board), 0);
+    TrialRun(true);
     std::fclose(runFile);
     const double origin[3] = {0, 0, 0};
-    answer.path = BoardPath(board.Calls(), origin);
+    BoardRun run = BoardPath(board.Calls(), origin);
+    answer.path = std::move(run.path);
+    answer.unread = std::move(run.unread);
     for (const Deviation& deviation : kDeviations)
       if (deviation.onBoth) deviation.onBoth(answer.path);
     return answer;
   }
 
+  // The control tells the board; no board answers here, so the mailbox is left free as the fixture does.
+  static void TrialRun(bool on) {
+    GetSlave().GetSharedBlock()->Proceed = 0;
+    if (on) GetSysStat().TrialRunOn();
+    if (!on) GetSysStat().TrialRunOff();
+    GetSlave().GetSharedBlock()->Proceed = 0;
+  }
+
   RoadAnswer Direct(const std::string& program) {
     std::ofstream(machine.QenFolder() / "ORACLE.GCD", std::ios::binary) << program;
-    return RunPath("ORACLE.GCD");
+    return RunPath("ORACLE.GCD", true);
   }
 
   // The file converted by a mill converter, its events written as G-code and that run.
   RoadAnswer Converted(const std::string& program, int code) {
     RoadAnswer answer;
+    convertedGCode.clear();
+    writerBoxes.clear();
     std::ofstream(machine.QenFolder() / "ORACLE.NC", std::ios::binary) << program;
     auto converter = MakeConverter(qen::test::RequestToEvents(code, "ORACLE.NC", "ORACLE.QEN"));
     const int status = converter ? converter->RunConversion(nullptr) : -1;
     if (status != 0) {
-      answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0);
+      const int line = converter ? converter->FaultLine() : 0;
+      std::string says = converter ? converter->Notice() : std::string();
+      if (converter && converter->UnknownGCode() >= 0) says = "G" + std::to_string(converter->UnknownGCode()) + " " + says;
+      answer.refused = RoadRefusal{"converter " + std::to_string(status), says, line};
+      answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(line) + ": " + says;
       return answer;
     }
-    convertedGCode.clear();
     Doc().Reset("0");
     CProgramStream loading(1);
     if (!Doc().SerializeProgram(loading, "C:\\QEN\\ORACLE.QEN")) {
       answer.refusal = "converted program not opened";
+      answer.refused = RoadRefusal{"converted program not opened", "", 0};
       return answer;
     }
     if (GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CONVERTED.GCD", 1) != 0) {
       answer.refusal = "converted program wrote no G-code";
+      answer.refused = RoadRefusal{"converted program wrote no G-code", "", 0};
       return answer;
     }
     convertedGCode = qen::test::FileBytes(machine.QenFolder() / "CONVERTED.GCD");
-    answer = RunPath("CONVERTED.GCD");
+    answer = RunPath("CONVERTED.GCD", false);
     if (!answer.refusal.empty()) answer.refusal = "converted G-code refused: " + answer.refusal;
+    if (!answer.refusal.empty()) answer.refused.id = "converted " + answer.refused.id;
     return answer;
   }
 
-  // What is wrong with a road's answer, empty when nothing is.
   enum class Road { Direct, Converted };
-  static std::string Fault(const Trial& trial, const RoadAnswer& road, Road which, bool checkLine) {
+
+  // What is wrong with a refusal of a road, empty when nothing is.
+  static std::string RefusalFault(const Trial& trial, const RoadAnswer& road) {
     const ReferenceRun& reference = trial.reference;
+    const RoadRefusal& refused = road.refused;
+    const RefusedForm* tied = TiedForm(refused, trial.program.forms, LineOf(trial.program.text, refused.line));
+    if (!reference.refused) {
+      if (tied != nullptr) return "";
+      return "this system refuses (" + road.refusal + ") where the reference runs the program, and no row of the "
+             "table ties that refusal to a form the program holds on that line";
+    }
+    // The same line, or before it as the program runs (a section's lines where it is called) a form
+    // refused on purpose; this control checks every line, a section never called among them.
+    if (refused.line > 0 && refused.line == trial.referenceLine) return "";
+    if (tied != nullptr && RunsBefore(trial.program, refused.line, trial.referenceLine)) return "";
+    // Where the reference has run, up to the line it refuses, a form this control refuses on purpose, this
+    // control refuses the program for it too, and may name another line first: it checks the file in the
+    // order it is written, sections where they stand.
+    if (RanRefusedForm(trial)) return "";
+    // The run path reads every word of a file before it plans the compensated path: a word it refuses on
+    // purpose further on is named before the gouge, and its own refusal of the gouge (9223) may name
+    // another line of the compensated run.
+    const bool gouge = reference.message.find("gouging") != std::string::npos ||
+                       reference.message.find("with comp") != std::string::npos ||
+                       reference.message.find("cutter radius comp") != std::string::npos;
+    if (gouge && (tied != nullptr || refused.id == "9223" || refused.id == "converted 9223")) return "";
+    return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message + ": " +
+           reference.lineText + "); this system refuses otherwise: " + road.refusal;
+  }
+
+  // What is wrong with a road's answer, empty when nothing is.
+  static std::string Fault(const Trial& trial, RoadAnswer road, Road which) {
+    const ReferenceRun& reference = trial.reference;
+    const Slip slip = ChosenSlip();
+    if (slip == Slip::Refusal && !reference.refused && road.refusal.empty()) {
+      road.refused = RoadRefusal{"9253", "", 1};
+      road.refusal = "9253 line 1 (a slip)";
+    }
     if (reference.refused) {
       // HAAS and FADAL move on after G80 in the motion they had, as those controls do; the reference
       // refuses an axis word there. Their dialect, stated in the README.
@@ -348,31 +351,15 @@ class ReferenceInterpreter : public ProgramRunTest {
       if (road.refusal.empty())
         return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message +
                ": " + reference.lineText + "); this system runs the program";
-      const int line = RefusalLine(road.refusal.substr(road.refusal.find(' ') + 1), trial.program.text);
-      // The run path reads every word of a file before it plans the compensated path: a word it refuses
-      // further on is named before the gouge. Either refusal keeps the program off the board.
-      const bool gouge = reference.message.find("gouging") != std::string::npos ||
-                         reference.message.find("with comp") != std::string::npos ||
-                         reference.message.find("cutter radius comp") != std::string::npos;
-      if (gouge && road.refusal.rfind("9223 ", 0) != 0) return "";
-      if (checkLine && trial.referenceLine > 0 && line > trial.referenceLine)
-        return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message +
-               "); this system runs it and refuses a later line: " + road.refusal;
-      return "";
+      return RefusalFault(trial, road);
     }
-    if (!road.refusal.empty()) return "";
-    if (reference.otherAxesMoved) return "the reference moves along A, B, C, U, V or W; this system runs the program";
+    if (!road.refusal.empty()) return RefusalFault(trial, road);
+    if (!reference.unread.empty()) return "the reference printed a call its reader does not know: " + reference.unread;
+    if (!road.unread.empty()) return "the board got a call the path does not read: " + road.unread;
+    if (!reference.beyond.empty()) return "the reference makes " + reference.beyond + "; this system runs the program";
     std::vector<PathMove> expected = reference.path;
     std::vector<PathMove> got = road.path;
-    // The converters read a G4 past: a program of events holds no wait between moves. The moves a dwell
-    // kept apart are joined again as if it had never stood between them.
-    if (which == Road::Converted) {
-      const auto dwell = [](const PathMove& m) { return m.kind == MoveKind::Dwell; };
-      std::erase_if(expected, dwell);
-      std::erase_if(got, dwell);
-      expected = PathBuilder::Joined(expected);
-      got = PathBuilder::Joined(got);
-    }
+    SlipPath(slip, got, expected);
     // Where the reference prints inches (to 0.0001 in) it cannot show a feed shorter than that: one of
     // this control's goes nowhere there.
     for (size_t i = 0; i < got.size() && !expected.empty(); ++i) {
@@ -389,6 +376,8 @@ class ReferenceInterpreter : public ProgramRunTest {
   }
 
   std::string convertedGCode;  // the converter's events written as G-code, for a failure's report
+  std::vector<std::string> writerBoxes;  // the boxes the writer of the converted program showed
+  std::optional<RoadRefusal> runRefusal;  // the run path's first refusal
 
   static void Keep(const Trial& trial, const std::string& fault) {
     if (Environment("QEN_ORACLE_KEEP", "0") != "1") return;
@@ -426,7 +415,8 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
   };
   for (int i = 0; i < aheadCount && i < count; ++i) start(i);
   std::map<std::string, int> tally;
-  int failures = 0;
+  std::map<std::string, int> refusalTally;  // why a road refuses a program the reference runs
+  int failures = 0, directCompared = 0, convertedCompared = 0;
   for (int i = 0; i < count; ++i) {
     Trial trial = ahead[static_cast<size_t>(i % aheadCount)].get();
     if (i + aheadCount < count) start(i + aheadCount);
@@ -436,14 +426,20 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
     const int converter = ConverterOf(trial.seed);
     const RoadAnswer converted = Converted(trial.program.text, converter);
     std::string fault;
-    // With sections the line the reference stops at may come from a section written after the lines this
-    // control refuses for another reason first.
-    const std::string directFault = Fault(trial, direct, Road::Direct, trial.program.text == trial.program.reference);
-    const std::string convertedFault = Fault(trial, converted, Road::Converted, false);
+    const std::string directFault = Fault(trial, direct, Road::Direct);
+    const std::string convertedFault = Fault(trial, converted, Road::Converted);
     if (!directFault.empty()) fault += "run path: " + directFault + "\n";
-    if (!convertedFault.empty())
-      fault += "converted (converter " + std::to_string(converter) + "): " + convertedFault + "\nconverted G-code:\n" +
-               convertedGCode;
+    if (!convertedFault.empty()) {
+      fault += "converted (converter " + std::to_string(converter) + "): " + convertedFault + "\n";
+      for (const std::string& box : writerBoxes) fault += "the writer of the converted program showed " + box + "\n";
+      fault += "converted G-code:\n" + convertedGCode;
+    }
+    const bool runs = !trial.reference.refused;
+    directCompared += runs && direct.refusal.empty() ? 1 : 0;
+    convertedCompared += runs && converted.refusal.empty() ? 1 : 0;
+    if (runs && !direct.refused.id.empty()) ++refusalTally["run path " + direct.refused.id];
+    if (runs && !converted.refused.id.empty()) ++refusalTally["converted " + converted.refused.id];
+    if (!runs) ++refusalTally["reference: " + trial.reference.message.substr(0, 60)];
     ++tally[std::string(trial.reference.refused ? "reference refuses" : "reference runs") +
             (direct.refusal.empty() ? ", run path runs" : ", run path refuses") +
             (converted.refusal.empty() ? ", converted runs" : ", converted refuses")];
@@ -459,7 +455,14 @@ TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
   }
   std::string summary;
   for (const auto& [what, n] : tally) summary += "  " + std::to_string(n) + " " + what + "\n";
+  for (const auto& [what, n] : refusalTally) summary += "  " + std::to_string(n) + " refused: " + what + "\n";
   std::printf("%d programs from seed %u, %d failed:\n%s", count, first, failures, summary.c_str());
+  std::printf("compared: run path %d of %d, converters %d of %d\n", directCompared, count, convertedCompared, count);
+  // Where most programs end in a refusal, agreement says little: a generated run must compare most.
+  if (Environment("QEN_ORACLE_FILE", "").empty() && ChosenSlip() != Slip::Refusal) {
+    EXPECT_GE(100 * directCompared, kLeastComparedPercent * count) << "too few programs compared on the run path";
+    EXPECT_GE(100 * convertedCompared, kLeastComparedPercent * count) << "too few programs compared on the converters' road";
+  }
 }
 
 }  // namespace

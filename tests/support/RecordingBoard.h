@@ -45,7 +45,9 @@ class RecordingBoard final : public CSlaveInterface {
   int SetModalSpeedType(int type) override { return Note("SetModalSpeedType " + std::to_string(type)); }
   int SetModalFeedType(int type) override { return Note("SetModalFeedType " + std::to_string(type)); }
   int ToolChange(int tool, double position[3]) override {
-    return Note("ToolChange " + std::to_string(tool) + " at " + Numbers({position[0], position[1], position[2]}));
+    const int answer = Note("ToolChange " + std::to_string(tool) + " at " + Numbers({position[0], position[1], position[2]}));
+    if (onToolChange) onToolChange();
+    return answer;
   }
   int RapidMove(double x, double y, double z) override { return Note("RapidMove " + Numbers({x, y, z})); }
   int LinearMove(double x, double y, double z) override { return Note("LinearMove " + Numbers({x, y, z})); }
@@ -108,6 +110,8 @@ class RecordingBoard final : public CSlaveInterface {
   int status = 0;  // what every operation answers
   // The operator at a program stop (for instance, pressing start again); nothing when empty.
   std::function<void()> onProgramStop;
+  // The operator at a tool change outside a trial run (the new tool put in); nothing when empty.
+  std::function<void()> onToolChange;
 
  private:
   static std::string Number(double value) {

@@ -53,6 +53,7 @@ int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
   if (status != eConvertDone) return status;
   display = shownOn;
   tools.SetCount(0);
+  input->SkipByteOrderMark();
   int lineNumber = 1;
   std::string line;
   LineRead read = ReadNextLine(line);

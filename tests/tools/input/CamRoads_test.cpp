@@ -1253,6 +1253,14 @@ TEST_F(CamRoads, BothRoadsReadWordsNumbersAndCommentsAlike) {
   }
 }
 
+// A byte-order mark before the file's first character is read past on both roads.
+TEST_F(CamRoads, BothRoadsReadPastAByteOrderMarkAtTheFilesStart) {
+  const std::string program = "\xEF\xBB\xBF%\nG21\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX10 Y5\nG0 Z20\nM30\n";
+  const std::vector<Cut> direct = Moves(DirectRoad(program));
+  ASSERT_FALSE(direct.empty());
+  ExpectSameCuts(direct, Moves(ConvertedRoad(program, 103)), program);
+}
+
 }  // namespace
 
 namespace {

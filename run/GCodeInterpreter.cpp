@@ -45,9 +45,11 @@ void Refuse(CInterpreterState& state, int textId, std::string word = std::string
   state.refusalWord = std::move(word);
 }
 
-// A letter or a G-code group given twice in one block: only the last would be carried out.
-bool GivenAgain(CInterpreterState& state, bool given, const std::string& word) {
-  if (given) Refuse(state, RunTextWordsClash, word);
+// A letter or a G-code group given twice in one block: only the last would be carried out. The word the
+// refusal names is made only for it: every block passes here for each of its words.
+template <class WordText>
+bool GivenAgain(CInterpreterState& state, bool given, WordText word) {
+  if (given) Refuse(state, RunTextWordsClash, word());
   return given;
 }
 
@@ -102,7 +104,7 @@ bool SkippedAsWritten(int code) {
 
 // One slot of a modal group: a second code of the group in the block is refused.
 void SetGroup(CInterpreterState& state, IntWord& slot, int code) {
-  if (GivenAgain(state, slot.given, "G" + std::to_string(code))) return;
+  if (GivenAgain(state, slot.given, [code] { return "G" + std::to_string(code); })) return;
   slot.Set(code);
 }
 
@@ -183,10 +185,10 @@ void OnWordN(CInterpreterState& state, const GCodeItem& word, const char* lineEn
 
 // A word of a letter that moves or sets something, once a block: X1 X2 would run with X2 alone.
 void SetOnce(CInterpreterState& state, IntWord& slot, char letter, int value) {
-  if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
+  if (!GivenAgain(state, slot.given, [letter] { return std::string(1, letter); })) slot.Set(value);
 }
 void SetOnce(CInterpreterState& state, RealWord& slot, char letter, double value) {
-  if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
+  if (!GivenAgain(state, slot.given, [letter] { return std::string(1, letter); })) slot.Set(value);
 }
 void SetWhole(CInterpreterState& state, const GCodeItem& word, IntWord& slot) {
   SetOnce(state, slot, word.letter, ReadWhole(state, word.number));

@@ -51,12 +51,11 @@ bool IsProgramFileRecord(std::string_view line) {
 
 bool StopRequested(const SysStat& status) { return status.IsStopRequested(); }
 
-// Whether a line may hold an N word: any N at all, in a comment or not.
+// Whether a line may hold an N word: any N at all, in a comment or not. The library's search looks at
+// many characters a step.
 bool MayHoldBlockNumber(const char* text, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (text[i] == 'N' || text[i] == 'n') return true;
-  }
-  return false;
+  const std::size_t size = static_cast<std::size_t>(length);
+  return std::memchr(text, 'N', size) != nullptr || std::memchr(text, 'n', size) != nullptr;
 }
 
 // Hands every record of the factory's output to the look-ahead buffer, straight from the output, and

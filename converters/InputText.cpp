@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gcode/ByteOrderMark.h"
 #include "platform/DrivePaths.h"
 
 namespace {
@@ -160,6 +161,12 @@ LineRead InputText::ReadStreamLine(std::string& line) {
     if (c == '\n') break;
   }
   return LineRead::eLine;
+}
+
+void InputText::SkipByteOrderMark() {
+  if (position != 0) return;
+  Fill(kUtf8ByteOrderMark.size());
+  position += ByteOrderMarkLength(std::string_view(Here(), Left()));
 }
 
 std::string WithoutLineEnd(const std::string& text) {

@@ -33,6 +33,8 @@ class InputText {
   LineRead ReadLine(std::string& line);
   // A line up to and including its line feed, at most 199 characters.
   LineRead ReadStreamLine(std::string& line);
+  // At the text's start, reads past a byte-order mark, which is no part of its first line.
+  void SkipByteOrderMark();
 
   // Offsets of the file itself; a told offset can be set again.
   std::size_t Tell() const { return position; }

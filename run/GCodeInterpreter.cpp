@@ -12,8 +12,8 @@
 
 #include "board/SysStat.h"
 #include "framework/TString.h"
+#include "gcode/GCodeLine.h"
 #include "run/BlockRulesOfRun.h"
-#include "run/GCodeNumber.h"
 #include "run/InterpreterState.h"
 #include "run/RunMessage.h"
 
@@ -26,15 +26,16 @@ constexpr double MaxLength = 2147483647.0 / 6400.0;
 // Feeds and values taken as written: far beyond any machine, still well inside a double.
 constexpr double MaxValue = 1e9;
 
-using WordHandler = void (*)(CInterpreterState&, LineText&);
+// This control's dialect: its word letters; a number that runs into an E (an exponent, or an E word that
+// would cut the number short) is no number the control holds; a comma is a character of its own; bytes
+// above 127 say nothing; a line comes with its line end.
+constexpr GCodeDialect RunDialect{WordLetters("DEFGIJKLMNPQRSTXYZ"), true, false, true, true};
+
+// Each word gets its letter's item, and the line's end for the words that take the rest of the line.
+using WordHandler = void (*)(CInterpreterState&, const GCodeItem&, const char* lineEnd);
 
 // Integers are truncated toward zero; values beyond an int are held at its limits.
-int TruncateWord(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
+int TruncateWord(double value) { return WholePart(value); }
 
 void Refuse(CInterpreterState& state, int textId, std::string word = std::string()) {
   if (state.refusal != 0) return;
@@ -43,25 +44,25 @@ void Refuse(CInterpreterState& state, int textId, std::string word = std::string
   state.refusalWord = std::move(word);
 }
 
-// A letter or a G-code group given twice in one block: only the last would be carried out.
-bool GivenAgain(CInterpreterState& state, bool given, const std::string& word) {
-  if (given) Refuse(state, RunTextWordsClash, word);
+// A letter or a G-code group given twice in one block: only the last would be carried out. The word the
+// refusal names is made only for it: every block passes here for each of its words.
+template <class WordText>
+bool GivenAgain(CInterpreterState& state, bool given, WordText word) {
+  if (given) Refuse(state, RunTextWordsClash, word());
   return given;
 }
 
 // The number of a word whose letter moves or sets something: a missing number does not read as 0
 // there, and a number the machine or the record cannot hold is refused.
-double ReadValue(CInterpreterState& state, LineText& rest, double limit) {
-  double value = 0;
-  const Digits digits = ReadWordNumber(rest, value);
-  if (digits == Digits::Missing) Refuse(state, RunTextWordWithoutNumber);
-  if (digits == Digits::Unreadable || !(std::fabs(value) < limit)) Refuse(state, RunTextNumberNotHeld);
-  return value;
+double ReadValue(CInterpreterState& state, const WordNumber& number, double limit) {
+  if (number.form == NumberForm::eMissing) Refuse(state, RunTextWordWithoutNumber);
+  if (number.form == NumberForm::eMalformed || !(std::fabs(number.value) < limit)) Refuse(state, RunTextNumberNotHeld);
+  return number.value;
 }
 
 // Whole numbers (S, T, N, P, L) must not reach the bounds of an int, where they would be held there.
-int ReadWhole(CInterpreterState& state, LineText& rest) {
-  return TruncateWord(ReadValue(state, rest, static_cast<double>(INT_MAX)));
+int ReadWhole(CInterpreterState& state, const WordNumber& number) {
+  return TruncateWord(ReadValue(state, number, static_cast<double>(INT_MAX)));
 }
 
 // Before the program names its units a length or a feed would be read in the start state's inches,
@@ -70,21 +71,21 @@ void RequireUnits(CInterpreterState& state) {
   if (!state.unitsNamed) Refuse(state, RunTextUnitsNotNamed);
 }
 
-double ReadLength(CInterpreterState& state, LineText& rest) {
+double ReadLength(CInterpreterState& state, const WordNumber& number) {
   RequireUnits(state);
-  const double value = ReadValue(state, rest, MaxValue);
+  const double value = ReadValue(state, number, MaxValue);
   const double length = state.metric ? value : value * MillimetresPerInch;
   if (!(std::fabs(length) < MaxLength)) Refuse(state, RunTextNumberNotHeld);
   return length;
 }
 
-// The unread rest of the line without its line end, at most the block text's size.
-std::string_view RestOfLine(const LineText& rest) {
-  const char* stop = static_cast<const char*>(std::memchr(rest.at, '\n', static_cast<size_t>(rest.end - rest.at)));
-  if (!stop) stop = rest.end;
-  if (stop > rest.at && stop[-1] == '\r') --stop;
-  if (stop - rest.at > MaxBlockText) stop = rest.at + MaxBlockText;
-  return std::string_view(rest.at, static_cast<size_t>(stop - rest.at));
+// The rest of the line from at without its line end, at most the block text's size.
+std::string_view RestOfLine(const char* at, const char* end) {
+  const char* stop = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+  if (!stop) stop = end;
+  if (stop > at && stop[-1] == '\r') --stop;
+  if (stop - at > MaxBlockText) stop = at + MaxBlockText;
+  return std::string_view(at, static_cast<size_t>(stop - at));
 }
 
 // The G code as written, for the message that names it: "G38.2".
@@ -102,18 +103,17 @@ bool SkippedAsWritten(int code) {
 
 // One slot of a modal group: a second code of the group in the block is refused.
 void SetGroup(CInterpreterState& state, IntWord& slot, int code) {
-  if (GivenAgain(state, slot.given, "G" + std::to_string(code))) return;
+  if (GivenAgain(state, slot.given, [code] { return "G" + std::to_string(code); })) return;
   slot.Set(code);
 }
 
-void OnWordG(CInterpreterState& state, LineText& rest) {
+void OnWordG(CInterpreterState& state, const GCodeItem& word, const char*) {
   CBlockWords& block = state.current;
-  const char* written = rest.at;
-  const double number = ReadValue(state, rest, MaxValue);
+  const double number = ReadValue(state, word.number, MaxValue);
   const int code = TruncateWord(number);
   // The dialect has no code with a fraction: cut to its whole number it would be another code.
   if (number != code) {
-    Refuse(state, RunTextGCodeNotKnown, WrittenCode(written, rest.at));
+    Refuse(state, RunTextGCodeNotKnown, WrittenCode(word.at + 1, word.number.end));
     return;
   }
   if ((code >= 0 && code <= 3) || (code >= 5 && code <= 9)) {
@@ -144,13 +144,13 @@ void OnWordG(CInterpreterState& state, LineText& rest) {
     Refuse(state, RunTextIncremental);
   } else if (!SkippedAsWritten(code)) {
     // Skipped, its axis words would run as a move of the modal motion: G28 X0 as a cut, G73 Z-5 as a rapid.
-    Refuse(state, RunTextGCodeNotKnown, WrittenCode(written, rest.at));
+    Refuse(state, RunTextGCodeNotKnown, WrittenCode(word.at + 1, word.number.end));
   }
 }
 
-void OnWordM(CInterpreterState& state, LineText& rest) {
+void OnWordM(CInterpreterState& state, const GCodeItem& word, const char*) {
   CBlockWords& block = state.current;
-  const double number = ReadValue(state, rest, MaxValue);
+  const double number = ReadValue(state, word.number, MaxValue);
   if (number == 6) {
     block.M6.given = true;
   } else if (number == 7) {
@@ -171,94 +171,78 @@ void OnWordM(CInterpreterState& state, LineText& rest) {
 }
 
 // N without digits reads 0 as the scanner always did: it only labels the block.
-void OnWordN(CInterpreterState& state, LineText& rest) {
-  double value = 0;
-  const Digits digits = ReadWordNumber(rest, value);
-  if (digits != Digits::Missing && (digits == Digits::Unreadable || !(std::fabs(value) < INT_MAX))) {
+void OnWordN(CInterpreterState& state, const GCodeItem& word, const char* lineEnd) {
+  const WordNumber& number = word.number;
+  if (number.form != NumberForm::eMissing &&
+      (number.form == NumberForm::eMalformed || !(std::fabs(number.value) < INT_MAX))) {
     Refuse(state, RunTextNumberNotHeld);
   }
-  state.current.N.Set(TruncateWord(value));
+  state.current.N.Set(TruncateWord(number.value));
   state.current.numbered = true;
-  state.current.text.assign(RestOfLine(rest));
+  state.current.text.assign(RestOfLine(number.end, lineEnd));
 }
 
 // A word of a letter that moves or sets something, once a block: X1 X2 would run with X2 alone.
 void SetOnce(CInterpreterState& state, IntWord& slot, char letter, int value) {
-  if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
+  if (!GivenAgain(state, slot.given, [letter] { return std::string(1, letter); })) slot.Set(value);
 }
 void SetOnce(CInterpreterState& state, RealWord& slot, char letter, double value) {
-  if (!GivenAgain(state, slot.given, std::string(1, letter))) slot.Set(value);
+  if (!GivenAgain(state, slot.given, [letter] { return std::string(1, letter); })) slot.Set(value);
 }
-void SetWhole(CInterpreterState& state, LineText& rest, IntWord& slot, char letter) {
-  SetOnce(state, slot, letter, ReadWhole(state, rest));
+void SetWhole(CInterpreterState& state, const GCodeItem& word, IntWord& slot) {
+  SetOnce(state, slot, word.letter, ReadWhole(state, word.number));
 }
-void SetLength(CInterpreterState& state, LineText& rest, RealWord& slot, char letter) {
-  SetOnce(state, slot, letter, ReadLength(state, rest));
+void SetLength(CInterpreterState& state, const GCodeItem& word, RealWord& slot) {
+  SetOnce(state, slot, word.letter, ReadLength(state, word.number));
 }
 
-void OnWordT(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.T, 'T'); }
+void OnWordT(CInterpreterState& state, const GCodeItem& word, const char*) { SetWhole(state, word, state.current.T); }
 
-void OnWordF(CInterpreterState& state, LineText& rest) {
+void OnWordF(CInterpreterState& state, const GCodeItem& word, const char*) {
   RequireUnits(state);
-  const double value = ReadValue(state, rest, MaxValue);
+  const double value = ReadValue(state, word.number, MaxValue);
   if (value < 0) Refuse(state, RunTextNumberNotHeld);
   SetOnce(state, state.current.F, 'F', state.metric ? value : value * MillimetresPerInch);
 }
 
-void OnWordS(CInterpreterState& state, LineText& rest) {
-  double speed = ReadValue(state, rest, static_cast<double>(INT_MAX));
+void OnWordS(CInterpreterState& state, const GCodeItem& word, const char*) {
+  double speed = ReadValue(state, word.number, static_cast<double>(INT_MAX));
   if (speed < 0) Refuse(state, RunTextNumberNotHeld);
   // Surface speed written in feet per minute is held in metres per minute.
   if (!state.metric && state.previous.spindleMode.value == 96) speed *= 0.3048;
   SetOnce(state, state.current.S, 'S', TruncateWord(speed));
 }
 
-void OnWordD(CInterpreterState& state, LineText& rest) {
-  SetOnce(state, state.current.D, 'D', ReadValue(state, rest, MaxValue));
+void OnWordD(CInterpreterState& state, const GCodeItem& word, const char*) {
+  SetOnce(state, state.current.D, 'D', ReadValue(state, word.number, MaxValue));
 }
-void OnWordE(CInterpreterState& state, LineText& rest) {
-  double value = 0;
-  ScanNumber(rest, value);
-  state.current.E.Set(value);
-}
-void OnWordX(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.X, 'X'); }
-void OnWordY(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.Y, 'Y'); }
-void OnWordZ(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.Z, 'Z'); }
-void OnWordI(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.I, 'I'); }
-void OnWordJ(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.J, 'J'); }
-void OnWordK(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.K, 'K'); }
-void OnWordL(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.L, 'L'); }
-void OnWordP(CInterpreterState& state, LineText& rest) { SetWhole(state, rest, state.current.P, 'P'); }
+// No code uses E: whatever its number, the word is refused as one without use.
+void OnWordE(CInterpreterState& state, const GCodeItem& word, const char*) { state.current.E.Set(word.number.value); }
+void OnWordX(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.X); }
+void OnWordY(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.Y); }
+void OnWordZ(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.Z); }
+void OnWordI(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.I); }
+void OnWordJ(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.J); }
+void OnWordK(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.K); }
+void OnWordL(CInterpreterState& state, const GCodeItem& word, const char*) { SetWhole(state, word, state.current.L); }
+void OnWordP(CInterpreterState& state, const GCodeItem& word, const char*) { SetWhole(state, word, state.current.P); }
 // Q is only skipped when it has no number; a number it has must still be one the record holds.
-void OnWordQ(CInterpreterState& state, LineText& rest) {
-  if (!NumberFollows(rest)) {
+void OnWordQ(CInterpreterState& state, const GCodeItem& word, const char*) {
+  if (word.number.form == NumberForm::eMissing) {
     SetOnce(state, state.current.Q, 'Q', 0.0);
-    SkipNumber(rest);
     return;
   }
-  SetOnce(state, state.current.Q, 'Q', ReadLength(state, rest));
+  SetOnce(state, state.current.Q, 'Q', ReadLength(state, word.number));
 }
-void OnWordR(CInterpreterState& state, LineText& rest) { SetLength(state, rest, state.current.R, 'R'); }
+void OnWordR(CInterpreterState& state, const GCodeItem& word, const char*) { SetLength(state, word, state.current.R); }
 
-// Blanks, the line end, a block-delete slash (the control runs every block) and bytes above 127 (a
-// byte-order mark) say nothing. Any other character is a word the dialect does not read: skipped with
-// its number, A90 or U-10 would leave a move out, and X1,5 or R1=-3 would run as X1 and R1.
-void OnUnknownWord(CInterpreterState& state, LineText& rest) {
-  const char* written = rest.at - 1;
-  const unsigned char c = static_cast<unsigned char>(*written);
-  if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c > 127) return;
-  SkipNumber(rest);
-  Refuse(state, RunTextWordNotKnown, std::string(written, static_cast<size_t>(rest.at - written)));
-}
-
-// ";" starts a comment to the end of the line: words after it never run as the block's words.
-void OnSemicolon(CInterpreterState&, LineText& rest) { rest.at = rest.end; }
-
-// "%" marks the start and the end of the program on a tape; the rest of its line is the program's
-// name. Nothing after the second one is read.
-void OnTapeMark(CInterpreterState& state, LineText& rest) {
-  if (++state.tapeMarks >= 2) state.programEnded = true;
-  rest.at = rest.end;
+// Any character the reader finds outside a word is one the dialect does not read: skipped with its
+// number, A90 or U-10 would leave a move out, and X1,5 or R1=-3 would run as X1 and R1. The refusal
+// names it with that number; the line is read on after it.
+void OnOtherCharacter(CInterpreterState& state, const GCodeItem& item, CGCodeLine& line) {
+  const char* skipped = ReadWordNumber(item.at + 1, line.End(), RunDialect).end;
+  line.ReadOnAt(skipped);
+  Refuse(state, RunTextWordNotKnown, std::string(item.at, static_cast<size_t>(skipped - item.at)));
 }
 
 void OnDirectiveRepeat(CInterpreterState& state, const char* directive) {
@@ -308,73 +292,62 @@ void RunDirective(CInterpreterState& state, const char* directive) {
 
 // A comment runs to its ")": the words after it are the block's own, as in G1 X10 (along X) Y20. A
 // comment left open is refused: where its ")" was lost, the words meant after it would not run.
-void OnComment(CInterpreterState& state, LineText& rest) {
-  // The comment up to its ")" or the line's LF (taken, not kept), at most the block text's size.
+void OnComment(CInterpreterState& state, const GCodeItem& comment) {
+  if (!comment.closed) Refuse(state, RunTextWordNotKnown, "(");
+  // At most the block text's size is kept.
+  const std::string_view kept = comment.text.substr(0, MaxBlockText);
   char text[MaxBlockText + 1];
-  int length = 0;
-  bool delimited = false;
-  bool closed = false;
-  while (rest.at < rest.end) {
-    const char c = *rest.at++;
-    if (c == ')') {
-      closed = true;
-      break;
-    }
-    if (c == '\n') {
-      delimited = true;
-      break;
-    }
-    if (length < MaxBlockText) text[length++] = c;
-  }
-  if (!closed) Refuse(state, RunTextWordNotKnown, "(");
-  if (delimited && length > 0 && text[length - 1] == '\r') --length;
-  text[length] = 0;
-
+  kept.copy(text, kept.size());
+  text[kept.size()] = 0;
   const char* p = text;
   while (*p == '(' || *p == ' ' || *p == '\t') ++p;
   if (*p == '$') {
     RunDirective(state, p + 1);
   } else {
-    state.current.text.assign(text, static_cast<size_t>(length));
+    state.current.text.assign(kept);
     state.lineComment = true;
   }
 }
 
-struct LetterEntry {
-  char letter;
-  WordHandler handler;
-};
-
-const LetterEntry LetterList[] = {
-    {'G', OnWordG}, {'g', OnWordG}, {'M', OnWordM}, {'m', OnWordM}, {'N', OnWordN}, {'n', OnWordN},
-    {'T', OnWordT}, {'t', OnWordT}, {'F', OnWordF}, {'f', OnWordF}, {'S', OnWordS}, {'s', OnWordS},
-    {'D', OnWordD}, {'d', OnWordD}, {'E', OnWordE}, {'e', OnWordE}, {'X', OnWordX}, {'x', OnWordX},
-    {'Y', OnWordY}, {'y', OnWordY}, {'Z', OnWordZ}, {'z', OnWordZ}, {'I', OnWordI}, {'i', OnWordI},
-    {'J', OnWordJ}, {'j', OnWordJ}, {'K', OnWordK}, {'k', OnWordK}, {'L', OnWordL}, {'l', OnWordL},
-    {'P', OnWordP}, {'p', OnWordP}, {'Q', OnWordQ}, {'q', OnWordQ}, {'R', OnWordR}, {'r', OnWordR},
-    {'(', OnComment}, {';', OnSemicolon}, {'%', OnTapeMark}, {0, nullptr},
-};
-
-// Characters above 127 fall to the unknown-word handler like every other unlisted character.
-const std::array<WordHandler, 256> LetterTable = [] {
-  std::array<WordHandler, 256> table;
-  table.fill(OnUnknownWord);
-  for (const LetterEntry* entry = LetterList; entry->letter; ++entry) {
-    table[static_cast<unsigned char>(entry->letter)] = entry->handler;
-  }
-  return table;
+// The handler of each word letter.
+const std::array<WordHandler, 26> WordHandlers = [] {
+  std::array<WordHandler, 26> handlers{};
+  const std::pair<char, WordHandler> letters[] = {
+      {'G', OnWordG}, {'M', OnWordM}, {'N', OnWordN}, {'T', OnWordT}, {'F', OnWordF}, {'S', OnWordS},
+      {'D', OnWordD}, {'E', OnWordE}, {'X', OnWordX}, {'Y', OnWordY}, {'Z', OnWordZ}, {'I', OnWordI},
+      {'J', OnWordJ}, {'K', OnWordK}, {'L', OnWordL}, {'P', OnWordP}, {'Q', OnWordQ}, {'R', OnWordR},
+  };
+  for (const auto& [letter, handler] : letters) handlers[letter - 'A'] = handler;
+  return handlers;
 }();
 
 }  // namespace
 
 void DispatchLine(CInterpreterState& state, const char* text, int length) {
   state.lineComment = false;
-  LineText rest{text, text + length};
-  // Every pass takes at least one character; the last one is never read as a letter.
-  while (rest.at < rest.end) {
-    const char c = *rest.at++;
-    if (rest.at >= rest.end) break;
-    LetterTable[static_cast<unsigned char>(c)](state, rest);
+  CGCodeLine line(text, text + length, RunDialect);
+  GCodeItem item;
+  while (line.Next(item)) {
+    switch (item.kind) {
+      case GCodeItemKind::eWord:
+        WordHandlers[static_cast<unsigned char>(item.letter - 'A')](state, item, line.End());
+        break;
+      case GCodeItemKind::eComment:
+        OnComment(state, item);
+        break;
+      // ";" starts a comment to the end of the line: words after it never run as the block's words.
+      case GCodeItemKind::eLineComment:
+        break;
+      // "%" marks the start and the end of the program on a tape; the rest of its line is the
+      // program's name. Nothing after the second one is read.
+      case GCodeItemKind::eTapeMark:
+        if (++state.tapeMarks >= 2) state.programEnded = true;
+        line.ReadOnAt(line.End());
+        break;
+      case GCodeItemKind::eOther:
+        OnOtherCharacter(state, item, line);
+        break;
+    }
   }
   if (state.current.M.given && state.current.M.value == 0 && !state.lineComment) state.current.text.clear();
   if (const char word = WordWithoutUse(state)) Refuse(state, RunTextWordWithoutUse, std::string(1, word));

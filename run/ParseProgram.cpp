@@ -7,6 +7,7 @@
 
 #include "board/SysStat.h"
 #include "framework/TString.h"
+#include "gcode/ByteOrderMark.h"
 #include "run/FileLines.h"
 #include "run/GCodeInterpreter.h"
 #include "run/InterpreterState.h"
@@ -50,12 +51,11 @@ bool IsProgramFileRecord(std::string_view line) {
 
 bool StopRequested(const SysStat& status) { return status.IsStopRequested(); }
 
-// Whether a line may hold an N word: any N at all, in a comment or not.
+// Whether a line may hold an N word: any N at all, in a comment or not. The library's search looks at
+// many characters a step.
 bool MayHoldBlockNumber(const char* text, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (text[i] == 'N' || text[i] == 'n') return true;
-  }
-  return false;
+  const std::size_t size = static_cast<std::size_t>(length);
+  return std::memchr(text, 'N', size) != nullptr || std::memchr(text, 'n', size) != nullptr;
 }
 
 // Hands every record of the factory's output to the look-ahead buffer, straight from the output, and
@@ -206,6 +206,12 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
       ++state.fileLines;
       if ((state.fileLines & PreparedShareLines) == 0)
         NotePreparedShare(nextLineStart - fileStart, fileEnd - fileStart);
+      // A byte-order mark before the file's first character is no part of its first line.
+      if (lineStart == 0) {
+        const int mark = static_cast<int>(ByteOrderMarkLength(std::string_view(text, static_cast<size_t>(length))));
+        text += mark;
+        length -= mark;
+      }
       // A longer line would be cut into pieces that read as other words (X12345 as X123 and 45).
       // Control characters do not occur in G-code: such a line comes from a file that is not a program.
       const int refused = read == CFileLines::Read::TooLong ? RunTextLineTooLong

@@ -1,14 +1,9 @@
 #include "converters/GCodeModalState.h"
-#include "converters/GCodeNumber.h"
 #include "converters/ToolDiameterTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <random>
-#include <regex>
 #include <string>
 
 namespace {
@@ -132,66 +127,6 @@ TEST(ToolDiameterTable, EntersEachToolOnceAndRefusesBadNumbers) {
   for (int tool = 100; table.ToolCount() < CToolDiameterTable::kCapacity; ++tool) table.Add(tool, 0.0);
   EXPECT_EQ(table.Add(999, 0.0), -1);
   EXPECT_EQ(table.ToolCount(), CToolDiameterTable::kCapacity);
-}
-
-// A number is read as an interpreter reads it, blanks inside it read past, or it is no number at all: a
-// second sign or point, or a comma, is never cut off in silence ("1-2" is not 1).
-TEST(GCodeNumber, ReadsOneNumberOrNone) {
-  struct Case {
-    const char* line;
-    std::size_t start;
-    NumberRead read;
-    double value;
-    std::size_t end;
-  };
-  constexpr NumberRead kNumber = NumberRead::eNumber, kNone = NumberRead::eNone, kBad = NumberRead::eMalformed;
-  const Case cases[] = {
-      {"X1.5Y", 1, kNumber, 1.5, 3},     {"X1-2", 1, kBad, 0.0, 1},       {"X--5", 1, kBad, 0.0, 1},
-      {"X(1)", 1, kNone, 0.0, 1},        {"X-.25", 1, kNumber, -0.25, 4}, {"X", 1, kNone, 0.0, 1},
-      {"X+5", 1, kNumber, 5.0, 2},       {"X+-5", 1, kBad, 0.0, 1},       {"X++5", 1, kBad, 0.0, 1},
-      {"X+", 1, kBad, 0.0, 1},           {"X.", 1, kBad, 0.0, 1},         {"X5.", 1, kNumber, 5.0, 2},
-      {"X1.2.3", 1, kBad, 0.0, 1},       {"X-", 1, kBad, 0.0, 1},         {"X-0.", 1, kNumber, -0.0, 3},
-      {"X 1 0.5 Y", 1, kNumber, 10.5, 6}, {"X - 5", 1, kNumber, -5.0, 4}, {"X1,5", 1, kBad, 0.0, 1},
-      {"X,5", 1, kBad, 0.0, 1},          {"X1 Y", 1, kNumber, 1.0, 1},    {"X2 . 5\n", 1, kNumber, 2.5, 5},
-      {"X1 -2", 1, kBad, 0.0, 1},        {"X\t7", 1, kNumber, 7.0, 2},
-  };
-  for (const Case& c : cases) {
-    std::size_t position = c.start;
-    double value = 99.0;
-    EXPECT_EQ(ReadNumber(c.line, position, value), c.read) << c.line;
-    EXPECT_EQ(position, c.end) << c.line;
-    if (c.read == kNumber) {
-      EXPECT_EQ(value, c.value) << c.line;
-    }
-  }
-}
-
-// Seeded: any run of digits, signs, points and blanks reads as strtod reads it without its blanks when
-// that is one number, and is no number otherwise.
-TEST(GCodeNumber, ReadsEveryRunOfNumberCharactersAsStrtodDoesOrRefusesIt) {
-  std::mt19937 random(38);
-  const char characters[] = "0123456789+-. ";
-  const std::regex oneNumber("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)");
-  std::uniform_int_distribution<int> pick(0, 13), length(1, 24);
-  for (int i = 0; i < 100000; ++i) {
-    std::string text;
-    for (int n = length(random); n > 0; --n) text += characters[pick(random)];
-    std::string compact;
-    for (char c : text)
-      if (c != ' ') compact += c;
-    std::size_t position = 0;
-    double value = 99.0;
-    const NumberRead read = ReadNumber(text, position, value);
-    if (compact.empty()) {
-      ASSERT_EQ(read, NumberRead::eNone) << text;
-    } else if (!std::regex_match(compact, oneNumber)) {
-      ASSERT_EQ(read, NumberRead::eMalformed) << text;
-    } else {
-      ASSERT_EQ(read, NumberRead::eNumber) << text;
-      const double expected = std::strtod(compact.c_str(), nullptr);
-      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << ": " << value << " not " << expected;
-    }
-  }
 }
 
 }  // namespace

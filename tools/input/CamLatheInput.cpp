@@ -21,34 +21,32 @@ bool StartsNumber(const std::string& word) {
   return std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' || word[0] == '-' || word[0] == '.';
 }
 
-// Which cycle a word names: 130, 137, 138, or 0 for none.
-int CycleOf(const std::string& word) {
-  for (int code : {130, 137, 138})
-    if (word.rfind("G" + std::to_string(code), 0) == 0) return code;
-  return 0;
-}
-
 // A lathe post writes the tool with its offset, T0101 for tool 1 with offset 1. A tool of this control
 // carries its own offsets, and it keeps tools 1 to 99 only: the tool is the digits before the last two.
 int LatheTool(int tWord) { return tWord >= 100 ? tWord / 100 : tWord; }
 
-int CycleOfLine(const std::string& line) {
-  const std::vector<std::string> words = BlankSeparatedWords(line);
-  if (words.empty()) return 0;
-  if (const int code = CycleOf(words[0])) return code;
-  if (words[0][0] == 'N' && words.size() > 1) return CycleOf(words[1]);
+// The words of the CAM lathe dialect.
+constexpr WordLetters kLetters("FGIKMNPQRSTXZ");
+
+// Which cycle a line names as its first word, or as the word after its N: 130, 137, 138, or 0 for none.
+int CycleOfLine(const std::string& line, const GCodeDialect& dialect) {
+  CGCodeLine reader(line.data(), line.data() + line.size(), dialect);
+  GCodeItem word;
+  if (!reader.Next(word)) return 0;
+  if (word.kind == GCodeItemKind::eWord && word.letter == 'N' && !reader.Next(word)) return 0;
+  if (word.kind != GCodeItemKind::eWord || word.letter != 'G' || word.number.form != NumberForm::eNumber) return 0;
+  for (const int code : {130, 137, 138}) {
+    if (word.number.value == code) return code;
+  }
   return 0;
 }
 
 }  // namespace
 
-bool IsLatheCycleLine(const std::string& line) { return CycleOfLine(line) != 0; }
-
 CCamLatheInput::CCamLatheInput(const ConvertRequest& request) : CGCodeConverter(request, eCodeCamLathe) {}
 
 void CCamLatheInput::ConvertLine(const std::string& line) {
   if (CheckCycleLine(line)) return;
-  static constexpr WordLetters kLetters("FGIKMNPQRSTXZ");
   ScanBlock(line, kLetters);
 }
 
@@ -470,7 +468,7 @@ void CCamLatheInput::WriteThread() {
 }
 
 bool CCamLatheInput::CheckCycleLine(const std::string& line) {
-  const int cycle = CycleOfLine(line);
+  const int cycle = CycleOfLine(line, DialectOf(kLetters));
   if (cycle == 0) return false;
   // Every cycle line holds lengths, read in the units the file has named.
   if (!unitsNamed) {
@@ -506,8 +504,9 @@ NamedWord CCamLatheInput::FindNamedWord(const char* name, const std::string& lin
       value.pop_back();
     }
     // The value is one number, as a block's word is, or the line is refused: "ZE-1,5" is not ZE-1.
-    std::size_t last = 0;
-    if (ReadNumber(value, last, found.value) != NumberRead::eNumber || last + 1 != value.size())
+    const WordNumber number = ReadWordNumber(value.data(), value.data() + value.size(), DialectOf(kLetters));
+    if (number.form == NumberForm::eNumber) found.value = number.value;
+    if (number.form != NumberForm::eNumber || number.end != value.data() + value.size())
       RefuseLine(key + kNotOneNumberNotice);
     return found;
   }

@@ -77,6 +77,3 @@ class CCamLatheInput : public CGCodeConverter {
   int threadPasses = 0;
   std::size_t threadSideOffset = 0;
 };
-
-// A line of the lathe cycles G130, G137 and G138 (after an optional N word).
-bool IsLatheCycleLine(const std::string& line);

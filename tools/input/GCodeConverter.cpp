@@ -1,12 +1,13 @@
 #include "tools/input/GCodeConverter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
-#include "converters/GCodeNumber.h"
 #include "platform/DrivePaths.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
@@ -52,6 +53,7 @@ int CGCodeConverter::ConvertOnly(ConversionDisplay* shownOn) {
   if (status != eConvertDone) return status;
   display = shownOn;
   tools.SetCount(0);
+  input->SkipByteOrderMark();
   int lineNumber = 1;
   std::string line;
   LineRead read = ReadNextLine(line);
@@ -112,29 +114,58 @@ int CGCodeConverter::RunConversion(ConversionDisplay* shownOn) {
   return status;
 }
 
+GCodeDialect CGCodeConverter::DialectOf(WordLetters wordLetters) {
+  // D and H name a tool's offsets, which the control takes from its own tool table (a D only beside G41
+  // or G42, where it changes nothing); O numbers a program.
+  static constexpr WordLetters kReadPast("DHO");
+  GCodeDialect dialect{wordLetters.With(kReadPast)};
+  dialect.commaUnreadable = true;
+  return dialect;
+}
+
 void CGCodeConverter::ScanBlock(const std::string& line, WordLetters wordLetters) {
+  // The abort keys are looked at once a line, before its words are read.
+  if (AbortRequested()) return;
+  const char* text = line.data();
+  const char* const end = text + line.size();
+  // Before the program is named, the first "%" names it, inside a comment or not; the line is then read
+  // no further.
+  const auto namesProgram = [&](const char* from, const char* to) {
+    if (headerWritten) return false;
+    const char* mark = static_cast<const char*>(std::memchr(from, '%', static_cast<std::size_t>(to - from)));
+    if (!mark) return false;
+    WriteHeader(NameAfter(line, mark));
+    headerWritten = true;
+    return true;
+  };
   // A comment that the line limit cut goes on in this piece; its rest is no comment of this block.
-  bool inComment = commentCut;
-  bool restOfCutComment = commentCut;
-  std::string comment;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (AbortRequested()) return;
-    const char c = line[i];
-    if (c == '%' && !headerWritten) {
-      WriteHeader(line.substr(i + 1));
-      headerWritten = true;
+  bool inComment = false;
+  if (commentCut) {
+    const char* close = static_cast<const char*>(std::memchr(text, ')', line.size()));
+    if (namesProgram(text, close ? close : end)) return;
+    inComment = !close;
+    text = close ? close + 1 : end;
+  }
+  const GCodeDialect dialect = DialectOf(wordLetters);
+  CGCodeLine reader(text, end, dialect);
+  GCodeItem item;
+  while (reader.Next(item)) {
+    if (item.kind == GCodeItemKind::eWord) {
+      if (!ReadItem(item, wordLetters)) break;
+    } else if (item.kind == GCodeItemKind::eTapeMark && namesProgram(item.at, item.at + 1)) {
       return;
-    }
-    if (c == ')') {
-      if (!restOfCutComment) modal.SetComment(comment);
-      restOfCutComment = false;
-      inComment = false;
-      comment.clear();
-    } else if (inComment) {
-      if (c != '(' || !comment.empty()) comment += c;
-    } else if (c == '(') {
-      inComment = true;
-    } else if (!ReadWordAt(line, i, wordLetters)) {
+    } else if (item.kind == GCodeItemKind::eComment) {
+      if (namesProgram(item.text.data(), item.text.data() + item.text.size())) return;
+      inComment = !item.closed;
+      if (!item.closed) continue;
+      // A "(" right after the comment's own is no part of its text.
+      std::string_view comment = item.text;
+      comment.remove_prefix(std::min(comment.find_first_not_of('('), comment.size()));
+      modal.SetComment(std::string(comment));
+    } else if (item.kind == GCodeItemKind::eOther && item.letter == ')') {
+      // A ")" without its "(" ends an empty comment.
+      modal.SetComment(std::string());
+    } else if (!ReadItem(item, wordLetters)) {
       break;
     }
   }
@@ -146,38 +177,33 @@ void CGCodeConverter::NoteCommentCut(const std::string& line, bool inComment) {
   commentCut = inComment && line.size() == InputText::kLineBuffer - 1 && line.back() != '\n';
 }
 
-bool CGCodeConverter::ReadWordAt(const std::string& line, std::size_t& i, WordLetters wordLetters) {
-  // D and H name a tool's offsets, which the control takes from its own tool table (a D only beside G41
-  // or G42, where it changes nothing); O numbers a program.
-  static constexpr WordLetters kReadPast("DHO");
-  const char c = line[i];
-  switch (c) {
-    case ' ': case '\t': case '\r': case '\n': case '/': case '%': return true;
-    case ';': return false;
-    default: break;
+bool CGCodeConverter::ReadOtherItem(const GCodeItem& item, WordLetters wordLetters) {
+  switch (item.kind) {
+    case GCodeItemKind::eTapeMark: return true;
+    case GCodeItemKind::eLineComment: return false;
+    case GCodeItemKind::eComment: return true;
+    case GCodeItemKind::eOther: {
+      const char c = item.letter;
+      const bool letter = c >= 'A' && c <= 'Z';
+      RefuseLine((letter ? std::string(1, c) : "\"" + std::string(1, c) + "\"") +
+                 (letter ? kNotAWordNotice : kNotACharacterNotice));
+      return false;
+    }
+    case GCodeItemKind::eWord: break;
   }
-  const bool word = wordLetters.Has(c);
-  if (!word && !kReadPast.Has(c)) {
-    const bool letter = c >= 'A' && c <= 'Z';
-    RefuseLine((letter ? std::string(1, c) : "\"" + std::string(1, c) + "\"") +
-               (letter ? kNotAWordNotice : kNotACharacterNotice));
+  const char c = item.letter;
+  const WordNumber& number = item.number;
+  if (number.form != NumberForm::eNumber) {
+    RefuseLine(std::string(1, c) + (number.form == NumberForm::eMissing ? kWordWithoutNumberNotice : kNotOneNumberNotice));
     return false;
   }
-  std::size_t position = i + 1;
-  double value = 0.0;
-  const NumberRead read = ReadNumber(line, position, value);
-  if (read == NumberRead::eNumber) {
-    if (word) InterpretWord(c, value);
-    if (c == 'D') {
-      modal.offsetWordGiven = true;
-      blockD = value;
-    }
-    if (c == 'H') blockH = value;
-    i = position;
-    return true;
+  if (wordLetters.Has(c)) InterpretWord(c, number.value);
+  if (c == 'D') {
+    modal.offsetWordGiven = true;
+    blockD = number.value;
   }
-  RefuseLine(std::string(1, c) + (read == NumberRead::eNone ? kWordWithoutNumberNotice : kNotOneNumberNotice));
-  return false;
+  if (c == 'H') blockH = number.value;
+  return true;
 }
 
 void CGCodeConverter::EnsureHeader() {

@@ -12,7 +12,6 @@
 #include "converters/ConvertCodes.h"
 #include "converters/ConvertRequest.h"
 #include "converters/GCodeModalState.h"
-#include "converters/GCodeNumber.h"
 #include "converters/InputText.h"
 #include "converters/OutputEmptying.h"
 #include "converters/ProgramTextOutput.h"
@@ -20,6 +19,7 @@
 #include "converters/ConversionDisplay.h"
 #include "events/EventKind.h"
 #include "gcode/BlockRules.h"
+#include "gcode/GCodeLine.h"
 
 // G80, which ends a drilling cycle.
 inline constexpr int kCycleEndCode = 80;
@@ -100,18 +100,6 @@ inline constexpr const char* kCycleWithoutDwellNotice =
 inline constexpr const char* kSubprogramNotFollowedNotice =
     "M98 or M99: this converter follows no such subprogram call or return; write the calls out.";
 
-// The letters a dialect reads as words.
-class WordLetters {
- public:
-  constexpr explicit WordLetters(std::string_view letters) {
-    for (const char c : letters) mask |= 1u << (c - 'A');
-  }
-  constexpr bool Has(char c) const { return c >= 'A' && c <= 'Z' && (mask >> (c - 'A') & 1u) != 0; }
-
- private:
-  std::uint32_t mask = 0;
-};
-
 class CGCodeConverter {
  public:
   // Opens the input, checks that the output can be created, and checks both codes against the class's
@@ -144,11 +132,25 @@ class CGCodeConverter {
   // The block scanner of the CAM and FADAL dialects: the first "%" names the program, "(" and ")"
   // hold the block's comment, and each word letter with its number goes to InterpretWord.
   void ScanBlock(const std::string& line, WordLetters wordLetters);
-  // The character at i outside a comment: a word letter and its number go to InterpretWord (i then at the
-  // number's last character). False when the rest of the line is not read: after ";" (a comment to the
-  // line's end), or when the line is refused (a letter without one number, a letter or a character the
-  // dialect does not read).
-  bool ReadWordAt(const std::string& line, std::size_t& i, WordLetters wordLetters);
+  // What the G-code reader reads in a converter's line: the dialect's word letters, and D, H and O besides.
+  static GCodeDialect DialectOf(WordLetters wordLetters);
+  // A thing the reader found outside a comment: a word letter and its number go to InterpretWord. False
+  // when the rest of the line is not read: after ";" (a comment to the line's end), or when the line is
+  // refused (a letter without one number, a letter or a character the dialect does not read).
+  bool ReadItem(const GCodeItem& item, WordLetters wordLetters) {
+    // Most of what a line holds is a word of the dialect with its number.
+    const bool word = item.kind == GCodeItemKind::eWord && item.number.form == NumberForm::eNumber;
+    if (word && wordLetters.Has(item.letter) && item.letter != 'D' && item.letter != 'H') {
+      InterpretWord(item.letter, item.number.value);
+      return true;
+    }
+    return ReadOtherItem(item, wordLetters);
+  }
+  bool ReadOtherItem(const GCodeItem& item, WordLetters wordLetters);
+  // The rest of the line after a "%" or an O that names the program, as the header takes it.
+  static std::string NameAfter(const std::string& line, const char* mark) {
+    return line.substr(static_cast<std::size_t>(mark - line.data()) + 1);
+  }
   // Whether the line, a piece cut at the line limit, ends inside a comment that goes on in the next piece
   // (whose words would otherwise be read from the comment's text).
   void NoteCommentCut(const std::string& line, bool inComment);

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <numbers>
-
-#include "converters/GCodeNumber.h"
+#include <string_view>
 
 namespace {
 
@@ -27,30 +27,43 @@ CHaasInput::CHaasInput(const ConvertRequest& request) : CMillInput(request, eCod
 
 void CHaasInput::ConvertLine(const std::string& line) {
   lZero = false;
-  bool inComment = commentCut;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (AbortRequested()) return;
-    const char c = line[i];
-    if (c == 'O' && !headerWritten) {
-      // An O inside a comment before the program's O line ("(OP 10 ROUGH)") names the program as well;
-      // the words around that comment are still the line's.
-      if (inComment) {
-        const std::size_t end = line.find(')', i);
-        WriteHeader(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-        headerWritten = true;
-        continue;
-      }
-      std::string name = line.substr(i + 1);
-      name = name.substr(0, name.find('('));
-      WriteHeader(name);
+  // The abort keys are looked at once a line, before its words are read.
+  if (AbortRequested()) return;
+  const char* text = line.data();
+  const char* const end = text + line.size();
+  // An O inside a comment before the program's O line ("(OP 10 ROUGH)") names the program as well; the
+  // words around that comment are still the line's.
+  const auto namesProgram = [&](std::string_view comment) {
+    const std::size_t o = comment.find('O');
+    if (headerWritten || o == std::string_view::npos) return;
+    WriteHeader(std::string(comment.substr(o + 1)));
+    headerWritten = true;
+  };
+  // A comment that the line limit cut goes on in this piece up to its ")".
+  bool inComment = false;
+  if (commentCut) {
+    const char* close = static_cast<const char*>(std::memchr(text, ')', line.size()));
+    const char* stop = close ? close : end;
+    namesProgram(std::string_view(text, static_cast<std::size_t>(stop - text)));
+    inComment = !close;
+    text = close ? close + 1 : end;
+  }
+  const GCodeDialect dialect = DialectOf(kMillLetters);
+  CGCodeLine reader(text, end, dialect);
+  GCodeItem item;
+  while (reader.Next(item)) {
+    if (item.kind == GCodeItemKind::eWord && item.letter == 'O' && !headerWritten) {
+      std::string name = NameAfter(line, item.at);
+      WriteHeader(name.substr(0, name.find('(')));
       headerWritten = true;
       return;
     }
-    if (c == '(') {
-      inComment = true;
-    } else if (c == ')') {
-      inComment = false;
-    } else if (!inComment && !ReadWordAt(line, i, kMillLetters)) {
+    if (item.kind == GCodeItemKind::eComment) {
+      namesProgram(item.text);
+      inComment = !item.closed;
+    } else if (item.kind == GCodeItemKind::eOther && item.letter == ')') {
+      continue;
+    } else if (!ReadItem(item, kMillLetters)) {
       break;
     }
   }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "converters/GCodeNumber.h"
+#include "gcode/WordNumber.h"
 #include "tools/qel/BlockWords.h"
 
 CBlockReader::CBlockReader(const ConvertRequest& convertRequest) : CQelConverter(convertRequest) {}

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "converters/GCodeNumber.h"
+#include "gcode/WordNumber.h"
 #include "tools/qel/BlockWords.h"
 
 namespace {

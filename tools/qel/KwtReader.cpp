@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "converters/GCodeNumber.h"
+#include "gcode/WordNumber.h"
 #include "tools/qel/BlockWords.h"
 
 namespace {

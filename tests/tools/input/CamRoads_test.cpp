@@ -1209,6 +1209,58 @@ TEST_F(CamRoads, CamPostFilesCutTheirOwnPathConverted) {
   }
 }
 
+// One reader under both roads: a line is read alike by the run path and by a converter, cut the same or
+// refused at its line (each road in its own words).
+TEST_F(CamRoads, BothRoadsReadWordsNumbersAndCommentsAlike) {
+  struct Case {
+    const char* name;
+    std::string line;     // the program's fourth line
+    std::string refusal;  // the run path's message and the word it names, empty where both roads cut
+    std::string notice;   // the converter's
+  };
+  const std::string head = "%\nG21\nG0 X0 Y0 Z5\n";
+  const std::string tail = "\nG0 Z20\nM30\n";
+  const Case cases[] = {
+      {"blanks inside numbers, signs and points", "G1 X 1 0.5 Y -2 . 5 Z-.5 F+100", "", ""},
+      {"words without blanks between them", "G1X10.Y-2.5Z-1.F100.", "", ""},
+      {"lower case letters", "g1 x10 y5 z-1 f100", "", ""},
+      {"a comment closed inside a block", "G1 X10 (ALONG X) Y20 Z-1 F100", "", ""},
+      {"a ; comment to the line's end", "G1 X2 Y2 Z-1 F100 ;Z-20 Y50", "", ""},
+      {"a block-delete slash", "/G1 X3 Y4 Z-1 F100", "", ""},
+      {"a second sign", "G1 X1-2 F100", "9242", std::string("X") + kNotOneNumberNotice},
+      {"a plus before a minus", "G1 X+-2 F100", "9242", std::string("X") + kNotOneNumberNotice},
+      {"a comma in a number", "G1 X1,5 F100", "9264 ,5 at", std::string("X") + kNotOneNumberNotice},
+      {"a word without a number", "G1 X Y5 F100", "9232", std::string("X") + kWordWithoutNumberNotice},
+      {"an axis the machine has not", "G1 X10 A90 F100", "9264 A90 at", std::string("A") + kNotAWordNotice},
+      {"a character that is no G-code", "G1 X10 F100 *56", "9264 *56 at", std::string("\"*\"") + kNotACharacterNotice},
+      {"an exponent", "G1 X1.5E-05 F100", "9242", std::string("E") + kNotAWordNotice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = head + c.line + tail;
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(DirectRefusalAndPlace(program), c.refusal + " line 4");
+      const auto converter = Converted(program, 103);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_NE(conversionStatus, 0);
+      EXPECT_EQ(converter->FaultLine(), 4);
+      EXPECT_EQ(converter->Notice(), c.notice);
+      continue;
+    }
+    const std::vector<Cut> direct = Moves(DirectRoad(program));
+    ASSERT_FALSE(direct.empty());
+    ExpectSameCuts(direct, Moves(ConvertedRoad(program, 103)), program);
+  }
+}
+
+// A byte-order mark before the file's first character is read past on both roads.
+TEST_F(CamRoads, BothRoadsReadPastAByteOrderMarkAtTheFilesStart) {
+  const std::string program = "\xEF\xBB\xBF%\nG21\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX10 Y5\nG0 Z20\nM30\n";
+  const std::vector<Cut> direct = Moves(DirectRoad(program));
+  ASSERT_FALSE(direct.empty());
+  ExpectSameCuts(direct, Moves(ConvertedRoad(program, 103)), program);
+}
+
 }  // namespace
 
 namespace {

@@ -75,6 +75,9 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"a comment after a semicolon", 104, 0, "O1\nG21\nG0 X10 Z5\nG1 X20 F100 ; Y5\n",
        {"TYPE\t\t4\t\tMILL\n", "XEND\t\t20.000000A\nYEND\t\t0.000000I\n"}},
       {"blanks inside numbers", 107, 0, "%\nG21\nG 0 X 1 0.5 Y 2 . 5\n", {"XEND\t\t10.500000A\nYEND\t\t2.500000A\n"}},
+      // Lower case letters are upper case ones, in a comment as well; bytes above 127 there stay as they are.
+      {"lower case letters", 107, 0, "%\ng21 g0 x1 (note \xE1\xC3\xA9 abc) y2\n",
+       {"XEND\t\t1.000000A\nYEND\t\t2.000000A\n", "COMMENT\tN0 NOTE \xE1\xC3\xA9 ABC\n"}},
       {"a comment open at the line's end ends with it", 103, 0, "G21\nG0 X1 (OPEN\nG0 X2\n",
        {"XEND\t\t1.000000A\n", "XEND\t\t2.000000A\n"}},
       {"a comment after the rest of a cut one", 103, 0, "G21\nG0 X1 (" + std::string(250, 'N') + ")(NOTE) Y5\n",

@@ -150,7 +150,7 @@ TEST_F(EstimateAgainstRun, TheEstimateTheRunScreenShowsIsTheTimeTheBoardTakes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare(c.gcode);
-    const double estimated = EstimateRunFileTime(runFilePath, CGeoPosition(0, 0, 0, 0)) * 60000;
+    const double estimated = EstimateRunFile(runFilePath, CGeoPosition(0, 0, 0, 0)).minutes * 60000;
     const std::optional<double> drawn = DrawnMinutes();
     ASSERT_TRUE(drawn.has_value());
     EXPECT_NEAR(*drawn * 60000, estimated, 1e-6) << "the part view and the run screen show one time";
@@ -181,7 +181,7 @@ TEST_F(EstimateAgainstRun, ManyShortMovesAreEstimatedAtTheTimeTheyMove) {
   }
   Prepare(gcode);
   const double modelled = kPairs * (kFeedStep / kFeed + kRapidStep / kRapid) * 60;
-  const double estimated = EstimateRunFileTime(runFilePath, CGeoPosition(0, 0, 0, 0)) * 60;
+  const double estimated = EstimateRunFile(runFilePath, CGeoPosition(0, 0, 0, 0)).minutes * 60;
   EXPECT_NEAR(estimated, modelled, 0.01 * modelled)
       << "the run screen would show " << estimated << " s for " << modelled << " s of moves";
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+enum class DrillCycleKind;
+
 // A command the built-in board finished, with the number of the program event last sent before it (0
 // before the first) and where the axes stood at its end, in millimetres.
 struct EmulatedMove {
@@ -351,7 +353,7 @@ class CSlave : public CSlaveInterface {
   void KeepCommandedPositionUnderToolOffset(int axis, double before, double after);
   void TakePosition(const double fresh[3]);
   void CompleteHelixSegment(double x, double y, double z);
-  int RunCycle(const SlaveCycleRecord& cycle, int code);
+  int RunCycle(const SlaveCycleRecord& cycle, DrillCycleKind kind);
   std::string EepromName(const char* folder) const;
 
   int LastRingIndex = 0;

@@ -1,7 +1,7 @@
 #include "board/Slave.h"
 
+#include "board/DrillCycleSteps.h"
 #include "board/LogText.h"
-#include "geometry/Clearance.h"
 #include "geometry/GeoTolerance.h"
 #include "geometry/Turns.h"
 
@@ -10,12 +10,8 @@
 namespace {
 
 using turns::kTwoPi;
-constexpr double kPeckClearance = kClearance;
-constexpr double kPeckTolerance = 0.001;
 constexpr double kHelixChordHeight = 0.00635;
 constexpr double kMostHelixSegments = 1000000;
-// More pecks than any hole takes: a peck step near zero must not hang the run thread.
-constexpr double kMostPecks = 100000;
 
 std::string JoinXYZ(const double v[3]) {
   LogText text;
@@ -116,7 +112,8 @@ int CSlave::RapidMove(double x, double y, double z) {
   return 0;
 }
 
-int CSlave::RunCycle(const SlaveCycleRecord& cycle, int code) {
+int CSlave::RunCycle(const SlaveCycleRecord& cycle, DrillCycleKind kind) {
+  const int code = DrillCycleCode(kind);
   if (Logging()) {
     LogText line;
     line << "Processing G" << code << ": xe = " << cycle.xe << ", ye = " << cycle.ye << ", ze = " << cycle.ze
@@ -126,92 +123,38 @@ int CSlave::RunCycle(const SlaveCycleRecord& cycle, int code) {
     line << "\n";
     LogAlways(line.str());
   }
-  const double x = cycle.xe;
-  const double y = cycle.ye;
-  const double r = cycle.r;
-  auto rapid = [&](double z) { RapidMove(x, y, z); };
-  auto feed = [&](double z) { LinearMove(x, y, z); };
-  for (int repetition = 0; repetition <= cycle.l; ++repetition) {
-    if (IsMotionAborted()) break;
-    switch (code) {
-      case 81:
-        rapid(r);
-        feed(cycle.ze);
-        rapid(cycle.zr);
+  const auto run = [this, &cycle](const DrillCycleStep& step) {
+    if (IsMotionAborted()) return false;
+    switch (step.kind) {
+      case DrillCycleStep::Kind::eRapid:
+        RapidMove(cycle.xe, cycle.ye, step.z);
         break;
-      case 82:
-        rapid(r);
-        feed(cycle.ze);
-        Dwell(cycle.p);
-        rapid(cycle.zr);
+      case DrillCycleStep::Kind::eFeed:
+        LinearMove(cycle.xe, cycle.ye, step.z);
         break;
-      case 84:
-        SendOCode(19);
-        rapid(r);
-        SendOCode(21);
+      case DrillCycleStep::Kind::eDwell:
+        Dwell(step.value);
+        break;
+      case DrillCycleStep::Kind::eOCode:
+        SendOCode(step.value);
+        break;
+      case DrillCycleStep::Kind::eExactStop:
         ExactStopOn();
-        feed(cycle.ze);
-        SendOCode(20);
-        feed(r);
-        SendOCode(20);
-        SendOCode(22);
-        rapid(cycle.zr);
-        break;
-      case 85:
-        rapid(r);
-        feed(cycle.ze);
-        feed(r);
-        rapid(cycle.zr);
-        break;
-      case 83: {
-        rapid(r);
-        double n = 1;
-        double c = r;
-        if (cycle.q > 0) {
-          while (r - n * cycle.q > cycle.ze && n <= kMostPecks) {
-            if (IsMotionAborted()) return 0;
-            if (n > 1) rapid(c);
-            feed(r - n * cycle.q);
-            rapid(r);
-            c = r - n * cycle.q + kPeckClearance;
-            n += 1;
-          }
-        } else {
-          if (IsMotionAborted()) return 0;
-          const double first = r - cycle.i;
-          if (first + cycle.k > cycle.ze) {
-            feed(first);
-            rapid(r);
-            c = first + kPeckClearance;
-          }
-          // A peck that does not go deeper (j of 0 or less) would never reach the bottom.
-          while (cycle.j > 0 && first - n * cycle.j + cycle.k > cycle.ze && n <= kMostPecks) {
-            if (IsMotionAborted()) return 0;
-            if (std::fabs(r - c) > kPeckTolerance) rapid(c);
-            feed(first - n * cycle.j);
-            rapid(r);
-            c = first - n * cycle.j + kPeckClearance;
-            n += 1;
-          }
-        }
-        if (IsMotionAborted()) return 0;
-        if (std::fabs(r - c) > kPeckTolerance) rapid(c);
-        feed(cycle.ze);
-        rapid(cycle.zr);
-        break;
-      }
-      default:
         break;
     }
+    return true;
+  };
+  for (int repetition = 0; repetition <= cycle.l; ++repetition) {
+    if (!ForEachDrillCycleStep(cycle, kind, run)) break;
   }
   return 0;
 }
 
-int CSlave::CycleG81(SlaveCycleRecord cycle) { return RunCycle(cycle, 81); }
-int CSlave::CycleG82(SlaveCycleRecord cycle) { return RunCycle(cycle, 82); }
-int CSlave::CycleG83(SlaveCycleRecord cycle) { return RunCycle(cycle, 83); }
-int CSlave::CycleG84(SlaveCycleRecord cycle) { return RunCycle(cycle, 84); }
-int CSlave::CycleG85(SlaveCycleRecord cycle) { return RunCycle(cycle, 85); }
+int CSlave::CycleG81(SlaveCycleRecord cycle) { return RunCycle(cycle, DrillCycleKind::eG81); }
+int CSlave::CycleG82(SlaveCycleRecord cycle) { return RunCycle(cycle, DrillCycleKind::eG82); }
+int CSlave::CycleG83(SlaveCycleRecord cycle) { return RunCycle(cycle, DrillCycleKind::eG83); }
+int CSlave::CycleG84(SlaveCycleRecord cycle) { return RunCycle(cycle, DrillCycleKind::eG84); }
+int CSlave::CycleG85(SlaveCycleRecord cycle) { return RunCycle(cycle, DrillCycleKind::eG85); }
 
 int CSlave::Helix(SlaveHelixRecord helix) {
   // In program coordinates, as every other command notes its end: the offsets are added once, on the

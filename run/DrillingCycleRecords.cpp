@@ -2,6 +2,7 @@
 
 #include "board/SlaveInterface.h"
 #include "geometry/GeoPosition.h"
+#include "run/MotionRecords.h"
 #include "run/RecordFields.h"
 
 namespace {
@@ -27,6 +28,31 @@ constexpr RecordField<CRDG83> kG83Fields[] = {
     Peck::Real(80, &CRDG83::K, " K"),
 };
 static_assert(FieldsFitImage(kG83Fields, CRDG83::ImageLength));
+
+// The minutes of one repeat of the cycle from the point at, which it leaves at the repeat's end.
+double RepeatMinutes(const SlaveCycleRecord& cycle, DrillCycleKind kind, CGeoPosition& at) {
+  double minutes = 0;
+  ForEachDrillCycleStep(cycle, kind, [&](const DrillCycleStep& step) {
+    switch (step.kind) {
+      case DrillCycleStep::Kind::eRapid:
+        minutes += RapidMoveMinutes(at, cycle.xe, cycle.ye, step.z);
+        at.SetXYZ(cycle.xe, cycle.ye, step.z);
+        break;
+      case DrillCycleStep::Kind::eFeed:
+        minutes += FeedMoveMinutes(at, cycle.xe, cycle.ye, step.z);
+        at.SetXYZ(cycle.xe, cycle.ye, step.z);
+        break;
+      case DrillCycleStep::Kind::eDwell:
+        minutes += step.value / 60000.0;
+        break;
+      case DrillCycleStep::Kind::eOCode:
+      case DrillCycleStep::Kind::eExactStop:
+        break;
+    }
+    return true;
+  });
+  return minutes;
+}
 
 }  // namespace
 
@@ -70,6 +96,21 @@ int CRDDrillCycle::Execute(CSlaveInterface& board, CGeoPosition& position) const
   SlaveCycleRecord cycle;
   FillCycle(cycle);
   return RunCycle(board, cycle);
+}
+
+void CRDDrillCycle::GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const {
+  minutes = 0;
+  // The board repeats the cycle L + 1 times, a damaged record's L below 0 not at all.
+  if (L < 0) return;
+  SlaveCycleRecord cycle;
+  FillCycle(cycle);
+  // The pen is in drawing coordinates; the pecks are depths below R, which the offset moves with it.
+  cycle.xe += offset.x, cycle.ye += offset.y;
+  cycle.ze += offset.z, cycle.r += offset.z, cycle.zr += offset.z;
+  CGeoPosition at = current;
+  minutes += RepeatMinutes(cycle, kind, at);
+  // Every repeat after the first starts where the one before ended, over the hole: they take one time.
+  if (cycle.l > 0) minutes += cycle.l * RepeatMinutes(cycle, kind, at);
 }
 
 void CRDDrillCycle::FillCycle(SlaveCycleRecord& cycle) const {

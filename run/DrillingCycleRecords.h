@@ -2,9 +2,8 @@
 // One canned drilling cycle per record; the board expands the cycle into moves. Z is the bottom of
 // the hole, R the plane where drilling starts, ZR the return height, L the repeat count.
 
+#include "board/DrillCycleSteps.h"
 #include "run/RunDataRecord.h"
-
-struct SlaveCycleRecord;
 
 class CRDDrillCycle : public CRunDataRecord {
  public:
@@ -12,7 +11,8 @@ class CRDDrillCycle : public CRunDataRecord {
   static constexpr unsigned short BaseImageLength = 56;
   double X = 0, Y = 0, Z = 0, R = 0, ZR = 0;
   int L = 0;
-  void GetTime(const CGeoPosition&, const CGeoPosition&, double& minutes) const override { minutes = 0; }
+  // Every repeat's moves, dwell and pecks, as the board makes them.
+  void GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const override;
   // Draws the moves of the cycle as the board makes them; the repeat count is not drawn.
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -21,9 +21,9 @@ class CRDDrillCycle : public CRunDataRecord {
   int Execute(CSlaveInterface& board, CGeoPosition& position) const override;
 
  protected:
-  CRDDrillCycle(RunEventType type, unsigned short imageLength, const char* gcode, double x, double y, double z,
-                double r, double zr, int l)
-      : CRunDataRecord(type, imageLength), X(x), Y(y), Z(z), R(r), ZR(zr), L(l), gcode(gcode) {}
+  CRDDrillCycle(RunEventType type, DrillCycleKind kind, unsigned short imageLength, const char* gcode, double x,
+                double y, double z, double r, double zr, int l)
+      : CRunDataRecord(type, imageLength), X(x), Y(y), Z(z), R(r), ZR(zr), L(l), kind(kind), gcode(gcode) {}
   void StoreValues(RecordImage& image) const override;
   void LoadValues(const RecordImage& image) override;
   void Compose(std::string& out, bool line) const override;
@@ -38,6 +38,7 @@ class CRDDrillCycle : public CRunDataRecord {
   virtual int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const = 0;
 
  private:
+  DrillCycleKind kind;
   const char* gcode;
 };
 
@@ -45,7 +46,7 @@ class CRDG81 final : public CRDDrillCycle {
  public:
   static constexpr unsigned short ImageLength = BaseImageLength;
   CRDG81(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
-      : CRDDrillCycle(eG81, ImageLength, "G81", x, y, z, r, zr, l) {}
+      : CRDDrillCycle(eG81, DrillCycleKind::eG81, ImageLength, "G81", x, y, z, r, zr, l) {}
 
  protected:
   int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
@@ -56,7 +57,7 @@ class CRDG82 final : public CRDDrillCycle {
   static constexpr unsigned short ImageLength = BaseImageLength;
   int P = 0;
   CRDG82(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, int p = 0)
-      : CRDDrillCycle(eG82, ImageLength, "G82", x, y, z, r, zr, l), P(p) {}
+      : CRDDrillCycle(eG82, DrillCycleKind::eG82, ImageLength, "G82", x, y, z, r, zr, l), P(p) {}
 
  protected:
   void StoreValues(RecordImage& image) const override;
@@ -72,7 +73,7 @@ class CRDG83 final : public CRDDrillCycle {
   double Q = 0, I = 0, J = 0, K = 0;
   CRDG83(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0, double q = 0,
          double i = 0, double j = 0, double k = 0)
-      : CRDDrillCycle(eG83, ImageLength, "G83", x, y, z, r, zr, l), Q(q), I(i), J(j), K(k) {}
+      : CRDDrillCycle(eG83, DrillCycleKind::eG83, ImageLength, "G83", x, y, z, r, zr, l), Q(q), I(i), J(j), K(k) {}
 
   int Draw(COpenGLWindow* view, CGeoPosition& current, CGeoPosition& maxCorner, CGeoPosition& minCorner,
            CGeoPosition& offset) const override;
@@ -89,7 +90,7 @@ class CRDG84 final : public CRDDrillCycle {
  public:
   static constexpr unsigned short ImageLength = BaseImageLength;
   CRDG84(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
-      : CRDDrillCycle(eG84, ImageLength, "G84", x, y, z, r, zr, l) {}
+      : CRDDrillCycle(eG84, DrillCycleKind::eG84, ImageLength, "G84", x, y, z, r, zr, l) {}
 
  protected:
   int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;
@@ -99,7 +100,7 @@ class CRDG85 final : public CRDDrillCycle {
  public:
   static constexpr unsigned short ImageLength = BaseImageLength;
   CRDG85(double x = 0, double y = 0, double z = 0, double r = 0, double zr = 0, int l = 0)
-      : CRDDrillCycle(eG85, ImageLength, "G85", x, y, z, r, zr, l) {}
+      : CRDDrillCycle(eG85, DrillCycleKind::eG85, ImageLength, "G85", x, y, z, r, zr, l) {}
 
  protected:
   int RunCycle(CSlaveInterface& board, const SlaveCycleRecord& cycle) const override;

@@ -89,35 +89,36 @@ void CRDPointMove::Compose(std::string& out, bool line) const {
   if (line) out += ";\n";
 }
 
-void CRDG00::GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const {
-  minutes = 0;
-  if (EstimateRapid < RateEpsilon) return;
-  const double dx = std::fabs(X + offset.x - current.x);
-  const double dy = std::fabs(Y + offset.y - current.y);
-  const double dz = std::fabs(Z + offset.z - current.z);
+double RapidMoveMinutes(const CGeoPosition& from, double x, double y, double z) {
+  if (EstimateRapid < RateEpsilon) return 0;
+  const double dx = std::fabs(x - from.x);
+  const double dy = std::fabs(y - from.y);
+  const double dz = std::fabs(z - from.z);
+  double minutes = 0;
   if (dx > 0.00001 || dy > 0.00001) minutes = std::sqrt(dx * dx + dy * dy) / EstimateRapid;
   if (dz > 0.00001) minutes += dz / EstimateRapid;
+  return minutes;
+}
+
+double FeedMoveMinutes(const CGeoPosition& from, double x, double y, double z) {
+  const double feed = EstimateFeed;
+  if (feed < RateEpsilon) return 0;
+  const double dx = x - from.x, dy = y - from.y, dz = z - from.z;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (!EstimateFeedPerRev) return length / feed;
+  const double n = SpindleForFeedPerRev();
+  if (!EstimateCss) return length / (n * feed);
+  if (std::fabs(dx) >= RateEpsilon)
+    return std::fabs(0.0031416 / ((dx / length) * n * feed) * (x * x - from.x * from.x));
+  return std::fabs(dy * from.x * 0.006283 / (n * feed));
+}
+
+void CRDG00::GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const {
+  minutes = RapidMoveMinutes(current, X + offset.x, Y + offset.y, Z + offset.z);
 }
 
 void CRDG01::GetTime(const CGeoPosition& current, const CGeoPosition& offset, double& minutes) const {
-  minutes = 0;
-  const double feed = EstimateFeed;
-  if (feed < RateEpsilon) return;
-  const double ex = X + offset.x, ey = Y + offset.y, ez = Z + offset.z;
-  const double dx = ex - current.x, dy = ey - current.y, dz = ez - current.z;
-  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-  if (!EstimateFeedPerRev) {
-    minutes = length / feed;
-    return;
-  }
-  const double n = SpindleForFeedPerRev();
-  if (!EstimateCss) {
-    minutes = length / (n * feed);
-  } else if (std::fabs(dx) >= RateEpsilon) {
-    minutes = std::fabs(0.0031416 / ((dx / length) * n * feed) * (ex * ex - current.x * current.x));
-  } else {
-    minutes = std::fabs(dy * current.x * 0.006283 / (n * feed));
-  }
+  minutes = FeedMoveMinutes(current, X + offset.x, Y + offset.y, Z + offset.z);
 }
 
 void CRDArcMove::StoreValues(RecordImage& image) const { StoreFields(*this, kArcMoveFields, image); }

@@ -4,6 +4,12 @@
 
 #include "run/RunDataRecord.h"
 
+// The estimate's minutes of a straight move from a point to (x, y, z), both in drawing coordinates: a
+// rapid at the rapid rate, in the plane and along Z one after the other as the board makes it; a feed
+// at the feed in force, per minute or per revolution.
+double RapidMoveMinutes(const CGeoPosition& from, double x, double y, double z);
+double FeedMoveMinutes(const CGeoPosition& from, double x, double y, double z);
+
 // G00 and G01: a straight move to X, Y, Z.
 class CRDPointMove : public CRunDataRecord {
  public:

@@ -74,19 +74,6 @@ int ReadTimeLeft() {
   return hundredths / 100;
 }
 
-bool SkipToStepMark(int mark, int& hundredths) {
-  if (mark <= 0) return false;
-  std::lock_guard<std::mutex> hold(ListLock());
-  TString& list = GetStepTimes();
-  hundredths = 0;
-  int time, entryMark;
-  while (ReadEntry(list, time, entryMark)) {
-    hundredths += time;
-    if (entryMark == mark) return true;
-  }
-  return false;
-}
-
 StepTimeTally::StepTimeTally() {
   EstimateRapid = GetSysStat().GetMaxFeed();
   EstimateCss = false;

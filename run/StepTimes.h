@@ -27,10 +27,6 @@ bool ReadTimeToNextStop(int& seconds);
 // which stays where it is.
 int ReadTimeLeft();
 
-// Adds up the entries up to the one with the given mark into hundredths; false when the list ends
-// first, and at once (hundredths untouched) for a mark of 0 or below.
-bool SkipToStepMark(int mark, int& hundredths);
-
 // One estimate pass over the records in file order: the time of each, an entry at each step mark and
 // program stop. The list is built apart and put in place whole, to be read from its start.
 class StepTimeTally {
@@ -42,6 +38,8 @@ class StepTimeTally {
   StepTimeTally& operator=(const StepTimeTally&) = delete;
 
   void Add(const CRunDataRecord& record, const CGeoPosition& current, const CGeoPosition& offset);
+  // The minutes of the records added so far.
+  double Total() const { return total; }
   // Notes the time after the last stop, replaces the list and returns the total in minutes.
   double Finish();
 

@@ -248,7 +248,7 @@ void BpRun_Start::InitProc() {
   if (viewMode != ReadOutView) ShowReadOutView(false);
   stopRequested = 0;
   lastRunStopChoice = 0;
-  if (HasStepTimes() && Run.startEventNumber == 1 && programSlot != DoOneSlot) {
+  if (HasStepTimes() && programSlot != DoOneSlot) {
     StopRunTimeCounting();
     RewindStepTimes();
     int dropped = 0;
@@ -338,6 +338,12 @@ int BpRun_Start::Enter(TString* context, TString* key) {
   }
   files.name = runFile;
   entryKey = key ? 1 : 0;
+  // Before GO the strip names the event the run begins with, as the run names it once there.
+  if (programSlot != DoOneSlot) {
+    TString number;
+    number.AppendInt(RunOwners.OwnerOf(Run.startEventNumber));
+    SetRunStripText(RunStripEventNumber, number.GetText());
+  }
   return ScreenResult::Handled;
 }
 
@@ -459,16 +465,14 @@ void BpRun_Start::EstimateRunTime(const char* runFile) {
   SysStat& status = GetSysStat();
   CGeoPosition reference;
   status.GetRefPoint(reference);
-  const double minutes = EstimateRunFileTime(TranslatePath(runFile), reference);
-  // The list is read as entering the run start reads it: past the first stretch, or to the start event.
-  if (Run.startEventNumber == 1) {
-    int dropped = 0;
-    ReadTimeToNextStop(dropped);
-  } else {
-    int hundredths = 0;
-    SkipToStepMark(Run.startEventNumber, hundredths);
-  }
-  Window().ShowRunTime(minutes * 60, 100);
+  const RunFileEstimate estimate = EstimateRunFile(TranslatePath(runFile), reference);
+  // The run file begins where the run begins, at event 1 or another: its first stretch runs before the
+  // first stop, which reads the time left after it.
+  int dropped = 0;
+  ReadTimeToNextStop(dropped);
+  Window().ShowRunTime(estimate.minutes * 60, 100);
+  // Before GO the strip names the tool the run begins with, as it names its event.
+  if (estimate.firstTool > 0 && !status.IsRunActive()) Window().ShowToolNumber(estimate.firstTool);
   // A run that GO started before the estimate was there counts down from now.
   if (status.IsRunActive() && !GetSlave().IsStopped()) Window().RunTimeCounting = 1;
 }

@@ -66,10 +66,6 @@ int Run_StartEventNumScreen::OnTrigger(int key) {
       if (HasStartChoice* choice = event ? event->As<HasStartChoice>() : nullptr) choice->RunEventDialog();
     }
     Run.startEventNumber = n;
-    if (HasStepTimes()) {
-      int hundredths = 0;
-      SkipToStepMark(n, hundredths);
-    }
   }
   return ScreenResult::PassOn;
 }

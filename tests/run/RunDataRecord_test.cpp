@@ -224,7 +224,43 @@ TEST_F(RecordTime, ModalRecordsSetTheEstimateStateAndTakeNoTime) {
   TimeOf(CRDG98());
   EXPECT_FALSE(EstimateFeedPerRev);
   EXPECT_NEAR(TimeOf(CRDG04(1500)), 0.025, 1e-12);
-  EXPECT_EQ(TimeOf(CRDG81(10, 20, -5, 1, 25, 0)), 0);
+}
+
+// A cycle costs every move of every repeat, as the board makes them: from the pen, the rapid over the
+// hole and down to R; the feed to the bottom; the dwell; the pecks (out to R, back in to 0.508 above the
+// depth reached); the feed out of a bore; the rapid up to the return height. Rapid 1000, feed 100.
+TEST_F(RecordTime, DrillingCyclesCostEveryMoveOfEveryRepeat) {
+  const double approach = std::hypot(10, 20) / 1000 + 1.0 / 1000;  // from (0, 0, 0) over (10, 20) to R 1
+  const double drill = 6.0 / 100;                                   // R 1 to Z -5
+  const double up = 30.0 / 1000;                                    // Z -5 to the return height 25
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CRunDataRecord>()> make;
+    CGeoPosition offset;
+    double minutes;
+  };
+  const Case cases[] = {
+      {"G81", [] { return std::make_unique<CRDG81>(10, 20, -5, 1, 25, 0); }, {0, 0, 0, 0}, approach + drill + up},
+      {"G82 dwelling 1.5 s", [] { return std::make_unique<CRDG82>(10, 20, -5, 1, 25, 0, 1500); }, {0, 0, 0, 0},
+       approach + drill + 0.025 + up},
+      {"G85 feeding out to R", [] { return std::make_unique<CRDG85>(10, 20, -5, 1, 25, 0); }, {0, 0, 0, 0},
+       approach + 2 * drill + 24.0 / 1000},
+      {"G84 tapping out to R", [] { return std::make_unique<CRDG84>(10, 20, -5, 1, 25, 0); }, {0, 0, 0, 0},
+       approach + 2 * drill + 24.0 / 1000},
+      {"G81 three times, each again from the return height",
+       [] { return std::make_unique<CRDG81>(10, 20, -5, 1, 25, 2); }, {0, 0, 0, 0},
+       approach + drill + up + 2 * (24.0 / 1000 + drill + up)},
+      // Pecks to -1 and -3, each back out to R; in again to -0.492, and to -2.492 for the last stroke.
+      {"G83 pecking by 2", [] { return std::make_unique<CRDG83>(10, 20, -5, 1, 25, 0, 2); }, {0, 0, 0, 0},
+       approach + 2.0 / 100 + 2.0 / 1000 + 1.492 / 1000 + 2.508 / 100 + 4.0 / 1000 + 3.492 / 1000 + 2.508 / 100 +
+           up},
+      {"G81 under an offset", [] { return std::make_unique<CRDG81>(10, 20, -5, 1, 25, 0); }, {5, 5, -2, 0},
+       std::hypot(15, 25) / 1000 + 1.0 / 1000 + drill + up},
+  };
+  for (const Case& c : cases) {
+    offset = c.offset;
+    EXPECT_NEAR(TimeOf(*c.make()), c.minutes, 1e-12) << c.name;
+  }
 }
 
 TEST_F(RecordTime, HelixAndThreadTimes) {

@@ -150,7 +150,7 @@ TEST_F(EstimateAgainstRun, TheEstimateTheRunScreenShowsIsTheTimeTheBoardTakes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare(c.gcode);
-    const double estimated = EstimateRunFileTime(runFilePath, CGeoPosition(0, 0, 0, 0)) * 60000;
+    const double estimated = EstimateRunFile(runFilePath, CGeoPosition(0, 0, 0, 0)).minutes * 60000;
     const std::optional<double> drawn = DrawnMinutes();
     ASSERT_TRUE(drawn.has_value());
     EXPECT_NEAR(*drawn * 60000, estimated, 1e-6) << "the part view and the run screen show one time";
@@ -181,9 +181,55 @@ TEST_F(EstimateAgainstRun, ManyShortMovesAreEstimatedAtTheTimeTheyMove) {
   }
   Prepare(gcode);
   const double modelled = kPairs * (kFeedStep / kFeed + kRapidStep / kRapid) * 60;
-  const double estimated = EstimateRunFileTime(runFilePath, CGeoPosition(0, 0, 0, 0)) * 60;
+  const double estimated = EstimateRunFile(runFilePath, CGeoPosition(0, 0, 0, 0)).minutes * 60;
   EXPECT_NEAR(estimated, modelled, 0.01 * modelled)
       << "the run screen would show " << estimated << " s for " << modelled << " s of moves";
+}
+
+// A drilling cycle's record stands for every move of every hole: the rapid over the hole and down to R,
+// the feed to the bottom, the dwell, the pecks with their retracts and re-entries, the feed out of a tap
+// or a bore and the rapid up, repeat after repeat. The estimate counts them as the board makes them.
+TEST_F(EstimateAgainstRun, DrillingCyclesAreEstimatedAtTheTimeTheBoardDrills) {
+  // 500 holes on a 4 mm grid, 1.5 mm deep at F1200, back to R between them: about a minute.
+  std::string grid = "G99\n";
+  for (int hole = 0; hole < 500; ++hole) {
+    grid += "G81 X" + std::to_string(4 * (hole % 25)) + " Y" + std::to_string(4 * (hole / 25)) + " Z-0.5 R1 F1200\n";
+  }
+  struct Case {
+    const char* name;
+    std::string gcode;
+  };
+  const Case cases[] = {
+      {"G81 over three holes, up to the height before the cycle", "G81 X10 Y10 Z-10 R1 F300\nX30\nY40\n"},
+      {"G82 dwelling 1.5 s at each bottom", "G82 X10 Y10 Z-10 R1 P1500 F300\nX30\n"},
+      {"G83 pecking by Q", "G83 X10 Y10 Z-10 R1 Q2 F300\nX30\n"},
+      {"G83 pecking by I, J and K", "G83 X10 Y10 Z-10 R1 Q0 I3 J1 K0.5 F300\nX30\n"},
+      {"G84 tapping in and out at the feed", "G84 X10 Y10 Z-10 R1 F300\nX30\n"},
+      {"G85 boring in and out at the feed", "G85 X10 Y10 Z-10 R1 F300\nX30\n"},
+      {"L3 drilling its hole three times from R", "G99 G81 X10 Y10 Z-10 R1 L3 F300\n"},
+      {"500 holes of G81", grid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // From the origin and back to it, as the board stands at each case's start.
+    Prepare("G21\nG0 X0 Y0 Z5\n" + c.gcode + "G80\nG0 X0 Y0 Z0\n");
+    const double estimated = EstimateRunFile(runFilePath, CGeoPosition(0, 0, 0, 0)).minutes * 60000;
+    const std::optional<double> drawn = DrawnMinutes();
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_NEAR(*drawn * 60000, estimated, 1e-6) << "the part view and the run screen show one time";
+    slave.KeepEmulatorLog(true);
+    const double onBoard = RunOnBoard();
+    const double commands = static_cast<double>(slave.TakeEmulatorLog().size());
+    slave.KeepEmulatorLog(false);
+    EXPECT_NEAR(X(), 0, 1e-3);
+    EXPECT_NEAR(Y(), 0, 1e-3);
+    // Each command ends on the tick after its time, a dwell as a move: the board takes the estimate,
+    // and at most a tick a command more. Within 1 % besides.
+    EXPECT_GE(onBoard, 0.99 * estimated) << "estimated " << estimated << " ms; the board took " << onBoard;
+    EXPECT_LE(onBoard, 1.01 * estimated + EmulatorPace::kTickMilliseconds * commands)
+        << "estimated " << estimated << " ms; the board took " << onBoard << " for " << commands << " commands";
+    ASSERT_TRUE(RestAgain());
+  }
 }
 
 }  // namespace

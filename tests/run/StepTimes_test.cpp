@@ -36,20 +36,33 @@ TEST(StepTimes, MarksOtherThanZeroAddUpToTheNextStop) {
   EXPECT_EQ(seconds, 3);
 }
 
-TEST(StepTimes, SkippingToAMark) {
-  ResetList("");
-  int hundredths = 77;
-  EXPECT_FALSE(SkipToStepMark(0, hundredths));
-  EXPECT_EQ(hundredths, 77);
-  EXPECT_FALSE(SkipToStepMark(5, hundredths));
-  EXPECT_EQ(hundredths, 0);
-
-  ResetList("100 0 200 5 300 0 ");
-  EXPECT_TRUE(SkipToStepMark(5, hundredths));
-  EXPECT_EQ(hundredths, 300);
-  ResetList("100 0 200 0 ");
-  EXPECT_FALSE(SkipToStepMark(5, hundredths));
-  EXPECT_EQ(hundredths, 300);
+// The run screen reads the time left at each stop, then steps past the stretch to the next one: the
+// time left is read from where the list stands, and the list stands there after it.
+TEST(StepTimes, TheTimeLeftIsReadWhereTheListStandsAndLeavesItThere) {
+  struct Case {
+    const char* name;
+    const char* list;
+    int stretchesRead;  // stops passed before the time left is read
+    int secondsLeft;
+    int nextStretch;  // seconds of the stretch read after it; 0 when none is left
+  };
+  const Case cases[] = {
+      {"at the start", "1000 0 2000 0 3000 0 ", 0, 60, 10},
+      {"after the first stop", "1000 0 2000 0 3000 0 ", 1, 50, 20},
+      {"before the last stretch", "1000 0 2000 0 3000 0 ", 2, 30, 30},
+      {"at the end", "1000 0 2000 0 3000 0 ", 3, 0, 0},
+      {"hundredths added before they are made seconds", "150 0 150 0 150 0 ", 0, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetList(c.list);
+    int seconds = 0;
+    for (int i = 0; i < c.stretchesRead; ++i) ReadTimeToNextStop(seconds);
+    EXPECT_EQ(ReadTimeLeft(), c.secondsLeft);
+    EXPECT_EQ(ReadTimeLeft(), c.secondsLeft) << "read again, the time left is the same";
+    EXPECT_EQ(ReadTimeToNextStop(seconds), c.nextStretch > 0);
+    EXPECT_EQ(seconds, c.nextStretch) << "the next stretch follows the place the time left was read from";
+  }
 }
 
 TEST(StepTimes, TextThatIsNoEntryEndsTheReading) {

@@ -61,6 +61,14 @@ inline bool HasFractionalCode(const std::string& words) {
   return false;
 }
 
+// A tool change (M6) to a tool neither interpreter's table holds.
+inline bool ChangesToMissingTool(const std::string& words) {
+  if (!HasCode(words, 'M', 6)) return false;
+  for (int tool = kFirstMissingTool; tool <= kLastMissingTool; ++tool)
+    if (HasCode(words, 'T', tool)) return true;
+  return false;
+}
+
 struct RefusedForm {
   Form form;
   const char* refusal;  // the run path's message id, or a converter's status
@@ -163,6 +171,17 @@ inline const RefusedForm kRefusedForms[] = {
      "and this control checks every line of a file, a section never called among them"},
     {Form::NoUnits, "9250", nullptr, nullptr, "a file names its units before its first length or feed word"},
     {Form::NoUnits, "converter 12", "units", nullptr, "a file names its units before its first length or feed word"},
+    {Form::G91BetweenHoles, "9244", nullptr, [](const std::string& w) { return HasCode(w, 'G', 91); },
+     "X, Y and Z are absolute on the run path: a program counted from point to point would cut another path"},
+    {Form::FadalFixtures, "9265", "E", [](const std::string& w) { return HasAny(w, "E"); },
+     "E names a fixture in FADAL's dialect only: on the run path it is a word no code uses"},
+    {Form::MissingTool, "9268", nullptr,
+     [](const std::string& w) { return HasCode(w, 'G', 41) || HasCode(w, 'G', 42); },
+     "compensation with a tool whose diameter the table does not hold: cut on the programmed line, the tool "
+     "would go its radius into every wall"},
+    {Form::MissingTool, "9268", nullptr, ChangesToMissingTool,
+     "the reference refuses the tool change to a tool its table lacks; this control changes tools and refuses "
+     "only compensation with it, and checks every line of the file before anything moves"},
 };
 
 // The row that ties a road's refusal to a form the program holds on the refused line; null when none.

@@ -23,19 +23,6 @@ constexpr double kArcHeldMm = 0.001;
 // end of the cut before it goes on from there.
 constexpr double kEventsSamePlaceMm = 0.0127;
 
-// Whether the control's arc from start to end is the file's within the tolerance: it runs about the
-// centre moved onto the chord's bisector, as far as the end's distance from the centre differs from the
-// start's, and by R a radius shorter than half the chord has no centre at all.
-bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePoint& centre, double radius,
-                   double tolerance) {
-  const double chord = std::hypot(end.x - start.x, end.y - start.y);
-  if (radius != 0.0) return std::fabs(radius) >= chord / 2 - tolerance;
-  if (chord < tolerance) return true;
-  const double startSquared = std::pow(start.x - centre.x, 2) + std::pow(start.y - centre.y, 2);
-  const double endSquared = std::pow(end.x - centre.x, 2) + std::pow(end.y - centre.y, 2);
-  return std::fabs(startSquared - endSquared) / (2 * chord) <= tolerance;
-}
-
 // The centre moved onto the chord's bisector, where start and end are as far from it: a HELIX record has
 // one radius and ends on its circle, so only about that centre does it end at the file's end, with no
 // step to it after the cut. ArcHeldToFile keeps the move within the held distance; an end within that
@@ -49,6 +36,47 @@ GCodePoint CentreOnBisector(const GCodePoint& start, const GCodePoint& end, GCod
   centre.x -= along * chord[0];
   centre.y -= along * chord[1];
   return centre;
+}
+
+// The angle an arc turns from a to b about c in its direction, in (0, 2 pi].
+double Sweep(const GCodePoint& c, const GCodePoint& a, const GCodePoint& b, bool counterClockwise) {
+  const double from = std::atan2(a.y - c.y, a.x - c.x);
+  const double to = std::atan2(b.y - c.y, b.x - c.x);
+  double sweep = counterClockwise ? to - from : from - to;
+  while (sweep <= 0) sweep += 2 * M_PI;
+  while (sweep > 2 * M_PI) sweep -= 2 * M_PI;
+  return sweep;
+}
+
+// Whether the control's arc from start to end is the file's within the tolerance: it runs about the
+// centre moved onto the chord's bisector (as far from both ends), where the file's arc turns about its own
+// centre from the start's radius to the end's. Their places along the way are compared, not the centres: on
+// a short arc the centre may move far while the cut hardly does, and on a nearly whole turn a centre moved a
+// little moves the far side of the circle as much. By R a radius shorter than half the chord has no centre.
+bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePoint& centre, double radius,
+                   double tolerance, bool counterClockwise) {
+  const double chord = std::hypot(end.x - start.x, end.y - start.y);
+  if (radius != 0.0) return std::fabs(radius) >= chord / 2 - tolerance;
+  if (chord < tolerance) return true;
+  const double startRadius = std::hypot(start.x - centre.x, start.y - centre.y);
+  const double endRadius = std::hypot(end.x - centre.x, end.y - centre.y);
+  const GCodePoint cut = CentreOnBisector(start, end, centre, tolerance);
+  const double cutRadius = std::hypot(start.x - cut.x, start.y - cut.y);
+  const double from = std::atan2(start.y - cut.y, start.x - cut.x);
+  const double sweep = Sweep(cut, start, end, counterClockwise);
+  const double fileSweep = Sweep(centre, start, end, counterClockwise);
+  constexpr int kSamples = 64;
+  for (int k = 1; k < kSamples; ++k) {
+    const double angle = from + (counterClockwise ? 1 : -1) * sweep * k / kSamples;
+    const GCodePoint place{cut.x + cutRadius * std::cos(angle), cut.y + cutRadius * std::sin(angle), 0.0};
+    // Where the file's arc stands at this place's angle about its own centre, its radius going over
+    // evenly from the start's to the end's.
+    const double turned = Sweep(centre, start, place, counterClockwise);
+    const double share = std::min(1.0, turned / fileSweep);
+    const double fileRadius = startRadius + share * (endRadius - startRadius);
+    if (std::fabs(std::hypot(place.x - centre.x, place.y - centre.y) - fileRadius) > tolerance) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -445,7 +473,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
   const double radius = modal.NoArcCentre() ? modal.rWord.value : 0.0;
   const double held = kArcHeldMm / (modal.metric ? 1.0 : 25.4);
-  if (!ArcHeldToFile(c, target, centre, radius, held)) {
+  if (!ArcHeldToFile(c, target, centre, radius, held, counterClockwise)) {
     RefuseLine(kArcEndOffCircleNotice);
     return;
   }

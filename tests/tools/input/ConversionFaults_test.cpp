@@ -460,8 +460,12 @@ TEST(ConversionFaults, TheErrorTextNamesTheLinesFault) {
       // An arc is cut about a centre as far from its end as from its start: one that is not is refused.
       {"an arc whose end is off its circle", 103, "G21\nG0 X0 Y0 Z5\nG3 X0 Y10.03 I-10 J0 F100\nG0 X0 Y0\n",
        "line 3: " + std::string(kArcEndOffCircleNotice)},
-      {"a short arc whose centre would move", 107, "%\nG21\nG0 X10 Y0 Z5\nG3 X9.9808 Y0.6279 I-10 J0 F100\n",
-       "line 4: " + std::string(kArcEndOffCircleNotice)},
+      // Half a micron off its circle: a short arc's cut moves a millionth of a millimetre with its centre,
+      // a nearly whole turn's far side as far as its centre.
+      {"a short arc whose centre moves, not its cut", 107, "%\nG21\nG0 X10 Y0 Z5\nG3 X9.9808 Y0.6279 I-10 J0 F100\n", ""},
+      {"a short arc of a post's last digit", 103, "G21\nG0 X30.017 Y-54.006 Z5\nG3 X30.519 Y-54.407 I6.679 J7.853 F266\n", ""},
+      {"a nearly whole turn whose far side would move", 103,
+       "G21\nG0 X-47.901 Y-55.739 Z5\nG2 X-48.058 Y-55.74 I0 J-20.411 F266\n", "line 3: " + std::string(kArcEndOffCircleNotice)},
       {"a HAAS arc whose end is off its circle", 104, "O1\nG20\nG1 X1 Y0 Z.2 F10\nG2 X0 Y-1.002 I-1 J0\n",
        "line 4: " + std::string(kArcEndOffCircleNotice)},
       {"an R shorter than half the way", 103, "G21\nG0 X0 Y0 Z5\nG2 X10 Y0 R4.9 F100\n",

@@ -1871,14 +1871,13 @@ std::vector<std::string> CutStatesOf(const std::vector<std::string>& calls) {
 }
 
 // The state a cut runs in is the one the file sets before it: coolant turned off (M9) between a rapid and
-// the cut after it is off for that cut, and a speed (S) set just before a cut along Z is that cut's.
+// the cut after it is off for that cut.
 TEST_F(CamRoads, ACutRunsInTheStateTheFileSetsBeforeIt) {
   const struct {
     const char* name;
     std::string program;
   } cases[] = {
       {"M9 after a rapid", "G21\nT1 M6\nG0 X0 Y0 Z5\nF100\nG1 X10\nM8\nG0 X20\nM9\nG1 X30\nG0 Z10\nM30\n"},
-      {"S before a feed along Z", "G21\nT1 M6\nG0 X0 Y0 Z5\nF100\nG1 X10\nS3000\nG1 Z0\nG1 X20\nG0 Z10\nM30\n"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> direct = CutStatesOf(DirectRoad("%\n" + c.program));

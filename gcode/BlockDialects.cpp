@@ -58,6 +58,9 @@ constexpr WordUse kCamLatheUses[] = {
 constexpr std::string_view kMillChecked = "DIJKRXYZ";
 constexpr CodeSet kMillCycles = {73, 81, 82, 83, 84, 85, 89};
 constexpr CodeSet kMillCycleEnders = {80, 0, 1, 2, 3};
+// An arc in force moves where its block gives an end point or a centre: I and J alone under G2 cut a
+// whole circle about the centre they give, from where the tool stands back to it.
+constexpr LetterSet kMillArcEnd("XYZIJK");
 
 }  // namespace
 
@@ -76,7 +79,7 @@ const BlockDialect& RunPathDialect() {
 const BlockDialect& CamMillDialect() {
   // A CAM post's G80 ends the motion with the cycle, as an interpreter reads it.
   static const BlockDialect dialect{
-      kMillUses, {}, kMillChecked, kMillCycles, kMillCycleEnders, true, LetterSet("XYZ"), true, false,
+      kMillUses, {}, kMillChecked, kMillCycles, kMillCycleEnders, true, kMillArcEnd, true, false,
   };
   return dialect;
 }
@@ -84,14 +87,14 @@ const BlockDialect& CamMillDialect() {
 const BlockDialect& HaasDialect() {
   // A HAAS file moves on after G80 in the motion it had, as the control does.
   static const BlockDialect dialect{
-      kMillUses, kHaasUses, kMillChecked, kMillCycles, kMillCycleEnders, false, LetterSet("XYZ"), true, false,
+      kMillUses, kHaasUses, kMillChecked, kMillCycles, kMillCycleEnders, false, kMillArcEnd, true, false,
   };
   return dialect;
 }
 
 const BlockDialect& FadalDialect() {
   static const BlockDialect dialect{
-      kMillUses, kFadalUses, kMillChecked, kMillCycles, kMillCycleEnders, false, LetterSet("XYZ"), true, false,
+      kMillUses, kFadalUses, kMillChecked, kMillCycles, kMillCycleEnders, false, kMillArcEnd, true, false,
   };
   return dialect;
 }

@@ -56,7 +56,7 @@ TEST(BlockRules, TheWordNoCodeTakes) {
       {"Z of a HAAS G12 pocket", {0, -1, {12}, {}, "Z", true}, "ZZ\0ZZ"},
       {"I beside a line", {0, 1, {}, {}, "XI", true}, "IIII\0"},
       {"I and J of an arc", {0, 2, {}, {}, "XYIJ", true}, "\0\0\0\0\0"},
-      {"I and J alone under G2", {0, 2, {}, {}, "IJ", true}, "\0III\0"},
+      {"I and J alone under G2: a whole circle", {0, 2, {}, {}, "IJ", true}, "\0\0\0\0\0"},
       {"I and J beside G2: a whole circle", {0, 2, {2}, {}, "IJ", true}, "\0\0\0\0\0"},
       {"I of a HAAS G70 circle", {81, 1, {70}, {}, "IJ", true}, "II\0I\0"},
       {"I, J and K of G83's pecks", {83, 1, {}, {}, "XIJK", true}, "\0III\0"},

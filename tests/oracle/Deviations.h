@@ -273,18 +273,6 @@ inline const Deviation kDeviations[] = {
          for (PathMove& m : *path) m.state.fixture = 1;
      },
      true},
-    {"not yet: coolant off before a cut",
-     "the CAM mill and FADAL converters write an M9 that comes between a rapid and the cut after it at the end "
-     "of that cut's event: on the converters' road coolant left on here where the reference has turned it off "
-     "is not compared (an open fault: the cut runs with coolant on)",
-     nullptr, nullptr,
-     [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
-       for (size_t i = 0; i < reference.size() && i < ours.size(); ++i) {
-         ours[i].state.flood = ours[i].state.flood && reference[i].state.flood;
-         ours[i].state.mist = ours[i].state.mist && reference[i].state.mist;
-       }
-     },
-     true},
 };
 
 }  // namespace qen::oracle

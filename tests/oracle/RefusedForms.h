@@ -162,10 +162,6 @@ inline const RefusedForm kRefusedForms[] = {
      "a section that ends in M99 runs on here into the section after it, in whose modes (its plane among them) "
      "the caller goes on: a line after its call may be refused for those before the M99 is reached"},
     {Form::M99, "9238", nullptr, nullptr, "as for 9225: an arc in the plane the section after it left"},
-    {Form::Arcs, "converter 12", "I, J or K without G2 or G3",
-     [](const std::string& w) { return HasAny(w, "IJK") && !HasCode(w, 'G', 2) && !HasCode(w, 'G', 3); },
-     "the converters read an arc's centre only on the line of its G2 or G3: a full circle written as I and J "
-     "alone under the arc motion in force is refused"},
     {Form::AxisAfterG80, "9265", nullptr, [](const std::string& w) { return HasAny(w, "XYZ"); },
      "after G80 an axis word needs a motion code again; the reference refuses it too where it runs the line, "
      "and this control checks every line of a file, a section never called among them"},

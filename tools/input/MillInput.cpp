@@ -368,6 +368,10 @@ void CMillInput::NoteCutEnd() {
   cutEndOffset = output.Tell();
 }
 
+void CMillInput::EndCoolantBeforeCut() {
+  if (modal.coolant == 3) WriteRapidEnd();
+}
+
 void CMillInput::ReplacePendingPosition(const GCodePoint& c, bool needsZ) {
   const double t = Tolerance();
   if (positionPending && Near(positionEnd.x, c.x, t) && Near(positionEnd.y, c.y, t) &&
@@ -433,6 +437,7 @@ void CMillInput::WriteMill() {
       return;
     }
   }
+  EndCoolantBeforeCut();
   const GCodePoint end = modal.TargetOf();
   if (!Near(end.x, c.x, Tolerance()) || !Near(end.y, c.y, Tolerance())) pathCompensation = modal.compensation;
   BeginRecord(EventKind::eMill, "\t\tMILL");
@@ -511,6 +516,7 @@ void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {
   pathCompensation = modal.compensation;
   KeepShortRapid(c);
   ReplacePendingPosition(c, false);
+  EndCoolantBeforeCut();
   BeginRecord(EventKind::eArc, "\t\tARC");
   const bool continues = WriteBeginFields(c);
   WriteWord("XEND\t\t", modal.xWord);
@@ -538,6 +544,7 @@ void CMillInput::WriteHelix(bool counterClockwise, const GCodePoint& centre) {
   pathCompensation = modal.compensation;
   KeepShortRapid(c);
   ReplacePendingPosition(c, true);
+  EndCoolantBeforeCut();
   BeginRecord(EventKind::eHelix, "\t\tHELIX");
   output.FixedLine("RADIUS\t\t", unitFactor * std::hypot(c.x - centre.x, c.y - centre.y));
   const double startAngle = std::atan2(c.y - centre.y, c.x - centre.x);

@@ -113,6 +113,9 @@ class CMillInput : public CGCodeConverter {
   // from the one before, and the rapid would become part of its feed.
   void KeepShortRapid(const GCodePoint& c);
   void NoteCutEnd();
+  // Coolant off on a cut's record turns it off where that cut ends: the file's M9 before the cut goes on
+  // a POSITION of its own where the tool stands, so the cut runs without coolant.
+  void EndCoolantBeforeCut();
   double Tolerance() const { return modal.metric ? 0.0127 : 0.0005; }
   // The canned cycle's own lines after its type line.
   void WriteCycleFields(bool tapping, double rLevel, double depth, int pecks, int drillOrBore, double dwell,

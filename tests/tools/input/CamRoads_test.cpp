@@ -1827,3 +1827,67 @@ TEST_F(CamLatheRoads, TheMoveAfterADrillingCycleStartsAtItsRLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// G2 or G3 stays in force: a block of I and J alone cuts a whole circle about the centre they give, from
+// where the tool stands back to it, as the reference interpreter cuts it. Every converter cuts it too.
+TEST_F(CamRoads, IAndJAloneUnderAnArcInForceCutAWholeCircle) {
+  const std::string program = "G21\nT1 M6\nG0 X0 Y0 Z5\nF100\nG2 X10 Y0 I5 J0\nI-5 J0\nG0 Z10\nM30\n";
+  // The first arc ends at (10, 0); the circle about (5, 0) goes round from there back to it, in halves.
+  const std::vector<Cut> direct = Moves(DirectRoad("%\n" + program));
+  const double left[3] = {0, 0, 5}, right[3] = {10, 0, 5};
+  const auto circle = std::search_n(direct.begin(), direct.end(), 3, 0, [](const Cut& m, int) {
+    return m.kind == "cw" && std::fabs(m.centre[0] - 5) < kSame && std::fabs(m.centre[1]) < kSame;
+  });
+  ASSERT_NE(circle, direct.end()) << Listing(direct);
+  EXPECT_TRUE(Near(circle[1].start, right) && Near(circle[1].end, left) && Near(circle[2].end, right))
+      << Listing(direct);
+  for (const MillDialect& dialect : kMillDialects) {
+    SCOPED_TRACE(dialect.sourceCode);
+    ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + program, dialect.sourceCode)), program);
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+  }
+}
+
+// Each cut the board makes, where it ends, with the spindle's speed and the coolant it runs with.
+std::vector<std::string> CutStatesOf(const std::vector<std::string>& calls) {
+  std::vector<std::string> cuts;
+  int speed = 0;
+  bool coolant = false;
+  for (const std::string& line : calls) {
+    const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
+    if (call.name == "SetSpindleSpeed" && !call.values.empty()) speed = static_cast<int>(call.values[0]);
+    if (call.name == "CoolantOn" || call.name == "MisterOn") coolant = true;
+    if (call.name == "CoolantOff") coolant = false;
+    if ((call.name == "LinearMove" || call.name == "ArcCw" || call.name == "ArcCcw") && call.values.size() >= 3) {
+      char text[120];
+      std::snprintf(text, sizeof text, "%s to (%.3f %.3f %.3f) S%d coolant %s", call.name.c_str(), call.values[0],
+                    call.values[1], call.values[2], speed, coolant ? "on" : "off");
+      cuts.push_back(text);
+    }
+  }
+  return cuts;
+}
+
+// The state a cut runs in is the one the file sets before it: coolant turned off (M9) between a rapid and
+// the cut after it is off for that cut.
+TEST_F(CamRoads, ACutRunsInTheStateTheFileSetsBeforeIt) {
+  const struct {
+    const char* name;
+    std::string program;
+  } cases[] = {
+      {"M9 after a rapid", "G21\nT1 M6\nG0 X0 Y0 Z5\nF100\nG1 X10\nM8\nG0 X20\nM9\nG1 X30\nG0 Z10\nM30\n"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> direct = CutStatesOf(DirectRoad("%\n" + c.program));
+    ASSERT_FALSE(direct.empty()) << c.name;
+    for (const MillDialect& dialect : kMillDialects) {
+      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
+      EXPECT_EQ(CutStatesOf(ConvertedRoad(dialect.firstLine + c.program, dialect.sourceCode)), direct) << converted;
+      EXPECT_TRUE(refusals.empty()) << refusals[0];
+    }
+  }
+}
+
+}  // namespace

@@ -269,9 +269,31 @@ inline void PointAlong(const PathMove& m, double fraction, double point[3]) {
 
 // Two arcs in XY from one start to one end whose centres part (one moved onto the chord's bisector where
 // the end lies a hair off the other's circle) that still cut the same way, place by place.
+// A hair of an arc, whose places along the way all stand within the tolerance of its start.
+inline bool ArcStaysAtItsStart(const PathMove& m, double tolerance) {
+  if (!Within(m.start, m.end, tolerance)) return false;
+  for (int k = 1; k < 8; ++k) {
+    double p[3];
+    PointAlong(m, k / 8.0, p);
+    if (!Within(p, m.start, tolerance)) return false;
+  }
+  return true;
+}
+
 inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) {
   const bool flat = std::fabs(a.centre[2] - a.start[2]) < tolerance && std::fabs(b.centre[2] - b.start[2]) < tolerance;
   if (!flat || !Within(a.start, b.start, tolerance)) return false;
+  // Where the interpreter prints inches (to 0.0001 in), an arc whose ends lie closer than that digit prints
+  // them as one place, which reads as a whole turn; it cuts the hair between them, as the other arc does
+  // when that one's ends are no such place and it goes no farther from them than the digit. The other
+  // arc's ends must be apart by more than the board's held distance: ends that close are a whole turn.
+  const auto printedAsOnePlace = [&](const PathMove& x) {
+    return x.tolerance > kSameMm + 1e-9 && x.start[0] == x.end[0] && x.start[1] == x.end[1];
+  };
+  const auto hairApart = [&](const PathMove& y) {
+    return std::hypot(y.end[0] - y.start[0], y.end[1] - y.start[1]) >= kSameMm && ArcStaysAtItsStart(y, tolerance);
+  };
+  if ((printedAsOnePlace(a) && hairApart(b)) || (printedAsOnePlace(b) && hairApart(a))) return true;
   for (int k = 1; k < 8; ++k) {
     double p[3], q[3];
     PointAlong(a, k / 8.0, p);

@@ -51,37 +51,17 @@ void CCamLatheInput::ConvertLine(const std::string& line) {
 }
 
 void CCamLatheInput::InterpretWord(char letter, double value) {
-  RefuseLengthBeforeUnits(letter);
+  if (ReadSharedWord(letter, value)) return;
   switch (letter) {
-    case 'F': modal.feed = value; break;
     case 'G':
-      if (ReadFractionalCode(letter, value)) break;
-      NoteCode(letter, WholePart(value));
-      InterpretGCode(WholePart(value));
+      if (const std::optional<int> code = TakeCode(letter, value)) InterpretGCode(*code);
       break;
-    case 'I': modal.SetI(value); break;
-    case 'K': modal.SetK(value); break;
     case 'M':
-      if (ReadFractionalCode(letter, value)) break;
-      NoteCode(letter, WholePart(value));
-      ApplySharedMCode(WholePart(value));
+      if (const std::optional<int> code = TakeCode(letter, value)) ApplySharedMCode(*code);
       break;
-    case 'N': modal.blockNumber = WholePart(value); break;
-    case 'P':
-      modal.p = value;
-      modal.pGiven = true;
-      break;
-    case 'Q':
-      modal.q = value;
-      modal.qGiven = true;
-      break;
-    case 'R': modal.SetRWord(value); break;
-    case 'S': modal.speed = value; break;
     case 'T':
       if (!ReadFractionalCode(letter, value)) NoteTool(LatheTool(WholePart(value)));
       break;
-    case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
-    case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
     default: break;
   }
 }

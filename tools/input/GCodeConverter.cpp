@@ -233,6 +233,37 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
   }
 }
 
+bool CGCodeConverter::ReadSharedWord(char letter, double value) {
+  RefuseLengthBeforeUnits(letter);
+  switch (letter) {
+    case 'F': modal.feed = value; return true;
+    case 'I': modal.SetI(value); return true;
+    case 'J': modal.SetJ(value); return true;
+    case 'K': modal.SetK(value); return true;
+    case 'N': modal.blockNumber = WholePart(value); return true;
+    case 'P':
+      modal.p = value;
+      modal.pGiven = true;
+      return true;
+    case 'Q':
+      modal.q = value;
+      modal.qGiven = true;
+      return true;
+    case 'R': modal.SetRWord(value); return true;
+    case 'S': modal.speed = value; return true;
+    case 'X': modal.SetAxisWord(GCodeAxis::eX, value); return true;
+    case 'Y': modal.SetAxisWord(GCodeAxis::eY, value); return true;
+    case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); return true;
+    default: return false;
+  }
+}
+
+std::optional<int> CGCodeConverter::TakeCode(char letter, double value) {
+  if (ReadFractionalCode(letter, value)) return std::nullopt;
+  NoteCode(letter, WholePart(value));
+  return WholePart(value);
+}
+
 void CGCodeConverter::NoteCode(char letter, int code) {
   if (letter == 'G') modal.gCodes.Add(code);
   if (letter == 'M') modal.mCodes.Add(code);

@@ -158,6 +158,12 @@ class CGCodeConverter {
   // The header of a program whose input names none, before its first record.
   void EnsureHeader();
   virtual void InterpretWord(char letter, double value) = 0;
+  // Takes a word every dialect reads alike (F, I, J, K, N, P, Q, R, S, X, Y, Z), after refusing a length
+  // before the units; false for any other letter, which the dialect takes itself.
+  bool ReadSharedWord(char letter, double value);
+  // The whole code of a G or M word, noted for the block's rules; none for a code with a fraction, which
+  // ReadFractionalCode has taken or refused.
+  std::optional<int> TakeCode(char letter, double value);
   virtual void EndOfBlock() = 0;
   // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.

@@ -85,37 +85,18 @@ CMillInput::CMillInput(const ConvertRequest& request, int ownSourceCode, const M
     : CGCodeConverter(request, ownSourceCode), style(recordStyle) {}
 
 void CMillInput::InterpretWord(char letter, double value) {
-  RefuseLengthBeforeUnits(letter);
+  if (ReadSharedWord(letter, value)) return;
   switch (letter) {
-    case 'F': modal.feed = value; break;
     case 'G':
+      if (const std::optional<int> code = TakeCode(letter, value)) InterpretGCode(*code);
+      break;
     case 'M':
-      if (ReadFractionalCode(letter, value)) break;
-      NoteCode(letter, WholePart(value));
-      if (letter == 'G') InterpretGCode(WholePart(value));
-      else InterpretMCode(WholePart(value));
+      if (const std::optional<int> code = TakeCode(letter, value)) InterpretMCode(*code);
       break;
-    case 'I': modal.SetI(value); break;
-    case 'J': modal.SetJ(value); break;
-    case 'K': modal.SetK(value); break;
     case 'L': modal.repeatCount = WholePart(value); break;
-    case 'N': modal.blockNumber = WholePart(value); break;
-    case 'P':
-      modal.p = value;
-      modal.pGiven = true;
-      break;
-    case 'Q':
-      modal.q = value;
-      modal.qGiven = true;
-      break;
-    case 'R': modal.SetRWord(value); break;
-    case 'S': modal.speed = value; break;
     case 'T':
       if (!ReadFractionalCode(letter, value)) NoteTool(WholePart(value));
       break;
-    case 'X': modal.SetAxisWord(GCodeAxis::eX, value); break;
-    case 'Y': modal.SetAxisWord(GCodeAxis::eY, value); break;
-    case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); break;
     default: break;
   }
 }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/input/ArcTurn.h"
+
 namespace {
 
 constexpr double kThreadDepthFactor = 1.22686;
@@ -305,12 +307,8 @@ PlanePoint CentreFromRadius(const PlanePoint& s, const PlanePoint& e, double rad
 // How far the arc turns about its centre, in (0, 2 pi]; a whole turn when it ends where it began.
 double Sweep(const PlanePoint& s, const PlanePoint& e, const PlanePoint& centre, bool clockwise, bool closed) {
   if (closed) return 2.0 * kPi;
-  const double a0 = std::atan2(s.z - centre.z, s.r - centre.r);
-  const double a1 = std::atan2(e.z - centre.z, e.r - centre.r);
-  double sweep = clockwise ? a0 - a1 : a1 - a0;
-  while (sweep <= 0.0) sweep += 2.0 * kPi;
-  while (sweep > 2.0 * kPi) sweep -= 2.0 * kPi;
-  return sweep;
+  const double from = std::atan2(s.z - centre.z, s.r - centre.r);
+  return TurnBetween(from, std::atan2(e.z - centre.z, e.r - centre.r), !clockwise);
 }
 
 }  // namespace

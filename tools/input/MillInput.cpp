@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/input/ArcTurn.h"
+
 namespace {
 
 constexpr double kTwoPi = 6.2831852;
@@ -40,12 +42,7 @@ GCodePoint CentreOnBisector(const GCodePoint& start, const GCodePoint& end, GCod
 
 // The angle an arc turns from a to b about c in its direction, in (0, 2 pi].
 double Sweep(const GCodePoint& c, const GCodePoint& a, const GCodePoint& b, bool counterClockwise) {
-  const double from = std::atan2(a.y - c.y, a.x - c.x);
-  const double to = std::atan2(b.y - c.y, b.x - c.x);
-  double sweep = counterClockwise ? to - from : from - to;
-  while (sweep <= 0) sweep += 2 * M_PI;
-  while (sweep > 2 * M_PI) sweep -= 2 * M_PI;
-  return sweep;
+  return TurnBetween(std::atan2(a.y - c.y, a.x - c.x), std::atan2(b.y - c.y, b.x - c.x), counterClockwise);
 }
 
 // Whether the control's arc from start to end is the file's within the tolerance: it runs about the

@@ -126,6 +126,9 @@ void CErrorLog::StartLocked() {
   start.Append(" ------------------\n");
   AppendLocked(start.GetText(), start.GetLength());
   startBytes = file->Tell();
+  // The end's lines take as many bytes whenever they are written: counted once, not for every entry.
+  const TString end = EndText();
+  endBytes = FileLength(end.GetText(), end.GetLength());
 }
 
 void CErrorLog::End() {
@@ -191,8 +194,7 @@ void CErrorLog::WriteLocked(const char* text, int length) {
   // An entry that would take the log past its maximum, the lines of its end counted, restarts it first,
   // as the size check does; so no run of entries between two checks grows it beyond. An entry larger
   // than a whole log still goes whole into the fresh one.
-  const TString end = EndText();
-  const long after = file->Tell() + FileLength(text, length) + FileLength(end.GetText(), end.GetLength());
+  const long after = file->Tell() + FileLength(text, length) + endBytes;
   if (after > maximumSize && file->Tell() > startBytes) {
     StartLocked();
     if (!open) return;

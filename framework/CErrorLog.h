@@ -74,6 +74,7 @@ class CErrorLog {
   char header[kNameSize] = {};
   int open = 0;
   long startBytes = 0;  // the header and start lines of the open log
+  long endBytes = 0;    // the lines that close it
   unsigned char enabled = 0;
   char backupName[kNameSize] = {};
   int maximumSize;

@@ -34,9 +34,6 @@ constexpr GCodeDialect RunDialect{WordLetters("DEFGIJKLMNPQRSTXYZ"), true, false
 // Each word gets its letter's item, and the line's end for the words that take the rest of the line.
 using WordHandler = void (*)(CInterpreterState&, const GCodeItem&, const char* lineEnd);
 
-// Integers are truncated toward zero; values beyond an int are held at its limits.
-int TruncateWord(double value) { return WholePart(value); }
-
 void Refuse(CInterpreterState& state, int textId, std::string word = std::string()) {
   if (state.refusal != 0) return;
   state.refusal = textId;
@@ -62,7 +59,7 @@ double ReadValue(CInterpreterState& state, const WordNumber& number, double limi
 
 // Whole numbers (S, T, N, P, L) must not reach the bounds of an int, where they would be held there.
 int ReadWhole(CInterpreterState& state, const WordNumber& number) {
-  return TruncateWord(ReadValue(state, number, static_cast<double>(INT_MAX)));
+  return WholePart(ReadValue(state, number, static_cast<double>(INT_MAX)));
 }
 
 // Before the program names its units a length or a feed would be read in the start state's inches,
@@ -110,7 +107,7 @@ void SetGroup(CInterpreterState& state, IntWord& slot, int code) {
 void OnWordG(CInterpreterState& state, const GCodeItem& word, const char*) {
   CBlockWords& block = state.current;
   const double number = ReadValue(state, word.number, MaxValue);
-  const int code = TruncateWord(number);
+  const int code = WholePart(number);
   // The dialect has no code with a fraction: cut to its whole number it would be another code.
   if (number != code) {
     Refuse(state, RunTextGCodeNotKnown, WrittenCode(word.at + 1, word.number.end));
@@ -166,7 +163,7 @@ void OnWordM(CInterpreterState& state, const GCodeItem& word, const char*) {
     // A section runs to M30 or the end of the file; skipped, M99 would let it run on into the next one.
     Refuse(state, RunTextReturnNotKnown, "M99");
   } else {
-    block.M.Set(TruncateWord(number));
+    block.M.Set(WholePart(number));
   }
 }
 
@@ -177,7 +174,7 @@ void OnWordN(CInterpreterState& state, const GCodeItem& word, const char* lineEn
       (number.form == NumberForm::eMalformed || !(std::fabs(number.value) < INT_MAX))) {
     Refuse(state, RunTextNumberNotHeld);
   }
-  state.current.N.Set(TruncateWord(number.value));
+  state.current.N.Set(WholePart(number.value));
   state.current.numbered = true;
   state.current.text.assign(RestOfLine(number.end, lineEnd));
 }
@@ -210,7 +207,7 @@ void OnWordS(CInterpreterState& state, const GCodeItem& word, const char*) {
   if (speed < 0) Refuse(state, RunTextNumberNotHeld);
   // Surface speed written in feet per minute is held in metres per minute.
   if (!state.metric && state.previous.spindleMode.value == 96) speed *= 0.3048;
-  SetOnce(state, state.current.S, 'S', TruncateWord(speed));
+  SetOnce(state, state.current.S, 'S', WholePart(speed));
 }
 
 void OnWordD(CInterpreterState& state, const GCodeItem& word, const char*) {

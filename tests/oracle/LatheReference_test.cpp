@@ -11,16 +11,12 @@
 // LatheFormName gives them).
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,15 +24,13 @@
 
 #include "board/ToolTable.h"
 #include "converters/ConvertCodes.h"
-#include "converters/ConvertRequest.h"
 #include "events/Event.h"
 #include "tests/oracle/LatheProgramMaker.h"
+#include "tests/oracle/OracleRoads.h"
 #include "tests/oracle/PathMoves.h"
 #include "tests/oracle/ReferenceInterpreter.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/support/BoardCalls.h"
-#include "tests/tools/input/ConverterRun.h"
-#include "tools/input/GCodeInput.h"
 
 // Its own namespace: the oracle's tests build as one unit, beside the mill's check.
 namespace qen::oracle::lathe {
@@ -310,27 +304,6 @@ const LatheDeviation kLatheDeviations[] = {
      }},
 };
 
-std::string Environment(const char* name, const std::string& otherwise) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : otherwise;
-}
-
-std::set<LatheForm> LatheFormsLeftOut() {
-  std::set<LatheForm> out;
-  std::istringstream names(Environment("QEN_ORACLE_LATHE_LEAVE_OUT", ""));
-  for (std::string name; std::getline(names, name, ',');) {
-    bool known = false;
-    for (int f = 0; f < static_cast<int>(LatheForm::Count); ++f) {
-      if (name == LatheFormName(static_cast<LatheForm>(f))) {
-        out.insert(static_cast<LatheForm>(f));
-        known = true;
-      }
-    }
-    EXPECT_TRUE(known) << "no lathe form named " << name;
-  }
-  return out;
-}
-
 // What the reference made of one text: its refusal, or its path.
 struct LatheReferenceRun {
   bool started = false;
@@ -357,7 +330,6 @@ LatheReferenceRun RunReference(ReferenceProcess& reference, const fs::path& outp
   return answer;
 }
 
-// The reference of a worker writes its calls to "program.out" in its own folder.
 LatheTrial MakeLatheTrial(unsigned seed, const std::set<LatheForm>& leftOut, ReferenceProcess& reference,
                           const fs::path& output) {
   LatheTrial trial;
@@ -368,26 +340,17 @@ LatheTrial MakeLatheTrial(unsigned seed, const std::set<LatheForm>& leftOut, Ref
   return trial;
 }
 
-class LatheReference : public ProgramRunTest {
+class LatheReference : public OracleRoadsTest {
  protected:
-  LatheReference() : ProgramRunTest("lathe-oracle") {}
+  LatheReference() : OracleRoadsTest("lathe-oracle") {}
 
   void SetUp() override {
-    ProgramRunTest::SetUp();
+    OracleRoadsTest::SetUp();
     fs::create_directories(machine.QenFolder());
-    ProductModel model;
-    model.productId = 4;
-    model.edition = 3;
-    model.machineKind = 2;
-    model.spindleControl = true;
-    GetSysStat().SetProductModel(model);
-    MachineMode = 3;
+    UseLathe();
     std::vector<ToolDiameter> table;
     for (int n = 1; n <= kLatheToolCount; ++n) {
-      CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
-      tool.SetNumber(n);
-      tool.SetDiameter(0.0);
-      tool.SetType(1);  // a turning tool
+      SetTool(n, 0.0, 1);  // a turning tool
       table.push_back({n, 0.0});
     }
     WriteToolTable(machine.Path() / "tools.tbl", table);
@@ -399,30 +362,10 @@ class LatheReference : public ProgramRunTest {
   };
 
   RoadAnswer RunPath(const char* name) {
+    RunPathCalls run = RunOnBoard(name, true);
     RoadAnswer answer;
-    refusals.clear();
-    TString gcodePath((std::string("C:\\QEN\\") + name).c_str());
-    TString runFilePath;
-    SetRunRecordCount(1);
-    if (!GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath)) {
-      answer.refusal = refusals.empty() ? std::string("0 refused without a message") : refusals[0];
-      return answer;
-    }
-    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
-    if (runFile == nullptr) {
-      answer.refusal = "0 no run file";
-      return answer;
-    }
-    RecordingBoard board;
-    // The operator goes on at once from every program stop and tool change.
-    board.onProgramStop = [] {
-      const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
-      if (event) SetEvent(event);
-      if (event) CloseHandle(event);
-    };
-    EXPECT_EQ(RunToEnd(runFile, board), 0);
-    std::fclose(runFile);
-    answer.path = BoardLathePath(board.Calls());
+    answer.refusal = run.refusal;
+    if (run.refusal.empty()) answer.path = BoardLathePath(run.calls);
     return answer;
   }
 
@@ -433,28 +376,10 @@ class LatheReference : public ProgramRunTest {
 
   // The CAM lathe file converted, its events written as G-code and that run.
   RoadAnswer Converted(const std::string& program) {
-    RoadAnswer answer;
-    convertedGCode.clear();
-    std::ofstream(machine.QenFolder() / "LATHE.LNC", std::ios::binary) << program;
-    auto converter = MakeConverter(qen::test::RequestToEvents(eCodeCamLathe, "LATHE.LNC", "LATHE.QEN"));
-    const int status = converter ? converter->RunConversion(nullptr) : -1;
-    if (status != 0) {
-      answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(converter ? converter->FaultLine() : 0) +
-                       (converter ? ": " + converter->Notice() : "");
-      return answer;
-    }
-    Doc().Reset("0");
-    CProgramStream loading(1);
-    if (!Doc().SerializeProgram(loading, "C:\\QEN\\LATHE.QEN")) {
-      answer.refusal = "converted program not opened";
-      return answer;
-    }
-    if (GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CONVERTED.GCD", 1) != 0) {
-      answer.refusal = "converted program wrote no G-code";
-      return answer;
-    }
-    convertedGCode = qen::test::FileBytes(machine.QenFolder() / "CONVERTED.GCD");
-    answer = RunPath("CONVERTED.GCD");
+    const Conversion conversion = Convert(eCodeCamLathe, program, "LATHE.LNC", "LATHE.QEN");
+    convertedGCode = conversion.gcode;
+    if (!conversion.refusal.empty()) return RoadAnswer{conversion.refusal, {}};
+    RoadAnswer answer = RunPath("CONVERTED.GCD");
     if (!answer.refusal.empty()) answer.refusal = "converted G-code refused: " + answer.refusal;
     return answer;
   }
@@ -474,29 +399,19 @@ class LatheReference : public ProgramRunTest {
 };
 
 TEST_F(LatheReference, EveryGeneratedLatheProgramMovesAsTheReferenceMovesIt) {
-  const int count = std::stoi(Environment("QEN_ORACLE_COUNT", "2000"));
-  const unsigned first = static_cast<unsigned>(std::stoul(Environment("QEN_ORACLE_SEED", "1")));
-  const std::set<LatheForm> leftOut = LatheFormsLeftOut();
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
-  const int aheadCount = std::max(2, 2 * coreCount);
-  std::vector<std::unique_ptr<ReferenceProcess>> references;
-  for (int worker = 0; worker < aheadCount; ++worker)
-    references.push_back(std::make_unique<ReferenceProcess>(machine.Path(), worker));
-  std::vector<std::future<LatheTrial>> ahead(static_cast<size_t>(aheadCount));
-  auto start = [&](int i) {
-    const size_t worker = static_cast<size_t>(i % aheadCount);
-    const fs::path output = fs::absolute(machine.Path() / ("reference" + std::to_string(worker)) / "program.out");
-    ahead[worker] = std::async(std::launch::async, MakeLatheTrial, first + static_cast<unsigned>(i), std::cref(leftOut),
-                               std::ref(*references[worker]), output);
-  };
-  for (int i = 0; i < aheadCount && i < count; ++i) start(i);
+  const int count = TrialCount();
+  const unsigned first = FirstSeed();
+  const std::set<LatheForm> leftOut = FormsNamed("QEN_ORACLE_LATHE_LEAVE_OUT", LatheFormName, "lathe form");
+  const fs::path folder = machine.Path();
+  TrialsAhead<LatheTrial> trials(folder, first, count, [&](unsigned seed, ReferenceProcess& reference, int worker) {
+    // The reference of a worker writes its calls to "program.out" in its own folder.
+    const fs::path output = fs::absolute(folder / ("reference" + std::to_string(worker)) / "program.out");
+    return MakeLatheTrial(seed, leftOut, reference, output);
+  });
   std::map<std::string, int> tally;
   int failures = 0, camCompared = 0, ownCompared = 0;
   for (int i = 0; i < count; ++i) {
-    LatheTrial trial = ahead[static_cast<size_t>(i % aheadCount)].get();
-    if (i + aheadCount < count) start(i + aheadCount);
+    LatheTrial trial = trials.Next();
     ASSERT_TRUE(trial.cam.started && trial.own.started)
         << "the reference interpreter rs274 did not run (package linuxcnc-uspace) on lathe seed " << trial.seed << " ("
         << trial.cam.message << trial.own.message << "):\n" << trial.program.camReference;

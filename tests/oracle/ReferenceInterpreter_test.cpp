@@ -16,27 +16,24 @@
 // left for a person to write), so a run in a developer's tree writes nothing there unless asked.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "converters/ConvertRequest.h"
 #include "events/Event.h"
 #include "framework/KeyCodes.h"
 #include "tests/oracle/Deviations.h"
 #include "tests/oracle/MillProgramMaker.h"
+#include "tests/oracle/OracleRoads.h"
 #include "tests/oracle/PathMoves.h"
 #include "tests/oracle/ReferenceInterpreter.h"
 #include "tests/oracle/RefusedForms.h"
@@ -44,7 +41,6 @@
 #include "tests/oracle/Slips.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/tools/input/ConverterRun.h"
-#include "tools/input/GCodeInput.h"
 
 namespace {
 
@@ -56,11 +52,6 @@ constexpr int kCamMill = 103, kHaas = 104, kFadal = 107;
 // The share of programs, in per cent, that must reach a comparison of moves on each road.
 constexpr int kLeastComparedPercent = 60;
 
-std::string Environment(const char* name, const std::string& otherwise) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : otherwise;
-}
-
 // The mill converter a program goes through: each in turn by its seed, or the one QEN_ORACLE_CONVERTER
 // names.
 int ConverterOf(unsigned seed) {
@@ -68,22 +59,6 @@ int ConverterOf(unsigned seed) {
   if (chosen != 0) return chosen;
   static const int codes[] = {kCamMill, kFadal, kHaas};
   return codes[seed % 3];
-}
-
-std::set<Form> FormsLeftOut() {
-  std::set<Form> out;
-  std::istringstream names(Environment("QEN_ORACLE_LEAVE_OUT", ""));
-  for (std::string name; std::getline(names, name, ',');) {
-    bool known = false;
-    for (int f = 0; f < static_cast<int>(Form::Count); ++f) {
-      if (name == FormName(static_cast<Form>(f))) {
-        out.insert(static_cast<Form>(f));
-        known = true;
-      }
-    }
-    EXPECT_TRUE(known) << "no form named " << name;
-  }
-  return out;
 }
 
 struct Trial {
@@ -174,12 +149,12 @@ Slip ChosenSlip() {
   return slip;
 }
 
-class ReferenceInterpreter : public ProgramRunTest {
+class ReferenceInterpreter : public OracleRoadsTest {
  protected:
-  ReferenceInterpreter() : ProgramRunTest("oracle") {}
+  ReferenceInterpreter() : OracleRoadsTest("oracle") {}
 
   void SetUp() override {
-    ProgramRunTest::SetUp();
+    OracleRoadsTest::SetUp();
     fs::create_directories(machine.QenFolder());
     std::vector<ToolDiameter> table;
     for (const MakerTool& tool : MakerTools()) {
@@ -199,7 +174,7 @@ class ReferenceInterpreter : public ProgramRunTest {
   }
   void TearDown() override {
     GetProgramPreprocessor().SetMessageBox(nullptr);
-    ProgramRunTest::TearDown();
+    OracleRoadsTest::TearDown();
   }
 
   // A road's answer to a program: its refusal, or the board's path.
@@ -214,52 +189,26 @@ class ReferenceInterpreter : public ProgramRunTest {
   // program's (not of G-code the converters wrote).
   RoadAnswer RunPath(const char* name, bool lines) {
     RoadAnswer answer;
-    refusals.clear();
     runRefusal.reset();
-    TString gcodePath((std::string("C:\\QEN\\") + name).c_str());
-    TString runFilePath;
-    SetRunRecordCount(1);
-    if (!GetProgramPreprocessor().MakeRunFile(&gcodePath, &runFilePath)) {
-      answer.refusal = refusals.empty() ? std::string("0 refused without a message") : refusals[0];
+    RunPathCalls run = RunOnBoard(name, false);
+    if (run.noRunFile) {
+      answer.refusal = run.refusal;
+      answer.refused = RoadRefusal{"0", "no run file", 0};
+      return answer;
+    }
+    if (!run.refusal.empty()) {
+      answer.refusal = run.refusal;
       answer.refused = runRefusal.value_or(RoadRefusal{"0", "", 0});
       if (!lines) answer.refused.line = 0;
       return answer;
     }
-    std::FILE* runFile = std::fopen((machine.Path() / "C" / "TEMP274.BIN").string().c_str(), "rb");
-    if (runFile == nullptr) {
-      answer.refusal = "0 no run file";
-      answer.refused = RoadRefusal{"0", "no run file", 0};
-      return answer;
-    }
-    RecordingBoard board;
-    // The operator goes on at once from every program stop and tool change.
-    const auto goOn = [] {
-      const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");
-      if (event) SetEvent(event);
-      if (event) CloseHandle(event);
-    };
-    board.onProgramStop = goOn;
-    board.onToolChange = goOn;
-    // Not a trial run, so that each tool change reaches the board; the run file was written as for one.
-    TrialRun(false);
-    EXPECT_EQ(RunToEnd(runFile, board), 0);
-    TrialRun(true);
-    std::fclose(runFile);
     const double origin[3] = {0, 0, 0};
-    BoardRun run = BoardPath(board.Calls(), origin);
-    answer.path = std::move(run.path);
-    answer.unread = std::move(run.unread);
+    BoardRun board = BoardPath(run.calls, origin);
+    answer.path = std::move(board.path);
+    answer.unread = std::move(board.unread);
     for (const Deviation& deviation : kDeviations)
       if (deviation.onBoth) deviation.onBoth(answer.path);
     return answer;
-  }
-
-  // The control tells the board; no board answers here, so the mailbox is left free as the fixture does.
-  static void TrialRun(bool on) {
-    GetSlave().GetSharedBlock()->Proceed = 0;
-    if (on) GetSysStat().TrialRunOn();
-    if (!on) GetSysStat().TrialRunOff();
-    GetSlave().GetSharedBlock()->Proceed = 0;
   }
 
   RoadAnswer Direct(const std::string& program) {
@@ -270,32 +219,14 @@ class ReferenceInterpreter : public ProgramRunTest {
   // The file converted by a mill converter, its events written as G-code and that run.
   RoadAnswer Converted(const std::string& program, int code) {
     RoadAnswer answer;
-    convertedGCode.clear();
     writerBoxes.clear();
-    std::ofstream(machine.QenFolder() / "ORACLE.NC", std::ios::binary) << program;
-    auto converter = MakeConverter(qen::test::RequestToEvents(code, "ORACLE.NC", "ORACLE.QEN"));
-    const int status = converter ? converter->RunConversion(nullptr) : -1;
-    if (status != 0) {
-      const int line = converter ? converter->FaultLine() : 0;
-      std::string says = converter ? converter->Notice() : std::string();
-      if (converter && converter->UnknownGCode() >= 0) says = "G" + std::to_string(converter->UnknownGCode()) + " " + says;
-      answer.refused = RoadRefusal{"converter " + std::to_string(status), says, line};
-      answer.refusal = "converter " + std::to_string(status) + " line " + std::to_string(line) + ": " + says;
+    const Conversion conversion = Convert(code, program, "ORACLE.NC", "ORACLE.QEN");
+    convertedGCode = conversion.gcode;
+    if (!conversion.refusal.empty()) {
+      answer.refusal = conversion.refusal;
+      answer.refused = conversion.refused;
       return answer;
     }
-    Doc().Reset("0");
-    CProgramStream loading(1);
-    if (!Doc().SerializeProgram(loading, "C:\\QEN\\ORACLE.QEN")) {
-      answer.refusal = "converted program not opened";
-      answer.refused = RoadRefusal{"converted program not opened", "", 0};
-      return answer;
-    }
-    if (GetProgramPreprocessor().WriteGCodeFile(Doc(), "C:\\QEN\\CONVERTED.GCD", 1) != 0) {
-      answer.refusal = "converted program wrote no G-code";
-      answer.refused = RoadRefusal{"converted program wrote no G-code", "", 0};
-      return answer;
-    }
-    convertedGCode = qen::test::FileBytes(machine.QenFolder() / "CONVERTED.GCD");
     answer = RunPath("CONVERTED.GCD", false);
     if (!answer.refusal.empty()) answer.refusal = "converted G-code refused: " + answer.refusal;
     if (!answer.refusal.empty()) answer.refused.id = "converted " + answer.refused.id;
@@ -395,31 +326,17 @@ class ReferenceInterpreter : public ProgramRunTest {
 };
 
 TEST_F(ReferenceInterpreter, EveryGeneratedProgramReadsAsTheReferenceReadsIt) {
-  const int count = std::stoi(Environment("QEN_ORACLE_COUNT", "2000"));
-  const unsigned first = static_cast<unsigned>(std::stoul(Environment("QEN_ORACLE_SEED", "1")));
-  const std::set<Form> leftOut = FormsLeftOut();
-  // The reference runs programs ahead, two for each core this test may use, while this thread reads the
-  // program before on its roads; each reference is one interpreter that forks a copy for each program.
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
-  const int aheadCount = std::max(2, 2 * coreCount);
-  std::vector<std::unique_ptr<ReferenceProcess>> references;
-  for (int worker = 0; worker < aheadCount; ++worker)
-    references.push_back(std::make_unique<ReferenceProcess>(machine.Path(), worker));
-  std::vector<std::future<Trial>> ahead(static_cast<size_t>(aheadCount));
-  auto start = [&](int i) {
-    const size_t worker = static_cast<size_t>(i % aheadCount);
-    ahead[worker] = std::async(std::launch::async, MakeTrial, first + static_cast<unsigned>(i), std::cref(leftOut),
-                               std::ref(*references[worker]));
-  };
-  for (int i = 0; i < aheadCount && i < count; ++i) start(i);
+  const int count = TrialCount();
+  const unsigned first = FirstSeed();
+  const std::set<Form> leftOut = FormsNamed("QEN_ORACLE_LEAVE_OUT", FormName, "form");
+  TrialsAhead<Trial> trials(machine.Path(), first, count, [&leftOut](unsigned seed, ReferenceProcess& reference, int) {
+    return MakeTrial(seed, leftOut, reference);
+  });
   std::map<std::string, int> tally;
   std::map<std::string, int> refusalTally;  // why a road refuses a program the reference runs
   int failures = 0, directCompared = 0, convertedCompared = 0;
   for (int i = 0; i < count; ++i) {
-    Trial trial = ahead[static_cast<size_t>(i % aheadCount)].get();
-    if (i + aheadCount < count) start(i + aheadCount);
+    Trial trial = trials.Next();
     ASSERT_TRUE(trial.reference.started) << "the reference interpreter rs274 did not run (package linuxcnc-uspace) on seed "
                                          << trial.seed << " (" << trial.reference.message << "):\n" << trial.program.reference;
     const RoadAnswer direct = Direct(trial.program.text);

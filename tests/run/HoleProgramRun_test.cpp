@@ -106,21 +106,9 @@ TEST_F(HoleProgramRun, MillHolesAndEngravingRunToTheEnd) {
 }
 
 TEST_F(HoleProgramRun, LatheDrillAndBoreRunToTheEnd) {
-  ProductModel model;
-  model.productId = 4;
-  model.edition = 3;
-  model.machineKind = 2;
-  model.spindleControl = true;
-  GetSysStat().SetProductModel(model);
-  MachineMode = 3;
-  CToolRecord& drillTool = GetSysStat().GetToolTable().GetTool(2);
-  drillTool.SetNumber(2);
-  drillTool.SetDiameter(8.0);
-  drillTool.SetType(5);
-  CToolRecord& bar = GetSysStat().GetToolTable().GetTool(3);
-  bar.SetNumber(3);
-  bar.SetDiameter(0.8);
-  bar.SetType(3);
+  UseLathe();
+  SetTool(2, 8.0, 5);  // a drill
+  SetTool(3, 0.8, 3);  // a boring bar
   auto* drill = dynamic_cast<CLatheDrillEvent*>(NewEventOfType(2));
   ASSERT_NE(drill, nullptr);
   Put(drill->ZRAPID, 2);

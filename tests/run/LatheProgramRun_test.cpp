@@ -27,13 +27,7 @@ class LatheProgramRun : public ProgramRunTest {
   LatheProgramRun() : ProgramRunTest("lathe-run") {}
   void SetUp() override {
     ProgramRunTest::SetUp();
-    ProductModel model;
-    model.productId = 4;
-    model.edition = 3;
-    model.machineKind = 2;
-    model.spindleControl = true;
-    GetSysStat().SetProductModel(model);
-    MachineMode = 3;
+    UseLathe();
     for (int type : {4, 30, 33}) RegisterEventFactory(type, nullptr);
     SetTool(1, 0.8, 1, 0);    // turning tool, nose radius 0.4
     SetTool(7, 0.0, 7, 0);    // outside threading tool
@@ -42,13 +36,6 @@ class LatheProgramRun : public ProgramRunTest {
     GetConfig().SetDepthOfCutLatheCycle(0);
   }
 
-  static void SetTool(int n, double diameter, int type, double width) {
-    CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
-    tool.SetNumber(n);
-    tool.SetDiameter(diameter);
-    tool.SetType(type);
-    tool.SetWidth(width);
-  }
   // The run file of the last preparation run again on a board of its own with the built-in emulator
   // behind it (ticking whenever the board waits); what the emulator noted of each command it ended.
   std::vector<EmulatedMove> RunOnTheBuiltInBoard() {

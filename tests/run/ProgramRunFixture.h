@@ -67,6 +67,23 @@ class ProgramRunTest : public ::testing::Test {
   }
 
   static CProgramDoc& Doc() { return CurrentProgramDoc(); }
+  // A lathe with its spindle under the control's command (TearDown puts the mill back).
+  static void UseLathe() {
+    ProductModel model;
+    model.productId = 4;
+    model.edition = 3;
+    model.machineKind = 2;
+    model.spindleControl = true;
+    GetSysStat().SetProductModel(model);
+    MachineMode = 3;
+  }
+  static void SetTool(int n, double diameter, int type, double width = 0) {
+    CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
+    tool.SetNumber(n);
+    tool.SetDiameter(diameter);
+    tool.SetType(type);
+    tool.SetWidth(width);
+  }
   static void Append(CEvent* event) {
     ASSERT_NE(event, nullptr);
     Doc().events.Append(*event);

@@ -18,6 +18,7 @@
 namespace run_from_event {
 
 using namespace qen::test::control;
+using qen::test::AppendOk;
 using qen::test::New;
 using qen::test::NewMillLine;
 using qen::test::NewMillPosition;
@@ -26,15 +27,6 @@ using qen::test::Put;
 constexpr int RunRow = qen::test::controlrows::Run, RunStartRow = qen::test::controlrows::RunStart,
               StartEventRow = qen::test::controlrows::StartEvent, RunOverRow = qen::test::controlrows::RunOver;
 constexpr int RunLabel = 140, FromEventLabel = 32, ToolLabel = 349;
-
-// The event complete, as the editor leaves an event whose values are all entered.
-void Append(CEvent* event) {
-  ASSERT_NE(event, nullptr);
-  qen::test::TakeTheRest(*event);
-  event->SetOk();
-  CurrentProgramDoc().events.Append(*event);
-  CEvent::DeleteIfValid(event);
-}
 
 // What the strips show: the run strip's event, the top strip's tool and its time left in seconds (-1
 // while it shows no time).
@@ -159,11 +151,11 @@ TEST_F(RunFromEventTest, MillStripsNameTheStartEventItsToolAndTheTimeLeft) {
   // 100 mm at 300 mm/min.
   for (const int tool : {1, 2, 3}) {
     const double y = 20.0 * tool;
-    Append(NewMillPosition(0, y, 5, tool));
+    AppendOk(NewMillPosition(0, y, 5, tool));
     CMillEvent* line = NewMillLine(0, y, tool == 1 ? 40 : 100, y, -1, tool);
     ASSERT_NE(line, nullptr);
     Put(line->FEEDRATE, 300);
-    Append(line);
+    AppendOk(line);
   }
   RunFromTheCutOfToolTwo();
 }
@@ -186,7 +178,7 @@ TEST_F(RunFromEventTest, LatheStripsNameTheStartEventItsToolAndTheTimeLeft) {
     Put(posn->CONTINUE, 1);
     Put(posn->TOOL, tool);
     Put(posn->RPM, 600);
-    Append(posn);
+    AppendOk(posn);
     auto* turn = New<CLatheTurnEvent>(4);
     ASSERT_NE(turn, nullptr);
     Put(turn->START.X, x);
@@ -196,7 +188,7 @@ TEST_F(RunFromEventTest, LatheStripsNameTheStartEventItsToolAndTheTimeLeft) {
     Put(turn->TOOL, tool);
     Put(turn->RPM, 600);
     Put(turn->FEEDRATE, 0.025);
-    Append(turn);
+    AppendOk(turn);
   }
   RunFromTheCutOfToolTwo();
 }

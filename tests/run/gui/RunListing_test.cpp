@@ -19,6 +19,7 @@ namespace run_listing {
 
 using namespace qen::test::control;
 using namespace qen::test::controlkeys;
+using qen::test::AppendOk;
 using qen::test::New;
 using qen::test::NewMillLine;
 using qen::test::NewMillPosition;
@@ -28,15 +29,6 @@ using qen::test::Words;
 constexpr int RunRow = qen::test::controlrows::Run, RunStartRow = qen::test::controlrows::RunStart,
               RunOverRow = qen::test::controlrows::RunOver;
 constexpr int ListingLabel = 115, EventLabel = 194, AbsLabel = 112, ToolPathLabel = 114;
-
-// The event complete, as the editor leaves an event whose values are all entered.
-void Append(CEvent* event) {
-  ASSERT_NE(event, nullptr);
-  qen::test::TakeTheRest(*event);
-  event->SetOk();
-  CurrentProgramDoc().events.Append(*event);
-  CEvent::DeleteIfValid(event);
-}
 
 std::string CellText(CSpreadSheet& sheet, int row, int column) {
   TString text;
@@ -71,16 +63,16 @@ class RunListingTest : public qen::test::ControlSessionTest {
   // Five events: a position with tool 1, a line cut, a pause, a second line and a way out.
   static void FiveEvents() {
     SetEndMill(1, 6.0);
-    Append(NewMillPosition(10, 10, 5, 1));
+    AppendOk(NewMillPosition(10, 10, 5, 1));
     for (const double y : {10.0, 30.0}) {
-      Append(NewMillLine(10, y, 40, y, -1, 1));
+      AppendOk(NewMillLine(10, y, 40, y, -1, 1));
       if (y == 10.0) {
         auto* pause = New<CPauseEvent>(23);
         ASSERT_NE(pause, nullptr);
-        Append(pause);
+        AppendOk(pause);
       }
     }
-    Append(NewMillPosition(0, 40, 10, 1));
+    AppendOk(NewMillPosition(0, 40, 10, 1));
   }
 
   // From the mode select through RUN and START; the program is checked when this returns true.

@@ -17,6 +17,7 @@
 namespace {
 
 namespace rows = qen::test::controlrows;
+using qen::test::AppendOk;
 using qen::test::Words;
 using qen::test::control::Mill;
 
@@ -29,15 +30,6 @@ constexpr int kAbsLabel = 112, kListingLabel = 115, kStartLabel = 31, kExitLabel
 constexpr int kFixtureText = 993;
 
 std::string Text(int id) { return GetLanguageText(id); }
-
-// The event complete, as the editor leaves an event whose values are all entered.
-void AppendOk(CEvent* event) {
-  ASSERT_NE(event, nullptr);
-  qen::test::TakeTheRest(*event);
-  event->SetOk();
-  CurrentProgramDoc().events.Append(*event);
-  CEvent::DeleteIfValid(event);
-}
 
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
@@ -92,6 +84,15 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
     return ::testing::AssertionSuccess();
   }
 
+  // START on the run screen, until the program is checked and the run asks for GO.
+  void StartUntilGoIsAsked() {
+    ASSERT_TRUE(PressLabelled(kStartLabel));
+    ASSERT_TRUE(HandleKeysUntil([] {
+      return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
+             Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
+    }, 30)) << State();
+  }
+
   // What the message shows, whether it stands whole in the information window, and what it covers.
   static std::string Faults(const std::vector<Shown>& values) {
     CMainWindow& main = GetMainWindow();
@@ -144,11 +145,7 @@ class PromptsClearTest : public qen::test::ControlSessionTest {
     SetEndMill(3, 8.0);
     ASSERT_TRUE(PressLabelled(kRunLabel));
     ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
-    ASSERT_TRUE(PressLabelled(kStartLabel));
-    ASSERT_TRUE(HandleKeysUntil([] {
-      return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
-             Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
-    }, 30)) << State();
+    ASSERT_NO_FATAL_FAILURE(StartUntilGoIsAsked());
     ASSERT_TRUE(PressLabelled(kListingLabel));
     ASSERT_TRUE(HandleKeysUntil([] { return Run_Start.viewMode == BpRun_Start::ProgramView; })) << State();
     for (const int tool : {1, 2, 3}) {
@@ -237,11 +234,7 @@ TEST_F(QEN_SIZED_SUITE, TheRunScreensPromptsCoverNoValue) {
   AppendOk(qen::test::NewMillPosition(0, 40, 10, 2));
   ASSERT_TRUE(PressLabelled(kRunLabel));
   ASSERT_TRUE(HandleKeysUntil([] { return MainScreenTable.GetCurrent() == rows::Run; })) << State();
-  ASSERT_TRUE(PressLabelled(kStartLabel));
-  ASSERT_TRUE(HandleKeysUntil([] {
-    return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
-           Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
-  }, 30)) << State();
+  ASSERT_NO_FATAL_FAILURE(StartUntilGoIsAsked());
   ExpectClearIn({kAbsLabel, kListingLabel, kAbsLabel, kListingLabel}, Text(kPressGoText));
 
   // GO: the run stops for the first tool and asks for it, clear of the listing as it comes up.
@@ -312,11 +305,7 @@ TEST_F(QEN_SIZED_SUITE, TheRunStripsFixtureReadsWholeBesideTheReadOut) {
   qen::test::PumpPending();
   EXPECT_EQ(FixtureUnread(), "") << kScreenWidth << "x" << kScreenHeight << ", the run screen";
   SaveScreen("fixture-" + std::to_string(kScreenWidth) + "-run.png");
-  ASSERT_TRUE(PressLabelled(kStartLabel));
-  ASSERT_TRUE(HandleKeysUntil([] {
-    return MainScreenTable.GetCurrent() == rows::RunStart && IsPreprocessingDone() &&
-           Words(qen::test::Narrow(GetMainWindow().GetMessageText())) == Words(Text(kPressGoText));
-  }, 30)) << State();
+  ASSERT_NO_FATAL_FAILURE(StartUntilGoIsAsked());
   qen::test::PumpPending();
   EXPECT_EQ(FixtureUnread(), "") << kScreenWidth << "x" << kScreenHeight << ", the run's start";
   EXPECT_EQ(Faults(RunValues()), "") << kScreenWidth << "x" << kScreenHeight << ", " << Text(kPressGoText);

@@ -56,6 +56,15 @@ inline CMillEvent* NewMillLine(double x0, double y0, double x1, double y1, doubl
   return line;
 }
 
+// The event complete, as the editor leaves an event whose values are all entered.
+inline void AppendOk(CEvent* event) {
+  ASSERT_NE(event, nullptr);
+  TakeTheRest(*event);
+  event->SetOk();
+  CurrentProgramDoc().events.Append(*event);
+  CEvent::DeleteIfValid(event);
+}
+
 inline void Append(CEvent* event) {
   ASSERT_NE(event, nullptr);
   TakeTheRest(*event);

@@ -244,6 +244,14 @@ std::string RunMessageText(int id) {
   return "";
 }
 
+// The three mill dialects, each file with its own first line; the run path reads the same lines after a
+// "%".
+struct MillDialect {
+  int sourceCode;
+  const char* firstLine;
+};
+constexpr MillDialect kMillDialects[] = {{103, "%\n"}, {104, "O100\n"}, {107, "%\n"}};
+
 class CamRoads : public ProgramRunTest {
  protected:
   CamRoads() : ProgramRunTest("camroads") {}
@@ -367,6 +375,31 @@ class CamRoads : public ProgramRunTest {
     std::vector<std::string> calls = RunFromReference(runFile);
     std::fclose(runFile);
     return calls;
+  }
+
+  // Each mill dialect's converter cuts the file (written after the dialect's first line) as the run path
+  // cuts it straight.
+  void ExpectEveryDialectCuts(const std::vector<Cut>& direct, const std::string& file, const std::string& name) {
+    for (const MillDialect& dialect : kMillDialects) {
+      SCOPED_TRACE(name + ", dialect " + std::to_string(dialect.sourceCode));
+      ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + file, dialect.sourceCode)), file);
+      EXPECT_TRUE(refusals.empty()) << refusals[0];
+    }
+  }
+
+  // Each mill dialect's converter (only the one of onlyCode, where given) refuses the file at its line
+  // with the notice.
+  void ExpectEveryDialectRefuses(const std::string& file, int line, const std::string& notice, const std::string& name,
+                                 int onlyCode = 0) {
+    for (const MillDialect& dialect : kMillDialects) {
+      if (onlyCode != 0 && dialect.sourceCode != onlyCode) continue;
+      SCOPED_TRACE(name + ", dialect " + std::to_string(dialect.sourceCode));
+      const auto converter = Converted(dialect.firstLine + file, dialect.sourceCode);
+      ASSERT_NE(converter, nullptr);
+      EXPECT_EQ(conversionStatus, 12);
+      EXPECT_EQ(converter->FaultLine(), line);
+      EXPECT_EQ(converter->Notice(), notice);
+    }
   }
 
   void ExpectSameCuts(const std::vector<Cut>& direct, const std::vector<Cut>& roundTrip, const std::string& what) {
@@ -780,20 +813,9 @@ class CamLatheRoads : public ProgramRunTest {
   void SetUp() override {
     ProgramRunTest::SetUp();
     std::filesystem::create_directories(machine.QenFolder());
-    ProductModel model;
-    model.productId = 4;
-    model.edition = 3;
-    model.machineKind = 2;
-    model.spindleControl = true;
-    GetSysStat().SetProductModel(model);
-    MachineMode = 3;
+    UseLathe();
     // Turning tools with a sharp nose: the path is the programmed point's.
-    for (int n = 1; n <= 4; ++n) {
-      CToolRecord& tool = GetSysStat().GetToolTable().GetTool(n);
-      tool.SetNumber(n);
-      tool.SetDiameter(0.0);
-      tool.SetType(1);
-    }
+    for (int n = 1; n <= 4; ++n) SetTool(n, 0.0, 1);
   }
 
   std::vector<std::string> ConvertedRoad(const std::string& program) {
@@ -1556,14 +1578,6 @@ TEST_F(CamLatheRoads, TheCutAfterAFeedAlongTheAxisBeginsAtTheHolesBottom) {
 
 namespace {
 
-// The three mill dialects, each file with its own first line; the run path reads the same lines after a
-// "%".
-struct MillDialect {
-  int sourceCode;
-  const char* firstLine;
-};
-constexpr MillDialect kMillDialects[] = {{103, "%\n"}, {104, "O100\n"}, {107, "%\n"}};
-
 // G0, G1, G2 or G3 ends a drilling cycle as G80 does: the move after the holes goes from where the cycle
 // left the tool (R under G99, the height it began at under G98), never down at the holes' depth where no
 // hole is. The run path cuts it as the reference interpreter does, and every converter as the run path.
@@ -1591,11 +1605,7 @@ TEST_F(CamRoads, AMotionCodeEndsACycleAsG80Does) {
         EXPECT_NEAR(m->end[2], c.travelZ, kSame) << c.name << ": " << Describe(*m);
       }
     }
-    for (const MillDialect& dialect : kMillDialects) {
-      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
-      ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);
-      EXPECT_TRUE(refusals.empty()) << refusals[0];
-    }
+    ExpectEveryDialectCuts(direct, head + c.moves, c.name);
   }
 }
 
@@ -1625,14 +1635,7 @@ TEST_F(CamRoads, ACycleWithoutItsOwnWordsIsRefusedOnBothRoads) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), "9266 line " + std::to_string(c.line)) << c.name;
-    for (const MillDialect& dialect : kMillDialects) {
-      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
-      const auto converter = Converted(dialect.firstLine + head + c.moves, dialect.sourceCode);
-      ASSERT_NE(converter, nullptr);
-      EXPECT_EQ(conversionStatus, 12);
-      EXPECT_EQ(converter->FaultLine(), c.line);
-      EXPECT_EQ(converter->Notice(), c.notice);
-    }
+    ExpectEveryDialectRefuses(head + c.moves, c.line, c.notice, c.name);
   }
 }
 
@@ -1694,11 +1697,7 @@ TEST_F(CamRoads, G91BetweenACyclesHolesReadsRAndZAsTheReferenceDoes) {
     EXPECT_EQ(DirectRefusal("%\n" + head + c.moves), "9244") << c.name;
     const std::vector<Cut> direct = Moves(DirectRoad("%\n" + head + c.absolute));
     ASSERT_FALSE(direct.empty()) << c.name;
-    for (const MillDialect& dialect : kMillDialects) {
-      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
-      ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + head + c.moves, dialect.sourceCode)), c.moves);
-      EXPECT_TRUE(refusals.empty()) << refusals[0];
-    }
+    ExpectEveryDialectCuts(direct, head + c.moves, c.name);
   }
 }
 
@@ -1727,15 +1726,7 @@ TEST_F(CamRoads, AHoleWhoseRLiesBelowItsZIsRefusedOnEveryRoad) {
     if (!c.haasOnly) {
       EXPECT_EQ(DirectRefusalAndPlace("%\n" + head + c.moves), c.refusal) << c.name;
     }
-    for (const MillDialect& dialect : kMillDialects) {
-      if (c.haasOnly && dialect.sourceCode != 104) continue;
-      SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));
-      const auto converter = Converted(dialect.firstLine + head + c.moves, dialect.sourceCode);
-      ASSERT_NE(converter, nullptr);
-      EXPECT_EQ(conversionStatus, 12);
-      EXPECT_EQ(converter->FaultLine(), c.line);
-      EXPECT_EQ(converter->Notice(), kCycleLevelBelowBottomNotice);
-    }
+    ExpectEveryDialectRefuses(head + c.moves, c.line, kCycleLevelBelowBottomNotice, c.name, c.haasOnly ? 104 : 0);
   }
 }
 
@@ -1843,11 +1834,7 @@ TEST_F(CamRoads, IAndJAloneUnderAnArcInForceCutAWholeCircle) {
   ASSERT_NE(circle, direct.end()) << Listing(direct);
   EXPECT_TRUE(Near(circle[1].start, right) && Near(circle[1].end, left) && Near(circle[2].end, right))
       << Listing(direct);
-  for (const MillDialect& dialect : kMillDialects) {
-    SCOPED_TRACE(dialect.sourceCode);
-    ExpectSameCuts(direct, Moves(ConvertedRoad(dialect.firstLine + program, dialect.sourceCode)), program);
-    EXPECT_TRUE(refusals.empty()) << refusals[0];
-  }
+  ExpectEveryDialectCuts(direct, program, "a whole circle");
 }
 
 // Each cut the board makes, where it ends, with the spindle's speed and the coolant it runs with.

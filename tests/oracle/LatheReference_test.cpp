@@ -34,6 +34,8 @@
 
 // Its own namespace: the oracle's tests build as one unit, beside the mill's check.
 namespace qen::oracle::lathe {
+
+constexpr int kLeastLatheComparedPercent = 60;
 namespace {
 
 namespace fs = std::filesystem;
@@ -439,6 +441,9 @@ TEST_F(LatheReference, EveryGeneratedLatheProgramMovesAsTheReferenceMovesIt) {
   std::string summary;
   for (const auto& [what, n] : tally) summary += "  " + std::to_string(n) + " " + what + "\n";
   std::printf("lathe compared: run path %d of %d, CAM lathe converter %d of %d\n", ownCompared, count, camCompared, count);
+  // Below this share most programs would pass with no comparison of moves at all.
+  EXPECT_GE(100 * ownCompared, kLeastLatheComparedPercent * count) << "too few lathe programs compared on the run path";
+  EXPECT_GE(100 * camCompared, kLeastLatheComparedPercent * count) << "too few programs compared on the CAM lathe road";
   std::printf("%d programs from seed %u, %d failed:\n%s", count, first, failures, summary.c_str());
 }
 

@@ -555,7 +555,6 @@ TEST_F(DServerDrivenPaceTest, AClientAtTheLowestPaceKeepsItsPlace) {
         droppedAt = second + 1;
       }
     }
-    std::fprintf(stderr, "CASE %s dropped at %d\n", c.name, droppedAt);
     if (droppedAt > 0) ++drops;
     if (c.droppedBy == 0) {
       EXPECT_EQ(droppedAt, 0);

@@ -83,6 +83,8 @@ TEST_F(DroGoToTest, TheStonewallValuesLeaveTheReadOutAndItsStripsWhole) {
     ASSERT_TRUE(main.IsMessageShown()) << c.name;
     qen::test::PumpPending();
     EXPECT_EQ(Hidden(), "") << c.name << ", as GO TO comes up: " << Popup();
+    // A value out of sight is not one the message leaves whole: the strips stay up beside it.
+    for (const auto& [name, window] : Values()) EXPECT_TRUE(IsWindowVisible(window)) << c.name << ": " << name;
     qen::test::CaptureWindow(main.Frame.GetHwnd()).SavePng(qen::test::PicturePath(std::string("dro-go-to-") + c.name + ".png"));
     // Each value typed shows the stonewall again, with the new value.
     for (const char axis : c.axes) {

@@ -191,6 +191,9 @@ class ControlSessionTest : public GuiTest {
     for (int slot = 0; slot < 5; ++slot) GetProgramDoc(slot).Reset("0");
     GetSysStat().SelectProgram(0);
     CConfig& config = GetConfig();
+    // A board that reports no model leaves the model the settings name: a control just started has
+    // read none, whatever model a test before set.
+    config.ProductID = CConfig().ProductID;
     config.ApplyModel(model == 0 ? slave.GetProductCode() : model);
     BuildScreenGraphForModel(MainScreenTable);
     GetSysStat().SetMachineMode(ChooseMachineMode(config.GetAxisCount(), config.IsMill(), config.GetUse2AxisMode()));

@@ -65,45 +65,45 @@ constexpr LetterSet kMillArcEnd("XYZIJK");
 }  // namespace
 
 const BlockDialect& RunPathDialect() {
-  static const BlockDialect dialect{
+  static const BlockDialect dialect = Indexed({
       kRunPathUses, {}, "XYZPLIJKQRDE", {81, 82, 83, 84, 85},
       // The control's own motion codes end a cycle, as one group with the cycles; after G80 no motion is
       // in force.
       {80, 0, 1, 2, 3, 5, 6, 7, 8, 9}, true,
       // An arc moves where its block gives an end point or a centre.
       LetterSet("XYZIJK"), false, false,
-  };
+  });
   return dialect;
 }
 
 const BlockDialect& CamMillDialect() {
   // A CAM post's G80 ends the motion with the cycle, as an interpreter reads it.
-  static const BlockDialect dialect{
+  static const BlockDialect dialect = Indexed({
       kMillUses, {}, kMillChecked, kMillCycles, kMillCycleEnders, true, kMillArcEnd, true, false,
-  };
+  });
   return dialect;
 }
 
 const BlockDialect& HaasDialect() {
   // A HAAS file moves on after G80 in the motion it had, as the control does.
-  static const BlockDialect dialect{
+  static const BlockDialect dialect = Indexed({
       kMillUses, kHaasUses, kMillChecked, kMillCycles, kMillCycleEnders, false, kMillArcEnd, true, false,
-  };
+  });
   return dialect;
 }
 
 const BlockDialect& FadalDialect() {
-  static const BlockDialect dialect{
+  static const BlockDialect dialect = Indexed({
       kMillUses, kFadalUses, kMillChecked, kMillCycles, kMillCycleEnders, false, kMillArcEnd, true, false,
-  };
+  });
   return dialect;
 }
 
 const BlockDialect& CamLatheDialect() {
   // A lathe file's centre and radius words are read where its arcs are; its axes need a motion. A lathe
   // post calls each tool by its T word (T0101) alone: the turret turns to it.
-  static const BlockDialect dialect{
+  static const BlockDialect dialect = Indexed({
       kCamLatheUses, {}, "DXZ", {83, 85}, {80, 0, 1, 2, 3, 92}, false, LetterSet("XZ"), true, true,
-  };
+  });
   return dialect;
 }

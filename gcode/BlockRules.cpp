@@ -48,9 +48,17 @@ const WordUse* UseOf(char letter, const BlockCodes& codes, const BlockDialect& d
 }
 
 char WordWithoutUse(const BlockCodes& codes, const BlockDialect& dialect) {
+  LetterSet open = codes.words.Common(dialect.checkedLetters);
+  // The words any motion or cycle in force takes need no search: mostly they are all the block gives.
+  if (!codes.gCodes.Has(kDwellCode)) {
+    if (codes.cycle != 0) open = open.Without(dialect.anyCycleLetters);
+    else if (codes.motion >= 0) open = open.Without(dialect.anyMotionLetters);
+  }
+  if (open.Empty()) return 0;
   // Any code that takes the word will do here: the first found ends the search (this runs on every block).
   const auto taken = [&](char letter) {
-    for (const std::span<const WordUse> uses : {dialect.uses, dialect.ownUses}) {
+    const std::span<const WordUse> shared = dialect.uses.subspan(dialect.firstUse[static_cast<std::size_t>(letter - 'A')]);
+    for (const std::span<const WordUse> uses : {shared, dialect.ownUses}) {
       for (const WordUse& use : uses) {
         if (use.letter == letter && Applies(use, codes, dialect)) return true;
       }
@@ -58,7 +66,7 @@ char WordWithoutUse(const BlockCodes& codes, const BlockDialect& dialect) {
     return false;
   };
   for (const char letter : dialect.checked) {
-    if (codes.words.Has(letter) && !taken(letter)) return letter;
+    if (open.Has(letter) && !taken(letter)) return letter;
   }
   return 0;
 }

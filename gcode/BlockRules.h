@@ -4,6 +4,7 @@
 // needs. A block is told as plain data (the codes it gives and has in force, the letters of its words);
 // what differs from dialect to dialect is a table of its own (BlockDialects.h).
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
@@ -22,8 +23,16 @@ class LetterSet {
   }
   constexpr bool Has(char letter) const { return letter >= 'A' && letter <= 'Z' && (mask >> (letter - 'A') & 1u) != 0; }
   constexpr bool Shares(LetterSet other) const { return (mask & other.mask) != 0; }
+  constexpr bool Empty() const { return mask == 0; }
+  constexpr LetterSet Common(LetterSet other) const { return FromMask(mask & other.mask); }
+  constexpr LetterSet Without(LetterSet other) const { return FromMask(mask & ~other.mask); }
 
  private:
+  static constexpr LetterSet FromMask(std::uint32_t mask) {
+    LetterSet set;
+    set.mask = mask;
+    return set;
+  }
   std::uint32_t mask = 0;
 };
 
@@ -110,7 +119,31 @@ struct BlockDialect {
   // A T word changes the tool by itself, as a lathe's turret does; elsewhere T names the next tool and the
   // tool in the spindle stays until M6.
   bool toolChangesWithoutM6 = false;
+  // Read from the rows above by Indexed: the letters checked, and those any motion or any drilling cycle
+  // takes, so that a block of axis words alone is cleared without a search (this runs on every block).
+  LetterSet checkedLetters{};
+  LetterSet anyMotionLetters{};
+  LetterSet anyCycleLetters{};
+  // Where the rows of each letter, A to Z, begin among the shared uses: a search starts there.
+  std::array<std::uint16_t, 26> firstUse{};
 };
+
+// The dialect with its letter sets filled from its rows.
+constexpr BlockDialect Indexed(BlockDialect dialect) {
+  dialect.checkedLetters = LetterSet(dialect.checked);
+  for (std::uint16_t& first : dialect.firstUse) first = static_cast<std::uint16_t>(dialect.uses.size());
+  for (std::size_t row = dialect.uses.size(); row-- > 0;) {
+    const char letter = dialect.uses[row].letter;
+    if (letter >= 'A' && letter <= 'Z') dialect.firstUse[static_cast<std::size_t>(letter - 'A')] = static_cast<std::uint16_t>(row);
+  }
+  for (const std::span<const WordUse> uses : {dialect.uses, dialect.ownUses}) {
+    for (const WordUse& use : uses) {
+      if (use.taker == WordTaker::eAnyMotion) dialect.anyMotionLetters.Add(use.letter);
+      if (use.taker == WordTaker::eAnyCycle) dialect.anyCycleLetters.Add(use.letter);
+    }
+  }
+  return dialect;
+}
 
 // The use that takes the block's word of the letter; null where no code of the block takes it. Beside G4
 // nothing moves: no motion or cycle takes a word there (a dwell's X is a time on some controls).

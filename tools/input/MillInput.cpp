@@ -59,6 +59,13 @@ bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePo
   const double endRadius = std::hypot(end.x - centre.x, end.y - centre.y);
   const GCodePoint cut = CentreOnBisector(start, end, centre, tolerance);
   const double cutRadius = std::hypot(start.x - cut.x, start.y - cut.y);
+  // Every place of the control's arc lies within the centres' distance of its radius from the file's
+  // centre: where that keeps it within the tolerance of the file's radii, no place need be looked at. So
+  // it is for nearly every arc a post writes; only a doubtful one is followed along its way.
+  const double moved = std::hypot(cut.x - centre.x, cut.y - centre.y);
+  const double innerRadius = std::min(startRadius, endRadius);
+  const double outerRadius = std::max(startRadius, endRadius);
+  if (std::max(cutRadius + moved - innerRadius, outerRadius - cutRadius + moved) <= tolerance) return true;
   const double from = std::atan2(start.y - cut.y, start.x - cut.x);
   const double sweep = Sweep(cut, start, end, counterClockwise);
   const double fileSweep = Sweep(centre, start, end, counterClockwise);

@@ -122,11 +122,3 @@ WordNumber gcode_reading::ReadWordNumberWhole(const char* at, const char* end, c
   return read;
 }
 
-bool IsWhole(double value) { return std::isfinite(value) && value == std::trunc(value); }
-
-int WholePart(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}

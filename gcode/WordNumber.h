@@ -7,6 +7,8 @@
 
 #include <array>
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,11 +34,17 @@ struct WordNumber {
 // The number that follows at (after a letter), in the line that ends at end.
 inline WordNumber ReadWordNumber(const char* at, const char* end, const GCodeDialect& dialect);
 
-// The whole part of a word's value, toward zero, held to the range of an int.
-int WholePart(double value);
+// The whole part of a word's value, toward zero, held to the range of an int. Inline: every code word
+// of every block is read through it.
+inline int WholePart(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
 
 // True when the value has no fraction (G1.0 is G1, G91.1 is a code of its own).
-bool IsWhole(double value);
+inline bool IsWhole(double value) { return std::isfinite(value) && value == std::trunc(value); }
 
 namespace gcode_reading {
 

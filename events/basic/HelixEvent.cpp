@@ -123,7 +123,9 @@ void CHelixEvent::WriteGCode(CModalState& modal, TString& stream) {
   MakeHelix(before, extra, helix);
   double start[3];
   helix.GetStartPoint(start);
+  // Where the element before brought the tool here it ran at its own speed; the helix runs at the event's.
   if (modal.continuation == 0) WriteApproachMove(modal, stream, zRapid, zFeed, start[0], start[1], start[2], 0);
+  else WriteSpindleSpeed(modal, stream, true);
   int error = 0;
   const bool continues = WriteTransitionToNext(modal, stream, error, true);
   modal.end.zRapid.Set(zRapid, true);

@@ -365,8 +365,6 @@ void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, c
   CModalState next(modal);
   EventKind peeked = kNoEventKind;
   PeekNextState(next, peeked);
-  int error = 0;
-  bool transition = false;
   if (kind == EventKind::eMill) {
     CGeoLineData nextLine;
     MakeLineFromState(next, nextLine);
@@ -374,10 +372,12 @@ void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, c
       ShowMessage(kTwoZMovesMessage);
       return;
     }
-    transition = WriteTransitionToLine(modal, next, stream, error);
-  } else {
-    transition = WriteTransitionToArc(modal, next, stream, error);
   }
+  // The element before brought the tool here at its own speed; this cut runs at the event's.
+  WriteSpindleSpeed(modal, stream, true);
+  int error = 0;
+  const bool transition = kind == EventKind::eMill ? WriteTransitionToLine(modal, next, stream, error)
+                                                   : WriteTransitionToArc(modal, next, stream, error);
   modal.continuation = transition ? 1 : 0;
   if (!transition) WriteFeedMove(modal, stream, FEEDRATE.GetValueInUse(), modal.lastWritten.x, modal.lastWritten.y,
                                  line.end[2], 0);
@@ -386,6 +386,8 @@ void CMillEvent::WriteZMoveThroughContour(CModalState& modal, TString& stream, c
 void CMillEvent::WriteZMoveOutOfContour(CModalState& modal, TString& stream, const CGeoLineData& line) {
   const double x = modal.lastWritten.x;
   const double y = modal.lastWritten.y;
+  // The element before brought the tool here at its own speed; this cut runs at the event's.
+  WriteSpindleSpeed(modal, stream, true);
   WriteFeedMove(modal, stream, FEEDRATE.GetValueInUse(), x, y, line.end[2], 0);
   if (!IsToolpathProgram()) WriteFeedMove(modal, stream, ZFEEDRATE.GetValueInUse(), x, y, modal.end.zRapid.value, 0);
   modal.continuation = 0;

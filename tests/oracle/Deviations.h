@@ -220,20 +220,6 @@ inline const Deviation kDeviations[] = {
        }
      },
      true},
-    {"not yet: the speed of a cut that changes Z",
-     "the event of a cut that changes Z (a feed along Z, a helix) writes no speed: on the converters' road "
-     "such a cut after a cut is compared at the speed of that cut (an open fault: an S just before it reaches "
-     "the converted program at the next event)",
-     nullptr, nullptr,
-     [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
-       for (std::vector<PathMove>* path : {&reference, &ours})
-         for (size_t i = 1; i < path->size(); ++i)
-           if (Cuts((*path)[i]) && Cuts((*path)[i - 1]) &&
-               std::fabs((*path)[i].end[2] - (*path)[i].start[2]) >=
-                   std::max((*path)[i].tolerance, (*path)[i - 1].tolerance))
-             (*path)[i].state.speed = (*path)[i - 1].state.speed;
-     },
-     true},
     {"an event's state where it starts",
      "a program of events sets each event's tool, speed, coolant and fixture where the event starts, before "
      "the rapids that lead to its cut: on the converters' road a rapid is compared in the state of the cut "

@@ -1844,12 +1844,16 @@ std::vector<std::string> CutStatesOf(const std::vector<std::string>& calls) {
   bool coolant = false;
   for (const std::string& line : calls) {
     const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
-    if (call.name == "SetSpindleSpeed" && !call.values.empty()) speed = static_cast<int>(call.values[0]);
+    // An S reaches the board as the modal speed.
+    if (call.name == "SetModalRpm" && !call.values.empty()) speed = static_cast<int>(call.values[0]);
     if (call.name == "CoolantOn" || call.name == "MisterOn") coolant = true;
     if (call.name == "CoolantOff") coolant = false;
-    if ((call.name == "LinearMove" || call.name == "ArcCw" || call.name == "ArcCcw") && call.values.size() >= 3) {
+    // A helix is an arc that changes Z, whichever call the board gets it by.
+    const bool helix = call.name == "Helix" && call.values.size() >= 8;
+    const std::string kind = helix ? (qen::test::HelixClockwise(call) ? "ArcCw" : "ArcCcw") : call.name;
+    if ((kind == "LinearMove" || kind == "ArcCw" || kind == "ArcCcw") && call.values.size() >= 3) {
       char text[120];
-      std::snprintf(text, sizeof text, "%s to (%.3f %.3f %.3f) S%d coolant %s", call.name.c_str(), call.values[0],
+      std::snprintf(text, sizeof text, "%s to (%.3f %.3f %.3f) S%d coolant %s", kind.c_str(), call.values[0],
                     call.values[1], call.values[2], speed, coolant ? "on" : "off");
       cuts.push_back(text);
     }
@@ -1858,16 +1862,29 @@ std::vector<std::string> CutStatesOf(const std::vector<std::string>& calls) {
 }
 
 // The state a cut runs in is the one the file sets before it: coolant turned off (M9) between a rapid and
-// the cut after it is off for that cut.
+// the cut after it is off for that cut, and a speed given between two cuts of one contour is the second
+// cut's, also where that cut changes Z (a feed along Z, a helix).
 TEST_F(CamRoads, ACutRunsInTheStateTheFileSetsBeforeIt) {
   const struct {
     const char* name;
     std::string program;
+    std::string direct = "";  // the file as the run path takes it, where it differs: helices by G6 and G7
   } cases[] = {
       {"M9 after a rapid", "G21\nT1 M6\nG0 X0 Y0 Z5\nF100\nG1 X10\nM8\nG0 X20\nM9\nG1 X30\nG0 Z10\nM30\n"},
+      {"S before a feed along Z within a contour",
+       "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z5\nF100\nG1 Z-1\nX10\nS2000\nZ-2\nX20\nG0 Z10\nM30\n"},
+      {"S before a feed along Z that ends a contour",
+       "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z5\nF100\nG1 Z-1\nX10\nS2000\nZ-2\nG0 Z10\nM30\n"},
+      {"S before a line after a feed along Z",
+       "G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z5\nF100\nG1 Z-1\nX10\nZ-2\nS2000\nX20\nG0 Z10\nM30\n"},
+      {"S before a helix after a line and before a helix after a helix",
+       "G21\nT1 M6\nS1000 M3\nG0 X10 Y0 Z-1\nF100\nG1 X20\nS2000\nG3 X0 Y0 Z-2 I-10 J0\nS3000\n"
+       "G3 X20 Y0 Z-3 I10 J0\nS4000\nG1 X30\nG0 Z10\nM30\n",
+       "G21\nT1 M6\nS1000 M3\nG0 X10 Y0 Z-1\nF100\nG1 X20\nS2000\nG7 X0 Y0 Z-2 I-10 J0 K0 D0.5\nS3000\n"
+       "G7 X20 Y0 Z-3 I10 J0 K0 D0.5\nS4000\nG1 X30\nG0 Z10\nM30\n"},
   };
   for (const auto& c : cases) {
-    const std::vector<std::string> direct = CutStatesOf(DirectRoad("%\n" + c.program));
+    const std::vector<std::string> direct = CutStatesOf(DirectRoad("%\n" + (c.direct.empty() ? c.program : c.direct)));
     ASSERT_FALSE(direct.empty()) << c.name;
     for (const MillDialect& dialect : kMillDialects) {
       SCOPED_TRACE(std::string(c.name) + ", dialect " + std::to_string(dialect.sourceCode));

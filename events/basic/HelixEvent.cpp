@@ -123,7 +123,7 @@ void CHelixEvent::WriteGCode(CModalState& modal, TString& stream) {
   MakeHelix(before, extra, helix);
   double start[3];
   helix.GetStartPoint(start);
-  if (modal.continuation == 0) WriteApproachMove(modal, stream, zRapid, zFeed, start[0], start[1], start[2], 0);
+  if (modal.continuation == 0) WriteApproachToCut(modal, stream, zRapid, zFeed, start);
   int error = 0;
   const bool continues = WriteTransitionToNext(modal, stream, error, true);
   modal.end.zRapid.Set(zRapid, true);

@@ -151,6 +151,15 @@ public:
   void WriteAuxEnd(TString& stream);
   void WriteApproachMove(CModalState& modal, TString& stream, double zRapid, double feed, double x,
                          double y, double z, int compensationCode);
+  // The approach to a cut's start, but where the tool stands there and only the fixture changes, that
+  // change (WriteGoingOnWhereToolStands).
+  void WriteApproachToCut(CModalState& modal, TString& stream, double zRapid, double feed, const double start[3]);
+  // Where a cut begins at the tool: in another fixture its change, and where the offsets take the start
+  // away from the tool the way there; else the tool and speed.
+  void WriteGoingOnWhereToolStands(CModalState& modal, TString& stream, double zRapid, double feed,
+                                   const double start[3]);
+  // The tool change, or with the same tool the climb to the rapid height (zField; in the new fixture's
+  // numbers once it returns), then the fixture change; true when the fixture changes.
   bool WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField);
   void WriteRapidMove(CModalState& modal, TString& stream, double x, double y, double z);
   void WriteRapidToField(CModalState& modal, TString& stream, double x, double y, const CEventField& zField);

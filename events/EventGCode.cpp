@@ -65,12 +65,17 @@ double SpeedForMode(const CModalSnapshot& snapshot) {
   return speed;
 }
 
-double FixtureZOffset(int fixture) {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  GetSysStat().GetFixtureOffset(&x, &y, &z, fixture);
-  return z;
+// How far a place in the second fixture lies from the same numbers in the first, on each axis.
+void FixtureShift(int from, int to, double shift[3]) {
+  double a[3] = {0.0, 0.0, 0.0};
+  double b[3] = {0.0, 0.0, 0.0};
+  GetSysStat().GetFixtureOffset(&a[0], &a[1], &a[2], from);
+  GetSysStat().GetFixtureOffset(&b[0], &b[1], &b[2], to);
+  for (int i = 0; i < 3; ++i) shift[i] = b[i] - a[i];
+}
+
+bool FixtureChanges(const CModalState& modal) {
+  return UsesFixtures() && modal.end.fixture.value != modal.previous.fixture.value;
 }
 
 }  // namespace
@@ -95,8 +100,13 @@ bool WriteSpindleModePrefix(CModalState& modal, TString& stream) {
 }
 
 bool WriteFixtureChange(CModalState& modal, TString& stream) {
-  if (!UsesFixtures() || modal.end.fixture.value == modal.previous.fixture.value) return false;
+  if (!FixtureChanges(modal)) return false;
   stream.Append("G").AppendInt(modal.end.fixture.value + 53).Append("\n");
+  // The tool stays where it stands: in the new fixture's numbers that place is shifted by the offsets.
+  double shift[3];
+  FixtureShift(modal.previous.fixture.value, modal.end.fixture.value, shift);
+  CGeoPosition& at = modal.lastWritten;
+  at.SetXYZ(at.x - shift[0], at.y - shift[1], at.z - shift[2]);
   return true;
 }
 
@@ -263,6 +273,49 @@ void CEvent::WriteApproachMove(CModalState& modal, TString& stream, double zRapi
   if (z != zRapid) WriteFeedMove(modal, stream, feed, x, y, z, 1);
 }
 
+void CEvent::WriteApproachToCut(CModalState& modal, TString& stream, double zRapid, double feed,
+                                const double start[3]) {
+  const bool standsThere = !GetStatusFacts().IsTwoAxisMill() && ToolStandsAt(modal, start) &&
+                           modal.lastToolWritten == modal.end.tool.value && modal.forceToolChange == 0;
+  if (standsThere && FixtureChanges(modal)) WriteGoingOnWhereToolStands(modal, stream, zRapid, feed, start);
+  else WriteApproachMove(modal, stream, zRapid, feed, start[0], start[1], start[2], 0);
+}
+
+void CEvent::WriteGoingOnWhereToolStands(CModalState& modal, TString& stream, double zRapid, double feed,
+                                         const double start[3]) {
+  if (!FixtureChanges(modal)) {
+    WriteToolAndSpeed(modal, stream);
+    return;
+  }
+  if (modal.lastToolWritten != modal.end.tool.value || modal.forceToolChange != 0) {
+    WriteApproachMove(modal, stream, zRapid, feed, start[0], start[1], start[2], 0);
+    return;
+  }
+  double shift[3];
+  FixtureShift(modal.previous.fixture.value, modal.end.fixture.value, shift);
+  const double stood = modal.lastWritten.z - shift[2];
+  // Where the fixtures' offsets are one, the tool stands at the start in the new fixture too.
+  const double noShift[3] = {0.0, 0.0, 0.0};
+  const bool inPlace = PointsCoincide(shift, noShift);
+  if (inPlace) {
+    WriteFixtureChange(modal, stream);
+    WriteToolAndSpeed(modal, stream);
+    return;
+  }
+  CCoordField zField;
+  WriteToolOffsetChange(modal, stream, zField);
+  WriteSpindleSpeed(modal, stream, true);
+  if (ToolStandsAt(modal, start)) return;
+  // The cut's rapid height may lie below the tool, in the work it was cutting: a tool that climbed comes
+  // down at a rapid no lower than it stood, and one that found no height above it feeds over.
+  if (modal.lastWritten.z > stood + GetGeoTolerance()) {
+    const double over = std::max(zRapid, stood);
+    WriteRapidMove(modal, stream, start[0], start[1], over);
+    if (start[2] == over) return;
+  }
+  WriteFeedMove(modal, stream, feed, start[0], start[1], start[2], 1);
+}
+
 bool CEvent::WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordField& zField) {
   const int tool = modal.end.tool.value;
   if (tool != modal.lastToolWritten || modal.forceToolChange != 0) {
@@ -270,13 +323,18 @@ bool CEvent::WriteToolOffsetChange(CModalState& modal, TString& stream, CCoordFi
     modal.forceToolChange = 0;
     stream.Append("T").AppendInt(tool).Append(" M06\n");
     GetSysStat().GetRefPoint(modal.lastWritten);
-  } else {
-    double height = modal.end.zRapid.value;
-    const bool fixtureChanges = UsesFixtures() && modal.end.fixture.value != modal.previous.fixture.value;
-    if (fixtureChanges) height += FixtureZOffset(modal.end.fixture.value) - FixtureZOffset(modal.previous.fixture.value);
-    zField.SetMax(modal.previous.zRapid.value, height);
+  } else if (!FixtureChanges(modal)) {
+    zField.SetMax(modal.previous.zRapid.value, modal.end.zRapid.value);
     WriteRapidToField(modal, stream, modal.lastWritten.x, modal.lastWritten.y, zField);
-    if (fixtureChanges) zField.SetMax(modal.previous.zRapid.value, modal.end.zRapid.value);
+  } else {
+    // The new fixture's offsets may lie elsewhere in Z: the tool climbs to both rapid heights as they lie in
+    // the fixture it stands in, and only where they lie above it: a rapid down could go into the work.
+    double shift[3];
+    FixtureShift(modal.previous.fixture.value, modal.end.fixture.value, shift);
+    zField.SetMax(modal.previous.zRapid.value, modal.end.zRapid.value + shift[2]);
+    if (zField.GetValueInUse() > modal.lastWritten.z + GetGeoTolerance())
+      WriteRapidToField(modal, stream, modal.lastWritten.x, modal.lastWritten.y, zField);
+    zField.SetMax(modal.previous.zRapid.value - shift[2], modal.end.zRapid.value);
   }
   return WriteFixtureChange(modal, stream);
 }

@@ -108,7 +108,7 @@ void CArcEvent::WriteMillGCode(CModalState& modal, TString& stream, bool exportF
     WriteApproachMove(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start[0], path.start[1],
                       path.start[2], 0);
   } else {
-    WriteToolAndSpeed(modal, stream);
+    WriteGoingOnWhereToolStands(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start);
   }
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, true);

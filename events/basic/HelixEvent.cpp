@@ -124,7 +124,7 @@ void CHelixEvent::WriteGCode(CModalState& modal, TString& stream) {
   double start[3];
   helix.GetStartPoint(start);
   // Where the element before brought the tool here it ran at its own speed; the helix runs at the event's.
-  if (modal.continuation == 0) WriteApproachMove(modal, stream, zRapid, zFeed, start[0], start[1], start[2], 0);
+  if (modal.continuation == 0) WriteApproachToCut(modal, stream, zRapid, zFeed, start);
   else WriteSpindleSpeed(modal, stream, true);
   int error = 0;
   const bool continues = WriteTransitionToNext(modal, stream, error, true);

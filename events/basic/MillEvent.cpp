@@ -229,7 +229,7 @@ void CMillEvent::WriteLineGCode(CModalState& modal, TString& stream, bool export
     WriteApproachMove(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start[0], path.start[1],
                       path.start[2], code);
   } else {
-    WriteToolAndSpeed(modal, stream);
+    WriteGoingOnWhereToolStands(modal, stream, modal.end.zRapid.value, modal.end.zFeedRate.value, path.start);
   }
   int error = 0;
   const bool transition = WriteTransitionToNext(modal, stream, error, !exportForm);

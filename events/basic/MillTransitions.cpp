@@ -300,7 +300,7 @@ void CMillEvent::WriteZMoveAlone(CModalState& modal, TString& stream, const CGeo
     return;
   }
   const double zFeed = ZFEEDRATE.GetValueInUse();
-  WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, line.start[0], line.start[1], line.start[2], 0);
+  WriteApproachToCut(modal, stream, modal.end.zRapid.value, zFeed, line.start);
   WriteFeedMoveTo(modal, stream, FEEDRATE.GetValueInUse(), line.end, 0);
   // A tool-path program leaves the tool where its path ends; the next move of the path takes it on.
   if (!IsToolpathProgram()) WriteFeedMove(modal, stream, zFeed, line.end[0], line.end[1], modal.end.zRapid.value, 0);
@@ -340,8 +340,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
       ShowMessage(kSideJoinFailedMessage);
       joined = line;
     }
-    WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, joined.start[0], joined.start[1],
-                      joined.start[2], 0);
+    WriteApproachToCut(modal, stream, modal.end.zRapid.value, zFeed, joined.start);
     transition = WriteTransitionToLine(modal, next, stream, error);
   } else {
     CGeoArcData nextArc;
@@ -350,8 +349,7 @@ bool CMillEvent::WriteZMoveIntoContour(CModalState& modal, TString& stream, CGeo
       ShowMessage(kSideArcJoinFailedMessage);
       joined = line;
     }
-    WriteApproachMove(modal, stream, modal.end.zRapid.value, zFeed, joined.start[0], joined.start[1],
-                      joined.start[2], 0);
+    WriteApproachToCut(modal, stream, modal.end.zRapid.value, zFeed, joined.start);
     transition = WriteTransitionToArc(modal, next, stream, error);
   }
   modal.continuation = transition ? 1 : 0;

@@ -203,23 +203,6 @@ inline const Deviation kDeviations[] = {
        }
      },
      true},
-    {"a fixture change goes to the rapid height and comes back",
-     "where the fixture changes between two cuts (or a fixture word first names the one in force) a program "
-     "of events goes at a rapid to its rapid height and feeds back to where it was, in the new fixture, whose "
-     "offsets may lie elsewhere in Z: on the converters' road a rapid straight up or down and a feed straight "
-     "back to where it began are left out (not yet mended: where the rapid height lies below the tool, that "
-     "rapid goes down into the work)",
-     nullptr, nullptr,
-     [](std::vector<PathMove>&, std::vector<PathMove>& ours) {
-       for (size_t i = 1; i + 1 < ours.size(); ++i) {
-         const PathMove& up = ours[i];
-         const PathMove& back = ours[i + 1];
-         if (up.kind == MoveKind::Rapid && Vertical(up) && back.kind == MoveKind::Feed && Vertical(back) &&
-             Near(back.end, up.start) && !Near(up.start, up.end))
-           ours.erase(ours.begin() + static_cast<std::ptrdiff_t>(i), ours.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-       }
-     },
-     true},
     {"an event's state where it starts",
      "a program of events sets each event's tool, speed, coolant and fixture where the event starts, before "
      "the rapids that lead to its cut: on the converters' road a rapid is compared in the state of the cut "
@@ -247,16 +230,6 @@ inline const Deviation kDeviations[] = {
      [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
        for (std::vector<PathMove>* path : {&reference, &ours})
          for (PathMove& m : *path) m.state.spindleStops = 0;
-     },
-     true},
-    {"not yet: fixtures on the converters' road",
-     "the fixture (G54 to G59) is compared on the run path only: a converted program cuts on in the fixture it "
-     "began with where the file changes it later (an open fault of the converters and the events' G-code; "
-     "events before the file's first fixture word are not OK, 9220)",
-     nullptr, nullptr,
-     [](std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
-       for (std::vector<PathMove>* path : {&reference, &ours})
-         for (PathMove& m : *path) m.state.fixture = 1;
      },
      true},
 };

@@ -278,7 +278,9 @@ bool CMillInput::WriteAuxFields() {
 }
 
 void CMillInput::WriteFixtureField() {
-  if (modal.fixture >= 1 && modal.fixture <= 6) output.IntegerLine("FIXTURE\t\t", modal.fixture);
+  // A program that names a fixture asks every event for one, also those before its first fixture word:
+  // their moves are cut in the first fixture (G54), the one a run of the events starts in.
+  output.IntegerLine("FIXTURE\t\t", modal.fixture >= 1 && modal.fixture <= 6 ? modal.fixture : 1);
 }
 
 void CMillInput::WritePosition() {

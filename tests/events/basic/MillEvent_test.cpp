@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "board/OffsetTable.h"
 #include "board/SysStat.h"
 #include "events/basic/EventRecord.h"
 #include "events/basic/MillEvent.h"
@@ -232,6 +236,96 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
   }
   Program().IS_TOOLPATH = 0;
   GetSysStat().ClearStopFlags();
+}
+
+// A move of the G-code a program writes, and where it ends on the machine: the program's numbers plus
+// the offsets of the fixture in force, here none but those of the second fixture.
+struct MachineMove {
+  bool rapid = false;
+  int fixture = 1;
+  std::array<double, 3> at{};
+};
+
+std::vector<MachineMove> MachineMoves(const std::string& gcode, const double secondOffset[3]) {
+  std::vector<MachineMove> moves;
+  std::istringstream lines(gcode);
+  int fixture = 1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() == 3 && line.rfind("G5", 0) == 0) fixture = line[2] - '3';
+    const bool rapid = line.rfind("G0 ", 0) == 0;
+    double x = 0, y = 0, z = 0;
+    if ((!rapid && line.rfind("G1 ", 0) != 0) || std::sscanf(line.c_str() + 3, "X%lf Y%lf Z%lf", &x, &y, &z) != 3)
+      continue;
+    const double shift = fixture == 2 ? 1.0 : 0.0;
+    moves.push_back({rapid, fixture, {x + shift * secondOffset[0], y + shift * secondOffset[1], z + shift * secondOffset[2]}});
+  }
+  return moves;
+}
+
+// A cut that goes on, in another fixture, from where the cut before left the tool: the G-code changes the
+// fixture there and takes the tool to the cut's start in the new fixture, never down at a rapid, as the
+// rapid height of a cut that goes on may lie below the tool, in the work. Where the two fixtures'
+// offsets are one the tool goes on where it stands; where they differ it climbs to the rapid height only
+// where that lies above it, and feeds over otherwise.
+TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
+  const struct {
+    const char* name;
+    double height;     // of both cuts; their rapid height is 5
+    double offset[3];  // of the second fixture; the first has none
+    bool plunge;       // the second cut goes down along Z, else on along X
+  } cases[] = {
+      {"rapid height above the tool, one offset", -1, {0, 0, 0}, false},
+      {"rapid height above the tool, offsets apart", -1, {3, 4, -2}, false},
+      {"rapid height below the tool, one offset", 8, {0, 0, 0}, false},
+      {"rapid height below the tool, offsets apart", 8, {3, 4, -2}, false},
+      {"a plunge, rapid height below the tool, one offset", 8, {0, 0, 0}, true},
+      {"a plunge, rapid height below the tool, offsets apart", 8, {3, 4, -2}, true},
+  };
+  constexpr double kSame = 0.0001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program().Reset("0");
+    Program().USE_FIXTURE = 1;
+    Program().IS_TOOLPATH = 1;
+    COffsetRecord& second = GetSysStat().GetFixtureTable().GetRecord(2);
+    second.SetXOffset(c.offset[0]);
+    second.SetYOffset(c.offset[1]);
+    second.SetZOffset(c.offset[2]);
+    const double a[3] = {0, 0, c.height};
+    const double b[3] = {10, 0, c.height};
+    const double d[3] = {c.plunge ? 10.0 : 20.0, 0, c.plunge ? c.height - 2 : c.height};
+    AddMillLine(a, b);
+    AddMillLine(b, d);
+    for (int i : {0, 1}) {
+      ASSERT_TRUE(Program().events.SeekTo(i));
+      Program().events.Current<CMillEvent>()->SetFixture(i + 1);
+    }
+    const std::string gcode = WriteProgram();
+    const std::vector<MachineMove> moves = MachineMoves(gcode, c.offset);
+    // A feed to the program's point in the fixture, on the machine.
+    const auto feedTo = [&](const MachineMove& m, const double p[3], int fixture) {
+      const double shift = fixture == 2 ? 1.0 : 0.0;
+      for (int i = 0; i < 3; ++i)
+        if (std::fabs(m.at[static_cast<std::size_t>(i)] - p[i] - shift * c.offset[i]) > kSame) return false;
+      return !m.rapid && m.fixture == fixture;
+    };
+    const auto firstEnd = std::find_if(moves.begin(), moves.end(), [&](const MachineMove& m) { return feedTo(m, b, 1); });
+    ASSERT_TRUE(firstEnd != moves.end() && firstEnd + 1 != moves.end()) << gcode;
+    // A tool-path program ends where its last cut does.
+    const auto secondEnd = moves.end() - 1;
+    EXPECT_TRUE(feedTo(*secondEnd, d, 2)) << "the second cut is not made in the second fixture:\n" << gcode;
+    for (auto m = firstEnd + 1; m != secondEnd; ++m) {
+      EXPECT_TRUE(!m->rapid || m->at[2] >= c.height - kSame) << "a rapid down below the tool:\n" << gcode;
+    }
+    const MachineMove& before = *(secondEnd - 1);
+    const double start[3] = {b[0] + c.offset[0], b[1] + c.offset[1], b[2] + c.offset[2]};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(before.at[static_cast<std::size_t>(i)], start[i], kSame) << "the second cut begins elsewhere:\n" << gcode;
+    }
+    if (c.offset[0] == 0 && c.offset[1] == 0 && c.offset[2] == 0) {
+      EXPECT_EQ(secondEnd - firstEnd, 1) << "the tool goes on where it stands:\n" << gcode;
+    }
+  }
 }
 
 }  // namespace

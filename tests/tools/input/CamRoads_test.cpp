@@ -21,6 +21,7 @@
 #include "board/ToolTable.h"
 #include "events/Event.h"
 #include "events/EventMessage.h"
+#include "framework/KeyCodes.h"
 #include "tests/run/ProgramRunFixture.h"
 #include "tests/support/BoardCalls.h"
 #include "tests/tools/input/ConverterRun.h"
@@ -1837,24 +1838,27 @@ TEST_F(CamRoads, IAndJAloneUnderAnArcInForceCutAWholeCircle) {
   ExpectEveryDialectCuts(direct, program, "a whole circle");
 }
 
-// Each cut the board makes, where it ends, with the spindle's speed and the coolant it runs with.
+// Each cut the board makes, where it ends, with the spindle's speed, the coolant it runs with and the
+// fixture it is made in (the first, G54, until the board is told another).
 std::vector<std::string> CutStatesOf(const std::vector<std::string>& calls) {
   std::vector<std::string> cuts;
   int speed = 0;
   bool coolant = false;
+  std::string fixture = "G54";
   for (const std::string& line : calls) {
     const qen::test::BoardCall call = qen::test::ReadBoardCall(line);
     // An S reaches the board as the modal speed.
     if (call.name == "SetModalRpm" && !call.values.empty()) speed = static_cast<int>(call.values[0]);
     if (call.name == "CoolantOn" || call.name == "MisterOn") coolant = true;
     if (call.name == "CoolantOff") coolant = false;
+    if (call.name.rfind("SelectFixture", 0) == 0) fixture = call.name.substr(13);
     // A helix is an arc that changes Z, whichever call the board gets it by.
     const bool helix = call.name == "Helix" && call.values.size() >= 8;
     const std::string kind = helix ? (qen::test::HelixClockwise(call) ? "ArcCw" : "ArcCcw") : call.name;
     if ((kind == "LinearMove" || kind == "ArcCw" || kind == "ArcCcw") && call.values.size() >= 3) {
-      char text[120];
-      std::snprintf(text, sizeof text, "%s to (%.3f %.3f %.3f) S%d coolant %s", kind.c_str(), call.values[0],
-                    call.values[1], call.values[2], speed, coolant ? "on" : "off");
+      char text[140];
+      std::snprintf(text, sizeof text, "%s to (%.3f %.3f %.3f) S%d coolant %s in %s", kind.c_str(), call.values[0],
+                    call.values[1], call.values[2], speed, coolant ? "on" : "off", fixture.c_str());
       cuts.push_back(text);
     }
   }
@@ -1891,6 +1895,43 @@ TEST_F(CamRoads, ACutRunsInTheStateTheFileSetsBeforeIt) {
       EXPECT_EQ(CutStatesOf(ConvertedRoad(dialect.firstLine + c.program, dialect.sourceCode)), direct) << converted;
       EXPECT_TRUE(refusals.empty()) << refusals[0];
     }
+  }
+}
+
+// A file that names its fixtures as it goes, the first only after some cuts: each cut of the converted
+// program is made in the fixture the file has in force there, along the path the run path takes from the
+// same file, those before the first fixture word in the first fixture, where a run starts; a line, an arc
+// and a plunge go on across a change from where the cut before left the tool. The writer of the
+// converted program finds every event complete.
+TEST_F(CamRoads, EveryCutIsMadeInTheFixtureTheFileHasInForce) {
+  const auto program = [](const char* const words[4]) {
+    return std::string("G21\nT1 M6\nS1000 M3\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX20\n") + words[0] + "\nX30\nY10\n" +
+           words[1] + "\nG2 X40 Y10 I5 J0\n" + words[2] + "\nG1 Z-2\nG0 Z5\n" + words[3] +
+           "\nG0 X5 Y5\nG1 Z-2\nX15\nG0 Z20\nM30\n";
+  };
+  const char* const codes[4] = {"G55", "G56", "G57", "G58"};
+  const char* const fadalWords[4] = {"E2", "E3", "E4", "E5"};
+  const std::string direct = program(codes);
+  const std::vector<std::string> calls = DirectRoad("%\n" + direct);
+  const std::vector<std::string> cuts = CutStatesOf(calls);
+  ASSERT_EQ(cuts.size(), 8u);
+  ASSERT_EQ(cuts.back().substr(cuts.back().size() - 3), "G58") << cuts.back();
+  const struct {
+    int sourceCode;
+    std::string file;
+  } cases[] = {{103, "%\n" + direct}, {104, "O100\n" + direct}, {107, "%\n" + direct}, {107, "%\n" + program(fadalWords)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<int> boxes;
+    GetProgramPreprocessor().SetMessageBox([&boxes](int textId, int, int) {
+      boxes.push_back(textId);
+      return KEY_F8;
+    });
+    const std::vector<std::string> convertedCalls = ConvertedRoad(c.file, c.sourceCode);
+    GetProgramPreprocessor().SetMessageBox(nullptr);
+    EXPECT_EQ(boxes, std::vector<int>{}) << "the writer of the converted program warned";
+    EXPECT_EQ(CutStatesOf(convertedCalls), cuts) << converted;
+    ExpectSameCuts(Moves(calls), Moves(convertedCalls), c.file);
   }
 }
 

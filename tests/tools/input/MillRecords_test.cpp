@@ -40,7 +40,7 @@ TEST(MillRecords, RecordsOfTheDialects) {
       {"two-axis G84 without a cycle moves", 103, 1, "G20 G1 X1 F10\nG84 X2 Y1\n",
        {"TYPE\t\t4\t\tMILL\n", "XEND\t\t50.800000A\nYEND\t\t25.400000A\n"}},
       {"a two-axis drill is a position", 107, 1, "G20 G81 X1 Y1 Z-.5 R.1\n",
-       {"TYPE\t\t1\tPOSITION\nZRAPID\t\t2.540000A\nXEND\t\t25.400000A\nYEND\t\t25.400000A\nTOOL"}},
+       {"TYPE\t\t1\tPOSITION\nZRAPID\t\t2.540000A\nXEND\t\t25.400000A\nYEND\t\t25.400000A\nFIXTURE\t\t1\nTOOL"}},
       {"incremental rapid", 107, 0, "G20 G91 G0 X1\n", {"XEND\t\t25.400000I\n"}},
       {"coolant keeps its position", 107, 0, "G20 M8\nG0 X1\nG1 Z-1 F5\n",
        {"TYPE\t\t1\tPOSITION\n", "AUXBEG\t\t1\n", "TYPE\t\t4\t\tMILL\n"}},

@@ -234,9 +234,8 @@ TEST_F(CalibrationCodes, TravelCheckJogsTheChosenAxisUntilItIsLeft) {
   EXPECT_TRUE(IsWindowVisible(TravelCheck().Panel()->GetHwnd()));
 
   Press(Go);
-  bool moved = false;
-  for (int i = 0; i < 200 && !moved; ++i) moved = Sent().find("G11") != std::string::npos;
-  EXPECT_TRUE(moved);
+  // The jog's own thread sends its moves: they are waited for, however busy the machine is.
+  EXPECT_TRUE(qen::test::PumpUntil([] { return Sent().find("G11") != std::string::npos; }, 30000));
   Press(Esc);
   EXPECT_EQ(MainScreenTable.GetCurrent(), SelectModeRow);
   EXPECT_EQ(TravelCheck().Panel(), nullptr);

@@ -249,6 +249,12 @@ class ReferenceInterpreter : public OracleRoadsTest {
     // refused on purpose; this control checks every line, a section never called among them.
     if (refused.line > 0 && refused.line == trial.referenceLine) return "";
     if (tied != nullptr && RunsBefore(trial.program, refused.line, trial.referenceLine)) return "";
+    // A form both refuse, each at a line of its own that holds it: the reference names the first it runs,
+    // this control the first in the file, sections where they stand.
+    if (tied != nullptr && tied->referenceSays != nullptr &&
+        reference.message.find(tied->referenceSays) != std::string::npos &&
+        tied->onLine(WordsOf(LineOf(trial.program.text, trial.referenceLine))))
+      return "";
     // Where the reference has run, up to the line it refuses, a form this control refuses on purpose, this
     // control refuses the program for it too, and may name another line first: it checks the file in the
     // order it is written, sections where they stand.

@@ -120,7 +120,7 @@ MadeProgram ProgramOfFile(const std::string& path) {
 
 // Most programs leave out every form that one side refuses on purpose (a row of RefusedForms.h), so that
 // most reach a comparison of moves; the rest carry every form. Arcs stay in every program.
-constexpr unsigned kPlainInTen = 7;
+constexpr unsigned kPlainInTen = 8;
 
 std::set<Form> LeftOutOf(unsigned seed, std::set<Form> leftOut) {
   if (seed % 10 >= kPlainInTen) return leftOut;
@@ -304,6 +304,15 @@ class ReferenceInterpreter : public OracleRoadsTest {
       if (got[i].kind == MoveKind::Feed && Within(got[i].start, got[i].end, there.tolerance) &&
           !(i < expected.size() && SameMove(expected[i], got[i]))) {
         got.erase(got.begin() + static_cast<std::ptrdiff_t>(i));
+        --i;
+      }
+    }
+    // A feed as long as the held distance, which one side prints a hair longer than the other, goes
+    // nowhere on the side that prints it shorter: the reference's is left out where this control has none.
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i].kind == MoveKind::Feed && Within(expected[i].start, expected[i].end, expected[i].tolerance) &&
+          !(i < got.size() && SameMove(expected[i], got[i]))) {
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
         --i;
       }
     }

@@ -45,6 +45,7 @@ struct PathMove {
   double centre[3] = {0, 0, 0};
   double milliseconds = 0;  // a dwell's time
   double tolerance = kSameMm;  // wider where the reference printed it rounded
+  double startTolerance = kSameMm;  // the start's: the end of the move before, printed in that move's units
   // The centre's, axis by axis: along the normal of its plane the centre is where the arc starts, the end
   // of the move before, printed in that move's units.
   double centreTolerance[3] = {kSameMm, kSameMm, kSameMm};
@@ -147,6 +148,7 @@ class PathBuilder {
   void Add(PathMove m) {
     std::copy(m.end, m.end + 3, at);
     m.tolerance = tolerance;
+    m.startTolerance = atTolerance;
     m.state = state;
     m.compensated = compensated;
     atTolerance = tolerance;
@@ -282,7 +284,10 @@ inline bool ArcStaysAtItsStart(const PathMove& m, double tolerance) {
 
 inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) {
   const bool flat = std::fabs(a.centre[2] - a.start[2]) < tolerance && std::fabs(b.centre[2] - b.start[2]) < tolerance;
-  if (!flat || !Within(a.start, b.start, tolerance)) return false;
+  // The start was printed with the move before, in its units: held as that move's end is, a place along
+  // the way less so the farther it lies from the start.
+  const double startTolerance = std::max({tolerance, a.startTolerance, b.startTolerance});
+  if (!flat || !Within(a.start, b.start, startTolerance)) return false;
   // Where the interpreter prints inches (to 0.0001 in), an arc whose ends lie closer than that digit prints
   // them as one place, which reads as a whole turn; it cuts the hair between them, as the other arc does
   // when that one's ends are no such place and it goes no farther from them than the digit. The other
@@ -298,7 +303,7 @@ inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) 
     double p[3], q[3];
     PointAlong(a, k / 8.0, p);
     PointAlong(b, k / 8.0, q);
-    if (!Within(p, q, tolerance)) return false;
+    if (!Within(p, q, tolerance + (1 - k / 8.0) * (startTolerance - tolerance))) return false;
   }
   return true;
 }

@@ -99,4 +99,26 @@ TEST(ReferenceCalls, ACallTheReaderDoesNotKnowIsNamed) {
   }
 }
 
+// An arc printed in mm whose start the move before printed in inches: where its centre went onto the
+// chord's bisector, its start is held as that move's end was printed, to half the inch's last digit.
+TEST(ReferenceCalls, AnArcStartsWhereTheMoveBeforeWasPrinted) {
+  ReferenceRun run;
+  // 0.30815 in prints as 0.3081 in, and as 7.8270 mm once the units are mm.
+  detail::ReadCalls(
+      "    1 N..... USE_LENGTH_UNITS(CANON_UNITS_INCHES)\n"
+      "    2 N..... STRAIGHT_FEED(0.0000, 0.0000, 0.3081, 0.0000, 0.0000, 0.0000)\n"
+      "    3 N..... USE_LENGTH_UNITS(CANON_UNITS_MM)\n"
+      "    4 N..... ARC_FEED(2.0000, 0.0000, 1.0000, -10.0000, -1, 7.8270, 0.0000, 0.0000, 0.0000)\n",
+      run);
+  ASSERT_EQ(run.path.size(), 2u) << Listing(run.path);
+  const PathMove& arc = run.path[1];
+  PathMove ours = arc;
+  ours.tolerance = ours.startTolerance = kSameMm;
+  ours.centre[1] = -10.003;  // on the bisector of a chord whose end lies a hair off the printed circle
+  for (const double z : {7.8270, 7.8300}) {
+    ours.start[2] = ours.centre[2] = z;
+    EXPECT_EQ(SameMove(arc, ours), z < 7.829) << "start Z " << z << "\n" << Describe(arc) << "\n" << Describe(ours);
+  }
+}
+
 }  // namespace

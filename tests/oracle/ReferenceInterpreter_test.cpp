@@ -120,7 +120,7 @@ MadeProgram ProgramOfFile(const std::string& path) {
 
 // Most programs leave out every form that one side refuses on purpose (a row of RefusedForms.h), so that
 // most reach a comparison of moves; the rest carry every form. Arcs stay in every program.
-constexpr unsigned kPlainInTen = 7;
+constexpr unsigned kPlainInTen = 8;
 
 std::set<Form> LeftOutOf(unsigned seed, std::set<Form> leftOut) {
   if (seed % 10 >= kPlainInTen) return leftOut;
@@ -249,6 +249,12 @@ class ReferenceInterpreter : public OracleRoadsTest {
     // refused on purpose; this control checks every line, a section never called among them.
     if (refused.line > 0 && refused.line == trial.referenceLine) return "";
     if (tied != nullptr && RunsBefore(trial.program, refused.line, trial.referenceLine)) return "";
+    // A form both refuse, each at a line of its own that holds it: the reference names the first it runs,
+    // this control the first in the file, sections where they stand.
+    if (tied != nullptr && tied->referenceSays != nullptr &&
+        reference.message.find(tied->referenceSays) != std::string::npos &&
+        tied->onLine(WordsOf(LineOf(trial.program.text, trial.referenceLine))))
+      return "";
     // Where the reference has run, up to the line it refuses, a form this control refuses on purpose, this
     // control refuses the program for it too, and may name another line first: it checks the file in the
     // order it is written, sections where they stand.
@@ -298,6 +304,15 @@ class ReferenceInterpreter : public OracleRoadsTest {
       if (got[i].kind == MoveKind::Feed && Within(got[i].start, got[i].end, there.tolerance) &&
           !(i < expected.size() && SameMove(expected[i], got[i]))) {
         got.erase(got.begin() + static_cast<std::ptrdiff_t>(i));
+        --i;
+      }
+    }
+    // A feed as long as the held distance, which one side prints a hair longer than the other, goes
+    // nowhere on the side that prints it shorter: the reference's is left out where this control has none.
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i].kind == MoveKind::Feed && Within(expected[i].start, expected[i].end, expected[i].tolerance) &&
+          !(i < got.size() && SameMove(expected[i], got[i]))) {
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
         --i;
       }
     }

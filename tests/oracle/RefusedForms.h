@@ -75,7 +75,15 @@ struct RefusedForm {
   const char* says;     // what the refusal says besides, or null
   bool (*onLine)(const std::string& words);  // whether the line's words hold the form; null: any line
   const char* reason;
+  // What the reference says where it refuses the form too, on a line it runs; null where it runs the form.
+  const char* referenceSays = nullptr;
 };
+
+// A drilling cycle's block (G81, G82, G83 or G85) without R.
+inline bool CycleWithoutR(const std::string& words) {
+  return (HasCode(words, 'G', 81) || HasCode(words, 'G', 82) || HasCode(words, 'G', 83) || HasCode(words, 'G', 85)) &&
+         !HasAny(words, "R");
+}
 
 inline const RefusedForm kRefusedForms[] = {
     {Form::OtherAxes, "9264", nullptr, [](const std::string& w) { return HasAny(w, "ABCUVW"); },
@@ -178,6 +186,14 @@ inline const RefusedForm kRefusedForms[] = {
     {Form::MissingTool, "9268", nullptr, ChangesToMissingTool,
      "the reference refuses the tool change to a tool its table lacks; this control changes tools and refuses "
      "only compensation with it, and checks every line of the file before anything moves"},
+    {Form::CyclesWithoutR, "9266", nullptr, CycleWithoutR,
+     "a hole without R would be drilled from where the tool stands; the reference refuses it too where it runs the "
+     "line, and this control checks every line of a file, a section never called among them",
+     "R clearance plane unspecified"},
+    {Form::G82AfterG64P, "9266", nullptr, [](const std::string& w) { return HasCode(w, 'G', 82) && !HasAny(w, "P"); },
+     "the P of G64 is a tolerance, never a G82's dwell; the reference refuses the G82 too where it runs the line, "
+     "and this control checks every line of a file, a section never called among them",
+     "Dwell time p word missing with g82"},
 };
 
 // The row that ties a road's refusal to a form the program holds on the refused line; null when none.
@@ -193,11 +209,13 @@ inline const RefusedForm* TiedForm(const RoadRefusal& refusal, const std::set<Fo
 }
 
 // Whether a line holds a form that this control refuses on purpose and the program holds, arcs aside
-// (which every program holds).
+// (which every program holds) and those the reference refuses too where it runs them.
 inline bool HoldsRefusedForm(const std::set<Form>& forms, const std::string& lineText) {
   const std::string words = WordsOf(lineText);
   for (const RefusedForm& row : kRefusedForms)
-    if (row.form != Form::Arcs && forms.count(row.form) != 0 && row.onLine != nullptr && row.onLine(words)) return true;
+    if (row.form != Form::Arcs && row.referenceSays == nullptr && forms.count(row.form) != 0 && row.onLine != nullptr &&
+        row.onLine(words))
+      return true;
   return false;
 }
 

@@ -492,7 +492,9 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
     modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
     if (zAbsolute) modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
   }
-  WriteArc(counterClockwise, centre);
+  // The arc ArcHeldToFile took: about the file's centre its end may lie farther off the circle than the
+  // events mend, and they would leave the cut out.
+  WriteArc(counterClockwise, CentreOnBisector(c, target, centre, held));
 }
 
 void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {

@@ -1936,3 +1936,35 @@ TEST_F(CamRoads, EveryCutIsMadeInTheFixtureTheFileHasInForce) {
 }
 
 }  // namespace
+namespace {
+
+// An arc whose end lies off the circle its centre and start make, yet whose arc about the centre moved onto
+// the chord's bisector stays within 0.001 mm of the file's way (the radius going over from the start's to
+// the end's): each mill converter takes it, and the converted program cuts that arc. The run path refuses
+// it by its radii.
+TEST_F(CamRoads, AnArcTakenAboutTheChordsBisectorIsCutThere) {
+  const std::string body = "G21\nT1 M6\nS1000 M3\nG0 X17.08 Y84.72\nZ5.\nG1 Z-1. F100.\n"
+                           "G2 X17.423 Y85.225 I-3.281 J-93.718\nG0 Z20.\nM30\n";
+  EXPECT_EQ(DirectRefusal("%\n" + body), "9225");
+  Cut plunge;
+  plunge.kind = "line";
+  const double top[3] = {17.08, 84.72, 5}, start[3] = {17.08, 84.72, -1};
+  std::copy(top, top + 3, plunge.start);
+  std::copy(start, start + 3, plunge.end);
+  plunge.feed = 100;
+  Cut arc = plunge;
+  arc.kind = "cw";
+  const double end[3] = {17.423, 85.225, -1}, centre[3] = {58.5654, 56.9118, -1};
+  std::copy(start, start + 3, arc.start);
+  std::copy(end, end + 3, arc.end);
+  std::copy(centre, centre + 3, arc.centre);
+  for (const MillDialect& dialect : kMillDialects) {
+    SCOPED_TRACE("dialect " + std::to_string(dialect.sourceCode));
+    std::vector<Cut> cuts = Moves(ConvertedRoad(dialect.firstLine + body, dialect.sourceCode));
+    EXPECT_TRUE(refusals.empty()) << refusals[0];
+    std::erase_if(cuts, [](const Cut& m) { return m.kind == "rapid"; });
+    ExpectSameCuts({plunge, arc}, cuts, body);
+  }
+}
+
+}  // namespace

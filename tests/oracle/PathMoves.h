@@ -269,8 +269,6 @@ inline void PointAlong(const PathMove& m, double fraction, double point[3]) {
   point[2] = m.start[2] + fraction * (m.end[2] - m.start[2]);
 }
 
-// Two arcs in XY from one start to one end whose centres part (one moved onto the chord's bisector where
-// the end lies a hair off the other's circle) that still cut the same way, place by place.
 // A hair of an arc, whose places along the way all stand within the tolerance of its start.
 inline bool ArcStaysAtItsStart(const PathMove& m, double tolerance) {
   if (!Within(m.start, m.end, tolerance)) return false;
@@ -282,6 +280,8 @@ inline bool ArcStaysAtItsStart(const PathMove& m, double tolerance) {
   return true;
 }
 
+// Two arcs in XY from one start to one end whose centres part (one moved onto the chord's bisector where
+// the end lies a hair off the other's circle) that still cut the same way, place by place.
 inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) {
   const bool flat = std::fabs(a.centre[2] - a.start[2]) < tolerance && std::fabs(b.centre[2] - b.start[2]) < tolerance;
   // The start was printed with the move before, in its units: held as that move's end is, a place along

@@ -45,19 +45,18 @@ double Sweep(const GCodePoint& c, const GCodePoint& a, const GCodePoint& b, bool
   return TurnBetween(std::atan2(a.y - c.y, a.x - c.x), std::atan2(b.y - c.y, b.x - c.x), counterClockwise);
 }
 
-// Whether the control's arc from start to end is the file's within the tolerance: it runs about the
-// centre moved onto the chord's bisector (as far from both ends), where the file's arc turns about its own
+// Whether the control's arc from start to end is the file's within the tolerance: it runs about cut, the
+// centre moved onto the chord's bisector (CentreOnBisector), where the file's arc turns about its own
 // centre from the start's radius to the end's. Their places along the way are compared, not the centres: on
 // a short arc the centre may move far while the cut hardly does, and on a nearly whole turn a centre moved a
 // little moves the far side of the circle as much. By R a radius shorter than half the chord has no centre.
-bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePoint& centre, double radius,
-                   double tolerance, bool counterClockwise) {
+bool ArcHeldToFile(const GCodePoint& start, const GCodePoint& end, const GCodePoint& centre, const GCodePoint& cut,
+                   double radius, double tolerance, bool counterClockwise) {
   const double chord = std::hypot(end.x - start.x, end.y - start.y);
   if (radius != 0.0) return std::fabs(radius) >= chord / 2 - tolerance;
   if (chord < tolerance) return true;
   const double startRadius = std::hypot(start.x - centre.x, start.y - centre.y);
   const double endRadius = std::hypot(end.x - centre.x, end.y - centre.y);
-  const GCodePoint cut = CentreOnBisector(start, end, centre, tolerance);
   const double cutRadius = std::hypot(start.x - cut.x, start.y - cut.y);
   // Every place of the control's arc lies within the centres' distance of its radius from the file's
   // centre: where that keeps it within the tolerance of the file's radii, no place need be looked at. So
@@ -465,7 +464,10 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
   const GCodePoint centre = modal.ArcCentre(c, target.x, target.y, counterClockwise);
   const double radius = modal.NoArcCentre() ? modal.rWord.value : 0.0;
   const double held = kArcHeldMm / (modal.metric ? 1.0 : 25.4);
-  if (!ArcHeldToFile(c, target, centre, radius, held, counterClockwise)) {
+  // The centre the control cuts about: about the file's its end may lie farther off the circle than the
+  // events mend, and they would leave the cut out.
+  const GCodePoint cut = CentreOnBisector(c, target, centre, held);
+  if (!ArcHeldToFile(c, target, centre, cut, radius, held, counterClockwise)) {
     RefuseLine(kArcEndOffCircleNotice);
     return;
   }
@@ -474,7 +476,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
       RefuseLine(kHelixWithoutStartNotice);
       return;
     }
-    WriteHelix(counterClockwise, CentreOnBisector(c, target, centre, held));
+    WriteHelix(counterClockwise, cut);
     return;
   }
   // An end within the held distance of the start closes the circle about the file's centre: as one arc
@@ -492,9 +494,7 @@ void CMillInput::WriteArcMove(bool counterClockwise) {
     modal.SetAbsoluteWord(GCodeAxis::eY, target.y);
     if (zAbsolute) modal.SetAbsoluteWord(GCodeAxis::eZ, target.z);
   }
-  // The arc ArcHeldToFile took: about the file's centre its end may lie farther off the circle than the
-  // events mend, and they would leave the cut out.
-  WriteArc(counterClockwise, CentreOnBisector(c, target, centre, held));
+  WriteArc(counterClockwise, cut);
 }
 
 void CMillInput::WriteArc(bool counterClockwise, const GCodePoint& centre) {

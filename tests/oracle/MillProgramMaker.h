@@ -97,6 +97,7 @@ class MillProgramMaker {
     double at[3] = {0, 0, 0};
     int motion = 0;  // -1: none in force, -2: a drilling cycle
     int tool = 1;
+    bool absoluteCentres = false;  // under G90.1: I, J and K are where the centre is
   };
 
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
@@ -239,7 +240,11 @@ class MillProgramMaker {
   // A block's words get a comment between them, a ; comment or a checksum at their end, or lower case.
   Line Dressed(std::string text) {
     if (Uses(Form::Comments, 0.05)) {
-      const size_t space = text.rfind(' ');
+      // Before the last word: a blank inside a spaced number is no place between words, and a comment
+      // there splits the number, which neither reads.
+      size_t space = text.rfind(' ');
+      while (space != std::string::npos && !std::isalpha(static_cast<unsigned char>(text[space + 1])))
+        space = space == 0 ? std::string::npos : text.rfind(' ', space - 1);
       if (space != std::string::npos) text.insert(space, " (" + std::string(Words()) + ")");
     }
     if (Uses(Form::Semicolons, 0.05)) text += " ;" + Words();
@@ -293,9 +298,16 @@ class MillProgramMaker {
     const bool nearlyFull = Uses(Form::NearFullArcs, 0.1);
     const double from =
         nearlyFull ? Pick(0, 3) * M_PI / 2 + (Chance(0.3) ? 0.0 : Between(0, M_PI / 2)) : Between(0, 2 * M_PI);
-    // The centre's offsets as written, in the program's units.
-    const double ca = std::round(-radius * std::cos(from) / scale * factor) / factor;
-    const double cu = std::round(-radius * std::sin(from) / scale * factor) / factor;
+    // The centre's offsets from the start, in the program's units: as written, or under G90.1 from the
+    // centre's place as written.
+    double ca = std::round(-radius * std::cos(from) / scale * factor) / factor;
+    double cu = std::round(-radius * std::sin(from) / scale * factor) / factor;
+    const double placeA = std::round((state.at[p.across] / scale + ca) * factor) / factor;
+    const double placeU = std::round((state.at[p.up] / scale + cu) * factor) / factor;
+    if (state.absoluteCentres) {
+      ca = placeA - state.at[p.across] / scale;
+      cu = placeU - state.at[p.up] / scale;
+    }
     const double centreA = state.at[p.across] + ca * scale;
     const double centreU = state.at[p.up] + cu * scale;
     const double r = std::hypot(ca, cu) * scale;
@@ -315,8 +327,8 @@ class MillProgramMaker {
     if (Uses(Form::RArcs, 0.05)) {
       text += "R" + Number(r / scale, decimals) + " ";
     } else {
-      text += std::string(1, p.acrossCentre) + Number(ca, decimals) + " ";
-      text += std::string(1, p.upCentre) + Number(cu, decimals) + " ";
+      text += std::string(1, p.acrossCentre) + Number(state.absoluteCentres ? placeA : ca, decimals) + " ";
+      text += std::string(1, p.upCentre) + Number(state.absoluteCentres ? placeU : cu, decimals) + " ";
     }
     text.pop_back();
     lines.push_back(Dressed(text));
@@ -475,7 +487,9 @@ class MillProgramMaker {
     }
     if (kind == 5 && Uses(Form::FractionalCodes, 1.0)) {
       static const char* const codes[] = {"G90.1", "G91.1", "G64 P0.05", "G64 P500", "G61.1", "G17.1"};
-      return lines.push_back(Plain(codes[Pick(0, 5)]));
+      const int code = Pick(0, 5);
+      if (code <= 1) state.absoluteCentres = code == 0;
+      return lines.push_back(Plain(codes[code]));
     }
     if (kind == 6 && Uses(Form::OffsetCodes, 1.0)) {
       static const char* const codes[] = {"G10 L2 P1 X5 Y5", "G28", "G28 Z5", "G52 X10", "G53 G0 Z0", "G92 X0 Y0"};

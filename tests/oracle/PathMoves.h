@@ -57,6 +57,16 @@ inline bool Near(const double a[3], const double b[3]) {
   return std::fabs(a[0] - b[0]) < kSameMm && std::fabs(a[1] - b[1]) < kSameMm && std::fabs(a[2] - b[2]) < kSameMm;
 }
 
+// A move shorter than this on every axis goes nowhere. A program writes a millimetre to three decimals, so
+// its shortest move is one micron: half that tells it from none on either side, however the last bits of
+// its ends fall.
+constexpr double kNowhereMm = kSameMm / 2;
+
+inline bool GoesNowhere(const PathMove& m) {
+  return std::fabs(m.start[0] - m.end[0]) < kNowhereMm && std::fabs(m.start[1] - m.end[1]) < kNowhereMm &&
+         std::fabs(m.start[2] - m.end[2]) < kNowhereMm;
+}
+
 // Straight up or down, as far as the move's places were printed.
 inline bool Vertical(const PathMove& m) {
   return std::fabs(m.start[0] - m.end[0]) < m.tolerance && std::fabs(m.start[1] - m.end[1]) < m.tolerance;
@@ -158,7 +168,7 @@ class PathBuilder {
   static std::vector<PathMove> RapidsFolded(const std::vector<PathMove>& all) {
     std::vector<PathMove> folded;
     for (const PathMove& m : all) {
-      if (m.kind == MoveKind::Feed && Near(m.start, m.end)) continue;
+      if (m.kind == MoveKind::Feed && GoesNowhere(m)) continue;
       if (m.kind == MoveKind::Rapid && !folded.empty() && folded.back().kind == MoveKind::Rapid) {
         std::copy(m.end, m.end + 3, folded.back().end);
         folded.back().tolerance = std::max(folded.back().tolerance, m.tolerance);
@@ -167,7 +177,7 @@ class PathBuilder {
       } else {
         folded.push_back(m);
       }
-      if (folded.back().kind == MoveKind::Rapid && Near(folded.back().start, folded.back().end)) folded.pop_back();
+      if (folded.back().kind == MoveKind::Rapid && GoesNowhere(folded.back())) folded.pop_back();
     }
     return folded;
   }
@@ -250,23 +260,49 @@ inline bool Within(const double a[3], const double b[3], double tolerance) {
   return std::fabs(a[0] - b[0]) < tolerance && std::fabs(a[1] - b[1]) < tolerance && std::fabs(a[2] - b[2]) < tolerance;
 }
 
+// The angle an arc in XY turns from its start to a place, about its centre in its direction: 0 to 2 pi.
+inline double TurnTo(const PathMove& m, const double place[3]) {
+  const double a0 = std::atan2(m.start[1] - m.centre[1], m.start[0] - m.centre[0]);
+  const double a1 = std::atan2(place[1] - m.centre[1], place[0] - m.centre[0]);
+  double turn = m.kind == MoveKind::Ccw ? a1 - a0 : a0 - a1;
+  while (turn < 0) turn += 2 * M_PI;
+  while (turn >= 2 * M_PI) turn -= 2 * M_PI;
+  return turn;
+}
+
+// The angle an arc in XY turns from its start to its end, more than 0 and up to a whole turn.
+inline double Sweep(const PathMove& m) {
+  const double turn = TurnTo(m, m.end);
+  return turn > 0 ? turn : 2 * M_PI;
+}
+
 // A place along an arc in XY at a fraction of its way, the radius going over from the start's to the
 // end's as an interpreter cuts an arc whose end lies off its circle.
 inline void PointAlong(const PathMove& m, double fraction, double point[3]) {
   const double a0 = std::atan2(m.start[1] - m.centre[1], m.start[0] - m.centre[0]);
-  const double a1 = std::atan2(m.end[1] - m.centre[1], m.end[0] - m.centre[0]);
-  double sweep = a1 - a0;
-  if (m.kind == MoveKind::Ccw) {
-    while (sweep <= 0) sweep += 2 * M_PI;
-  } else {
-    while (sweep >= 0) sweep -= 2 * M_PI;
-  }
+  const double sweep = (m.kind == MoveKind::Ccw ? 1 : -1) * Sweep(m);
   const double r0 = std::hypot(m.start[0] - m.centre[0], m.start[1] - m.centre[1]);
   const double r1 = std::hypot(m.end[0] - m.centre[0], m.end[1] - m.centre[1]);
   const double r = r0 + fraction * (r1 - r0), angle = a0 + fraction * sweep;
   point[0] = m.centre[0] + r * std::cos(angle);
   point[1] = m.centre[1] + r * std::sin(angle);
   point[2] = m.start[2] + fraction * (m.end[2] - m.start[2]);
+}
+
+// Whether a place stands on an arc's path, the arc as PointAlong cuts it: where the place lies within the
+// arc's turn, within across of the path there and within the tolerance along its height; beyond its ends,
+// within the tolerance of one of them. Where along the path a place stands is not asked: two arcs about
+// centres a little apart cut the same places at other shares of their way.
+inline bool OnArcPath(const PathMove& m, const double place[3], double tolerance, double across) {
+  if (Within(place, m.start, tolerance) || Within(place, m.end, tolerance)) return true;
+  const double sweep = Sweep(m);
+  const double turn = TurnTo(m, place);
+  if (turn > sweep) return false;
+  double on[3];
+  PointAlong(m, turn / sweep, on);
+  const double off = std::hypot(place[0] - m.centre[0], place[1] - m.centre[1]) -
+                     std::hypot(on[0] - m.centre[0], on[1] - m.centre[1]);
+  return std::fabs(off) < across && std::fabs(place[2] - on[2]) < tolerance;
 }
 
 // A hair of an arc, whose places along the way all stand within the tolerance of its start.
@@ -281,7 +317,7 @@ inline bool ArcStaysAtItsStart(const PathMove& m, double tolerance) {
 }
 
 // Two arcs in XY from one start to one end whose centres part (one moved onto the chord's bisector where
-// the end lies a hair off the other's circle) that still cut the same way, place by place.
+// the end lies a hair off the other's circle) that still cut the same places.
 inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) {
   const bool flat = std::fabs(a.centre[2] - a.start[2]) < tolerance && std::fabs(b.centre[2] - b.start[2]) < tolerance;
   // The start was printed with the move before, in its units: held as that move's end is, a place along
@@ -289,21 +325,34 @@ inline bool SameArcPath(const PathMove& a, const PathMove& b, double tolerance) 
   const double startTolerance = std::max({tolerance, a.startTolerance, b.startTolerance});
   if (!flat || !Within(a.start, b.start, startTolerance)) return false;
   // Where the interpreter prints inches (to 0.0001 in), an arc whose ends lie closer than that digit prints
-  // them as one place, which reads as a whole turn; it cuts the hair between them, as the other arc does
-  // when that one's ends are no such place and it goes no farther from them than the digit. The other
-  // arc's ends must be apart by more than the board's held distance: ends that close are a whole turn.
+  // them as one place, or a digit apart with their order along the circle turned round, either of which
+  // reads as a whole turn; it cuts the hair between them, as the other arc does when that one's ends are
+  // no such place and it goes no farther from them than the digit. The other arc's ends must be apart by
+  // more than the board's held distance: ends that close are a whole turn.
   const auto printedAsOnePlace = [&](const PathMove& x) {
-    return x.tolerance > kSameMm + 1e-9 && x.start[0] == x.end[0] && x.start[1] == x.end[1];
+    const double digit = 2 * (std::max(x.tolerance, x.startTolerance) - kSameMm) + 1e-6;
+    return x.tolerance > kSameMm + 1e-9 && std::fabs(x.start[0] - x.end[0]) <= digit &&
+           std::fabs(x.start[1] - x.end[1]) <= digit;
   };
   const auto hairApart = [&](const PathMove& y) {
     return std::hypot(y.end[0] - y.start[0], y.end[1] - y.start[1]) >= kSameMm && ArcStaysAtItsStart(y, tolerance);
   };
   if ((printedAsOnePlace(a) && hairApart(b)) || (printedAsOnePlace(b) && hairApart(a))) return true;
-  for (int k = 1; k < 8; ++k) {
+  // Each arc's places on the other's path: a nearly whole turn about a centre moved a micron along its
+  // chord comes round a micron aside at its far side, yet cuts the places the other does. A centre printed
+  // rounded (to 0.0001 in) sets the printed arc that far off the one cut, across its path.
+  const auto printedOff = [](const PathMove& m) {
+    return std::hypot(m.centreTolerance[0] - kSameMm, m.centreTolerance[1] - kSameMm);
+  };
+  constexpr int kPlaces = 64;
+  for (int k = 1; k < kPlaces; ++k) {
+    const double fraction = static_cast<double>(k) / kPlaces;
+    const double held = tolerance + (1 - fraction) * (startTolerance - tolerance);
+    const double across = held + printedOff(a) + printedOff(b);
     double p[3], q[3];
-    PointAlong(a, k / 8.0, p);
-    PointAlong(b, k / 8.0, q);
-    if (!Within(p, q, tolerance + (1 - k / 8.0) * (startTolerance - tolerance))) return false;
+    PointAlong(a, fraction, p);
+    PointAlong(b, fraction, q);
+    if (!OnArcPath(b, p, held, across) || !OnArcPath(a, q, held, across)) return false;
   }
   return true;
 }

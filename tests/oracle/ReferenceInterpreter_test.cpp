@@ -97,15 +97,32 @@ bool RunsBefore(const MadeProgram& program, int line, int other) {
   return other == 0 || at(line) == size || at(line) <= at(other);
 }
 
+// Whether the reference ran a line of the program and went on past it: a line before the one it refused,
+// or before the program's end where it refused none.
+bool ReferencePassed(const Trial& trial, int line) {
+  const std::vector<int>& ran = trial.program.referenceLines;
+  std::istringstream text(trial.program.reference);
+  size_t index = 0;
+  for (std::string printed; std::getline(text, printed) && index < ran.size(); ++index) {
+    if (trial.reference.refused && (trial.referenceLine == 0 || ran[index] == trial.referenceLine)) return false;
+    if (ran[index] == line) return true;
+    const std::string words = WordsOf(printed);
+    if (HasCode(words, 'M', 2) || HasCode(words, 'M', 30) || HasCode(words, 'M', 99)) return false;
+  }
+  return false;
+}
+
 // Whether the reference ran a line holding a form this control refuses on purpose before it refused a
 // line, or at that line.
 bool RanRefusedForm(const Trial& trial) {
   const std::vector<int>& ran = trial.program.referenceLines;
   const auto refusedAt = std::find(ran.begin(), ran.end(), trial.referenceLine);
   if (trial.referenceLine == 0 || refusedAt == ran.end()) return false;
-  return std::any_of(ran.begin(), refusedAt + 1, [&](int line) {
-    return HoldsRefusedForm(trial.program.forms, LineOf(trial.program.text, line));
-  });
+  for (auto at = ran.begin(); at != refusedAt + 1; ++at)
+    if (HoldsRefusedForm(trial.program.forms, LineOf(trial.program.text, *at),
+                         at == refusedAt ? trial.reference.message.c_str() : nullptr))
+      return true;
+  return false;
 }
 
 // A program of QEN_ORACLE_FILE in place of the generated ones; the reference gets its calls written out.
@@ -225,6 +242,9 @@ class ReferenceInterpreter : public OracleRoadsTest {
     if (!conversion.refusal.empty()) {
       answer.refusal = conversion.refusal;
       answer.refused = conversion.refused;
+      // Where the writer of the converted program refused it, its boxes say why.
+      for (const std::string& box : writerBoxes)
+        answer.refused.says += (answer.refused.says.empty() ? "" : ", ") + box;
       return answer;
     }
     answer = RunPath("CONVERTED.GCD", false);
@@ -239,7 +259,8 @@ class ReferenceInterpreter : public OracleRoadsTest {
   static std::string RefusalFault(const Trial& trial, const RoadAnswer& road) {
     const ReferenceRun& reference = trial.reference;
     const RoadRefusal& refused = road.refused;
-    const RefusedForm* tied = TiedForm(refused, trial.program.forms, LineOf(trial.program.text, refused.line));
+    const RefusedForm* tied = TiedForm(refused, trial.program.forms, LineOf(trial.program.text, refused.line),
+                                       ReferencePassed(trial, refused.line));
     if (!reference.refused) {
       if (tied != nullptr) return "";
       return "this system refuses (" + road.refusal + ") where the reference runs the program, and no row of the "
@@ -249,23 +270,20 @@ class ReferenceInterpreter : public OracleRoadsTest {
     // refused on purpose; this control checks every line, a section never called among them.
     if (refused.line > 0 && refused.line == trial.referenceLine) return "";
     if (tied != nullptr && RunsBefore(trial.program, refused.line, trial.referenceLine)) return "";
-    // A form both refuse, each at a line of its own that holds it: the reference names the first it runs,
-    // this control the first in the file, sections where they stand.
-    if (tied != nullptr && tied->referenceSays != nullptr &&
-        reference.message.find(tied->referenceSays) != std::string::npos &&
-        tied->onLine(WordsOf(LineOf(trial.program.text, trial.referenceLine))))
-      return "";
-    // Where the reference has run, up to the line it refuses, a form this control refuses on purpose, this
-    // control refuses the program for it too, and may name another line first: it checks the file in the
-    // order it is written, sections where they stand.
+    // Where the reference has run, up to the line it refuses, a form this control refuses on purpose (or
+    // refused one that both refuse), this control refuses the program for it too, and may name another
+    // line first: it checks the file in the order it is written, sections where they stand.
     if (RanRefusedForm(trial)) return "";
     // The run path reads every word of a file before it plans the compensated path: a word it refuses on
     // purpose further on is named before the gouge, and its own refusal of the gouge (9223) may name
-    // another line of the compensated run.
+    // another line of the compensated run. The writer of a converted program refuses the gouge as the
+    // event it cannot write (9229).
     const bool gouge = reference.message.find("gouging") != std::string::npos ||
                        reference.message.find("with comp") != std::string::npos ||
                        reference.message.find("cutter radius comp") != std::string::npos;
-    if (gouge && (tied != nullptr || refused.id == "9223" || refused.id == "converted 9223")) return "";
+    const bool gougeRefused = refused.id == "9223" || refused.id == "converted 9223" ||
+                              (refused.id == "converted program wrote no G-code" && refused.says.rfind("9229 ", 0) == 0);
+    if (gouge && (tied != nullptr || gougeRefused)) return "";
     return "the reference refuses line " + std::to_string(trial.referenceLine) + " (" + reference.message + ": " +
            reference.lineText + "); this system refuses otherwise: " + road.refusal;
   }
@@ -297,22 +315,15 @@ class ReferenceInterpreter : public OracleRoadsTest {
     std::vector<PathMove> expected = reference.path;
     std::vector<PathMove> got = road.path;
     SlipPath(slip, got, expected);
-    // Where the reference prints inches (to 0.0001 in) it cannot show a feed shorter than that: one of
-    // this control's goes nowhere there.
+    // Where the reference prints inches (to 0.0001 in) it cannot show a feed shorter than that digit: one
+    // of this control's goes nowhere there. Where it prints millimetres (to 0.0001 mm) it shows every feed
+    // a program writes.
     for (size_t i = 0; i < got.size() && !expected.empty(); ++i) {
       const PathMove& there = expected[std::min(i, expected.size() - 1)];
-      if (got[i].kind == MoveKind::Feed && Within(got[i].start, got[i].end, there.tolerance) &&
+      const double digit = 2 * (there.tolerance - kSameMm);
+      if (got[i].kind == MoveKind::Feed && Within(got[i].start, got[i].end, digit) &&
           !(i < expected.size() && SameMove(expected[i], got[i]))) {
         got.erase(got.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;
-      }
-    }
-    // A feed as long as the held distance, which one side prints a hair longer than the other, goes
-    // nowhere on the side that prints it shorter: the reference's is left out where this control has none.
-    for (size_t i = 0; i < expected.size(); ++i) {
-      if (expected[i].kind == MoveKind::Feed && Within(expected[i].start, expected[i].end, expected[i].tolerance) &&
-          !(i < got.size() && SameMove(expected[i], got[i]))) {
-        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
         --i;
       }
     }

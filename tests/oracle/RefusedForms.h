@@ -76,6 +76,8 @@ struct RefusedForm {
   bool (*onLine)(const std::string& words);  // whether the line's words hold the form; null: any line
   const char* reason;
   // What the reference says where it refuses the form too, on a line it runs; null where it runs the form.
+  // Such a row ties only a line the reference has not run and gone on past (one in a section never
+  // called, or run after the line it refuses).
   const char* referenceSays = nullptr;
 };
 
@@ -170,9 +172,13 @@ inline const RefusedForm kRefusedForms[] = {
      "a section that ends in M99 runs on here into the section after it, in whose modes (its plane among them) "
      "the caller goes on: a line after its call may be refused for those before the M99 is reached"},
     {Form::M99, "9238", nullptr, nullptr, "as for 9225: an arc in the plane the section after it left"},
+    {Form::M99, "9265", nullptr, [](const std::string& w) { return HasAny(w, "IJKXYZ"); },
+     "as for 9225: a word the motion the section after it left in force does not take (a centre word after "
+     "a straight move, an axis word after its G80)"},
     {Form::AxisAfterG80, "9265", nullptr, [](const std::string& w) { return HasAny(w, "XYZ"); },
      "after G80 an axis word needs a motion code again; the reference refuses it too where it runs the line, "
-     "and this control checks every line of a file, a section never called among them"},
+     "and this control checks every line of a file, a section never called among them",
+     "without a g code that uses them"},
     {Form::NoUnits, "9250", nullptr, nullptr, "a file names its units before its first length or feed word"},
     {Form::NoUnits, "converter 12", "units", nullptr, "a file names its units before its first length or feed word"},
     {Form::G91BetweenHoles, "9244", nullptr, [](const std::string& w) { return HasCode(w, 'G', 91); },
@@ -197,10 +203,13 @@ inline const RefusedForm kRefusedForms[] = {
 };
 
 // The row that ties a road's refusal to a form the program holds on the refused line; null when none.
-inline const RefusedForm* TiedForm(const RoadRefusal& refusal, const std::set<Form>& forms, const std::string& lineText) {
+// passed: whether the reference ran that line and went on past it.
+inline const RefusedForm* TiedForm(const RoadRefusal& refusal, const std::set<Form>& forms, const std::string& lineText,
+                                   bool passed) {
   const std::string words = WordsOf(lineText);
   for (const RefusedForm& row : kRefusedForms) {
     if (refusal.id != row.refusal || forms.count(row.form) == 0) continue;
+    if (row.referenceSays != nullptr && passed) continue;
     if (row.says != nullptr && refusal.says.find(row.says) == std::string::npos) continue;
     if (row.onLine != nullptr && !row.onLine(words)) continue;
     return &row;
@@ -209,13 +218,15 @@ inline const RefusedForm* TiedForm(const RoadRefusal& refusal, const std::set<Fo
 }
 
 // Whether a line holds a form that this control refuses on purpose and the program holds, arcs aside
-// (which every program holds) and those the reference refuses too where it runs them.
-inline bool HoldsRefusedForm(const std::set<Form>& forms, const std::string& lineText) {
+// (which every program holds). One the reference refuses too where it runs it counts only on the line the
+// reference refused, where it says so; refusal: what it said there, null on a line it went on past.
+inline bool HoldsRefusedForm(const std::set<Form>& forms, const std::string& lineText, const char* refusal) {
   const std::string words = WordsOf(lineText);
-  for (const RefusedForm& row : kRefusedForms)
-    if (row.form != Form::Arcs && row.referenceSays == nullptr && forms.count(row.form) != 0 && row.onLine != nullptr &&
-        row.onLine(words))
+  for (const RefusedForm& row : kRefusedForms) {
+    if (row.form == Form::Arcs || forms.count(row.form) == 0 || row.onLine == nullptr || !row.onLine(words)) continue;
+    if (row.referenceSays == nullptr || (refusal != nullptr && std::strstr(refusal, row.referenceSays) != nullptr))
       return true;
+  }
   return false;
 }
 

@@ -50,15 +50,6 @@ inline size_t FirstTurningCorner(const std::vector<PathMove>& path) {
   return path.size();
 }
 
-// The sweep of an arc in XY, 0 to 2 pi; a full circle's is 2 pi.
-inline double Sweep(const PathMove& arc) {
-  const double a0 = std::atan2(arc.start[1] - arc.centre[1], arc.start[0] - arc.centre[0]);
-  const double a1 = std::atan2(arc.end[1] - arc.centre[1], arc.end[0] - arc.centre[0]);
-  double sweep = arc.kind == MoveKind::Ccw ? a1 - a0 : a0 - a1;
-  while (sweep <= 1e-9) sweep += 2 * M_PI;
-  return sweep;
-}
-
 // The slip made in this control's path; reference: the reference's path, whose compensated cuts it names.
 inline void SlipPath(Slip slip, std::vector<PathMove>& ours, const std::vector<PathMove>& reference) {
   if (slip == Slip::Along || slip == Slip::Across) {

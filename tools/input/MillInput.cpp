@@ -410,7 +410,9 @@ void CMillInput::WriteMill() {
   EnsureHeader();
   const GCodePoint c = modal.CurrentPosition();
   KeepShortRapid(c);
-  ReplacePendingPosition(c, false);
+  // The events leave out a cut that goes nowhere, with the approach that would replace the rapid's
+  // POSITION: that POSITION stays, so the tool still goes where the file sent it.
+  if (!modal.SamePoint(modal.TargetOf(), c)) ReplacePendingPosition(c, false);
   if (style.millInPlaceIsPosition) {
     const GCodePoint target = modal.TargetOf();
     // Only a cut that goes nowhere is a position: one of a few microns, within the events' tolerance of a

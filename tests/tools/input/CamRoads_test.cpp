@@ -1610,6 +1610,16 @@ TEST_F(CamRoads, AMotionCodeEndsACycleAsG80Does) {
   }
 }
 
+// A program's last rapid goes where the file sends the tool, also where a feed that goes nowhere follows
+// it: every converter keeps it, as the run path and the reference interpreter do.
+TEST_F(CamRoads, TheLastRapidIsKeptBeforeAFeedThatGoesNowhere) {
+  const std::string program = "G21\nT1 M6\nS1000 M3\nG0 X10 Y10 Z5\nF500\nG1 X20\nG0 X5 Y5 Z-0.5\nG1 Z-0.5\nM30\n";
+  const std::vector<Cut> direct = Moves(DirectRoad("%\n" + program));
+  ASSERT_FALSE(direct.empty());
+  EXPECT_EQ(direct.back().kind, "rapid") << Describe(direct.back());
+  ExpectEveryDialectCuts(direct, program, "a rapid and a feed that goes nowhere");
+}
+
 // A drilling cycle's hole needs its R, and a G82 its dwell, from a block of the cycle code in force: without
 // R the hole would be drilled from where the tool stands, the P of a G64 before it is a tolerance, no dwell,
 // and the R and P of another cycle code, as of a cycle ended by G80, are none of its own (the reference

@@ -91,10 +91,12 @@ void CMillInput::InterpretWord(char letter, double value) {
   if (ReadSharedWord(letter, value)) return;
   switch (letter) {
     case 'G':
-      if (const std::optional<int> code = TakeCode(letter, value)) InterpretGCode(*code);
-      break;
     case 'M':
-      if (const std::optional<int> code = TakeCode(letter, value)) InterpretMCode(*code);
+      // Both taken in one place, where the code's test is inlined.
+      if (const std::optional<int> code = TakeCode(letter, value)) {
+        if (letter == 'G') InterpretGCode(*code);
+        else InterpretMCode(*code);
+      }
       break;
     case 'L': modal.repeatCount = WholePart(value); break;
     case 'T':

@@ -40,12 +40,12 @@ void CGCodeConverter::RefuseGCode(int code) {
 }
 
 void CGCodeConverter::BeginRecord(EventKind kind, std::string_view typeName) {
-  output.Line("--------------------------");
+  output.NameLine("--------------------------");
   output.IntegerLine("BEGREC\t\t", nextRecord++);
   output.IntegerLine("EVENT\t\t", nextEvent++);
-  output.Put("TYPE\t\t");
+  output.PutName("TYPE\t\t");
   output.PutInteger(TypeNumber(kind));
-  output.Put(typeName);
+  output.PutName(typeName);
   output.EndLine();
 }
 

@@ -269,6 +269,7 @@ class CGCodeConverter {
   static constexpr int kToolWithoutTWord = 1;
   // "--------------------------", BEGREC and EVENT with their numbers, then the type line: "TYPE",
   // two tabs, the code and the name with its own tabs in front ("\tPOSITION").
+  // The name holds no line feed.
   void BeginRecord(EventKind kind, std::string_view typeName);
 
   std::optional<InputText> input;

@@ -253,15 +253,15 @@ void CMillInput::HandleStops() {
 void CMillInput::EndRecord(bool addsTool) {
   helixBefore = false;
   if (style.writesComments) {
-    output.Put("COMMENT\tN");
+    output.PutName("COMMENT\tN");
     output.PutInteger(modal.blockNumber);
-    output.Put(" ");
+    output.PutName(" ");
     output.Put(modal.comment);
     output.EndLine();
     modal.ClearComment();
     commentsUsed = true;
   }
-  output.Line("ENDREC");
+  output.NameLine("ENDREC");
   if (!addsTool) return;
   AddCurrentTool();
   toolOfLastRecord = RecordTool();
@@ -577,8 +577,7 @@ double CMillInput::CycleReturnLevel() {
   return modal.returnPlane == 1 ? RLevel() : std::max(cycleStartLevel, RLevel());
 }
 
-bool CMillInput::RefusedAtLostHeight() {
-  if (!heightLost) return false;
+bool CMillInput::RefusedWhileHeightLost() {
   if (modal.cannedCycle == 0 && modal.zWord.IsAbsolute()) {
     heightLost = false;
     return false;

@@ -198,6 +198,7 @@ class CGCodeConverter {
     }
     return TakeOtherCode(letter, value);
   }
+  // Any other code: a fraction's, a negative or a large one.
   std::optional<int> TakeOtherCode(char letter, double value);
   virtual void EndOfBlock() = 0;
   // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes

@@ -47,27 +47,6 @@ void CGCodeModalState::ResetBlock() {
   comment.clear();
 }
 
-CWordValue& CGCodeModalState::Word(GCodeAxis axis) {
-  return axis == GCodeAxis::eX ? xWord : (axis == GCodeAxis::eY ? yWord : zWord);
-}
-
-const CWordValue& CGCodeModalState::Word(GCodeAxis axis) const {
-  return axis == GCodeAxis::eX ? xWord : (axis == GCodeAxis::eY ? yWord : zWord);
-}
-
-void CGCodeModalState::SetAxisWord(GCodeAxis axis, double value) {
-  if (axis == GCodeAxis::eZ) {
-    zNumber = value;
-    zNumberGiven = true;
-  }
-  const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
-  if (incremental) Word(axis).Set(value, 'I');
-  else Word(axis).Set(value + axisShift, 'A');
-  Word(axis).found = 1;
-  axisWordGiven = true;
-  changed = 1;
-}
-
 void CGCodeModalState::TakeShift() {
   const auto take = [this](const CWordValue& word, double& axisShift, double position) {
     if (!word.found) return;
@@ -163,12 +142,6 @@ void CGCodeModalState::EndCycle() {
     rNumberGiven = false;
   }
   ForgetCycleWords();
-}
-
-void CGCodeModalState::ForgetCycleWords() {
-  cycleWordsCode = 0;
-  cycleLevelGiven = cycleDwellGiven = false;
-  cycleDwell = cyclePeck = 0.0;
 }
 
 double CGCodeModalState::RLevel(double startLevel) const {

@@ -27,8 +27,21 @@ class CGCodeModalState {
   // The fields that last one block; Z, R, P and Q only while no canned cycle is in force.
   void ResetBlock();
 
-  // Coordinate words: incremental ones keep their value, absolute ones add the axis shift.
-  void SetAxisWord(GCodeAxis axis, double value);
+  // Coordinate words: incremental ones keep their value, absolute ones add the axis shift. Inline: most
+  // words of a file are axis words.
+  void SetAxisWord(GCodeAxis axis, double value) {
+    if (axis == GCodeAxis::eZ) {
+      zNumber = value;
+      zNumberGiven = true;
+    }
+    const double axisShift = axis == GCodeAxis::eX ? shift.x : (axis == GCodeAxis::eY ? shift.y : shift.z);
+    CWordValue& word = Word(axis);
+    if (incremental) word.Set(value, 'I');
+    else word.Set(value + axisShift, 'A');
+    word.found = 1;
+    axisWordGiven = true;
+    changed = 1;
+  }
   void SetRWord(double value);
   void SetAbsoluteWord(GCodeAxis axis, double value);
   void SetI(double value) { i = value; iGiven = true; changed = 1; }
@@ -43,12 +56,18 @@ class CGCodeModalState {
   // after it stays at the height where the cycle left the tool.
   void EndCycle();
   // What the drilling cycle kept of its blocks (its level, dwell and peck) is no word of the cycle now in force.
-  void ForgetCycleWords();
+  void ForgetCycleWords() {
+    cycleWordsCode = 0;
+    cycleLevelGiven = cycleDwellGiven = false;
+    cycleDwell = cyclePeck = 0.0;
+  }
   void SetComment(const std::string& text);
   void ClearComment() { comment.clear(); }
 
-  CWordValue& Word(GCodeAxis axis);
-  const CWordValue& Word(GCodeAxis axis) const;
+  CWordValue& Word(GCodeAxis axis) { return axis == GCodeAxis::eX ? xWord : (axis == GCodeAxis::eY ? yWord : zWord); }
+  const CWordValue& Word(GCodeAxis axis) const {
+    return axis == GCodeAxis::eX ? xWord : (axis == GCodeAxis::eY ? yWord : zWord);
+  }
   GCodePoint CurrentPosition() const { return current; }
   // The current position moved by the words: absolute words replace, others add.
   void ApplyWords();

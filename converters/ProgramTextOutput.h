@@ -24,8 +24,13 @@ class ProgramTextOutput {
   // in the header so that a written name's length and line feeds are known where it is written.
   void Put(std::string_view piece) {
     if (piece.find('\n') != std::string_view::npos) return PutWithLineFeeds(piece);
-    char* const start = Room(piece.size());
-    held += static_cast<std::size_t>(CopyField(start, piece) - start);
+    PutName(piece);
+  }
+  // A piece that holds no line feed (a field's name, a record's type): copied without a look for one,
+  // which an out-of-line Put makes on every record.
+  void PutName(std::string_view name) {
+    char* const start = Room(name.size());
+    held += static_cast<std::size_t>(CopyField(start, name) - start);
   }
   void PutInteger(long long value);
   void PutFixed(double value);
@@ -37,6 +42,11 @@ class ProgramTextOutput {
   // names and marks hold no line feed.
   void Line(std::string_view line) {
     Put(line);
+    EndLine();
+  }
+  // A line that holds no line feed (a record's frame, "ENDREC").
+  void NameLine(std::string_view line) {
+    PutName(line);
     EndLine();
   }
   void IntegerLine(std::string_view name, long long value) {

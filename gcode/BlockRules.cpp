@@ -4,7 +4,6 @@ namespace {
 
 constexpr int kDwellCode = 4;
 constexpr int kCycleEndCode = 80;
-constexpr int kToolChangeCode = 6;
 
 bool Applies(const WordUse& use, const BlockCodes& codes, const BlockDialect& dialect) {
   // Beside G4 the block moves nothing: its axis words would be a time on other controls.
@@ -14,9 +13,7 @@ bool Applies(const WordUse& use, const BlockCodes& codes, const BlockDialect& di
   switch (use.taker) {
     case WordTaker::eAnyMotion: return motion;
     case WordTaker::eMotion: return motion && codes.motion == use.code;
-    case WordTaker::eArc:
-      return motion && codes.motion == use.code &&
-             (codes.words.Shares(dialect.arcEnd) || (dialect.arcMovesByItsCode && codes.gCodes.Has(use.code)));
+    case WordTaker::eArc: return motion && codes.motion == use.code && MovesArc(use.code, codes, dialect);
     case WordTaker::eAnyCycle: return cycle != 0;
     case WordTaker::eCycle: return cycle != 0 && cycle == use.code;
     case WordTaker::eGCode: return codes.gCodes.Has(use.code);
@@ -47,15 +44,8 @@ const WordUse* UseOf(char letter, const BlockCodes& codes, const BlockDialect& d
   return found;
 }
 
-char WordWithoutUse(const BlockCodes& codes, const BlockDialect& dialect) {
-  LetterSet open = codes.words.Common(dialect.checkedLetters);
-  // The words any motion or cycle in force takes need no search: mostly they are all the block gives.
-  if (!codes.gCodes.Has(kDwellCode)) {
-    if (codes.cycle != 0) open = open.Without(dialect.anyCycleLetters);
-    else if (codes.motion >= 0) open = open.Without(dialect.anyMotionLetters);
-  }
-  if (open.Empty()) return 0;
-  // Any code that takes the word will do here: the first found ends the search (this runs on every block).
+char FirstWordWithoutUse(LetterSet open, const BlockCodes& codes, const BlockDialect& dialect) {
+  // Any code that takes the word will do here: the first found ends the search.
   const auto taken = [&](char letter) {
     const std::span<const WordUse> shared = dialect.uses.subspan(dialect.firstUse[static_cast<std::size_t>(letter - 'A')]);
     for (const std::span<const WordUse> uses : {shared, dialect.ownUses}) {
@@ -85,8 +75,6 @@ int CycleAfter(int before, const CodeSet& gCodes, const BlockDialect& dialect) {
   return gCodes.Common(dialect.cycleEnders).Empty() ? before : 0;
 }
 
-bool CycleKeepsWords(int keptBy, int cycle) { return cycle != 0 && keptBy == cycle; }
-
 char CycleWordMissing(int cycle, bool levelGiven, bool dwellGiven, const BlockDialect& dialect) {
   if (cycle == 0) return 0;
   if (!levelGiven) return 'R';
@@ -97,8 +85,4 @@ char CycleWordMissing(int cycle, bool levelGiven, bool dwellGiven, const BlockDi
     }
   }
   return 0;
-}
-
-bool ChangesTool(bool toolGiven, const CodeSet& mCodes, const BlockDialect& dialect) {
-  return mCodes.Has(kToolChangeCode) || (toolGiven && dialect.toolChangesWithoutM6);
 }

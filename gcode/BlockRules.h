@@ -100,6 +100,9 @@ struct WordUse {
   int code = 0;  // the G or M code for eMotion, eArc, eCycle, eGCode and eMCode
 };
 
+// The G codes whose rows a dialect indexes by code: those a CodeSet holds.
+inline constexpr int kIndexedCodes = 128;
+
 // What one dialect holds of the rules.
 struct BlockDialect {
   // Each code that takes a word: those the dialect shares with others of its kind, and its own. A code
@@ -126,6 +129,10 @@ struct BlockDialect {
   LetterSet anyCycleLetters{};
   // Where the rows of each letter, A to Z, begin among the shared uses: a search starts there.
   std::array<std::uint16_t, 26> firstUse{};
+  // By motion code (G0 to G127): the letters its motion takes while in force, and those its arc takes
+  // where the block moves the arc, so that an arc's centre words are cleared without a search as well.
+  std::array<LetterSet, kIndexedCodes> motionLetters{};
+  std::array<LetterSet, kIndexedCodes> arcLetters{};
 };
 
 // The dialect with its letter sets filled from its rows.
@@ -140,6 +147,10 @@ constexpr BlockDialect Indexed(BlockDialect dialect) {
     for (const WordUse& use : uses) {
       if (use.taker == WordTaker::eAnyMotion) dialect.anyMotionLetters.Add(use.letter);
       if (use.taker == WordTaker::eAnyCycle) dialect.anyCycleLetters.Add(use.letter);
+      if (use.code < 0 || use.code >= kIndexedCodes) continue;
+      const auto code = static_cast<std::size_t>(use.code);
+      if (use.taker == WordTaker::eMotion) dialect.motionLetters[code].Add(use.letter);
+      if (use.taker == WordTaker::eArc) dialect.arcLetters[code].Add(use.letter);
     }
   }
   return dialect;
@@ -148,8 +159,36 @@ constexpr BlockDialect Indexed(BlockDialect dialect) {
 // The use that takes the block's word of the letter; null where no code of the block takes it. Beside G4
 // nothing moves: no motion or cycle takes a word there (a dwell's X is a time on some controls).
 const WordUse* UseOf(char letter, const BlockCodes& codes, const BlockDialect& dialect);
+// Whether the block moves the arc of the code: its words give an end point or a centre, or its code alone
+// moves it.
+inline bool MovesArc(int code, const BlockCodes& codes, const BlockDialect& dialect) {
+  return codes.words.Shares(dialect.arcEnd) || (dialect.arcMovesByItsCode && codes.gCodes.Has(code));
+}
+// The first word of the block, of the letters in open, that no code takes, in the order the dialect checks
+// them; 0 where there is none.
+char FirstWordWithoutUse(LetterSet open, const BlockCodes& codes, const BlockDialect& dialect);
 // The first word of the block, of the letters the dialect checks, that no code takes; 0 where there is none.
-char WordWithoutUse(const BlockCodes& codes, const BlockDialect& dialect);
+// Inline: it runs on every block, and mostly ends before any search.
+inline char WordWithoutUse(const BlockCodes& codes, const BlockDialect& dialect) {
+  constexpr int kDwellCode = 4;
+  LetterSet open = codes.words.Common(dialect.checkedLetters);
+  // The words the motion or cycle in force takes need no search: mostly they are all the block gives.
+  // Beside G4 the block moves nothing.
+  if (!codes.gCodes.Has(kDwellCode)) {
+    if (codes.cycle != 0) {
+      open = open.Without(dialect.anyCycleLetters);
+    } else if (codes.motion >= 0) {
+      open = open.Without(dialect.anyMotionLetters);
+      if (codes.motion < kIndexedCodes) {
+        const auto motion = static_cast<std::size_t>(codes.motion);
+        open = open.Without(dialect.motionLetters[motion]);
+        if (open.Shares(dialect.arcLetters[motion]) && MovesArc(codes.motion, codes, dialect))
+          open = open.Without(dialect.arcLetters[motion]);
+      }
+    }
+  }
+  return open.Empty() ? 0 : FirstWordWithoutUse(open, codes, dialect);
+}
 // Whether the word of the letter is taken by the drilling cycle in force (a G82's P, a G83's Q), so that
 // the cycle keeps it for its further holes; a P of G4 or G64 beside it is not.
 bool CycleTakes(char letter, const BlockCodes& codes, const BlockDialect& dialect);
@@ -160,10 +199,13 @@ int CycleAfter(int before, const CodeSet& gCodes, const BlockDialect& dialect);
 // while the cycle `keptBy` was in force, still hold for a block after which `cycle` is in force: only
 // while the same cycle code stays in force. Another cycle code needs them anew, as after G80 or a motion
 // code (0 for no cycle).
-bool CycleKeepsWords(int keptBy, int cycle);
+inline bool CycleKeepsWords(int keptBy, int cycle) { return cycle != 0 && keptBy == cycle; }
 // The word a drilling cycle lacks: 'R' where no block of it gave its level, 'P' where it takes a dwell
 // and no block of it gave one; 0 where it has both.
 char CycleWordMissing(int cycle, bool levelGiven, bool dwellGiven, const BlockDialect& dialect);
 // Whether a block changes the tool in the spindle to the next tool: with M6, or with a T word where the
 // dialect's T changes the tool by itself.
-bool ChangesTool(bool toolGiven, const CodeSet& mCodes, const BlockDialect& dialect);
+inline bool ChangesTool(bool toolGiven, const CodeSet& mCodes, const BlockDialect& dialect) {
+  constexpr int kToolChangeCode = 6;
+  return mCodes.Has(kToolChangeCode) || (toolGiven && dialect.toolChangesWithoutM6);
+}

@@ -83,6 +83,38 @@ TEST(BlockRules, TheWordNoCodeTakes) {
   }
 }
 
+// What a block's motion or cycle in force clears before any search (its letters, its arc's centre) is
+// what the search over the dialect's rows would find taken: for every block of every dialect the answer
+// is the full search's.
+TEST(BlockRules, TheQuickClearingAgreesWithTheSearch) {
+  const std::string letters = "XYZIJKRDPQLE";
+  const int motions[] = {-1, 0, 1, 2, 3, 5, 8, 92};
+  const int cycles[] = {0, 81, 83};
+  const CodeSet givenCodes[] = {{}, {4}, {2}, {3, 41}, {92}};
+  for (const Dialect& d : kDialects) {
+    const BlockDialect& dialect = d.rules();
+    for (const int motion : motions) {
+      for (const int cycle : cycles) {
+        for (const CodeSet& gCodes : givenCodes) {
+          for (unsigned subset = 0; subset < 1u << letters.size(); ++subset) {
+            BlockCodes codes;
+            codes.cycle = cycle;
+            codes.motion = motion;
+            codes.gCodes = gCodes;
+            codes.offsetOfSpindleTool = true;
+            for (std::size_t k = 0; k < letters.size(); ++k) {
+              if (subset >> k & 1u) codes.words.Add(letters[k]);
+            }
+            const char searched = FirstWordWithoutUse(codes.words.Common(dialect.checkedLetters), codes, dialect);
+            ASSERT_EQ(WordWithoutUse(codes, dialect), searched)
+                << d.name << ", motion " << motion << ", cycle " << cycle << ", letters " << subset;
+          }
+        }
+      }
+    }
+  }
+}
+
 // G80 ends a drilling cycle, and so does a motion code, as G80 does; a cycle code beside a motion code
 // keeps its cycle in force.
 TEST(BlockRules, WhatEndsACycle) {

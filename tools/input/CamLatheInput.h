@@ -29,7 +29,7 @@ class CCamLatheInput : public CGCodeConverter {
   void ScaleKeptLengths(double factor) override;
   const BlockDialect& Dialect() const override { return CamLatheDialect(); }
   // G92 is a thread pass here.
-  int MotionCode() const override { return modal.motion == 5 ? 92 : CGCodeConverter::MotionCode(); }
+  int OtherMotionCode() const override { return modal.motion == 5 ? 92 : -1; }
 
  private:
   void InterpretGCode(int code);

@@ -40,12 +40,12 @@ void CGCodeConverter::RefuseGCode(int code) {
 }
 
 void CGCodeConverter::BeginRecord(EventKind kind, std::string_view typeName) {
-  output.Line("--------------------------");
+  output.NameLine("--------------------------");
   output.IntegerLine("BEGREC\t\t", nextRecord++);
   output.IntegerLine("EVENT\t\t", nextEvent++);
-  output.Put("TYPE\t\t");
+  output.PutName("TYPE\t\t");
   output.PutInteger(TypeNumber(kind));
-  output.Put(typeName);
+  output.PutName(typeName);
   output.EndLine();
 }
 
@@ -233,40 +233,10 @@ bool CGCodeConverter::ApplySharedMotionCode(int code) {
   }
 }
 
-bool CGCodeConverter::ReadSharedWord(char letter, double value) {
-  RefuseLengthBeforeUnits(letter);
-  switch (letter) {
-    case 'F': modal.feed = value; return true;
-    case 'I': modal.SetI(value); return true;
-    case 'J': modal.SetJ(value); return true;
-    case 'K': modal.SetK(value); return true;
-    case 'N': modal.blockNumber = WholePart(value); return true;
-    case 'P':
-      modal.p = value;
-      modal.pGiven = true;
-      return true;
-    case 'Q':
-      modal.q = value;
-      modal.qGiven = true;
-      return true;
-    case 'R': modal.SetRWord(value); return true;
-    case 'S': modal.speed = value; return true;
-    case 'X': modal.SetAxisWord(GCodeAxis::eX, value); return true;
-    case 'Y': modal.SetAxisWord(GCodeAxis::eY, value); return true;
-    case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); return true;
-    default: return false;
-  }
-}
-
-std::optional<int> CGCodeConverter::TakeCode(char letter, double value) {
+std::optional<int> CGCodeConverter::TakeOtherCode(char letter, double value) {
   if (ReadFractionalCode(letter, value)) return std::nullopt;
   NoteCode(letter, WholePart(value));
   return WholePart(value);
-}
-
-void CGCodeConverter::NoteCode(char letter, int code) {
-  if (letter == 'G') modal.gCodes.Add(code);
-  if (letter == 'M') modal.mCodes.Add(code);
 }
 
 void CGCodeConverter::NoteTool(int tool) {
@@ -281,8 +251,7 @@ bool GivesMotionCode(const CodeSet& gCodes) { return gCodes.Has(0) || gCodes.Has
 
 }  // namespace
 
-BlockCodes CGCodeConverter::TakeBlockCodes() {
-  const BlockDialect& dialect = Dialect();
+inline BlockCodes CGCodeConverter::TakeBlockCodes(const BlockDialect& dialect) {
   BlockCodes codes;
   codes.gCodes = std::exchange(modal.gCodes, CodeSet{});
   codes.mCodes = std::exchange(modal.mCodes, CodeSet{});
@@ -304,16 +273,19 @@ BlockCodes CGCodeConverter::TakeBlockCodes() {
   const bool pGiven = std::exchange(modal.pGiven, false);
   const bool qGiven = std::exchange(modal.qGiven, false);
   const bool eGiven = std::exchange(modal.eGiven, false);
-  const struct {
-    char letter;
-    bool given;
-  } words[] = {{'X', modal.xWord.found != 0}, {'Y', modal.yWord.found != 0}, {'Z', modal.zWord.found != 0},
-               {'I', modal.iGiven},           {'J', modal.jGiven},           {'K', modal.kGiven},
-               {'R', modal.rGiven},           {'D', blockD.has_value()},     {'P', pGiven},
-               {'Q', qGiven},                 {'E', eGiven}};
-  for (const auto& word : words) {
-    if (word.given) codes.words.Add(word.letter);
-  }
+  LetterSet words;
+  if (modal.xWord.found != 0) words.Add('X');
+  if (modal.yWord.found != 0) words.Add('Y');
+  if (modal.zWord.found != 0) words.Add('Z');
+  if (modal.iGiven) words.Add('I');
+  if (modal.jGiven) words.Add('J');
+  if (modal.kGiven) words.Add('K');
+  if (modal.rGiven) words.Add('R');
+  if (blockD) words.Add('D');
+  if (pGiven) words.Add('P');
+  if (qGiven) words.Add('Q');
+  if (eGiven) words.Add('E');
+  codes.words = words;
   codes.offsetOfSpindleTool = !blockD || *blockD == RecordTool();
   // What the cycle in force keeps of its blocks: its level, and the dwell and peck that it takes; a cycle
   // code that takes the place of another keeps none of the other's.
@@ -331,19 +303,24 @@ BlockCodes CGCodeConverter::TakeBlockCodes() {
 }
 
 bool CGCodeConverter::RefusedBlockWords() {
-  const BlockCodes codes = TakeBlockCodes();
-  const BlockDialect& dialect = Dialect();
-  const std::optional<double> h = std::exchange(blockH, std::nullopt);
+  // The dialect's rules are looked up once, not on every block.
+  if (!rules) rules = &Dialect();
+  const BlockDialect& dialect = *rules;
+  const BlockCodes codes = TakeBlockCodes(dialect);
+  const bool hOfAnotherTool = blockH && *blockH != RecordTool();
+  blockH.reset();
   blockD.reset();
   modal.offsetWordGiven = false;
   const char unused = WordWithoutUse(codes, dialect);
+  // Mostly the block's words are all taken, by no G92 and no drilling cycle: nothing more to look at.
+  if (unused == 0 && !hOfAnotherTool && modal.shiftRequest != 1 && codes.cycle == 0) return false;
   // A D beside G41 or G42 names the tool whose radius the path is offset by; elsewhere it names nothing.
   if (unused == 'D') {
     const bool compensation = codes.gCodes.Has(41) || codes.gCodes.Has(42);
     RefuseLine(compensation ? kOffsetOfAnotherToolNotice : kOffsetWithoutCompensationNotice);
     return true;
   }
-  if (h && *h != RecordTool()) {
+  if (hOfAnotherTool) {
     RefuseLine(kOffsetOfAnotherToolNotice);
     return true;
   }
@@ -356,8 +333,8 @@ bool CGCodeConverter::RefusedBlockWords() {
     return true;
   }
   // G92's X, Y and Z name where the tool stands: without them or beside a move, what it names is unclear.
-  const bool motionCode = GivesMotionCode(codes.gCodes) || CycleAfter(0, codes.gCodes, dialect) != 0;
-  if (modal.shiftRequest == 1 && (!modal.axisWordGiven || motionCode)) {
+  const auto motionCode = [&] { return GivesMotionCode(codes.gCodes) || CycleAfter(0, codes.gCodes, dialect) != 0; };
+  if (modal.shiftRequest == 1 && (!modal.axisWordGiven || motionCode())) {
     RefuseLine(kShiftNotAloneNotice);
     return true;
   }

@@ -160,10 +160,46 @@ class CGCodeConverter {
   virtual void InterpretWord(char letter, double value) = 0;
   // Takes a word every dialect reads alike (F, I, J, K, N, P, Q, R, S, X, Y, Z), after refusing a length
   // before the units; false for any other letter, which the dialect takes itself.
-  bool ReadSharedWord(char letter, double value);
+  // Inline: nearly every word of every block is one of these.
+  bool ReadSharedWord(char letter, double value) {
+    if (!unitsNamed) RefuseLengthBeforeUnits(letter);
+    switch (letter) {
+      case 'F': modal.feed = value; return true;
+      case 'I': modal.SetI(value); return true;
+      case 'J': modal.SetJ(value); return true;
+      case 'K': modal.SetK(value); return true;
+      case 'N': modal.blockNumber = WholePart(value); return true;
+      case 'P':
+        modal.p = value;
+        modal.pGiven = true;
+        return true;
+      case 'Q':
+        modal.q = value;
+        modal.qGiven = true;
+        return true;
+      case 'R': modal.SetRWord(value); return true;
+      case 'S': modal.speed = value; return true;
+      case 'X': modal.SetAxisWord(GCodeAxis::eX, value); return true;
+      case 'Y': modal.SetAxisWord(GCodeAxis::eY, value); return true;
+      case 'Z': modal.SetAxisWord(GCodeAxis::eZ, value); return true;
+      default: return false;
+    }
+  }
   // The whole code of a G or M word, noted for the block's rules; none for a code with a fraction, which
   // ReadFractionalCode has taken or refused.
-  std::optional<int> TakeCode(char letter, double value);
+  std::optional<int> TakeCode(char letter, double value) {
+    // Most codes are small whole numbers (G1, M3), taken here without the fraction's test.
+    if (value >= 0.0 && value < 128.0) {
+      const int code = static_cast<int>(value);
+      if (code == value) {
+        NoteCode(letter, code);
+        return code;
+      }
+    }
+    return TakeOtherCode(letter, value);
+  }
+  // Any other code: a fraction's, a negative or a large one.
+  std::optional<int> TakeOtherCode(char letter, double value);
   virtual void EndOfBlock() = 0;
   // The G codes every dialect reads alike (motion 0-3, dwell 4, units 20/21, compensation 40-42) and the M codes
   // of stops and coolant; false for any other.
@@ -171,10 +207,15 @@ class CGCodeConverter {
   // The dialect's block rules: which code takes each word, what ends a drilling cycle, T and M6.
   virtual const BlockDialect& Dialect() const = 0;
   // Notes a whole G or M code the block gives, and a T word's tool (the next tool).
-  void NoteCode(char letter, int code);
+  void NoteCode(char letter, int code) {
+    if (letter == 'G') modal.gCodes.Add(code);
+    if (letter == 'M') modal.mCodes.Add(code);
+  }
   void NoteTool(int tool);
   // The G code of the motion in force, -1 for none.
-  virtual int MotionCode() const { return modal.motion >= 1 && modal.motion <= 4 ? modal.motion - 1 : -1; }
+  int MotionCode() const { return modal.motion >= 1 && modal.motion <= 4 ? modal.motion - 1 : OtherMotionCode(); }
+  // The G code of a motion in force of the dialect's own, other than G0 to G3; -1 for none.
+  virtual int OtherMotionCode() const { return -1; }
   // What a converter keeps of a drilling cycle of its own goes when the cycle ends.
   virtual void CycleEnded() {}
   // Refuses the block (true) when it holds words whose meaning no record can carry: a word no code of it
@@ -229,6 +270,7 @@ class CGCodeConverter {
   static constexpr int kToolWithoutTWord = 1;
   // "--------------------------", BEGREC and EVENT with their numbers, then the type line: "TYPE",
   // two tabs, the code and the name with its own tabs in front ("\tPOSITION").
+  // The name holds no line feed.
   void BeginRecord(EventKind kind, std::string_view typeName);
 
   std::optional<InputText> input;
@@ -250,7 +292,10 @@ class CGCodeConverter {
 
  private:
   // The block's codes, taken once its words are read: they take effect, and say which code takes a word.
-  BlockCodes TakeBlockCodes();
+  BlockCodes TakeBlockCodes(const BlockDialect& dialect);
+
+  // The dialect's block rules, once they are first looked at.
+  const BlockDialect* rules = nullptr;
 
   ConversionDisplay* display = nullptr;
   OutputEmptying earlierOutput;

@@ -91,10 +91,12 @@ void CMillInput::InterpretWord(char letter, double value) {
   if (ReadSharedWord(letter, value)) return;
   switch (letter) {
     case 'G':
-      if (const std::optional<int> code = TakeCode(letter, value)) InterpretGCode(*code);
-      break;
     case 'M':
-      if (const std::optional<int> code = TakeCode(letter, value)) InterpretMCode(*code);
+      // Both taken in one place, where the code's test is inlined.
+      if (const std::optional<int> code = TakeCode(letter, value)) {
+        if (letter == 'G') InterpretGCode(*code);
+        else InterpretMCode(*code);
+      }
       break;
     case 'L': modal.repeatCount = WholePart(value); break;
     case 'T':
@@ -251,15 +253,15 @@ void CMillInput::HandleStops() {
 void CMillInput::EndRecord(bool addsTool) {
   helixBefore = false;
   if (style.writesComments) {
-    output.Put("COMMENT\tN");
+    output.PutName("COMMENT\tN");
     output.PutInteger(modal.blockNumber);
-    output.Put(" ");
+    output.PutName(" ");
     output.Put(modal.comment);
     output.EndLine();
     modal.ClearComment();
     commentsUsed = true;
   }
-  output.Line("ENDREC");
+  output.NameLine("ENDREC");
   if (!addsTool) return;
   AddCurrentTool();
   toolOfLastRecord = RecordTool();
@@ -577,8 +579,7 @@ double CMillInput::CycleReturnLevel() {
   return modal.returnPlane == 1 ? RLevel() : std::max(cycleStartLevel, RLevel());
 }
 
-bool CMillInput::RefusedAtLostHeight() {
-  if (!heightLost) return false;
+bool CMillInput::RefusedWhileHeightLost() {
   if (modal.cannedCycle == 0 && modal.zWord.IsAbsolute()) {
     heightLost = false;
     return false;

@@ -77,7 +77,8 @@ class CMillInput : public CGCodeConverter {
   // After a G98 hole whose cycles began before the file set a Z, the file's tool stands at the height
   // where the run starts, which no record can name: a block that moves on from there without setting
   // its own Z is refused (true), with the notice.
-  bool RefusedAtLostHeight();
+  bool RefusedAtLostHeight() { return heightLost && RefusedWhileHeightLost(); }
+  bool RefusedWhileHeightLost();
   // A hole whose R level lies below its depth is refused (true), with the notice; its group is open.
   bool RefusedLevelBelowBottom();
   // Where the tool's height stands after a hole: known, or lost at the height where the run starts.

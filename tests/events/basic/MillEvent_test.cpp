@@ -322,6 +322,13 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(before.at[static_cast<std::size_t>(i)], start[i], kSame) << "the second cut begins elsewhere:\n" << gcode;
     }
+    // A tool that climbed goes over at its height and comes down onto the start along Z: a feed across
+    // from up there would cut through whatever stands between.
+    if (std::any_of(firstEnd + 1, secondEnd - 1, [](const MachineMove& m) { return m.rapid; })) {
+      const MachineMove& over = *(secondEnd - 2);
+      EXPECT_TRUE(std::fabs(over.at[0] - start[0]) <= kSame && std::fabs(over.at[1] - start[1]) <= kSame)
+          << "the tool does not come down onto the second cut's start:\n" << gcode;
+    }
     if (c.offset[0] == 0 && c.offset[1] == 0 && c.offset[2] == 0) {
       EXPECT_EQ(secondEnd - firstEnd, 1) << "the tool goes on where it stands:\n" << gcode;
     }

@@ -301,7 +301,16 @@ const LatheDeviation kLatheDeviations[] = {
          if (hop && !(i < ours.size() && SameLatheMove(rapid, ours[i]))) {
            reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(i));
            --i;
+           continue;
          }
+         // A run of rapids is one rapid to where it ends: the converted run may leave out its last hop.
+         if (rapid.kind != LatheKind::Rapid || i >= ours.size() || ours[i].kind != LatheKind::Rapid) continue;
+         const bool lastHopLeft = std::fabs(ours[i].end[0] - rapid.end[0]) < kConverterPlaceMm / 2 + rapid.tolerance &&
+                                  std::fabs(ours[i].end[1] - rapid.end[1]) < kConverterPlaceMm + rapid.tolerance;
+         if (!lastHopLeft) continue;
+         reference[i].end[0] = ours[i].end[0];
+         reference[i].end[1] = ours[i].end[1];
+         if (i + 1 < reference.size()) std::copy(ours[i].end, ours[i].end + 2, reference[i + 1].start);
        }
      }},
 };

@@ -24,7 +24,8 @@
 // G80, which ends a drilling cycle.
 inline constexpr int kCycleEndCode = 80;
 
-// A rapid to where the tool already stands (within this on every axis, mm) writes no position record.
+// A rapid to where the tool already stands (within this on every axis, in the file's units: 0.0005 in is
+// the converters' place tolerance in inches) writes no position record.
 constexpr double kRapidTolerance = 0.0005;
 inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 

@@ -175,8 +175,9 @@ inline const RefusedForm kRefusedForms[] = {
     {Form::M99, "9265", nullptr, [](const std::string& w) { return HasAny(w, "IJKXYZ"); },
      "as for 9225: a word the motion the section after it left in force does not take (a centre word after "
      "a straight move, an axis word after its G80)"},
-    {Form::AxisAfterG80, "9265", nullptr, [](const std::string& w) { return HasAny(w, "XYZ"); },
-     "after G80 an axis word needs a motion code again; the reference refuses it too where it runs the line, "
+    {Form::AxisAfterG80, "9265", nullptr, [](const std::string& w) { return HasAny(w, "IJKXYZ"); },
+     "after G80 an axis word (or a centre word the program writes for an arc) needs a motion code again; the "
+     "reference refuses it too where it runs the line, "
      "and this control checks every line of a file, a section never called among them",
      "without a g code that uses them"},
     {Form::NoUnits, "9250", nullptr, nullptr, "a file names its units before its first length or feed word"},

@@ -29,6 +29,7 @@ TEST(RefusedForms, AFormBothRefuseTiesOnlyALineTheReferenceHasNotPassed) {
       {"a G82 without P the reference ran", {"9266", "", 4}, "G82 X1 Y2 Z-3 R1", true, false},
       {"an axis word after G80 the reference has not reached", {"9265", "Y", 4}, "Y8.81", false, true},
       {"an axis word the reference ran in a motion in force", {"9265", "Y", 4}, "Y8.81", true, false},
+      {"a centre word after G80 the reference has not reached", {"9265", "I", 4}, "I6.909 J2.82", false, true},
       {"a form only this control refuses, on a line the reference ran", {"9264", "", 4}, "G1 X#1", true, true},
   };
   const std::set<Form> forms = {Form::CyclesWithoutR, Form::G82AfterG64P, Form::AxisAfterG80, Form::Variables};

@@ -278,6 +278,7 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
       {"rapid height above the tool, offsets apart", -1, {3, 4, -2}, false},
       {"rapid height below the tool, one offset", 8, {0, 0, 0}, false},
       {"rapid height below the tool, offsets apart", 8, {3, 4, -2}, false},
+      {"rapid height below the tool, offsets apart, the second fixture higher", 8, {3, 4, 2}, false},
       {"a plunge, rapid height below the tool, one offset", 8, {0, 0, 0}, true},
       {"a plunge, rapid height below the tool, offsets apart", 8, {3, 4, -2}, true},
   };
@@ -316,6 +317,12 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
     EXPECT_TRUE(feedTo(*secondEnd, d, 2)) << "the second cut is not made in the second fixture:\n" << gcode;
     for (auto m = firstEnd + 1; m != secondEnd; ++m) {
       EXPECT_TRUE(!m->rapid || m->at[2] >= c.height - kSame) << "a rapid down below the tool:\n" << gcode;
+    }
+    // Where neither fixture's rapid height (5) lies above the tool, the tool feeds over: a rapid there
+    // would cross the work at the cut's depth.
+    if (c.height > 5 + std::max(0.0, c.offset[2])) {
+      for (auto m = firstEnd + 1; m != secondEnd; ++m)
+        EXPECT_FALSE(m->rapid) << "a rapid where no rapid height lies above the tool:\n" << gcode;
     }
     const MachineMove& before = *(secondEnd - 1);
     const double start[3] = {b[0] + c.offset[0], b[1] + c.offset[1], b[2] + c.offset[2]};

@@ -190,7 +190,7 @@ class CGCodeConverter {
   // ReadFractionalCode has taken or refused.
   std::optional<int> TakeCode(char letter, double value) {
     // Most codes are small whole numbers (G1, M3), taken here without the fraction's test.
-    if (value >= 0.0 && value < 128.0) {
+    if (value >= 0.0 && value < kIndexedCodes) {
       const int code = static_cast<int>(value);
       if (code == value) {
         NoteCode(letter, code);

@@ -412,23 +412,21 @@ void CMillInput::WriteMill() {
   EnsureHeader();
   const GCodePoint c = modal.CurrentPosition();
   KeepShortRapid(c);
+  const GCodePoint end = modal.TargetOf();
+  const bool goesNowhere = modal.SamePoint(end, c);
   // The events leave out a cut that goes nowhere, with the approach that would replace the rapid's
   // POSITION: that POSITION stays, so the tool still goes where the file sent it.
-  if (!modal.SamePoint(modal.TargetOf(), c)) ReplacePendingPosition(c, false);
-  if (style.millInPlaceIsPosition) {
-    const GCodePoint target = modal.TargetOf();
-    // Only a cut that goes nowhere is a position: one of a few microns, within the events' tolerance of a
-    // place, is still the file's cut.
-    if (modal.SamePoint(target, c)) {
-      WritePosition();
-      modal.lastMotionRecord = 0;
-      positionPending = false;
-      modal.ApplyWords();
-      return;
-    }
+  if (!goesNowhere) ReplacePendingPosition(c, false);
+  // Only a cut that goes nowhere is a position: one of a few microns, within the events' tolerance of a
+  // place, is still the file's cut.
+  if (style.millInPlaceIsPosition && goesNowhere) {
+    WritePosition();
+    modal.lastMotionRecord = 0;
+    positionPending = false;
+    modal.ApplyWords();
+    return;
   }
   EndCoolantBeforeCut();
-  const GCodePoint end = modal.TargetOf();
   if (!Near(end.x, c.x, Tolerance()) || !Near(end.y, c.y, Tolerance())) pathCompensation = modal.compensation;
   BeginRecord(EventKind::eMill, "\t\tMILL");
   RewriteChain(WriteBeginFields(c));

@@ -239,14 +239,14 @@ TEST_F(MillEvents, AContourTheToolCannotFollowStopsTheProgram) {
 }
 
 // A move of the G-code a program writes, and where it ends on the machine: the program's numbers plus
-// the offsets of the fixture in force, here none but those of the second fixture.
+// the offsets of the fixture in force (the first or the second).
 struct MachineMove {
   bool rapid = false;
   int fixture = 1;
   std::array<double, 3> at{};
 };
 
-std::vector<MachineMove> MachineMoves(const std::string& gcode, const double secondOffset[3]) {
+std::vector<MachineMove> MachineMoves(const std::string& gcode, const double (&offsets)[2][3]) {
   std::vector<MachineMove> moves;
   std::istringstream lines(gcode);
   int fixture = 1;
@@ -256,8 +256,8 @@ std::vector<MachineMove> MachineMoves(const std::string& gcode, const double sec
     double x = 0, y = 0, z = 0;
     if ((!rapid && line.rfind("G1 ", 0) != 0) || std::sscanf(line.c_str() + 3, "X%lf Y%lf Z%lf", &x, &y, &z) != 3)
       continue;
-    const double shift = fixture == 2 ? 1.0 : 0.0;
-    moves.push_back({rapid, fixture, {x + shift * secondOffset[0], y + shift * secondOffset[1], z + shift * secondOffset[2]}});
+    const double* offset = offsets[fixture == 2 ? 1 : 0];
+    moves.push_back({rapid, fixture, {x + offset[0], y + offset[1], z + offset[2]}});
   }
   return moves;
 }
@@ -271,8 +271,9 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
   const struct {
     const char* name;
     double height;     // of both cuts; their rapid height is 5
-    double offset[3];  // of the second fixture; the first has none
+    double offset[3];  // of the second fixture
     bool plunge;       // the second cut goes down along Z, else on along X
+    double first[3] = {0, 0, 0};  // the offsets of the first fixture
   } cases[] = {
       {"rapid height above the tool, one offset", -1, {0, 0, 0}, false},
       {"rapid height above the tool, offsets apart", -1, {3, 4, -2}, false},
@@ -281,6 +282,9 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
       {"rapid height below the tool, offsets apart, the second fixture higher", 8, {3, 4, 2}, false},
       {"a plunge, rapid height below the tool, one offset", 8, {0, 0, 0}, true},
       {"a plunge, rapid height below the tool, offsets apart", 8, {3, 4, -2}, true},
+      {"rapid height above the tool, offsets apart along X only", -1, {3, 0, 0}, false},
+      {"rapid height below the tool, both fixtures offset alike", 8, {3, 4, -2}, false, {3, 4, -2}},
+      {"rapid height above the tool, both fixtures offset apart", -1, {3, 4, -2}, false, {1, -1, 1}},
   };
   constexpr double kSame = 0.0001;
   for (const auto& c : cases) {
@@ -288,10 +292,13 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
     Program().Reset("0");
     Program().USE_FIXTURE = 1;
     Program().IS_TOOLPATH = 1;
-    COffsetRecord& second = GetSysStat().GetFixtureTable().GetRecord(2);
-    second.SetXOffset(c.offset[0]);
-    second.SetYOffset(c.offset[1]);
-    second.SetZOffset(c.offset[2]);
+    const double offsets[2][3] = {{c.first[0], c.first[1], c.first[2]}, {c.offset[0], c.offset[1], c.offset[2]}};
+    for (int f : {1, 2}) {
+      COffsetRecord& record = GetSysStat().GetFixtureTable().GetRecord(f);
+      record.SetXOffset(offsets[f - 1][0]);
+      record.SetYOffset(offsets[f - 1][1]);
+      record.SetZOffset(offsets[f - 1][2]);
+    }
     const double a[3] = {0, 0, c.height};
     const double b[3] = {10, 0, c.height};
     const double d[3] = {c.plunge ? 10.0 : 20.0, 0, c.plunge ? c.height - 2 : c.height};
@@ -302,12 +309,11 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
       Program().events.Current<CMillEvent>()->SetFixture(i + 1);
     }
     const std::string gcode = WriteProgram();
-    const std::vector<MachineMove> moves = MachineMoves(gcode, c.offset);
+    const std::vector<MachineMove> moves = MachineMoves(gcode, offsets);
     // A feed to the program's point in the fixture, on the machine.
     const auto feedTo = [&](const MachineMove& m, const double p[3], int fixture) {
-      const double shift = fixture == 2 ? 1.0 : 0.0;
       for (int i = 0; i < 3; ++i)
-        if (std::fabs(m.at[static_cast<std::size_t>(i)] - p[i] - shift * c.offset[i]) > kSame) return false;
+        if (std::fabs(m.at[static_cast<std::size_t>(i)] - p[i] - offsets[fixture - 1][i]) > kSame) return false;
       return !m.rapid && m.fixture == fixture;
     };
     const auto firstEnd = std::find_if(moves.begin(), moves.end(), [&](const MachineMove& m) { return feedTo(m, b, 1); });
@@ -315,14 +321,23 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
     // A tool-path program ends where its last cut does.
     const auto secondEnd = moves.end() - 1;
     EXPECT_TRUE(feedTo(*secondEnd, d, 2)) << "the second cut is not made in the second fixture:\n" << gcode;
+    // On the machine: where the tool stands after the first cut, and the two rapid heights (5 in each).
+    const double stood = c.height + c.first[2];
+    const double highestRapid = 5 + std::max(c.first[2], c.offset[2]);
     for (auto m = firstEnd + 1; m != secondEnd; ++m) {
-      EXPECT_TRUE(!m->rapid || m->at[2] >= c.height - kSame) << "a rapid down below the tool:\n" << gcode;
+      EXPECT_TRUE(!m->rapid || m->at[2] >= stood - kSame) << "a rapid down below the tool:\n" << gcode;
     }
-    // Where neither fixture's rapid height (5) lies above the tool, the tool feeds over: a rapid there
-    // would cross the work at the cut's depth.
-    if (c.height > 5 + std::max(0.0, c.offset[2])) {
-      for (auto m = firstEnd + 1; m != secondEnd; ++m)
-        EXPECT_FALSE(m->rapid) << "a rapid where no rapid height lies above the tool:\n" << gcode;
+    const bool onePlace = c.first[0] == c.offset[0] && c.first[1] == c.offset[1] && c.first[2] == c.offset[2];
+    const bool anyRapid = std::any_of(firstEnd + 1, secondEnd, [](const MachineMove& m) { return m.rapid; });
+    // Where neither fixture's rapid height lies above the tool, the tool feeds over: a rapid there would
+    // cross the work at the cut's depth. Where one does and the offsets part, the tool climbs straight up
+    // to the higher of them first.
+    if (stood > highestRapid) EXPECT_FALSE(anyRapid) << "a rapid where no rapid height lies above the tool:\n" << gcode;
+    if (stood < highestRapid && !onePlace) {
+      const MachineMove& climb = *(firstEnd + 1);
+      EXPECT_TRUE(climb.rapid && std::fabs(climb.at[0] - firstEnd->at[0]) <= kSame &&
+                  std::fabs(climb.at[1] - firstEnd->at[1]) <= kSame && climb.at[2] >= highestRapid - kSame)
+          << "the tool does not climb straight up to the higher rapid height before it crosses:\n" << gcode;
     }
     const MachineMove& before = *(secondEnd - 1);
     const double start[3] = {b[0] + c.offset[0], b[1] + c.offset[1], b[2] + c.offset[2]};
@@ -336,9 +351,13 @@ TEST_F(MillEvents, ACutGoingOnInAnotherFixtureNeverComesDownAtARapid) {
       EXPECT_TRUE(std::fabs(over.at[0] - start[0]) <= kSame && std::fabs(over.at[1] - start[1]) <= kSame)
           << "the tool does not come down onto the second cut's start:\n" << gcode;
     }
-    if (c.offset[0] == 0 && c.offset[1] == 0 && c.offset[2] == 0) {
-      EXPECT_EQ(secondEnd - firstEnd, 1) << "the tool goes on where it stands:\n" << gcode;
-    }
+    if (onePlace) EXPECT_EQ(secondEnd - firstEnd, 1) << "the tool goes on where it stands:\n" << gcode;
+  }
+  for (int f : {1, 2}) {
+    COffsetRecord& record = GetSysStat().GetFixtureTable().GetRecord(f);
+    record.SetXOffset(0);
+    record.SetYOffset(0);
+    record.SetZOffset(0);
   }
 }
 

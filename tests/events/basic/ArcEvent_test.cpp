@@ -162,6 +162,33 @@ TEST_F(ArcEvents, TwoArcsWithAFilletHandOverWithoutApproach) {
   EXPECT_EQ(arcs, 3) << "first arc, fillet, second arc: " << gcode;
 }
 
+// An arc in another fixture with another tool that begins where the cut before left the old tool: the new
+// tool is put in and brought to the arc's start, never cut with the old one.
+TEST_F(ArcEvents, AnArcWithAnotherToolInAnotherFixtureWhereTheToolStandsChangesTheTool) {
+  Program().Reset("0");
+  Program().USE_FIXTURE = 1;
+  Program().IS_TOOLPATH = 1;
+  COffsetRecord& second = GetSysStat().GetFixtureTable().GetRecord(2);
+  second.SetXOffset(3);
+  second.SetYOffset(4);
+  second.SetZOffset(-2);
+  const double a[3] = {0, 0, -1}, b[3] = {10, 0, -1}, e[3] = {20, 0, -1}, centre[3] = {15, 0, -1};
+  AddMillLine(a, b);
+  Add(*MillArc(b, e, centre, 0, 0.0, 2));
+  for (int i : {0, 1}) {
+    ASSERT_TRUE(Program().events.SeekTo(i));
+    Program().events.Current<CEvent>()->SetFixture(i + 1);
+  }
+  const std::string gcode = WriteProgram();
+  second.SetXOffset(0);
+  second.SetYOffset(0);
+  second.SetZOffset(0);
+  const size_t change = gcode.find("T2 M06");
+  const size_t arc = gcode.find("\nG2 ") == std::string::npos ? gcode.find("\nG3 ") : gcode.find("\nG2 ");
+  ASSERT_NE(arc, std::string::npos) << gcode;
+  EXPECT_TRUE(change != std::string::npos && change < arc) << gcode;
+}
+
 TEST_F(ArcEvents, TwoAxisArcChecksZUnlessTheContourGoesOn) {
   UseMachineMode(2);
   const double b[3] = {0, 0, 0};

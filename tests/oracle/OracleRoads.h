@@ -131,6 +131,8 @@ class OracleRoadsTest : public ProgramRunTest {
       return answer;
     }
     RecordingBoard board;
+    // Six digits would round a place past 100 mm to half a micron, half the tolerance compared to.
+    board.digits = 17;
     // The operator goes on at once from every program stop and tool change.
     const auto goOn = [] {
       const HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, "ToolChangeNotPendingEvent");

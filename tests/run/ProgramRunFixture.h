@@ -11,6 +11,7 @@
 
 #include "board/Slave.h"
 #include "board/SysStat.h"
+#include "events/Event.h"
 #include "events/EventFactory.h"
 #include "events/ProgramDoc.h"
 #include "events/ProgramStream.h"

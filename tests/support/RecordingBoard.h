@@ -108,23 +108,26 @@ class RecordingBoard final : public CSlaveInterface {
   int MoveToToolChangePosition() override { return Note("MoveToToolChangePosition"); }
 
   int status = 0;  // what every operation answers
+  // How many significant digits each number is written with: six keeps the tests' texts short; a test
+  // that compares places to a micron asks for every digit (17 give the value back whole).
+  int digits = 6;
   // The operator at a program stop (for instance, pressing start again); nothing when empty.
   std::function<void()> onProgramStop;
   // The operator at a tool change outside a trial run (the new tool put in); nothing when empty.
   std::function<void()> onToolChange;
 
  private:
-  static std::string Number(double value) {
+  std::string Number(double value) const {
     char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
   }
-  static std::string Numbers(std::initializer_list<double> values) {
+  std::string Numbers(std::initializer_list<double> values) const {
     std::string text;
     for (const double value : values) text += (text.empty() ? "" : " ") + Number(value);
     return text;
   }
-  static std::string Cycle(const SlaveCycleRecord& c) {
+  std::string Cycle(const SlaveCycleRecord& c) const {
     return Numbers({c.xe, c.ye, c.ze, c.r, c.zr}) + " " + std::to_string(c.l);
   }
   int Note(const std::string& call) {

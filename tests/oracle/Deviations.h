@@ -109,6 +109,21 @@ inline void ToolChangesBetweenCuts(std::vector<PathMove>& path) {
   }
 }
 
+// Where the reference prints inches (to 0.0001 in) it cannot show a feed shorter than that digit: one of
+// this control's goes nowhere there, unless the reference's move in its place is that feed. Where it
+// prints millimetres (to 0.0001 mm) it shows every feed a program writes.
+inline void FeedsUnderTheDigitLeftOut(std::vector<PathMove>& reference, std::vector<PathMove>& ours) {
+  for (size_t i = 0; i < ours.size() && !reference.empty(); ++i) {
+    const PathMove& there = reference[std::min(i, reference.size() - 1)];
+    const double digit = 2 * (there.tolerance - kSameMm);
+    if (ours[i].kind == MoveKind::Feed && Within(ours[i].start, ours[i].end, digit) &&
+        !(i < reference.size() && SameMove(reference[i], ours[i]))) {
+      ours.erase(ours.begin() + static_cast<std::ptrdiff_t>(i));
+      --i;
+    }
+  }
+}
+
 inline const Deviation kDeviations[] = {
     {"dwell in milliseconds", "G4 P and G82 P count milliseconds, the board's unit; the reference counts seconds",
      [](std::vector<PathMove>& path) {
@@ -129,6 +144,11 @@ inline const Deviation kDeviations[] = {
        }
      },
      true},
+    {"feeds shorter than the digit the reference prints",
+     "where the reference prints inches (to 0.0001 in) it cannot show a feed shorter than that digit: one of this "
+     "control's is left out where the reference's move in its place is not that feed, the places counted once "
+     "the dwells the converters read past are gone from both paths",
+     nullptr, nullptr, FeedsUnderTheDigitLeftOut},
     {"the spindle's direction",
      "the board is given no direction: M3 and M4 are skipped, and only the speed (S) and the stops (M5) are "
      "compared",
@@ -233,5 +253,12 @@ inline const Deviation kDeviations[] = {
      },
      true},
 };
+
+// The table's rows applied to both paths once each is read, in the table's order; converted: on the
+// converters' road, where the rows of that road apply too.
+inline void Paired(std::vector<PathMove>& reference, std::vector<PathMove>& ours, bool converted) {
+  for (const Deviation& deviation : kDeviations)
+    if (deviation.onPair && (!deviation.convertedOnly || converted)) deviation.onPair(reference, ours);
+}
 
 }  // namespace qen::oracle

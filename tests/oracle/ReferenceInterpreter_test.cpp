@@ -315,20 +315,7 @@ class ReferenceInterpreter : public OracleRoadsTest {
     std::vector<PathMove> expected = reference.path;
     std::vector<PathMove> got = road.path;
     SlipPath(slip, got, expected);
-    // Where the reference prints inches (to 0.0001 in) it cannot show a feed shorter than that digit: one
-    // of this control's goes nowhere there. Where it prints millimetres (to 0.0001 mm) it shows every feed
-    // a program writes.
-    for (size_t i = 0; i < got.size() && !expected.empty(); ++i) {
-      const PathMove& there = expected[std::min(i, expected.size() - 1)];
-      const double digit = 2 * (there.tolerance - kSameMm);
-      if (got[i].kind == MoveKind::Feed && Within(got[i].start, got[i].end, digit) &&
-          !(i < expected.size() && SameMove(expected[i], got[i]))) {
-        got.erase(got.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;
-      }
-    }
-    for (const Deviation& deviation : kDeviations)
-      if (deviation.onPair && (!deviation.convertedOnly || which == Road::Converted)) deviation.onPair(expected, got);
+    Paired(expected, got, which == Road::Converted);
     return Difference(expected, got);
   }
 

@@ -35,6 +35,23 @@ void Append(std::string& output, const CRunDataRecord& record) {
 }
 
 constexpr unsigned short NotARecord = 0xFFFF;
+// A section's return, which no record's type is.
+constexpr unsigned short SectionReturnType = 0xFFFE;
+constexpr unsigned short SectionReturnLength = 3 * sizeof(double) + 2 * sizeof(int);
+
+bool ReadSectionReturn(const std::string& stored, SectionReturn& back) {
+  if (stored.size() != 4u + SectionReturnLength) return false;
+  unsigned short prefix[2];
+  std::memcpy(prefix, stored.data(), sizeof prefix);
+  if (prefix[0] != SectionReturnLength || prefix[1] != SectionReturnType) return false;
+  const char* image = stored.data() + 4;
+  int side = 0;
+  std::memcpy(back.end, image, sizeof back.end);
+  std::memcpy(&side, image + sizeof back.end, sizeof side);
+  std::memcpy(&back.tool, image + sizeof back.end + sizeof side, sizeof back.tool);
+  back.side = OffsetSideOfSign(side);
+  return true;
+}
 
 // The type of a stored record whose frame holds its class's whole image, NotARecord for any other.
 unsigned short StoredType(const std::string& stored) {
@@ -88,6 +105,16 @@ struct Joined {
 };
 
 }  // namespace
+
+std::string SectionReturnFrame(const SectionReturn& back) {
+  const unsigned short prefix[2] = {SectionReturnLength, SectionReturnType};
+  const int side = RightSign(back.side);
+  std::string frame(reinterpret_cast<const char*>(prefix), sizeof prefix);
+  frame.append(reinterpret_cast<const char*>(back.end), sizeof back.end);
+  frame.append(reinterpret_cast<const char*>(&side), sizeof side);
+  frame.append(reinterpret_cast<const char*>(&back.tool), sizeof back.tool);
+  return frame;
+}
 
 void CRecordRing::Push(const char* stream, size_t size, const RunLocation& where) {
   slots[tail].assign(stream, size);
@@ -181,7 +208,11 @@ bool CCutterCompensator::WriteArc(const double end[3], const double centre[3], i
 CCutterCompensator::Found CCutterCompensator::FindNextMotion(CRecordRing& ring, const double end[3], Motion& next,
                                                              bool pastZMoves) const {
   std::string stored;
+  SectionReturn back;
   for (bool more = ring.PeekFirst(stored); more; more = ring.PeekNext(stored)) {
+    // The tool leaves the path for a called section: the element before the call ends on its own
+    // offset, as before a rapid.
+    if (ReadSectionReturn(stored, back)) return Found::Rapid;
     const auto record = ReadStored(stored);
     if (!record) return Found::Unreadable;
     switch (record->GetEventType()) {
@@ -457,13 +488,28 @@ int CCutterCompensator::OnArc(CRecordRing& ring, const double target[3], const d
   return eDone;
 }
 
+int CCutterCompensator::OnSectionReturn(const SectionReturn& back) {
+  LeavePath();
+  side = back.side;
+  if (back.tool != tool) {
+    tool = back.tool;
+    radius = radii.RadiusOf(tool);
+  }
+  SetLastPoint(back.end);
+  Copy3(lastCompensated, back.end);
+  return RadiusKnown() ? eDone : eToolWithoutRadius;
+}
+
 int CCutterCompensator::ProcessOne(CRecordRing& ring, std::string& output) {
   RunLocation where;
   ring.Pop(taken, &where);
   const std::string& stored = taken;
   const unsigned short type = StoredType(stored);
   int status = eDone;
-  if (type == NotARecord) {
+  SectionReturn back;
+  if (type == NotARecord && ReadSectionReturn(stored, back)) {
+    status = OnSectionReturn(back);
+  } else if (type == NotARecord) {
     status = eUnreadable;
   } else {
     switch (type) {

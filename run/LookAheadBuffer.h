@@ -53,6 +53,19 @@ class CToolRadii {
   ~CToolRadii() = default;
 };
 
+// What a called section leaves its caller: the caller's records after the call were built after the
+// lines before it in the file, but the tool goes on from where the section ends, with the side and the
+// tool the section leaves in force.
+struct SectionReturn {
+  double end[3] = {0, 0, 0};
+  OffsetSide side = OffsetSide::None;
+  int tool = 0;
+};
+
+// The frame that hands a section's return to the compensator, queued after the records of its call; the
+// compensator takes it and writes nothing for it.
+std::string SectionReturnFrame(const SectionReturn& back);
+
 class CCutterCompensator {
  public:
   // eToolWithoutRadius: G41 or G42 is in force with a tool whose radius the table does not hold, so the
@@ -84,6 +97,8 @@ class CCutterCompensator {
   int OnLine(CRecordRing& ring, const double target[3], std::string& output);
   int OnLineAlongZ(CRecordRing& ring, const double target[3], std::string& output);
   int OnArc(CRecordRing& ring, const double target[3], const double centre[3], int direction, std::string& output);
+  // The tool leaves the path for the section and goes on from where it ends, as an entry.
+  int OnSectionReturn(const SectionReturn& back);
   void WriteLine(const double end[3], std::string& output);
   void WriteRapid(const double end[3], std::string& output);
   // False, writing nothing, for an arc whose radii from the written start and to its end disagree.

@@ -58,6 +58,17 @@ bool MayHoldBlockNumber(const char* text, int length) {
   return std::memchr(text, 'N', size) != nullptr || std::memchr(text, 'n', size) != nullptr;
 }
 
+// Hands one frame to the look-ahead buffer and writes what it releases.
+bool PassFrame(const char* frame, size_t size, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
+               std::FILE* runFile, const RunLocation& where) {
+  int status;
+  FeedLookAhead(buffer, compensator, frame, size, status, where);
+  if (status != CCutterCompensator::eDone) return false;
+  bool failed = false;
+  ParseFileToRunData(buffer, runFile, failed, true);
+  return !failed;
+}
+
 // Hands every record of the factory's output to the look-ahead buffer, straight from the output, and
 // writes what it releases.
 bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
@@ -69,16 +80,27 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
     unsigned short length;
     std::memcpy(&length, data + offset, sizeof length);
     if (offset + 4 + length > size) break;
-    int status;
-    FeedLookAhead(buffer, compensator, data + offset, static_cast<size_t>(4 + length), status, where);
+    const bool passed = PassFrame(data + offset, static_cast<size_t>(4 + length), buffer, compensator, runFile, where);
     offset += 4 + length;
-    if (status != CCutterCompensator::eDone) return false;
-    bool failed = false;
-    ParseFileToRunData(buffer, runFile, failed, true);
-    if (failed) return false;
+    if (!passed) return false;
     CountRunRecord();
   }
   return true;
+}
+
+// The compensator goes on after a call from where the section leaves the tool, not from the line before
+// the call that the file's records follow.
+bool PassSectionReturn(const CInterpreterState& state, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
+                       std::FILE* runFile, const RunLocation& where) {
+  const CBlockWords& block = state.previous;
+  SectionReturn back;
+  back.end[0] = block.X.value;
+  back.end[1] = block.Y.value;
+  back.end[2] = block.Z.value;
+  back.side = OffsetSideOfGCode(block.compensation.value);
+  back.tool = block.spindleTool.value;
+  const std::string frame = SectionReturnFrame(back);
+  return PassFrame(frame.data(), frame.size(), buffer, compensator, runFile, where);
 }
 
 }  // namespace
@@ -245,7 +267,10 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     // The blocks after a call go on from where the called section leaves the tool.
     const CBlockWords& block = state.previous;
     if (fromFile && block.M.given && block.M.value == 98 && block.P.given && block.P.value != 0) {
-      sectionEnds.FollowCall(state, block.P.value, lineStart);
+      const RunLocation call = placeOf(block);
+      if (sectionEnds.FollowCall(state, block.P.value, lineStart) && runFile && ok &&
+          !PassSectionReturn(state, buffer, compensator, runFile, call))
+        ok = false;
     }
     // What follows the closing "%" is no part of the program.
     if (ok && state.programEnded) {

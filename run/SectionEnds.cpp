@@ -149,14 +149,15 @@ bool CSectionEnds::Follow(const CInterpreterState& state, int label, long readTo
   return true;
 }
 
-void CSectionEnds::FollowCall(CInterpreterState& state, int label, long callLine) {
+bool CSectionEnds::FollowCall(CInterpreterState& state, int label, long callLine) {
   const long back = std::ftell(gcode);
-  if (back < 0) return;
+  if (back < 0) return false;
   SectionEnd end;
   const bool called = Follow(state, label, callLine, 1, end);
   std::clearerr(gcode);
   std::fseek(gcode, back, SEEK_SET);
   if (called) TakeEnd(end, state, nullptr);
+  return called;
 }
 
 bool CSectionEnds::Called(int label) {

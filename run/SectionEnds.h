@@ -18,8 +18,9 @@ class CSectionEnds {
   CSectionEnds(std::FILE* gcode, long fileStart) : gcode(gcode), fileStart(fileStart) {}
 
   // After a block that calls label (M98 P) from the line that starts at callLine: the state takes the
-  // axes and modes the section leaves. The file stands where it stood.
-  void FollowCall(CInterpreterState& state, int label, long callLine);
+  // axes and modes the section leaves. The file stands where it stood. True when the section was followed
+  // there (one placed before its call already stands in the state).
+  bool FollowCall(CInterpreterState& state, int label, long callLine);
   // Whether some block of the file calls the label.
   bool Called(int label);
 

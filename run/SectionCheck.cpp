@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
+#include "run/BlockRulesOfRun.h"
 #include "run/ExecuteRunData.h"
 #include "run/InterpreterState.h"
 
@@ -22,8 +24,13 @@ void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where
     labelIndex.emplace(block.N.value, labels.size());
     labels.emplace_back();
     labels.back().block = here;
+    // A tool change on the label's own line is the section's own: the tool before it is not taken.
+    labels.back().tool = block.spindleTool.value;
   }
-  if (block.M.given && block.M.value == 98 && block.P.given) calls.push_back({block.P.value, where, here});
+  // A tool change on the line of a call comes before it.
+  if (block.M6.given) Set(eTool);
+  if (block.M.given && block.M.value == 98 && block.P.given)
+    calls.push_back({block.P.value, where, here, SpindleToolAfter(block), settled[eTool], labels.size()});
   if (block.M.given && block.M.value == 30) programEnds.push_back(here);
   if (block.plane.given && block.plane.value != 17) otherPlaneUsed = true;
   if (block.compensation.given && block.compensation.value != 40) compensationUsed = true;
@@ -50,6 +57,7 @@ void CSectionCheck::NoteBlock(const CBlockWords& block, const RunLocation& where
   if (!moves) return;
   for (const Item item : {eX, eY, eZ, eMotion, eCompensation}) Use(item, where);
   if (arc) Use(ePlane, where);
+  if (block.compensation.value != 40) Use(eTool, where);
 }
 
 std::pair<size_t, size_t> CSectionCheck::CallsOfBlocks(size_t first, size_t last) const {
@@ -58,6 +66,36 @@ std::pair<size_t, size_t> CSectionCheck::CallsOfBlocks(size_t first, size_t last
   const auto end = std::upper_bound(calls.begin(), calls.end(), last,
                                     [](size_t block, const Call& call) { return block < call.block; });
   return {static_cast<size_t>(begin - calls.begin()), static_cast<size_t>(std::max(begin, end) - calls.begin())};
+}
+
+size_t CSectionCheck::LastBlockOf(const Call& call) const {
+  const size_t labelBlock = labels[labelIndex.at(call.label)].block;
+  // A section before its call runs down to the call; one after it runs to the program's end, and an M30
+  // on the way ends it too.
+  size_t lastBlock = labelBlock < call.block ? call.block - 1 : std::numeric_limits<size_t>::max();
+  const auto end = std::lower_bound(programEnds.begin(), programEnds.end(), labelBlock);
+  if (end != programEnds.end()) lastBlock = std::min(lastBlock, *end);
+  return lastBlock;
+}
+
+const RunLocation* CSectionCheck::OtherToolTaken(size_t call, int tool, std::set<std::pair<size_t, int>>& clear) const {
+  // A call followed before with the same tool offsets nothing wrongly; the nesting is bounded (NestsTooDeep).
+  if (!clear.emplace(call, tool).second) return nullptr;
+  const Call& own = calls[call];
+  const size_t index = labelIndex.at(own.label);
+  const Label& label = labels[index];
+  if (label.found[eTool] && label.tool != tool) return &label.taken[eTool];
+  // A section at its own call's line runs nothing of its own.
+  if (label.block == own.block) return nullptr;
+  const auto [first, last] = CallsOfBlocks(label.block, LastBlockOf(own));
+  for (size_t inner = first; inner < last; ++inner) {
+    const Call& nested = calls[inner];
+    if (nested.label == 0) continue;
+    // Until the section changes the tool, the one it calls runs with the tool of its own call.
+    const bool kept = nested.toolKept <= index && index < nested.labelsBefore;
+    if (const RunLocation* taken = OtherToolTaken(inner, kept ? tool : nested.tool, clear)) return taken;
+  }
+  return nullptr;
 }
 
 int CSectionCheck::CallHeight(size_t call, int level, std::vector<int>& heights, RunLocation& where) const {
@@ -70,13 +108,8 @@ int CSectionCheck::CallHeight(size_t call, int level, std::vector<int>& heights,
   if (heights[call] > 0 && level - 1 + heights[call] <= MaxRunCallDepth) return heights[call];
   const Call& own = calls[call];
   const size_t labelBlock = labels[labelIndex.at(own.label)].block;
-  // A section before its call runs down to the call; one after it runs to the program's end.
   if (labelBlock == own.block) return heights[call] = 1;
-  size_t lastBlock = labelBlock < own.block ? own.block - 1 : std::numeric_limits<size_t>::max();
-  // An M30 on the way ends the section too.
-  const auto end = std::lower_bound(programEnds.begin(), programEnds.end(), labelBlock);
-  if (end != programEnds.end()) lastBlock = std::min(lastBlock, *end);
-  const auto [first, last] = CallsOfBlocks(labelBlock, lastBlock);
+  const auto [first, last] = CallsOfBlocks(labelBlock, LastBlockOf(own));
   int below = 0;
   for (size_t inner = first; inner < last; ++inner) {
     if (calls[inner].label == 0) continue;
@@ -108,7 +141,8 @@ int CSectionCheck::Finish(RunLocation& where) const {
     const RunLocation* first = nullptr;
     for (int item = 0; item < eItems; ++item) {
       // The plane, the compensation and the units matter only where the program changes them somewhere.
-      if (!label.found[item] || (item == ePlane && !otherPlaneUsed) ||
+      // The tool matters only where a call has another in the spindle (below).
+      if (!label.found[item] || item == eTool || (item == ePlane && !otherPlaneUsed) ||
           (item == eCompensation && !compensationUsed) || (item == eUnits && !(unitsUsed[0] && unitsUsed[1]))) {
         continue;
       }
@@ -122,5 +156,18 @@ int CSectionCheck::Finish(RunLocation& where) const {
   // Every label is there: the nesting can be followed. Calls nested past the run's limit are refused
   // with the section message, the one the control has for calls that cannot run as written.
   if (NestsTooDeep(where)) return RunTextCallsNestTooDeep;
+  // The compensated moves of a section were offset by the tool in force before its label: a call with
+  // another in the spindle would cut them at the wrong offset. The program's own calls (before its first
+  // M30) are followed into the sections they run.
+  const size_t lastBlock = programEnds.empty() ? std::numeric_limits<size_t>::max() : programEnds.front();
+  const auto [first, last] = CallsOfBlocks(0, lastBlock);
+  std::set<std::pair<size_t, int>> clear;
+  for (size_t call = first; call < last; ++call) {
+    if (calls[call].label == 0) continue;
+    if (const RunLocation* taken = OtherToolTaken(call, calls[call].tool, clear)) {
+      where = *taken;
+      return RunTextSectionTakesState;
+    }
+  }
   return 0;
 }

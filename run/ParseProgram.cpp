@@ -88,10 +88,8 @@ bool PassRecords(const TString& records, CLookAheadBuffer& buffer, CCutterCompen
   return true;
 }
 
-// The compensator goes on after a call from where the section leaves the tool, not from the line before
-// the call that the file's records follow.
-bool PassSectionReturn(const CInterpreterState& state, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
-                       std::FILE* runFile, const RunLocation& where) {
+// Where the state leaves the tool, the side it offsets to and the tool in the spindle.
+SectionReturn ReturnOf(const CInterpreterState& state) {
   const CBlockWords& block = state.previous;
   SectionReturn back;
   back.end[0] = block.X.value;
@@ -99,7 +97,18 @@ bool PassSectionReturn(const CInterpreterState& state, CLookAheadBuffer& buffer,
   back.end[2] = block.Z.value;
   back.side = OffsetSideOfGCode(block.compensation.value);
   back.tool = block.spindleTool.value;
-  const std::string frame = SectionReturnFrame(back);
+  return back;
+}
+
+bool SameReturn(const SectionReturn& a, const SectionReturn& b) {
+  return a.end[0] == b.end[0] && a.end[1] == b.end[1] && a.end[2] == b.end[2] && a.side == b.side && a.tool == b.tool;
+}
+
+// The compensator goes on after a call from where the section leaves the tool, not from the line before
+// the call that the file's records follow.
+bool PassSectionReturn(const CInterpreterState& state, CLookAheadBuffer& buffer, CCutterCompensator& compensator,
+                       std::FILE* runFile, const RunLocation& where) {
+  const std::string frame = SectionReturnFrame(ReturnOf(state));
   return PassFrame(frame.data(), frame.size(), buffer, compensator, runFile, where);
 }
 
@@ -268,8 +277,11 @@ bool ParseProgramStream(TString& textSource, std::FILE* gcode, std::FILE* runFil
     const CBlockWords& block = state.previous;
     if (fromFile && block.M.given && block.M.value == 98 && block.P.given && block.P.value != 0) {
       const RunLocation call = placeOf(block);
+      const SectionReturn before = ReturnOf(state);
+      // A section that leaves the tool where it stood, on the same side and with the same tool, leaves the
+      // compensated path unbroken: its corner is cut as if there were no call.
       if (sectionEnds.FollowCall(state, block.P.value, lineStart) && runFile && ok &&
-          !PassSectionReturn(state, buffer, compensator, runFile, call))
+          !SameReturn(before, ReturnOf(state)) && !PassSectionReturn(state, buffer, compensator, runFile, call))
         ok = false;
     }
     // What follows the closing "%" is no part of the program.
